@@ -1,0 +1,22 @@
+#include "engine/audio_source.h"
+
+#include "engine/inspector.h"
+
+namespace vortello::engine {
+
+void AudioSource::PlayOneShot(const std::string& oneShotClip, float oneShotVolume) {
+    ++playCount_;
+    oneShots_.push_back({oneShotClip, oneShotVolume});
+}
+
+std::vector<AudioSource::OneShot> AudioSource::TakeOneShots() { return std::exchange(oneShots_, {}); }
+
+void AudioSource::ListFields(FieldList& fields) {
+    fields.Add("clip", clip);
+    fields.Add("volume", volume);
+    fields.Add("loop", loop);
+    fields.AddReadOnly("isPlaying", [this] { return FieldValue(playing_); });
+    fields.AddReadOnly("playCount", [this] { return FieldValue(playCount_); });
+}
+
+}  // namespace vortello::engine

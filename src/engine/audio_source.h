@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/component.h"
+
+namespace vortello::engine {
+
+// A sound player's state. Presenters start and stop the real sound from it and take the one-shot
+// requests each frame.
+class AudioSource : public ComponentOf<AudioSource> {
+public:
+    std::string_view TypeName() const override { return "AudioSource"; }
+    void ListFields(FieldList& fields) override;
+
+    struct OneShot {
+        std::string clip;
+        float volume = 1.0f;
+    };
+
+    std::string clip;
+    float volume = 1.0f;
+    bool loop = false;
+
+    void Play() { playing_ = true; ++playCount_; }
+    void Stop() { playing_ = false; }
+    void PlayOneShot(const std::string& oneShotClip, float oneShotVolume);
+    bool IsPlaying() const { return playing_; }
+    int PlayCount() const { return playCount_; }
+    std::vector<OneShot> TakeOneShots();
+
+private:
+    bool playing_ = false;
+    int playCount_ = 0;
+    std::vector<OneShot> oneShots_;
+};
+
+}  // namespace vortello::engine

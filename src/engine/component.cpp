@@ -1,0 +1,68 @@
+#include "engine/component.h"
+
+#include <algorithm>
+
+#include "engine/game_object.h"
+#include "engine/inspector.h"
+#include "engine/scene.h"
+
+namespace vortello::engine {
+
+Component::~Component() = default;
+
+void Component::ListFields(FieldList&) {}
+void Component::ListMethods(MethodList&) {}
+
+Scene& Component::World() const { return owner_->World(); }
+
+void Component::SetEnabled(bool enabled) {
+    if (enabled == enabled_) return;
+    enabled_ = enabled;
+    if (owner_ == nullptr || !owner_->ActiveInHierarchy() || destroyRequested_) return;
+    if (enabled)
+        World().Activate(*this);
+    else
+        World().Deactivate(*this);
+}
+
+bool Component::IsActiveAndEnabled() const {
+    return enabled_ && !destroyRequested_ && owner_ != nullptr && owner_->ActiveInHierarchy();
+}
+
+RoutineHandle Component::StartRoutine(Routine routine) {
+    if (owner_ == nullptr || !owner_->ActiveInHierarchy()) return 0;
+    const RoutineHandle id = nextRoutineId_++;
+    routine.Begin(World().Routines(), id);
+    if (!routine.Done()) routines_.push_back(std::move(routine));
+    return id;
+}
+
+void Component::StopRoutine(RoutineHandle handle) {
+    for (Routine& r : routines_)
+        if (r.Id() == handle) r.Cancel();
+    if (!resuming_) std::erase_if(routines_, [](const Routine& r) { return r.Done(); });
+}
+
+void Component::StopAllRoutines() {
+    for (Routine& r : routines_) r.Cancel();
+    // The routine that asked may be running right now; its frame goes after it has suspended.
+    if (!resuming_) routines_.clear();
+}
+
+bool Component::HasRunningRoutines() const {
+    return std::any_of(routines_.begin(), routines_.end(), [](const Routine& r) { return !r.Done(); });
+}
+
+void Component::ResumeRoutines(ResumePoint point, const RoutineClock& clock) {
+    // A routine may start others (appended) or stop this component; walk by index over a fixed count.
+    const std::size_t count = routines_.size();
+    resuming_ = true;
+    for (std::size_t i = 0; i < count && i < routines_.size(); ++i) {
+        if (destroyRequested_ || owner_ == nullptr || !owner_->ActiveInHierarchy()) break;
+        routines_[i].ResumeIfDue(point, clock);
+    }
+    resuming_ = false;
+    std::erase_if(routines_, [](const Routine& r) { return r.Done(); });
+}
+
+}  // namespace vortello::engine

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "engine/routine.h"
+
+namespace vortello::engine {
+
+class GameObject;
+class Scene;
+class Collider;
+class FieldList;
+class MethodList;
+
+struct Collision {
+    GameObject* other = nullptr;
+    Collider* otherCollider = nullptr;
+    Collider* ownCollider = nullptr;
+};
+
+// Base of everything attached to a scene object. The scene calls the hooks in this order:
+//   Awake      when the component exists on an object that is active in the hierarchy (at creation,
+//              at copy, or at the object's first activation), once;
+//   OnEnable   right after Awake and whenever the object or component becomes active again;
+//   Start      once, at the beginning of the first frame the component is active, before any Update;
+//   Update     every frame while active;
+//   OnCollisionEnter / OnTriggerEnter   once when a touch begins (after the frame's physics step);
+//   OnBecameInvisible   when the object's renderer stops intersecting the camera view;
+//   OnDisable  when the object or component stops being active;
+//   OnDestroy  at the end of the frame in which the object or component was destroyed (if awoken).
+// Routines are owned by their component: they stop when it is destroyed or its object is
+// deactivated (a disabled component keeps its routines).
+class Component {
+public:
+    Component() = default;
+    // Copies carry the designer-set state only; engine bookkeeping starts afresh.
+    Component(const Component& other) : enabled_(other.enabled_) {}
+    Component& operator=(const Component&) = delete;
+    virtual ~Component();
+
+    // The type name tools use to address the component ("GameManager").
+    virtual std::string_view TypeName() const = 0;
+    virtual std::unique_ptr<Component> Clone() const = 0;
+
+    virtual void ListFields(FieldList& fields);
+    virtual void ListMethods(MethodList& methods);
+
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void OnCollisionEnter(const Collision&) {}
+    virtual void OnTriggerEnter(Collider&) {}
+    virtual void OnBecameInvisible() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+
+    GameObject* Owner() const { return owner_; }
+    GameObject& Object() const { return *owner_; }
+    Scene& World() const;
+
+    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+    // Enabled and on an object that is active in the hierarchy.
+    bool IsActiveAndEnabled() const;
+
+    // Starts a routine; it runs at once up to its first wait.
+    RoutineHandle StartRoutine(Routine routine);
+    void StopRoutine(RoutineHandle handle);
+    void StopAllRoutines();
+    bool HasRunningRoutines() const;
+
+private:
+    friend class GameObject;
+    friend class Scene;
+
+    void ResumeRoutines(ResumePoint point, const RoutineClock& clock);
+
+    GameObject* owner_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool enabledCalled_ = false;
+    bool destroyRequested_ = false;
+    bool resuming_ = false;
+    std::vector<Routine> routines_;
+    RoutineHandle nextRoutineId_ = 1;
+};
+
+// Supplies Clone for a concrete component type.
+template <class Derived>
+class ComponentOf : public Component {
+public:
+    std::unique_ptr<Component> Clone() const override {
+        return std::make_unique<Derived>(static_cast<const Derived&>(*this));
+    }
+};
+
+}  // namespace vortello::engine

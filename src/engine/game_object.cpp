@@ -1,0 +1,183 @@
+#include "engine/game_object.h"
+
+#include <algorithm>
+
+#include "engine/scene.h"
+
+namespace vortello::engine {
+
+GameObject::GameObject(Scene& scene, std::string name) : scene_(&scene), name_(std::move(name)) {}
+
+GameObject::~GameObject() = default;
+
+std::string GameObject::Path() const {
+    return parent_ == nullptr ? name_ : parent_->Path() + "/" + name_;
+}
+
+bool GameObject::ActiveInHierarchy() const {
+    for (const GameObject* o = this; o != nullptr; o = o->parent_)
+        if (!o->activeSelf_) return false;
+    return true;
+}
+
+void GameObject::SetActive(bool active) {
+    if (active == activeSelf_) return;
+    const bool before = ActiveInHierarchy();
+    activeSelf_ = active;
+    const bool after = ActiveInHierarchy();
+    if (before != after) PropagateActivation(after);
+}
+
+void GameObject::PropagateActivation(bool becameActive) {
+    if (!becameActive) {
+        // Presenters must not keep reporting an object that is gone from view.
+        for (Component* c : componentViews_) scene_->Deactivate(*c);
+    } else {
+        for (Component* c : componentViews_) scene_->Activate(*c);
+    }
+    for (GameObject* child : childViews_)
+        if (child->activeSelf_) child->PropagateActivation(becameActive);
+}
+
+void GameObject::SetParent(GameObject* parent) {
+    if (parent == parent_ || parent == this) return;
+    for (GameObject* up = parent; up != nullptr; up = up->parent_)
+        if (up == this) return;  // would make a cycle
+    const bool before = ActiveInHierarchy();
+    std::unique_ptr<GameObject> self;
+    if (parent_ != nullptr) {
+        self = parent_->ReleaseChild(this);
+    } else {
+        auto& roots = scene_->roots_;
+        auto it = std::find_if(roots.begin(), roots.end(), [this](const auto& r) { return r.get() == this; });
+        if (it == roots.end()) return;
+        self = std::move(*it);
+        roots.erase(it);
+    }
+    if (parent != nullptr) {
+        parent->AdoptChild(std::move(self));
+    } else {
+        parent_ = nullptr;
+        scene_->roots_.push_back(std::move(self));
+    }
+    const bool after = ActiveInHierarchy();
+    if (before != after) PropagateActivation(after);
+}
+
+void GameObject::AdoptChild(std::unique_ptr<GameObject> child) {
+    child->parent_ = this;
+    childViews_.push_back(child.get());
+    children_.push_back(std::move(child));
+}
+
+std::unique_ptr<GameObject> GameObject::ReleaseChild(GameObject* child) {
+    auto it = std::find_if(children_.begin(), children_.end(), [child](const auto& c) { return c.get() == child; });
+    if (it == children_.end()) return nullptr;
+    std::unique_ptr<GameObject> released = std::move(*it);
+    children_.erase(it);
+    childViews_.erase(std::find(childViews_.begin(), childViews_.end(), child));
+    released->parent_ = nullptr;
+    return released;
+}
+
+GameObject* GameObject::FindChild(std::string_view nameOrPath) const {
+    const auto slash = nameOrPath.find('/');
+    const std::string_view first = nameOrPath.substr(0, slash);
+    for (GameObject* child : childViews_) {
+        if (child->destroyed_ || child->name_ != first) continue;
+        if (slash == std::string_view::npos) return child;
+        if (GameObject* found = child->FindChild(nameOrPath.substr(slash + 1))) return found;
+    }
+    return nullptr;
+}
+
+GameObject* GameObject::FindDescendant(std::string_view name) const {
+    for (GameObject* child : childViews_) {
+        if (child->destroyed_) continue;
+        if (child->name_ == name) return child;
+        if (GameObject* found = child->FindDescendant(name)) return found;
+    }
+    return nullptr;
+}
+
+Vector3 GameObject::Position() const {
+    if (parent_ == nullptr) return transform_.localPosition;
+    const Vector2 p = parent_->TransformPoint(transform_.localPosition.xy());
+    return {p.x, p.y, parent_->Position().z + transform_.localPosition.z};
+}
+
+void GameObject::SetPosition(Vector3 world) {
+    if (parent_ == nullptr) {
+        transform_.localPosition = world;
+        return;
+    }
+    const Vector2 local = parent_->InverseTransformPoint(world.xy());
+    transform_.localPosition = {local.x, local.y, world.z - parent_->Position().z};
+}
+
+void GameObject::Translate(Vector2 delta) {
+    const Vector3 p = Position();
+    SetPosition(Vector3{p.x + delta.x, p.y + delta.y, p.z});
+}
+
+float GameObject::Rotation() const {
+    return parent_ == nullptr ? transform_.localRotation : parent_->Rotation() + transform_.localRotation;
+}
+
+void GameObject::SetRotation(float worldDegrees) {
+    transform_.localRotation = parent_ == nullptr ? worldDegrees : worldDegrees - parent_->Rotation();
+}
+
+void GameObject::RotateAround(Vector2 point, float degrees) {
+    const Vector3 p = Position();
+    const Vector2 moved = point + engine::Rotate(p.xy() - point, degrees);
+    SetPosition(Vector3{moved.x, moved.y, p.z});
+    transform_.localRotation += degrees;
+}
+
+Vector2 GameObject::LossyScale() const {
+    const Vector2 own = transform_.localScale;
+    if (parent_ == nullptr) return own;
+    const Vector2 up = parent_->LossyScale();
+    return {own.x * up.x, own.y * up.y};
+}
+
+Vector2 GameObject::TransformPoint(Vector2 local) const {
+    const Vector2 scaled{local.x * transform_.localScale.x, local.y * transform_.localScale.y};
+    const Vector2 placed = engine::Rotate(scaled, transform_.localRotation) + transform_.localPosition.xy();
+    return parent_ == nullptr ? placed : parent_->TransformPoint(placed);
+}
+
+Vector2 GameObject::InverseTransformPoint(Vector2 world) const {
+    const Vector2 inParent = parent_ == nullptr ? world : parent_->InverseTransformPoint(world);
+    const Vector2 unrotated = engine::Rotate(inParent - transform_.localPosition.xy(), -transform_.localRotation);
+    const auto safeDivide = [](float v, float s) { return s == 0.0f ? 0.0f : v / s; };
+    return {safeDivide(unrotated.x, transform_.localScale.x), safeDivide(unrotated.y, transform_.localScale.y)};
+}
+
+Component* GameObject::FindComponentByTypeName(std::string_view typeName) const {
+    for (Component* c : componentViews_)
+        if (!c->destroyRequested_ && c->TypeName() == typeName) return c;
+    return nullptr;
+}
+
+void GameObject::Attach(std::unique_ptr<Component> component) {
+    component->owner_ = this;
+    Component& ref = *component;
+    componentViews_.push_back(component.get());
+    components_.push_back(std::move(component));
+    if (scene_->HooksRunning() && ActiveInHierarchy() && !destroyed_) scene_->Activate(ref);
+}
+
+void GameObject::RemoveDestroyedComponents() {
+    for (std::size_t i = 0; i < components_.size();) {
+        if (components_[i]->destroyRequested_) {
+            componentViews_.erase(componentViews_.begin() + static_cast<std::ptrdiff_t>(i));
+            components_.erase(components_.begin() + static_cast<std::ptrdiff_t>(i));
+        } else {
+            ++i;
+        }
+    }
+}
+
+}  // namespace vortello::engine

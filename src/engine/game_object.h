@@ -1,0 +1,125 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/component.h"
+#include "engine/math.h"
+
+namespace vortello::engine {
+
+class Scene;
+
+// Position, rotation about the depth axis (degrees, counter-clockwise) and scale, relative to the
+// parent. World values compose the parent chain.
+struct Transform {
+    Vector3 localPosition;
+    float localRotation = 0.0f;
+    Vector2 localScale{1.0f, 1.0f};
+};
+
+// A scene object: name, tag, active flag, place in the hierarchy, transform and owned components.
+// Objects are created and destroyed through their Scene.
+class GameObject {
+public:
+    GameObject(Scene& scene, std::string name);
+    GameObject(const GameObject&) = delete;
+    GameObject& operator=(const GameObject&) = delete;
+    ~GameObject();
+
+    const std::string& Name() const { return name_; }
+    void SetName(std::string name) { name_ = std::move(name); }
+    const std::string& Tag() const { return tag_; }
+    void SetTag(std::string tag) { tag_ = std::move(tag); }
+    // Object names joined by '/' from the root.
+    std::string Path() const;
+
+    bool ActiveSelf() const { return activeSelf_; }
+    bool ActiveInHierarchy() const;
+    void SetActive(bool active);
+    bool IsDestroyed() const { return destroyed_; }
+
+    Scene& World() const { return *scene_; }
+    GameObject* Parent() const { return parent_; }
+    // Re-parents keeping the local transform; nullptr makes it a root.
+    void SetParent(GameObject* parent);
+    const std::vector<GameObject*>& Children() const { return childViews_; }
+    // A direct child by name, or a descendant by a '/'-joined path; inactive ones included.
+    GameObject* FindChild(std::string_view nameOrPath) const;
+    // Any descendant with that name, depth first.
+    GameObject* FindDescendant(std::string_view name) const;
+
+    Transform& LocalTransform() { return transform_; }
+    const Transform& LocalTransform() const { return transform_; }
+    Vector3 Position() const;
+    void SetPosition(Vector3 world);
+    void SetPosition(Vector2 world) { SetPosition(Vector3{world.x, world.y, Position().z}); }
+    void Translate(Vector2 delta);
+    float Rotation() const;
+    void SetRotation(float worldDegrees);
+    void Rotate(float degrees) { transform_.localRotation += degrees; }
+    // Rotates about a world point, turning the object and moving it around the point.
+    void RotateAround(Vector2 point, float degrees);
+    Vector2 LossyScale() const;
+    Vector2 LocalScale() const { return transform_.localScale; }
+    void SetLocalScale(Vector2 scale) { transform_.localScale = scale; }
+    Vector2 TransformPoint(Vector2 local) const;
+    Vector2 InverseTransformPoint(Vector2 world) const;
+
+    template <class T, class... Args>
+    T& AddComponent(Args&&... args) {
+        auto component = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *component;
+        Attach(std::move(component));
+        return ref;
+    }
+    template <class T>
+    T* GetComponent() const {
+        for (Component* c : componentViews_)
+            if (auto* typed = dynamic_cast<T*>(c); typed != nullptr && !c->destroyRequested_) return typed;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetComponents() const {
+        std::vector<T*> found;
+        for (Component* c : componentViews_)
+            if (auto* typed = dynamic_cast<T*>(c); typed != nullptr && !c->destroyRequested_) found.push_back(typed);
+        return found;
+    }
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const {
+        if (!includeInactive && !ActiveInHierarchy()) return nullptr;
+        if (T* own = GetComponent<T>()) return own;
+        for (GameObject* child : childViews_)
+            if (T* found = child->GetComponentInChildren<T>(includeInactive)) return found;
+        return nullptr;
+    }
+    Component* FindComponentByTypeName(std::string_view typeName) const;
+    const std::vector<Component*>& Components() const { return componentViews_; }
+
+private:
+    friend class Scene;
+    friend class Component;
+
+    void Attach(std::unique_ptr<Component> component);
+    void AdoptChild(std::unique_ptr<GameObject> child);
+    std::unique_ptr<GameObject> ReleaseChild(GameObject* child);
+    void PropagateActivation(bool becameActive);
+    void RemoveDestroyedComponents();
+
+    Scene* scene_;
+    std::string name_;
+    std::string tag_ = "Untagged";
+    bool activeSelf_ = true;
+    bool destroyed_ = false;
+    GameObject* parent_ = nullptr;
+    Transform transform_;
+    std::vector<std::unique_ptr<GameObject>> children_;
+    std::vector<GameObject*> childViews_;
+    std::vector<std::unique_ptr<Component>> components_;
+    std::vector<Component*> componentViews_;
+};
+
+}  // namespace vortello::engine

@@ -1,0 +1,163 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace vortello::engine {
+
+class GameObject;
+class Component;
+
+// A reference to a scene object as tools show it.
+struct ObjectReference {
+    std::string path;
+    bool active = false;
+    bool operator==(const ObjectReference&) const = default;
+};
+
+struct FieldValue;
+using FieldArray = std::vector<FieldValue>;
+using FieldObject = std::map<std::string, FieldValue>;
+
+// A JSON-shaped value: what the inspector reads from and writes to a component field.
+struct FieldValue {
+    std::variant<std::monostate, bool, std::int64_t, double, std::string, ObjectReference, FieldArray,
+                 FieldObject>
+        value;
+
+    FieldValue() = default;
+    FieldValue(bool b) : value(b) {}
+    FieldValue(int i) : value(std::int64_t{i}) {}
+    FieldValue(std::int64_t i) : value(i) {}
+    FieldValue(float f) : value(double{f}) {}
+    FieldValue(double d) : value(d) {}
+    FieldValue(const char* s) : value(std::string(s)) {}
+    FieldValue(std::string s) : value(std::move(s)) {}
+    FieldValue(ObjectReference r) : value(std::move(r)) {}
+    FieldValue(FieldArray a) : value(std::move(a)) {}
+    FieldValue(FieldObject o) : value(std::move(o)) {}
+
+    bool IsNull() const { return std::holds_alternative<std::monostate>(value); }
+    std::optional<bool> AsBool() const;
+    std::optional<std::int64_t> AsInteger() const;  // also whole reals
+    std::optional<double> AsNumber() const;         // integers and reals
+    const std::string* AsString() const;
+    bool operator==(const FieldValue&) const = default;
+};
+
+ObjectReference MakeReference(const GameObject* object);
+
+// One named field of a component's data model. A field without a setter is read-only. Object
+// references also expose themselves so that copies of templates can point into their own copy.
+struct Field {
+    std::string name;
+    std::function<FieldValue()> get;
+    std::function<bool(const FieldValue&)> set;  // false when the value has the wrong form
+    std::function<void(const std::function<GameObject*(GameObject*)>&)> remap;
+};
+
+class FieldList {
+public:
+    void Add(std::string name, bool& field);
+    void Add(std::string name, int& field);
+    void Add(std::string name, float& field);
+    void Add(std::string name, double& field);
+    void Add(std::string name, std::string& field);
+    void Add(std::string name, GameObject*& field);
+    void Add(std::string name, std::vector<GameObject*>& field);
+    void Add(std::string name, std::vector<int>& field);
+    void Add(std::string name, std::vector<float>& field);
+    void Add(std::string name, std::vector<std::string>& field);
+
+    // A reference to a component is shown as its object; copies re-point it into their own tree.
+    template <class C>
+    void AddComponentReference(std::string name, C*& field) {
+        Field f{std::move(name), [&field] { return FieldValue(MakeReference(OwnerOf(field))); }, nullptr,
+                [&field](const std::function<GameObject*(GameObject*)>& map) {
+                    if (field == nullptr) return;
+                    GameObject* mapped = map(OwnerOf(field));
+                    if (mapped != OwnerOf(field)) field = FindSameComponent(mapped, field);
+                }};
+        fields_.push_back(std::move(f));
+    }
+
+    template <class E>
+        requires std::is_enum_v<E>
+    void AddEnum(std::string name, E& field) {
+        fields_.push_back({std::move(name), [&field] { return FieldValue(static_cast<int>(field)); },
+                           [&field](const FieldValue& v) {
+                               auto i = v.AsInteger();
+                               if (!i) return false;
+                               field = static_cast<E>(*i);
+                               return true;
+                           },
+                           nullptr});
+    }
+
+    void AddReadOnly(std::string name, std::function<FieldValue()> get);
+    void AddCustom(std::string name, std::function<FieldValue()> get,
+                   std::function<bool(const FieldValue&)> set);
+
+    std::vector<Field>& Fields() { return fields_; }
+    const Field* Find(const std::string& name) const;
+
+private:
+    template <class C>
+    static GameObject* OwnerOf(C* component) {
+        return component == nullptr ? nullptr : component->Owner();
+    }
+    template <class C>
+    static C* FindSameComponent(GameObject* object, C* original);
+
+    std::vector<Field> fields_;
+};
+
+// Public operations that tools may call with JSON-shaped arguments.
+struct Method {
+    std::string name;
+    std::function<std::optional<FieldValue>(const FieldArray& arguments)> call;  // nullopt: no result
+    int minArguments = 0;
+};
+
+class MethodList {
+public:
+    void Add(std::string name, std::function<void()> action);
+    void AddWithResult(std::string name, std::function<FieldValue()> action);
+    void AddWithArguments(std::string name, int minArguments,
+                          std::function<std::optional<FieldValue>(const FieldArray&)> action);
+    const Method* Find(const std::string& name) const;
+    const std::vector<Method>& Methods() const { return methods_; }
+
+private:
+    std::vector<Method> methods_;
+};
+
+}  // namespace vortello::engine
+
+#include "engine/game_object.h"
+
+namespace vortello::engine {
+
+template <class C>
+C* FieldList::FindSameComponent(GameObject* object, C* original) {
+    if (object == nullptr) return nullptr;
+    // The copy holds components in the same order; pick the one of the same kind at the same rank.
+    int rank = 0;
+    for (Component* c : original->Owner()->Components()) {
+        if (c == original) break;
+        if (dynamic_cast<C*>(c) != nullptr) ++rank;
+    }
+    for (Component* c : object->Components()) {
+        if (auto* typed = dynamic_cast<C*>(c)) {
+            if (rank-- == 0) return typed;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace vortello::engine

@@ -1,0 +1,16 @@
+#include "engine/rigidbody.h"
+
+#include "engine/inspector.h"
+
+namespace vortello::engine {
+
+void Rigidbody::ListFields(FieldList& fields) {
+    fields.AddEnum("bodyType", bodyType);
+    fields.Add("velocityX", velocity.x);
+    fields.Add("velocityY", velocity.y);
+    fields.Add("gravityScale", gravityScale);
+    fields.Add("angularVelocity", angularVelocity);
+    fields.Add("simulated", simulated);
+}
+
+}  // namespace vortello::engine

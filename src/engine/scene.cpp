@@ -1,0 +1,414 @@
+#include "engine/scene.h"
+
+#include <algorithm>
+
+#include "engine/button.h"
+#include "engine/inspector.h"
+#include "engine/contact_test.h"
+#include "engine/collider.h"
+#include "engine/rect_layout.h"
+#include "engine/rigidbody.h"
+#include "engine/sprite_renderer.h"
+#include "engine/ui_element.h"
+
+namespace vortello::engine {
+
+namespace {
+constexpr double kStepTolerance = 1e-9;
+
+void Visit(GameObject& object, bool includeInactive, const std::function<void(GameObject&)>& visit) {
+    if (object.IsDestroyed() || (!includeInactive && !object.ActiveSelf())) return;
+    visit(object);
+    // The visitor may add children; walk the ones that exist now.
+    const std::vector<GameObject*> children = object.Children();
+    for (GameObject* child : children) Visit(*child, includeInactive, visit);
+}
+
+bool MatchesPath(const GameObject& object, std::string_view path) {
+    return path.find('/') == std::string_view::npos ? object.Name() == path : object.Path() == path;
+}
+}  // namespace
+
+Scene::Scene() = default;
+
+Scene::~Scene() {
+    // Tear down like a scene unload: every awoken component hears OnDisable and OnDestroy once.
+    for (auto& root : roots_) {
+        if (!root->IsDestroyed()) Destroy(*root);
+    }
+    for (auto& root : roots_) FinishDestruction(*root);
+    hooksRunning_ = false;
+    roots_.clear();
+}
+
+GameObject& Scene::CreateObject(std::string name, GameObject* parent) {
+    auto object = std::make_unique<GameObject>(*this, std::move(name));
+    GameObject& ref = *object;
+    if (parent != nullptr)
+        parent->AdoptChild(std::move(object));
+    else
+        roots_.push_back(std::move(object));
+    return ref;
+}
+
+GameObject& Scene::Instantiate(const GameObject& original, GameObject* parent) {
+    GameObject& copy = Adopt(BuildCopy(original), parent);
+    if (copy.ActiveInHierarchy()) copy.PropagateActivation(true);
+    return copy;
+}
+
+GameObject& Scene::Instantiate(const GameObject& original, Vector3 position, float rotation, GameObject* parent) {
+    // Placed before waking so that Awake sees the final transform.
+    GameObject& copy = Adopt(BuildCopy(original), parent);
+    copy.SetPosition(position);
+    copy.SetRotation(rotation);
+    if (copy.ActiveInHierarchy()) copy.PropagateActivation(true);
+    return copy;
+}
+
+GameObject& Scene::Adopt(std::unique_ptr<GameObject> object, GameObject* parent) {
+    GameObject& ref = *object;
+    if (parent != nullptr)
+        parent->AdoptChild(std::move(object));
+    else
+        roots_.push_back(std::move(object));
+    return ref;
+}
+
+std::unique_ptr<GameObject> Scene::BuildCopy(const GameObject& original) {
+    // Built silently; references inside the original are re-pointed into the copy before it wakes.
+    CopyMap map;
+    const bool hooks = hooksRunning_;
+    hooksRunning_ = false;
+    std::unique_ptr<GameObject> copy = CopyTree(original, map);
+    hooksRunning_ = hooks;
+    const auto remap = [&map](GameObject* target) -> GameObject* {
+        for (const auto& [from, to] : map)
+            if (from == target) return to;
+        return target;
+    };
+    for (const auto& entry : map) {
+        for (Component* c : entry.second->Components()) {
+            FieldList fields;
+            c->ListFields(fields);
+            for (Field& f : fields.Fields())
+                if (f.remap) f.remap(remap);
+        }
+    }
+    return copy;
+}
+
+std::unique_ptr<GameObject> Scene::CopyTree(const GameObject& original, CopyMap& map) {
+    auto copy = std::make_unique<GameObject>(*this, original.Name());
+    copy->SetTag(original.Tag());
+    copy->LocalTransform() = original.LocalTransform();
+    copy->activeSelf_ = original.ActiveSelf();
+    map.emplace_back(&original, copy.get());
+    for (const Component* c : original.Components())
+        if (!c->destroyRequested_) copy->Attach(c->Clone());
+    for (const GameObject* child : original.Children())
+        if (!child->IsDestroyed()) copy->AdoptChild(CopyTree(*child, map));
+    return copy;
+}
+
+void Scene::Destroy(GameObject& object) {
+    if (object.destroyed_) return;
+    object.destroyed_ = true;
+    destructionPending_ = true;
+    for (GameObject* child : object.Children()) Destroy(*child);
+}
+
+void Scene::Destroy(Component& component) {
+    component.destroyRequested_ = true;
+    destructionPending_ = true;
+}
+
+void Scene::ForEachObject(bool includeInactive, const std::function<void(GameObject&)>& visit) const {
+    std::vector<GameObject*> roots = Roots();
+    for (GameObject* root : roots) Visit(*root, includeInactive, visit);
+}
+
+std::vector<GameObject*> Scene::Roots() const {
+    std::vector<GameObject*> roots;
+    roots.reserve(roots_.size());
+    for (const auto& r : roots_)
+        if (!r->IsDestroyed()) roots.push_back(r.get());
+    return roots;
+}
+
+std::size_t Scene::ObjectCount() const {
+    std::size_t count = 0;
+    ForEachObject(true, [&count](GameObject&) { ++count; });
+    return count;
+}
+
+bool Scene::IsLive(const GameObject* object) const {
+    bool found = false;
+    ForEachObject(true, [&](GameObject& o) { found = found || &o == object; });
+    return found;
+}
+
+GameObject* Scene::Find(std::string_view nameOrPath) const {
+    GameObject* found = nullptr;
+    ForEachObject(false, [&](GameObject& o) {
+        if (found == nullptr && MatchesPath(o, nameOrPath)) found = &o;
+    });
+    return found;
+}
+
+GameObject* Scene::FindIncludingInactive(std::string_view nameOrPath) const {
+    GameObject* found = nullptr;
+    ForEachObject(true, [&](GameObject& o) {
+        if (found == nullptr && MatchesPath(o, nameOrPath)) found = &o;
+    });
+    return found;
+}
+
+GameObject* Scene::FindWithTag(std::string_view tag) const {
+    GameObject* found = nullptr;
+    ForEachObject(false, [&](GameObject& o) {
+        if (found == nullptr && o.Tag() == tag) found = &o;
+    });
+    return found;
+}
+
+std::vector<GameObject*> Scene::FindAllWithTag(std::string_view tag) const {
+    std::vector<GameObject*> found;
+    ForEachObject(false, [&](GameObject& o) {
+        if (o.Tag() == tag) found.push_back(&o);
+    });
+    return found;
+}
+
+void Scene::Activate(Component& component) {
+    if (component.destroyRequested_) return;
+    if (!component.awoken_) {
+        component.awoken_ = true;
+        component.Awake();
+    }
+    if (component.enabled_ && !component.enabledCalled_ && component.owner_->ActiveInHierarchy()) {
+        component.enabledCalled_ = true;
+        component.OnEnable();
+    }
+}
+
+void Scene::Deactivate(Component& component) {
+    if (!component.owner_->ActiveInHierarchy() || component.destroyRequested_) component.StopAllRoutines();
+    if (auto* renderer = dynamic_cast<SpriteRenderer*>(&component); renderer != nullptr &&
+                                                                     !component.owner_->ActiveInHierarchy())
+        renderer->visible_ = false;
+    if (!component.enabledCalled_) return;
+    component.enabledCalled_ = false;
+    component.OnDisable();
+}
+
+std::vector<Component*> Scene::ActiveComponents() const {
+    std::vector<Component*> active;
+    ForEachObject(false, [&active](GameObject& o) {
+        for (Component* c : o.Components())
+            if (c->enabled_ && !c->destroyRequested_) active.push_back(c);
+    });
+    return active;
+}
+
+void Scene::Step(double frameSeconds) {
+    time_.frameCount += 1;
+    time_.unscaledDeltaTime = frameSeconds;
+    time_.deltaTime = frameSeconds * time_.timeScale;
+    time_.unscaledTime += frameSeconds;
+    time_.time += time_.deltaTime;
+    routineClock_ = {time_.time, time_.unscaledTime, time_.frameCount};
+
+    for (const auto& hook : frameStartHooks_) hook();
+    input_.BeginFrame();
+    DispatchPresses();
+    RunStarts();
+    fixedAccumulator_ += time_.deltaTime;
+    while (fixedAccumulator_ + kStepTolerance >= time_.fixedDeltaTime) {
+        fixedAccumulator_ -= time_.fixedDeltaTime;
+        FixedStep();
+    }
+    RunUpdates();
+    ResumeRoutines(ResumePoint::AfterUpdate);
+    CheckVisibility();
+    ResumeRoutines(ResumePoint::EndOfFrame);
+    RemoveDestroyed();
+    input_.EndFrame();
+}
+
+void Scene::DispatchPresses() {
+    for (GameObject* control : input_.presses_) {
+        if (!IsLive(control) || !control->ActiveInHierarchy()) continue;
+        if (auto* button = control->GetComponent<Button>()) button->Press();
+    }
+    if (!input_.presses_.empty()) return;
+    // A plain tap presses the topmost button under it.
+    for (Vector2 tap : input_.taps_) {
+        Button* top = nullptr;
+        ForEachObject(false, [&](GameObject& o) {
+            auto* button = o.GetComponent<Button>();
+            auto* layout = o.GetComponent<RectLayout>();
+            if (button != nullptr && layout != nullptr && button->CatchesPointer() && layout->ScreenRect().Contains(tap))
+                top = button;
+        });
+        if (top != nullptr) top->Press();
+    }
+}
+
+bool Scene::IsPointerOverControl() const { return IsPointerOverControl(input_.PointerPosition()); }
+
+bool Scene::IsPointerOverControl(Vector2 screenPoint) const {
+    bool over = false;
+    ForEachObject(false, [&](GameObject& o) {
+        if (over) return;
+        const auto* layout = o.GetComponent<RectLayout>();
+        if (layout == nullptr || !layout->ScreenRect().Contains(screenPoint)) return;
+        for (const UiElement* element : o.GetComponents<UiElement>())
+            if (element->CatchesPointer()) over = true;
+    });
+    return over;
+}
+
+void Scene::RunStarts() {
+    for (Component* c : ActiveComponents()) {
+        if (c->started_ || !c->IsActiveAndEnabled()) continue;
+        c->started_ = true;
+        c->Start();
+    }
+}
+
+void Scene::FixedStep() {
+    time_.fixedTime += time_.fixedDeltaTime;
+    MoveBodies(time_.fixedDeltaTime);
+    ReportContacts();
+}
+
+void Scene::MoveBodies(double dt) {
+    const float step = static_cast<float>(dt);
+    for (Rigidbody* body : FindObjectsOfType<Rigidbody>()) {
+        if (!body->Enabled() || !body->simulated || body->bodyType == BodyType::Static) continue;
+        if (body->bodyType == BodyType::Dynamic) body->velocity += gravity * (body->gravityScale * step);
+        body->Object().Translate(body->velocity * step);
+        if (body->angularVelocity != 0.0f) body->Object().Rotate(body->angularVelocity * step);
+    }
+}
+
+void Scene::ReportContacts() {
+    struct Entry {
+        Collider* collider;
+        std::vector<Vector2> outline;
+        Rect bounds;
+    };
+    std::vector<Entry> entries;
+    for (Collider* c : FindObjectsOfType<Collider>()) {
+        if (!c->Enabled()) continue;
+        Entry e{c, c->WorldOutline(), {}};
+        e.bounds = c->WorldBounds();
+        entries.push_back(std::move(e));
+    }
+    std::set<std::pair<const Collider*, const Collider*>> touchingNow;
+    std::vector<std::pair<Collider*, Collider*>> begun;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        for (std::size_t j = i + 1; j < entries.size(); ++j) {
+            Entry& a = entries[i];
+            Entry& b = entries[j];
+            if (a.collider->Owner() == b.collider->Owner() || !a.bounds.Overlaps(b.bounds)) continue;
+            if (!OutlinesTouch(a.outline, b.outline)) continue;
+            auto key = std::minmax<const Collider*>(a.collider, b.collider);
+            touchingNow.insert(key);
+            if (!touching_.contains(key)) begun.emplace_back(a.collider, b.collider);
+        }
+    }
+    touching_ = std::move(touchingNow);
+    for (auto [a, b] : begun) {
+        // An earlier report may have switched either side off or removed it.
+        if (!a->IsActiveAndEnabled() || !b->IsActiveAndEnabled()) continue;
+        const bool trigger = a->isTrigger || b->isTrigger;
+        GameObject& objectA = a->Object();
+        GameObject& objectB = b->Object();
+        const std::vector<Component*> listenersA = objectA.Components();
+        const std::vector<Component*> listenersB = objectB.Components();
+        for (Component* c : listenersA) {
+            if (!c->IsActiveAndEnabled()) continue;
+            if (trigger)
+                c->OnTriggerEnter(*b);
+            else
+                c->OnCollisionEnter({&objectB, b, a});
+        }
+        for (Component* c : listenersB) {
+            if (!c->IsActiveAndEnabled()) continue;
+            if (trigger)
+                c->OnTriggerEnter(*a);
+            else
+                c->OnCollisionEnter({&objectA, a, b});
+        }
+    }
+}
+
+void Scene::RunUpdates() {
+    for (Component* c : ActiveComponents()) {
+        if (!c->IsActiveAndEnabled()) continue;
+        if (!c->started_) {
+            // Created during this frame: starts now, updates from the next frame on.
+            continue;
+        }
+        c->Update();
+    }
+}
+
+void Scene::ResumeRoutines(ResumePoint point) {
+    std::vector<Component*> owners;
+    ForEachObject(false, [&owners](GameObject& o) {
+        for (Component* c : o.Components())
+            if (!c->routines_.empty() && !c->destroyRequested_) owners.push_back(c);
+    });
+    for (Component* c : owners) c->ResumeRoutines(point, routineClock_);
+}
+
+void Scene::CheckVisibility() {
+    const Rect view = camera_.ViewRect();
+    for (SpriteRenderer* renderer : FindObjectsOfType<SpriteRenderer>()) {
+        const bool visibleNow = renderer->Enabled() && renderer->WorldBounds().Overlaps(view);
+        const bool wasVisible = renderer->visible_;
+        renderer->visible_ = visibleNow;
+        if (!wasVisible || visibleNow) continue;
+        const std::vector<Component*> listeners = renderer->Object().Components();
+        for (Component* c : listeners)
+            if (c->IsActiveAndEnabled()) c->OnBecameInvisible();
+    }
+}
+
+void Scene::RemoveDestroyed() {
+    while (destructionPending_) {
+        destructionPending_ = false;
+        for (auto& root : roots_) FinishDestruction(*root);
+        std::erase_if(roots_, [](const auto& r) { return r->IsDestroyed(); });
+    }
+}
+
+void Scene::FinishDestruction(GameObject& object) {
+    const bool wholeObject = object.destroyed_;
+    for (Component* c : object.Components()) {
+        if (!wholeObject && !c->destroyRequested_) continue;
+        c->destroyRequested_ = true;
+        c->StopAllRoutines();
+        if (c->enabledCalled_) {
+            c->enabledCalled_ = false;
+            c->OnDisable();
+        }
+        if (c->awoken_) {
+            c->awoken_ = false;
+            c->OnDestroy();
+        }
+        std::erase_if(touching_, [c](const auto& pair) { return pair.first == c || pair.second == c; });
+    }
+    const std::vector<GameObject*> children = object.Children();
+    for (GameObject* child : children) FinishDestruction(*child);
+    if (wholeObject) return;  // the parent's list goes with it
+    object.RemoveDestroyedComponents();
+    for (GameObject* child : children) {
+        if (child->destroyed_) object.ReleaseChild(child);
+    }
+}
+
+}  // namespace vortello::engine

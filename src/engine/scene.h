@@ -1,0 +1,135 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/camera.h"
+#include "engine/game_object.h"
+#include "engine/input.h"
+#include "engine/routine.h"
+#include "engine/screen.h"
+#include "engine/time.h"
+
+namespace vortello::engine {
+
+class Collider;
+class SpriteRenderer;
+
+// The world: root objects, clocks, input, camera, physics and the frame loop. One frame (Step) runs:
+//   1. clocks advance; frame-start hooks run (the main-loop queue of asynchronous completions);
+//   2. queued taps and presses become this frame's input; presses go to their controls;
+//   3. Start for every active component that has not started;
+//   4. fixed steps (as many as the scaled time allows): bodies move, then new touches are reported;
+//   5. Update for every active component;
+//   6. routines whose wait is over go on;
+//   7. renderers that stopped being visible report OnBecameInvisible;
+//   8. routines waiting for the end of the frame go on;
+//   9. destroyed objects and components are removed (OnDisable, OnDestroy).
+class Scene {
+public:
+    Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+    ~Scene();
+
+    GameObject& CreateObject(std::string name, GameObject* parent = nullptr);
+    // Deep-copies an object (active or not) with its components and children. References between
+    // the copied components that point inside the original point inside the copy.
+    GameObject& Instantiate(const GameObject& original, GameObject* parent = nullptr);
+    GameObject& Instantiate(const GameObject& original, Vector3 position, float rotation,
+                            GameObject* parent = nullptr);
+    // Removal happens at the end of the frame; until then the object is skipped by every search.
+    void Destroy(GameObject& object);
+    void Destroy(Component& component);
+
+    // Searches over live objects that are active in the hierarchy, unless said otherwise.
+    GameObject* Find(std::string_view nameOrPath) const;
+    GameObject* FindIncludingInactive(std::string_view nameOrPath) const;
+    GameObject* FindWithTag(std::string_view tag) const;
+    std::vector<GameObject*> FindAllWithTag(std::string_view tag) const;
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const {
+        T* found = nullptr;
+        ForEachObject(includeInactive, [&found](GameObject& o) {
+            if (found == nullptr) found = o.GetComponent<T>();
+        });
+        return found;
+    }
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> found;
+        ForEachObject(includeInactive, [&found](GameObject& o) {
+            for (T* c : o.GetComponents<T>()) found.push_back(c);
+        });
+        return found;
+    }
+    // Depth first, parents before children, in creation order.
+    void ForEachObject(bool includeInactive, const std::function<void(GameObject&)>& visit) const;
+    std::vector<GameObject*> Roots() const;
+    std::size_t ObjectCount() const;
+    bool IsLive(const GameObject* object) const;
+
+    void Step(double frameSeconds);
+    void AddFrameStartHook(std::function<void()> hook) { frameStartHooks_.push_back(std::move(hook)); }
+
+    // True when the pointer is over an active control that catches it (a button, a field, ...).
+    bool IsPointerOverControl() const;
+    bool IsPointerOverControl(Vector2 screenPoint) const;
+
+    Time& Clock() { return time_; }
+    const Time& Clock() const { return time_; }
+    Input& Pointer() { return input_; }
+    const Input& Pointer() const { return input_; }
+    Camera& MainCamera() { return camera_; }
+    const Camera& MainCamera() const { return camera_; }
+    Screen& ScreenInfo() { return screen_; }
+    const Screen& ScreenInfo() const { return screen_; }
+    Device& DeviceInfo() { return device_; }
+    Vector2 gravity{0.0f, -9.81f};
+
+    const RoutineClock& Routines() const { return routineClock_; }
+
+private:
+    friend class GameObject;
+    friend class Component;
+
+    using CopyMap = std::vector<std::pair<const GameObject*, GameObject*>>;
+
+    bool HooksRunning() const { return hooksRunning_; }
+    std::unique_ptr<GameObject> BuildCopy(const GameObject& original);
+    std::unique_ptr<GameObject> CopyTree(const GameObject& original, CopyMap& map);
+    GameObject& Adopt(std::unique_ptr<GameObject> object, GameObject* parent);
+    void Activate(Component& component);
+    void Deactivate(Component& component);
+    void RunStarts();
+    void DispatchPresses();
+    void FixedStep();
+    void MoveBodies(double dt);
+    void ReportContacts();
+    void RunUpdates();
+    void ResumeRoutines(ResumePoint point);
+    void CheckVisibility();
+    void RemoveDestroyed();
+    void FinishDestruction(GameObject& object);
+    std::vector<Component*> ActiveComponents() const;
+
+    std::vector<std::unique_ptr<GameObject>> roots_;
+    std::vector<std::function<void()>> frameStartHooks_;
+    Time time_;
+    RoutineClock routineClock_;
+    Input input_;
+    Screen screen_;
+    Camera camera_{screen_};
+    Device device_;
+    double fixedAccumulator_ = 0.0;
+    bool hooksRunning_ = true;
+    bool destructionPending_ = false;
+    std::set<std::pair<const Collider*, const Collider*>> touching_;
+};
+
+}  // namespace vortello::engine
