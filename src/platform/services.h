@@ -6,6 +6,7 @@
 #include "platform/local_settings.h"
 #include "platform/log.h"
 #include "platform/main_loop.h"
+#include "platform/random.h"
 
 namespace vortello {
 
@@ -18,6 +19,7 @@ struct Services {
     Analytics* analytics = nullptr;
     Crypto* crypto = nullptr;
     MainLoop* mainLoop = nullptr;
+    Random* random = nullptr;
 };
 
 }  // namespace vortello

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <variant>
+
+#include "platform/local_settings.h"
+
+namespace vortello {
+
+using SettingValue = std::variant<int, float, std::string>;
+using SettingValues = std::map<std::string, SettingValue>;
+
+// Local settings held in memory. Like the device store, each key keeps the type it was last set with,
+// and reading it as another type gives the fallback.
+class MemorySettings : public LocalSettings {
+public:
+    explicit MemorySettings(SettingValues initial = {});
+
+    bool HasKey(const std::string& key) const override;
+    int GetInt(const std::string& key, int fallback = 0) const override;
+    float GetFloat(const std::string& key, float fallback = 0.0f) const override;
+    std::string GetString(const std::string& key, const std::string& fallback = "") const override;
+    void SetInt(const std::string& key, int value) override;
+    void SetFloat(const std::string& key, float value) override;
+    void SetString(const std::string& key, const std::string& value) override;
+    void DeleteKey(const std::string& key) override;
+    bool Save() override;
+
+    // Every Save call, failed ones included.
+    int SaveCount() const { return saveCount_; }
+    // While set, Save returns false and keeps nothing, as a full disk would.
+    void FailNextSaves(bool fail) { failSaves_ = fail; }
+    // Drops what was set since the last successful Save, as an app killed before saving would.
+    void DiscardUnsaved() { values_ = saved_; }
+
+    const SettingValues& Values() const { return values_; }
+
+private:
+    SettingValues values_;
+    SettingValues saved_;
+    int saveCount_ = 0;
+    bool failSaves_ = false;
+};
+
+}  // namespace vortello

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <random>
+
+#include "adapters/openssl_crypto.h"
+#include "platform/crypto.h"
+
+namespace vortello {
+
+// The real cipher and Base64, with "random" bytes that repeat for a given seed, so tests and seeded
+// simulator runs are reproducible. Not for players' builds.
+class SeededCrypto : public Crypto {
+public:
+    explicit SeededCrypto(std::uint64_t seed);
+
+    std::optional<Bytes> EncryptAes256Cbc(const Bytes& key, const Bytes& iv,
+                                          const Bytes& plain) const override;
+    std::optional<Bytes> DecryptAes256Cbc(const Bytes& key, const Bytes& iv,
+                                          const Bytes& cipher) const override;
+    std::string Base64Encode(const Bytes& data) const override;
+    std::optional<Bytes> Base64Decode(std::string_view text) const override;
+    Bytes SecureRandomBytes(std::size_t count) override;
+
+private:
+    OpenSslCrypto real_;
+    std::mt19937_64 generator_;
+};
+
+}  // namespace vortello
