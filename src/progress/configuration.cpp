@@ -1,0 +1,472 @@
+#include "progress/configuration.h"
+
+#include <charconv>
+#include <regex>
+#include <system_error>
+#include <utility>
+#include <variant>
+
+namespace vortello {
+
+namespace {
+
+struct CatalogueTables {
+    std::vector<ShopCategoryInterface> shop;
+    std::vector<MissionInterface> missions;
+    std::vector<StreakMissionInterface> streakMissions;
+    std::vector<std::array<int, Configuration::LEAGUE_PRIZE_PLACES>> leaguePrices;
+    std::map<std::string, SubscriptionValue> subscription;
+};
+
+using Prices = std::array<int, 3>;
+constexpr Prices kNone = {0, 0, 0};  // not sold for this currency
+
+// Fields that only crafts read; the other categories carry these neutral values.
+constexpr int kNeutralSpeed = 2;
+constexpr int kNeutralPower = 0;
+
+ShopElementInterface Craft(std::string name, const std::string& id, Prices coins, Prices gems, int speed,
+                           int power, int coinMultiplier, int sezon, std::string info) {
+    // The free craft is the one every player starts with.
+    ItemStatus status = sezon == 0 && coins[0] == 0 && gems[0] == 0 ? ItemStatus::BOUGHT : ItemStatus::TO_BUY;
+    return ShopElementInterface(std::move(name), coins, gems, std::move(info), "Graphics/Shop/Planes/" + id,
+                                false, status, 1, speed, power, coinMultiplier, 1, id, sezon);
+}
+
+ShopElementInterface World(std::string name, const std::string& id, Prices coins, Prices gems,
+                           int gemMultiplier, int sezon) {
+    const std::string gemsText = "Premium currency gems will spawn after passing at least 10 walls.";
+    const bool base = coins[0] == 0 && gems[0] == 0;
+    std::string info = base ? "Base area - " + gemsText : gemsText;
+    if (gemMultiplier >= 2)
+        info += "\n\nEach gem will be multiplied by x" + std::to_string(gemMultiplier) + "!";
+    return ShopElementInterface(std::move(name), coins, gems, std::move(info),
+                                "Graphics/Shop/Backgrounds/" + id, false,
+                                base ? ItemStatus::BOUGHT : ItemStatus::TO_BUY, 1, kNeutralSpeed,
+                                kNeutralPower, 1, gemMultiplier, id, sezon);
+}
+
+ShopElementInterface WallSkin(const std::string& name, const std::string& id, const std::string& folder,
+                              Prices coins, Prices gems, int sezon) {
+    const bool base = coins[0] == 0 && gems[0] == 0;
+    return ShopElementInterface(name, coins, gems, name + " - it is only a visual effect",
+                                "Graphics/Shop/Walls/" + folder + "/" + id, false,
+                                base ? ItemStatus::BOUGHT : ItemStatus::TO_BUY, 1, kNeutralSpeed,
+                                kNeutralPower, 1, 1, id, sezon);
+}
+
+ShopElementInterface Improvement(std::string name, std::string imagePath, Prices gems, int count,
+                                 std::string info) {
+    return ShopElementInterface(std::move(name), kNone, gems, std::move(info), std::move(imagePath), true,
+                                ItemStatus::TO_BUY, count, kNeutralSpeed, kNeutralPower, 1, 1, "", 0);
+}
+
+// clang-format off
+std::vector<ShopCategoryInterface> BuildShop() {
+    using Elements = std::vector<ShopElementInterface>;
+    std::vector<ShopCategoryInterface> shop;
+    shop.emplace_back("AVATARS", "Graphics/Menu/ShopBackgrounds/Avatars", Elements{
+        Craft("Plane", "GreenPlane", kNone, kNone, 100, 0, 1, 0, "Basic plane skin"),
+        Craft("Copter", "Copter", {1500, 1500, 500}, kNone, 95, 1, 1, 0,
+              "Slower? Sure. Smarter? Definitely. This helicopter glides with -5% speed, letting you "
+              "dodge walls like a pro. Who said fast is always better? One well-aimed shot and that wall "
+              "is history."),
+        Craft("Ball", "Ball", {4000, 5000, 1500}, kNone, 95, 2, 1, 0,
+              "Round, bouncy and tougher than it looks. This ball rolls through the sky with -5% speed "
+              "and packs 2 shots to blast any wall that dares to stand in its way."),
+        Craft("Bee", "Bee", {6500, 8500, 2500}, kNone, 90, 2, 1, 0,
+              "Small wings, big attitude. This busy bee buzzes along with -10% speed for easier dodging "
+              "and carries 2 stingers that pierce straight through the walls."),
+        Craft("Sandwich", "Sandwich", {9000, 12000, 3500}, kNone, 90, 3, 1, 0,
+              "The tastiest craft in the sky. This flying sandwich cruises with -10% speed and serves 3 "
+              "crunchy shots to clear every wall between you and your lunch break."),
+        Craft("Ghost", "Ghost", kNone, {2000, 6000, 2000}, 80, 4, 2, 1,
+              "Now you see it, now you don't. This spooky ghost floats with -20% speed, earns 2x more "
+              "coins, and can fade right through the walls 4 times per flight. Walls? What walls?"),
+        Craft("Alien", "Alien", kNone, {3000, 8000, 3000}, 80, 6, 4, 1,
+              "Straight from the stars and built to dominate. This alien UFO cruises with -20% speed for "
+              "ultra-precise control, earns 4x more coins, and carries 6 homing missiles to obliterate "
+              "the toughest walls. It\u2019s not just a character \u2013 it\u2019s a game-changer."),
+        Craft("Furflame", "Furflame", {11500, 6500, 4500}, kNone, 75, 1, 1, 2,
+              "A fluffy fireball with a warm heart. Furflame flies with -25% speed for calm, careful "
+              "flying and breathes 1 blazing fireball that melts the nearest wall."),
+        Craft("Draggli", "Draggli", {14000, 10000, 5500}, kNone, 75, 2, 1, 2,
+              "A baby dragon with grown-up firepower. Draggli glides with -25% speed and spits 2 "
+              "fireballs that turn stubborn walls into ashes."),
+        Craft("Glubbo", "Glubbo", {16500, 13500, 6500}, kNone, 70, 3, 1, 2,
+              "Squishy, slimy and unstoppable. Glubbo wobbles along with -30% speed and launches 3 "
+              "sticky blobs that dissolve any wall they touch."),
+        Craft("Squibbit", "Squibbit", kNone, {4000, 6000, 4000}, 60, 4, 2, 2,
+              "Eight arms, zero fear. Squibbit swims through the air with -40% speed, earns 2x more "
+              "coins, and squirts 4 ink blasts that wipe walls off the map."),
+        Craft("Tryplook", "Tryplook", kNone, {5000, 8000, 5000}, 60, 6, 4, 2,
+              "Three eyes see every gap. Tryplook drifts with -40% speed for pinpoint control, earns 4x "
+              "more coins, and fires 6 laser beams that cut through the thickest walls."),
+        Craft("Blossy", "Blossy", {19000, 6500, 7500}, kNone, 55, 1, 1, 3,
+              "Sweet as a spring morning. Blossy floats with -45% speed, giving you all the time in the "
+              "world, and throws 1 petal bomb to clear the way."),
+        Craft("Flipzo", "Flipzo", {21500, 10000, 8500}, kNone, 55, 2, 1, 3,
+              "Born to flip, built to win. Flipzo tumbles through the sky with -45% speed and fires 2 "
+              "spinning shots that knock the walls right out."),
+        Craft("Nox", "Nox", {24000, 13500, 9500}, kNone, 50, 3, 1, 3,
+              "A creature of the night. Nox glides with -50% speed, silent and precise, and casts 3 "
+              "shadow bolts that make walls vanish into the dark."),
+        Craft("Shark", "Shark", kNone, {6000, 6000, 6000}, 40, 4, 2, 3,
+              "The top predator of the deep has taken to the skies. This shark swims with -60% speed, "
+              "earns 2x more coins, and bites through walls with 4 torpedo strikes."),
+        Craft("Submarine", "Submarine", kNone, {8000, 8000, 8000}, 40, 6, 4, 3,
+              "Dive deep, fly slow, earn big. This submarine cruises with -60% speed for ultimate "
+              "control, earns 4x more coins, and launches 6 torpedoes to sink even the toughest walls."),
+    });
+    shop.emplace_back("WORLDS", "Graphics/Menu/ShopBackgrounds/Backgrounds", Elements{
+        World("Skybound Valley", "00_01_SkyboundValley/SkyBoundValley", kNone, kNone, 1, 0),
+        World("Frostpeak Skies", "00_02_FrostpeakSkies/FrostpeakSkies", {1000, 1000, 1000}, kNone, 1, 0),
+        World("Synth City", "00_03_SynthCity/SynthCity", {2500, 3000, 2500}, kNone, 1, 0),
+        World("Meadow Drift", "00_04_MeadowDrift/MeadowDrift", {4000, 5000, 4000}, kNone, 2, 0),
+        World("Astrogrill", "00_05_Astrogrill/Astrogrill", {5500, 7000, 5500}, kNone, 2, 0),
+        World("Cryptshade", "01_01_Cryptshade/Cryptshade", kNone, {3000, 3000, 3000}, 3, 1),
+        World("Starveil Abyss", "01_02_StarveilAbyss/StarveilAbyss", kNone, {3000, 3000, 3000}, 3, 1),
+        World("Ashspire Ruins", "02_01_AshspireRuins/AshspireRuins", {7000, 9000, 7000}, kNone, 1, 2),
+        World("Whisperwind Keep", "02_02_WhisperwindKeep/WhisperwindKeep", {8500, 11000, 8500}, kNone, 2, 2),
+        World("Emberlands", "02_03_Emberlands/Emberlands", kNone, {3000, 3000, 3000}, 3, 2),
+        World("Bloomroot Glade", "02_04_BloomrootGlade/BloomrootGlade", kNone, {3000, 3000, 3000}, 3, 2),
+        World("Sunken Thalora", "03_01_SunkenThalora/SunkenThalora", {10000, 13000, 10000}, kNone, 1, 3),
+        World("Pearlveil Cove", "03_02_PearlveilCove/PearlveilCove", {11500, 15000, 11500}, kNone, 2, 3),
+        World("Glowbloom Reef", "03_03_GlowbloomReef/GlowbloomReef", kNone, {3000, 3000, 3000}, 3, 3),
+        World("Atlantean Grove", "03_04_AtlanteanGrove/AtlanteanGrove", kNone, {3000, 3000, 3000}, 3, 3),
+    });
+    shop.emplace_back("BLOCKS", "Graphics/Menu/ShopBackgrounds/Walls", Elements{
+        WallSkin("Warden Stones", "WardenStones", "00_01_WardenStones", kNone, kNone, 0),
+        WallSkin("Frost Blocks", "FrostBlock", "00_02_FrostBlock", {500, 500, 500}, kNone, 0),
+        WallSkin("Rust Guards", "RustGuard", "00_03_RustGuard", {700, 700, 700}, kNone, 0),
+        WallSkin("Whisper Walls", "WhisperWall", "00_04_WhisperWall", {900, 900, 900}, kNone, 0),
+        WallSkin("Bunless Defense", "BunlessDefense", "00_05_BunlessDefense", {1100, 1100, 1100}, kNone, 0),
+        WallSkin("Ectosludge", "Ectosludge", "01_01_Ectosludge", kNone, {340, 340, 340}, 1),
+        WallSkin("Stellarocks", "Stellarock", "01_02_Stellarock", kNone, {340, 340, 340}, 1),
+        WallSkin("Timbertraps", "Timbertrap", "02_01_Timbertrap", {1300, 1300, 1300}, kNone, 2),
+        WallSkin("Rocklocks", "Rocklock", "02_02_Rocklock", {1500, 1500, 1500}, kNone, 2),
+        WallSkin("Infernal Blocks", "InfernalBlock", "02_03_InfernalBlock", kNone, {340, 340, 340}, 2),
+        WallSkin("Rainbow Stones", "Rainbowstone", "02_04_Rainbowstone", kNone, {340, 340, 340}, 2),
+        WallSkin("Hydroflow", "Hydroflow", "03_01_Hydroflow", {1700, 1700, 1700}, kNone, 3),
+        WallSkin("Crystalveil", "Crystalveil", "03_02_Crystalveil", {1900, 1900, 1900}, kNone, 3),
+        WallSkin("Blushflow", "Blushflow", "03_03_Blushflow", kNone, {340, 340, 340}, 3),
+        WallSkin("Veilglass", "Veilglass", "03_04_Veilglass", kNone, {340, 340, 340}, 3),
+    });
+    shop.emplace_back("IMPROVES", "Graphics/Menu/ShopBackgrounds/Improves", Elements{
+        Improvement("Additional live", "Graphics/Shop/ShieldSilver", {50, 50, 50}, 1,
+                    "Addition live - you can continue game after crash (can be used only once during the "
+                    "game)"),
+        Improvement("Additional live (x10)", "Graphics/Shop/ShieldGold", {460, 460, 460}, 10,
+                    "Addition live x10 - you can continue game after crash (can be used only once during "
+                    "the game)"),
+        Improvement("Slow down walls", "Graphics/Shop/Icy", {50, 50, 50}, 1,
+                    "Slow down walls - you can reset wall speed and wall size at any time (can be used "
+                    "only once during the game)"),
+        Improvement("Slow down walls (x10)", "Graphics/Shop/Icy", {460, 460, 460}, 10,
+                    "Slow down walls x10 - you can reset wall speed and wall size at any time (can be "
+                    "used only once during the game)"),
+    });
+    return shop;
+}
+
+std::vector<MissionInterface> BuildMissions() {
+    using C = MissionCategory;
+    using R = MissionRewardsCategory;
+    return {
+        {"Reach 50 points during one flight", 50, 300, true, C::POINTS, R::COINS},
+        {"Reach 100 points during one flight", 100, 500, true, C::POINTS, R::COINS},
+        {"Reach 150 points during one flight", 150, 1000, true, C::POINTS, R::COINS},
+        {"Earn 100 coins during the day", 100, 100, true, C::COINS, R::COINS},
+        {"Earn 500 coins during the day", 500, 500, true, C::COINS, R::COINS},
+        {"Earn 1000 coins during the day", 1000, 1000, true, C::COINS, R::COINS},
+        {"Earn 25 gems during the day", 25, 10, true, C::GEMS, R::GEMS},
+        {"Earn 50 gems during the day", 50, 15, true, C::GEMS, R::GEMS},
+        {"Earn 100 gems during the day", 100, 25, true, C::GEMS, R::GEMS},
+        {"Earn 1000 gems during the day", 1000, 100, true, C::GEMS, R::GEMS},
+        {"Be the first in the world", 1, 5, false, C::PLACE, R::PREMIUM},
+        {"Be the second in the world", 2, 2, false, C::PLACE, R::PREMIUM},
+        {"Be third in the world", 3, 1, false, C::PLACE, R::PREMIUM},
+        {"Earn 500 coins", 500, 1, false, C::COINS, R::PREMIUM},
+        {"Earn 5000 coins", 5000, 3, false, C::COINS, R::PREMIUM},
+        {"Use slow down wall improvement", 1, 50, false, C::SLOW_DOWN, R::GEMS},
+        {"Use slow down wall improvement 10 times", 10, 460, false, C::SLOW_DOWN, R::GEMS},
+        {"Use additional live improvement", 1, 50, false, C::ADDITIONAL_LIVE, R::GEMS},
+        {"Use additional live improvement 10 times", 10, 460, false, C::ADDITIONAL_LIVE, R::GEMS},
+    };
+}
+// clang-format on
+
+std::string PartnerShopRewardText() {
+    return "-10% for real models in " + Configuration::PARTNER_SHOP_NAME;
+}
+
+// clang-format off
+std::vector<StreakMissionInterface> BuildStreakMissions() {
+    using R = StreakMissionRewardsCategory;
+    constexpr auto P = StreakMissionCategory::POINTS;
+    const std::string slowDowns = "Reset wall speed and wall size\r\n(Once per game)";
+    const std::string lives = "Game can be continued after crash\r\n(Once per game)";
+    return {
+        {"Day 1", "Reach 30 walls", "", 30, 500, 1, P, R::COINS},
+        {"Day 2", "Reach 30 walls", "Coins x2 for one day", 30, 2, 2, P, R::COINS_MULTIPLIER},
+        {"Day 3", "Reach 30 walls", slowDowns, 30, 3, 3, P, R::SLOW_DOWNS},
+        {"Day 4", "Reach 50 walls", "", 50, 500, 4, P, R::GEMS},
+        {"Day 5", "Reach 50 walls", "Gems x2 for one day", 50, 2, 5, P, R::GEMS_MULTIPLIER},
+        {"Day 6", "Reach 50 walls", lives, 50, 3, 6, P, R::ADDITIONAL_LIVES},
+        {"Day 7", "Reach 50 walls", "", 50, 1, 7, P, R::PREMIUM},
+        {"Day 8", "Reach 50 walls", PartnerShopRewardText(), 50, 1, 8, P, R::BONUS_CODE},
+        {"Day 9", "Reach 50 walls", "", 50, 1000, 9, P, R::COINS},
+        {"Day 10", "Reach 50 walls", "Coins x3 for one day", 50, 3, 10, P, R::COINS_MULTIPLIER},
+        {"Day 11", "Reach 50 walls", slowDowns, 50, 5, 11, P, R::SLOW_DOWNS},
+        {"Day 12", "Reach 50 walls", "", 50, 1000, 12, P, R::GEMS},
+        {"Day 13", "Reach 50 walls", "Gems x3 for one day", 50, 3, 13, P, R::GEMS_MULTIPLIER},
+        {"Day 14", "Reach 50 walls", lives, 50, 5, 14, P, R::ADDITIONAL_LIVES},
+        {"Day 15", "Reach 50 walls", "", 50, 5, 15, P, R::PREMIUM},
+        {"Day 20", "Reach 50 walls", "", 50, 5000, 20, P, R::COINS},
+        {"Day 25", "Reach 50 walls", "", 50, 3000, 25, P, R::GEMS},
+        {"Day 30", "Reach 50 walls", "", 50, 5, 30, P, R::PREMIUM},
+        {"Day 60", "Reach 50 walls", "", 50, 5, 60, P, R::PREMIUM},
+        {"Day 90", "Reach 50 walls", "", 50, 5, 90, P, R::PREMIUM},
+    };
+}
+// clang-format on
+
+CatalogueTables& Tables() {
+    // Function-local so that other static initialisers may already use the catalogue.
+    static CatalogueTables tables = [] {
+        CatalogueTables built;
+        built.shop = BuildShop();
+        built.missions = BuildMissions();
+        built.streakMissions = BuildStreakMissions();
+        built.subscription = {{"coins", 3}, {"gems", 3}, {"power", 0.0}, {"ads", false}};
+        return built;
+    }();
+    return tables;
+}
+
+void RefreshPartnerShopText() {
+    for (StreakMissionInterface& mission : Tables().streakMissions) {
+        if (mission.rewardCategory == StreakMissionRewardsCategory::BONUS_CODE) {
+            mission.descirption = PartnerShopRewardText();
+        }
+    }
+}
+
+bool IsVisibleAscii(const std::string& text, std::size_t length) {
+    if (text.size() != length) return false;
+    for (unsigned char c : text) {
+        if (c < 0x21 || c > 0x7E) return false;
+    }
+    return true;
+}
+
+bool IsSingleLineText(const std::string& text, std::size_t maxLength) {
+    if (text.empty() || text.size() > maxLength) return false;
+    for (unsigned char c : text) {
+        if (c < 0x20 || c == 0x7F) return false;
+    }
+    return true;
+}
+
+bool ParseByte(const std::string& text, std::uint8_t* out) {
+    const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+    const char* first = text.data() + (hex ? 2 : 0);
+    const char* last = text.data() + text.size();
+    unsigned value = 0;
+    auto [end, ec] = std::from_chars(first, last, value, hex ? 16 : 10);
+    if (ec != std::errc() || end != last || first == last || value > 0xFF) return false;
+    *out = static_cast<std::uint8_t>(value);
+    return true;
+}
+
+struct TextSetting {
+    const char* name;
+    std::string* target;
+    bool (*valid)(const std::string&);
+    const char* form;
+};
+
+bool Matches(const std::string& text, const char* pattern) {
+    return std::regex_match(text, std::regex(pattern));
+}
+
+bool IsKeyHalf(const std::string& text) {
+    return IsVisibleAscii(text, 16);
+}
+bool IsOwnerId(const std::string& text) {
+    return Matches(text, R"([0-9]{6}\.[0-9a-fA-F]{32}\.[0-9]{4})");
+}
+bool IsAdMobUnit(const std::string& text) {
+    return Matches(text, R"(ca-app-pub-[0-9]{16}/[0-9]{10})");
+}
+bool IsUnityGameId(const std::string& text) {
+    return Matches(text, "[0-9a-f]{9}");
+}
+bool IsUnityUnit(const std::string& text) {
+    return Matches(text, "[0-9a-z]{16}");
+}
+bool IsPlacementName(const std::string& text) {
+    return Matches(text, "[A-Za-z0-9_-]{1,64}");
+}
+bool IsShopName(const std::string& text) {
+    return IsSingleLineText(text, 64);
+}
+
+const std::vector<TextSetting>& TextSettings() {
+    static const std::vector<TextSetting> settings = {
+        {"GAME_SAVE_NAME", &Configuration::GAME_SAVE_NAME, IsKeyHalf, "16 visible ASCII characters"},
+        {"GAME_KEY", &Configuration::GAME_KEY, IsKeyHalf, "16 visible ASCII characters"},
+        {"APP_OWNER_ID_IOS", &Configuration::APP_OWNER_ID_IOS, IsOwnerId,
+         "six digits, a dot, 32 hexadecimal digits, a dot, four digits"},
+        {"AD_MOB_REWARDED_ID", &Configuration::AD_MOB_REWARDED_ID, IsAdMobUnit,
+         "ca-app-pub-<16 digits>/<10 digits>"},
+        {"AD_MOB_REWARDED_MENU_ID", &Configuration::AD_MOB_REWARDED_MENU_ID, IsAdMobUnit,
+         "ca-app-pub-<16 digits>/<10 digits>"},
+        {"AD_MOB_BANNER_ID", &Configuration::AD_MOB_BANNER_ID, IsAdMobUnit,
+         "ca-app-pub-<16 digits>/<10 digits>"},
+        {"AD_MOB_REWARDED_TEST_ID", &Configuration::AD_MOB_REWARDED_TEST_ID, IsAdMobUnit,
+         "ca-app-pub-<16 digits>/<10 digits>"},
+        {"AD_MOB_REWARDED_MENU_TEST_ID", &Configuration::AD_MOB_REWARDED_MENU_TEST_ID, IsAdMobUnit,
+         "ca-app-pub-<16 digits>/<10 digits>"},
+        {"AD_MOB_BANNER_TEST_ID", &Configuration::AD_MOB_BANNER_TEST_ID, IsAdMobUnit,
+         "ca-app-pub-<16 digits>/<10 digits>"},
+        {"UNITY_ADS_GAME_ID", &Configuration::UNITY_ADS_GAME_ID, IsUnityGameId,
+         "9 lower-case hexadecimal characters"},
+        {"UNITY_ADS_REWARDED_ID", &Configuration::UNITY_ADS_REWARDED_ID, IsUnityUnit,
+         "16 lower-case letters and digits"},
+        {"UNITY_ADS_BANNER_ID", &Configuration::UNITY_ADS_BANNER_ID, IsUnityUnit,
+         "16 lower-case letters and digits"},
+        {"UNITY_ADS_REWARDED_MENU_ID", &Configuration::UNITY_ADS_REWARDED_MENU_ID, IsPlacementName,
+         "a placement name of letters, digits, '_' or '-'"},
+        {"PARTNER_SHOP_NAME", &Configuration::PARTNER_SHOP_NAME, IsShopName,
+         "1 to 64 characters on one line"},
+    };
+    return settings;
+}
+
+}  // namespace
+
+bool Configuration::ApplyDeploymentSettings(const std::map<std::string, std::string>& values,
+                                            std::vector<std::string>* errors) {
+    bool allApplied = true;
+    auto reject = [&](const std::string& name, const std::string& why) {
+        allApplied = false;
+        if (errors != nullptr) errors->push_back(name + ": " + why);
+    };
+    for (const auto& [name, value] : values) {
+        if (name == "SAVE_IV_BYTE") {
+            std::uint8_t parsed = 0;
+            if (ParseByte(value, &parsed)) {
+                SAVE_IV_BYTE = parsed;
+            } else {
+                reject(name, "rejected, expected a byte value (0 to 255, or 0x00 to 0xFF)");
+            }
+            continue;
+        }
+        const TextSetting* setting = nullptr;
+        for (const TextSetting& candidate : TextSettings()) {
+            if (name == candidate.name) setting = &candidate;
+        }
+        if (setting == nullptr) {
+            reject(name, "unknown deployment setting");
+        } else if (!setting->valid(value)) {
+            reject(name, std::string("rejected, expected ") + setting->form);
+        } else {
+            *setting->target = value;
+            if (setting->target == &PARTNER_SHOP_NAME) RefreshPartnerShopText();
+        }
+    }
+    return allApplied;
+}
+
+std::string Configuration::SaveEncryptionKey() {
+    return GAME_SAVE_NAME + GAME_KEY;
+}
+
+std::array<std::uint8_t, 16> Configuration::SaveInitialisationVector() {
+    std::array<std::uint8_t, 16> iv{};
+    iv.fill(SAVE_IV_BYTE);
+    return iv;
+}
+
+const std::vector<ShopCategoryInterface>& Configuration::shopList() {
+    return Tables().shop;
+}
+
+const std::vector<MissionInterface>& Configuration::missionsList() {
+    return Tables().missions;
+}
+
+const std::vector<StreakMissionInterface>& Configuration::streakMissionsList() {
+    return Tables().streakMissions;
+}
+
+std::vector<std::array<int, Configuration::LEAGUE_PRIZE_PLACES>>& Configuration::leaguePrices() {
+    return Tables().leaguePrices;
+}
+
+PrizeAmount Configuration::DecodePrize(int amount) {
+    PrizeAmount prize;
+    if (amount < 0) {
+        prize.gems = -amount;
+    } else {
+        prize.coins = amount;
+    }
+    return prize;
+}
+
+const std::map<std::string, SubscriptionValue>& Configuration::subscriptionStruct() {
+    return Tables().subscription;
+}
+
+double Configuration::SubscriptionNumber(const std::string& key) {
+    const auto& table = subscriptionStruct();
+    auto found = table.find(key);
+    if (found == table.end()) return 0.0;
+    return std::visit([](auto value) { return static_cast<double>(value); }, found->second);
+}
+
+int Configuration::ShopPriceEntry(int elementSezon, int shopItemsSezon) {
+    if (shopItemsSezon == SHOP_ITEMS_SEZON_ALL) return 0;
+    if (elementSezon >= shopItemsSezon || shopItemsSezon == 1) return 1;
+    return 2;
+}
+
+void Configuration::ApplyShopSeason(int shopItemsSezon) {
+    for (ShopCategoryInterface& category : Tables().shop) {
+        for (ShopElementInterface& element : category.elements) {
+            const auto entry = static_cast<std::size_t>(ShopPriceEntry(element.sezon, shopItemsSezon));
+            element.coins = element.coinsTable[entry];
+            element.gems = element.gemsTable[entry];
+        }
+    }
+}
+
+bool Configuration::IsOfferedInSeason(const ShopElementInterface& element, int shopItemsSezon) {
+    return element.sezon <= shopItemsSezon;
+}
+
+const ShopElementInterface* Configuration::FindShopElement(int category, const std::string& id) {
+    const int index = FindShopElementIndex(category, id);
+    return index < 0 ? nullptr : ShopElementAt(category, index);
+}
+
+int Configuration::FindShopElementIndex(int category, const std::string& id) {
+    const auto& shop = shopList();
+    if (id.empty() || category < 0 || static_cast<std::size_t>(category) >= shop.size()) return -1;
+    const auto& elements = shop[static_cast<std::size_t>(category)].elements;
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        if (elements[i].id == id) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+const ShopElementInterface* Configuration::ShopElementAt(int category, int index) {
+    const auto& shop = shopList();
+    if (category < 0 || static_cast<std::size_t>(category) >= shop.size() || index < 0) return nullptr;
+    const auto& elements = shop[static_cast<std::size_t>(category)].elements;
+    if (static_cast<std::size_t>(index) >= elements.size()) return nullptr;
+    return &elements[static_cast<std::size_t>(index)];
+}
+
+}  // namespace vortello
