@@ -1,10 +1,20 @@
 #include "engine/inspector.h"
 
+#include <charconv>
 #include <cmath>
 
 #include "engine/game_object.h"
 
 namespace vortello::engine {
+
+double FloatAsDecimal(float f) {
+    if (!std::isfinite(f)) return static_cast<double>(f);
+    char buffer[32];
+    const auto written = std::to_chars(buffer, buffer + sizeof(buffer), f);
+    double value = 0.0;
+    std::from_chars(buffer, written.ptr, value);
+    return value;
+}
 
 std::optional<bool> FieldValue::AsBool() const {
     if (const auto* b = std::get_if<bool>(&value)) return *b;

@@ -20,6 +20,8 @@ struct ObjectReference {
     bool operator==(const ObjectReference&) const = default;
 };
 
+double FloatAsDecimal(float f);
+
 struct FieldValue;
 using FieldArray = std::vector<FieldValue>;
 using FieldObject = std::map<std::string, FieldValue>;
@@ -34,7 +36,8 @@ struct FieldValue {
     FieldValue(bool b) : value(b) {}
     FieldValue(int i) : value(std::int64_t{i}) {}
     FieldValue(std::int64_t i) : value(i) {}
-    FieldValue(float f) : value(double{f}) {}
+    // Floats keep their shortest decimal form (0.6f shows as 0.6, not 0.6000000238418579).
+    FieldValue(float f) : value(FloatAsDecimal(f)) {}
     FieldValue(double d) : value(d) {}
     FieldValue(const char* s) : value(std::string(s)) {}
     FieldValue(std::string s) : value(std::move(s)) {}
