@@ -82,32 +82,21 @@ std::optional<Bytes> OpenSslCrypto::DecryptAes256Cbc(const Bytes& key, const Byt
 }
 
 std::string OpenSslCrypto::Base64Encode(const Bytes& data) const {
-    std::string text;
-    text.reserve((data.size() + 2) / 3 * 4);
-    std::size_t i = 0;
-    for (; i + 3 <= data.size(); i += 3) {
-        std::uint32_t group =
-            (std::uint32_t{data[i]} << 16) | (std::uint32_t{data[i + 1]} << 8) | std::uint32_t{data[i + 2]};
-        text += kAlphabet[(group >> 18) & 0x3F];
-        text += kAlphabet[(group >> 12) & 0x3F];
-        text += kAlphabet[(group >> 6) & 0x3F];
-        text += kAlphabet[group & 0x3F];
+    std::string text((data.size() + 2) / 3 * 4, '\0');
+    // Whole groups of three bytes per call, so the chunks join without padding in between.
+    constexpr std::size_t kEncodeChunk = kChunk / 3 * 3;
+    std::size_t written = 0;
+    for (std::size_t offset = 0; offset < data.size(); offset += kEncodeChunk) {
+        const int chunk = static_cast<int>(std::min(kEncodeChunk, data.size() - offset));
+        written += static_cast<std::size_t>(
+            EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data()) + written, data.data() + offset, chunk));
     }
-    std::size_t rest = data.size() - i;
-    if (rest > 0) {
-        std::uint32_t group = std::uint32_t{data[i]} << 16;
-        if (rest == 2) {
-            group |= std::uint32_t{data[i + 1]} << 8;
-        }
-        text += kAlphabet[(group >> 18) & 0x3F];
-        text += kAlphabet[(group >> 12) & 0x3F];
-        text += rest == 2 ? kAlphabet[(group >> 6) & 0x3F] : '=';
-        text += '=';
-    }
+    text.resize(written);
     return text;
 }
 
 std::optional<Bytes> OpenSslCrypto::Base64Decode(std::string_view text) const {
+    // OpenSSL's decoder is lenient (blanks, missing padding); only canonical text gets that far.
     if (text.size() % 4 != 0) {
         return std::nullopt;
     }
@@ -115,34 +104,32 @@ std::optional<Bytes> OpenSslCrypto::Base64Decode(std::string_view text) const {
     if (!text.empty() && text.back() == '=') {
         padding = text[text.size() - 2] == '=' ? 2 : 1;
     }
-    Bytes data;
-    data.reserve(text.size() / 4 * 3);
-    for (std::size_t i = 0; i < text.size(); i += 4) {
-        bool last = i + 4 == text.size();
-        std::size_t symbols = last ? 4 - padding : 4;
-        std::uint32_t group = 0;
-        for (std::size_t j = 0; j < 4; ++j) {
-            std::uint8_t value = 0;
-            if (j < symbols) {
-                value = kDecodeTable[static_cast<unsigned char>(text[i + j])];
-                if (value == kInvalid) {
-                    return std::nullopt;
-                }
-            }
-            group = (group << 6) | value;
-        }
-        data.push_back(static_cast<std::uint8_t>(group >> 16));
-        if (symbols >= 3) {
-            data.push_back(static_cast<std::uint8_t>(group >> 8));
-        }
-        if (symbols == 4) {
-            data.push_back(static_cast<std::uint8_t>(group));
-        }
-        // Bits under the padding must be zero, or two texts would decode to the same bytes.
-        if ((symbols == 2 && (group & 0xFFFF) != 0) || (symbols == 3 && (group & 0xFF) != 0)) {
+    const std::size_t symbols = text.size() - padding;
+    for (std::size_t i = 0; i < symbols; ++i) {
+        if (kDecodeTable[static_cast<unsigned char>(text[i])] == kInvalid) {
             return std::nullopt;
         }
     }
+    // Bits under the padding must be zero, or two texts would decode to the same bytes.
+    if (padding == 1 && (kDecodeTable[static_cast<unsigned char>(text[symbols - 1])] & 0x03) != 0) {
+        return std::nullopt;
+    }
+    if (padding == 2 && (kDecodeTable[static_cast<unsigned char>(text[symbols - 1])] & 0x0F) != 0) {
+        return std::nullopt;
+    }
+    Bytes data(text.size() / 4 * 3);
+    constexpr std::size_t kDecodeChunk = kChunk / 4 * 4;
+    std::size_t written = 0;
+    for (std::size_t offset = 0; offset < text.size(); offset += kDecodeChunk) {
+        const int chunk = static_cast<int>(std::min(kDecodeChunk, text.size() - offset));
+        const int produced = EVP_DecodeBlock(data.data() + written,
+                                             reinterpret_cast<const unsigned char*>(text.data()) + offset, chunk);
+        if (produced < 0) {
+            return std::nullopt;
+        }
+        written += static_cast<std::size_t>(produced);
+    }
+    data.resize(written - padding);
     return data;
 }
 

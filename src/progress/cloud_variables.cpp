@@ -1,0 +1,807 @@
+#include "progress/cloud_variables.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "engine/animator.h"
+#include "engine/button.h"
+#include "engine/game_object.h"
+#include "engine/image.h"
+#include "engine/inspector.h"
+#include "engine/scene.h"
+#include "engine/sprite_renderer.h"
+#include "engine/text.h"
+#include "platform/date_text.h"
+#include "progress/configuration.h"
+#include "progress/save_cipher.h"
+
+namespace vortello {
+
+namespace {
+
+constexpr const char* kVolumeKey = "SoundVoulume";
+
+// Thousands with one blank between 1 000 and 999 999; everything else plain.
+std::string FormatCount(int number) {
+    if (number < 1000 || number > 999999) return std::to_string(number);
+    std::string rest = std::to_string(number % 1000);
+    return std::to_string(number / 1000) + " " + std::string(3 - rest.size(), '0') + rest;
+}
+
+bool IsDaily(std::size_t mission) {
+    const auto& missions = Configuration::missionsList();
+    return mission < missions.size() && missions[mission].daily;
+}
+
+bool SelectionExists(int category, int index) {
+    return Configuration::ShopElementAt(category, index) != nullptr;
+}
+
+engine::FieldValue DateValue(LocalTime time) {
+    return engine::FieldValue(FormatDateText(time));
+}
+
+std::optional<LocalTime> DateFrom(const engine::FieldValue& value) {
+    const std::string* text = value.AsString();
+    if (text == nullptr) return std::nullopt;
+    return ParseDateText(*text);
+}
+
+const engine::FieldArray* ArrayOf(const engine::FieldValue& value) {
+    return std::get_if<engine::FieldArray>(&value.value);
+}
+
+void AddDate(engine::FieldList& fields, std::string name, LocalTime& field) {
+    fields.AddCustom(std::move(name), [&field] { return DateValue(field); },
+                     [&field](const engine::FieldValue& v) {
+                         auto parsed = DateFrom(v);
+                         if (parsed) field = *parsed;
+                         return parsed.has_value();
+                     });
+}
+
+// Table-sized arrays keep their length: other components index them by catalogue position.
+void AddDateList(engine::FieldList& fields, std::string name, std::vector<LocalTime>& field) {
+    fields.AddCustom(
+        std::move(name),
+        [&field] {
+            engine::FieldArray items;
+            for (LocalTime t : field) items.push_back(DateValue(t));
+            return engine::FieldValue(std::move(items));
+        },
+        [&field](const engine::FieldValue& v) {
+            const auto* items = ArrayOf(v);
+            if (items == nullptr || items->size() != field.size()) return false;
+            std::vector<LocalTime> parsed;
+            for (const auto& item : *items) {
+                auto t = DateFrom(item);
+                if (!t) return false;
+                parsed.push_back(*t);
+            }
+            field = std::move(parsed);
+            return true;
+        });
+}
+
+void AddStatusList(engine::FieldList& fields, std::string name, std::vector<RewardStatus>& field) {
+    fields.AddCustom(
+        std::move(name),
+        [&field] {
+            engine::FieldArray items;
+            for (RewardStatus s : field) items.emplace_back(static_cast<int>(s));
+            return engine::FieldValue(std::move(items));
+        },
+        [&field](const engine::FieldValue& v) {
+            const auto* items = ArrayOf(v);
+            if (items == nullptr || items->size() != field.size()) return false;
+            std::vector<RewardStatus> parsed;
+            for (const auto& item : *items) {
+                auto i = item.AsInteger();
+                if (!i || *i < 0 || *i > static_cast<int>(RewardStatus::INACTIVE)) return false;
+                parsed.push_back(static_cast<RewardStatus>(*i));
+            }
+            field = std::move(parsed);
+            return true;
+        });
+}
+
+void AddFixedIntList(engine::FieldList& fields, std::string name, std::vector<int>& field) {
+    fields.AddCustom(
+        std::move(name), [&field] { return engine::FieldValue(engine::FieldArray(field.begin(), field.end())); },
+        [&field](const engine::FieldValue& v) {
+            const auto* items = ArrayOf(v);
+            if (items == nullptr || items->size() != field.size()) return false;
+            std::vector<int> parsed;
+            for (const auto& item : *items) {
+                auto i = item.AsInteger();
+                if (!i || *i < INT32_MIN || *i > INT32_MAX) return false;
+                parsed.push_back(static_cast<int>(*i));
+            }
+            field = std::move(parsed);
+            return true;
+        });
+}
+
+}  // namespace
+
+LocalTime CloudVariables::MinimumDate() {
+    return MakeLocalTime(1, 1, 1);
+}
+
+CloudVariables::CloudVariables(Services* services) : services_(services) {
+    const LocalTime now = Now();
+    streakSaveDate = now;
+    subsriptionEndDate = coinsSubsriptionEndDate = gemsSubsriptionEndDate = MinimumDate();
+    rewardsAd = Configuration::MAX_DAILY_REWARDS;
+    giftTries = Configuration::MAX_DAILY_INVALID_GIFT_TRIES;
+    emailBugTries = Configuration::MAX_DAILY_EMAIL_BUG_TRIES;
+    showTitleDate = now - std::chrono::days{1};
+    giftSpawnDate = now;
+    saveDate = MinimumDate();
+    sessionStart = now;
+    volume = Configuration::DEFAULT_VOLUME;
+    if (services_ != nullptr && services_->settings != nullptr && services_->settings->HasKey(kVolumeKey))
+        volume = services_->settings->GetFloat(kVolumeKey, Configuration::DEFAULT_VOLUME);
+    BuildShopListFromCatalogue();
+    SizeTables(RewardStatus::INACTIVE, now);
+}
+
+CloudVariables::CloudVariables(Services* services, TemporaryRecord) : services_(services) {
+    const LocalTime minimum = MinimumDate();
+    livesCount = 0;
+    streakDays = 0;
+    coinsMultiplier = 0;
+    gemsMultiplier = 0;
+    streakSaveDate = subsriptionEndDate = coinsSubsriptionEndDate = gemsSubsriptionEndDate = minimum;
+    showTitleDate = giftSpawnDate = saveDate = sessionStart = minimum;
+    volume = Configuration::DEFAULT_VOLUME;
+    SizeTables(RewardStatus::TO_CATCH, minimum);
+}
+
+CloudVariables::~CloudVariables() {
+    if (instance == this) instance = nullptr;
+}
+
+void CloudVariables::Awake() {
+    if (instance != nullptr && instance != this) {
+        Info("App: CloudVariables: Instance already exists! iosId: " + instance->iosId);
+        World().Destroy(Object());
+        return;
+    }
+    Info("App: CloudVariables: Create new instance!");
+    instance = this;
+}
+
+void CloudVariables::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+LocalTime CloudVariables::Now() const {
+    if (services_ == nullptr || services_->clock == nullptr) return MinimumDate();
+    return services_->clock->LocalNow();
+}
+
+void CloudVariables::Info(std::string_view line) const {
+    if (services_ != nullptr && services_->log != nullptr) services_->log->Info(line);
+}
+
+void CloudVariables::Error(std::string_view line) const {
+    if (services_ != nullptr && services_->log != nullptr) services_->log->Error(line);
+}
+
+void CloudVariables::BuildShopListFromCatalogue() {
+    shopList.clear();
+    for (const auto& category : Configuration::shopList()) {
+        ShopCategoryInterface state{category.name, {}};
+        for (const auto& element : category.elements) state.elements.push_back({nullptr, element.itemStatus});
+        shopList.push_back(std::move(state));
+    }
+}
+
+void CloudVariables::SizeTables(RewardStatus status, LocalTime date) {
+    const std::size_t missions = Configuration::missionsList().size();
+    const std::size_t streaks = Configuration::streakMissionsList().size();
+    const std::size_t categories = Configuration::shopList().size();
+    rewardsStatus.assign(missions, status);
+    rewardsDates.assign(missions, date);
+    missionsProgress.assign(missions, 0);
+    streakRewardsStatus.assign(streaks, status);
+    streakRewardsDates.assign(streaks, date);
+    shopCategoryAnimators.assign(categories, nullptr);
+    shopCategoryAnimatorStates.assign(categories, 0);
+}
+
+float CloudVariables::getSessionLenght() const {
+    return std::chrono::duration<float, std::ratio<60>>(Now() - sessionStart).count();
+}
+
+void CloudVariables::SetSoundVolume(float newVolume) {
+    if (services_ != nullptr && services_->settings != nullptr) {
+        services_->settings->SetFloat(kVolumeKey, newVolume);
+        if (!services_->settings->Save()) Error("App: CloudVariables: Sound volume could not be stored");
+    }
+    (instance != nullptr ? instance : this)->volume = newVolume;
+}
+
+int CloudVariables::GetLivesCount() const {
+    if (livesCount < 2) return Configuration::CONTINUE_AD_MASK;
+    return Configuration::CONTINUE_AD_MASK + Configuration::CONTINUE_LIVE_MASK;
+}
+
+int CloudVariables::GetLivesCountNumber() const {
+    return livesCount <= 0 ? 0 : livesCount - 1;
+}
+
+void CloudVariables::ShowShopObjects() {
+    if (shieldObjectText != nullptr) shieldObjectText->text = std::to_string(GetLivesCountNumber());
+    if (wallSpeedObjectText != nullptr) wallSpeedObjectText->text = std::to_string(wallSpeedCount);
+}
+
+void CloudVariables::UpdateCoins() {
+    if (coinsObjectText != nullptr) coinsObjectText->text = FormatCount(coins);
+}
+
+void CloudVariables::UpdateGems() {
+    if (gemsObjectText != nullptr) gemsObjectText->text = FormatCount(gems);
+}
+
+engine::GameObject* CloudVariables::getPlayer(int index) const {
+    const auto* craft = Configuration::ShopElementAt(Configuration::SHOP_CATEGORY_AVATARS,
+                                                     index == -1 ? planeNumber : index);
+    if (craft == nullptr) return nullptr;
+    for (engine::GameObject* object : playersArrayObject)
+        if (object != nullptr && object->Name() == craft->id) return object;
+    return nullptr;
+}
+
+void CloudVariables::setMainMenuAnimation() {
+    engine::GameObject* craft = getPlayer(-1);
+    if (craft == nullptr || avatartMainMenu == nullptr) return;
+
+    std::string sprite;
+    if (const auto* renderer = craft->GetComponent<engine::SpriteRenderer>()) sprite = renderer->sprite;
+    if (auto* image = avatartMainMenu->GetComponent<engine::Image>())
+        image->sprite = sprite;
+    else if (auto* renderer = avatartMainMenu->GetComponent<engine::SpriteRenderer>())
+        renderer->sprite = sprite;
+    const engine::Vector2 scale = craft->LocalScale();
+    avatartMainMenu->SetLocalScale({scale.x * 2.0f, scale.y * 2.0f});
+    avatartMainMenu->SetActive(true);
+
+    auto* craftAnimator = craft->GetComponent<engine::Animator>();
+    auto* menuAnimator = avatartMainMenu->GetComponent<engine::Animator>();
+    if (craftAnimator != nullptr && menuAnimator != nullptr) {
+        Info("App: CloudVariables: Player animation!");
+        // The animator model holds parameters only; "State" 1 is the idle loop the craft plays.
+        menuAnimator->speed = craftAnimator->speed;
+        menuAnimator->SetInteger("State", 1);
+    }
+
+    if (avatartMainMenuText != nullptr) {
+        if (const auto* element = Configuration::ShopElementAt(Configuration::SHOP_CATEGORY_AVATARS, planeNumber))
+            avatartMainMenuText->text = element->name;
+        if (avatartMainMenuText->Owner() != nullptr) avatartMainMenuText->Owner()->SetActive(true);
+    }
+}
+
+std::string CloudVariables::EncryptString(const std::string& key, const std::string& plainText) const {
+    if (services_ == nullptr || services_->crypto == nullptr) return {};
+    auto cipher = EncryptSaveText(*services_->crypto, key, plainText, Configuration::SAVE_IV_BYTE);
+    if (!cipher) {
+        Error("App: Save data: Encryption failed");
+        return {};
+    }
+    return *cipher;
+}
+
+std::string CloudVariables::DecryptString(const std::string& key, const std::string& cipherText) const {
+    if (services_ == nullptr || services_->crypto == nullptr) return {};
+    auto plain = DecryptSaveText(*services_->crypto, key, cipherText, Configuration::SAVE_IV_BYTE);
+    if (!plain) {
+        Error("App: Save data: Decryption failed");
+        return {};
+    }
+    return *plain;
+}
+
+std::string CloudVariables::BuildPlainSaveString() const {
+    SaveWriter out;
+    out.Int(coins);
+    out.Int(livesCount);
+    out.Int(wallSpeedCount);
+    out.Int(planeNumber);
+    out.Int(backgroundNumber);
+    out.Int(wallNumber);
+    out.BeginNestedList();
+    for (const auto& category : shopList) {
+        out.NestedCategory();
+        for (const auto& element : category.elements) out.NestedItem(static_cast<int>(element.itemStatus));
+    }
+    out.Int(gems);
+    out.EnumList(rewardsStatus);
+    out.DateList(rewardsDates);
+    out.Int(dailyGems);
+    out.Date(Now());
+    out.Int(dailyCoins);
+    out.Int(slowDownUsedCounter);
+    out.Int(additioanlLivesUsedCounter);
+    out.IntList(missionsProgress);
+    out.Int(coinsReceived);
+    out.Int(gemsReceived);
+    out.Int(rewardsAd);
+    out.Int(giftTries);
+    out.Int(emailBugTries);
+    out.Int(confirmationNumber);
+    out.Date(showTitleDate);
+    out.Int(tutorial);
+    out.Date(giftSpawnDate);
+    out.Int(coinsOverall);
+    out.Int(gemsOverall);
+    out.Date(streakSaveDate);
+    out.Int(streakDays);
+    out.EnumList(streakRewardsStatus);
+    out.DateList(streakRewardsDates);
+    out.Text(refferalCode);
+    out.Int(wallsOverall);
+    for (int counter : {unityAdsCounter, unityAdsClickedCounter, unityBannerLoadedCounter, unityBannerClickedCounter,
+                        googleAdsCounter, googleAdsClickedCounter, googleBannerLoadedCounter,
+                        googleBannerClickedCounter, reservedCounter1, reservedCounter2, reservedCounter3,
+                        reservedCounter4, vipCounter, giftsCodeCounter})
+        out.Int(counter);
+    out.Int(refferalClosed);
+    out.Int(starterBonus);
+    return out.Take();
+}
+
+std::optional<std::string> CloudVariables::TryConvertClassToString() {
+    if (services_ == nullptr || services_->crypto == nullptr) {
+        Error("App: Save data: Convert class to string failed - no cipher");
+        return std::nullopt;
+    }
+    auto cipher = EncryptSaveText(*services_->crypto, Configuration::SaveEncryptionKey(), BuildPlainSaveString(),
+                                  Configuration::SAVE_IV_BYTE);
+    if (!cipher) Error("App: Save data: Convert class to string failed - encryption failed");
+    return cipher;
+}
+
+std::string CloudVariables::ConvertClassToString() {
+    return TryConvertClassToString().value_or(std::string{});
+}
+
+void CloudVariables::ConvertStringToClass(const std::string& saveString) {
+    ReadRecordString(saveString);
+}
+
+CloudVariables::ReadResult CloudVariables::ReadRecordString(std::string_view recordString) {
+    Info("App: Firebase Load League User Callback: Load user data: ConvertStringToClass");
+    ReadResult result = ReadResult::Rejected;
+    [&] {
+        auto parts = SplitText(recordString, RECORD_SEPARATOR, CLOUD_HEADING_FIELDS_COUNT);
+        if (parts.size() > static_cast<std::size_t>(CLOUD_HEADING_FIELDS_COUNT) ||
+            parts.size() < static_cast<std::size_t>(RECORD_REQUIRED_PARTS)) {
+            Error("App: Save data: Convert string to class failed - wrong amout of main fields");
+            return;
+        }
+        documentId = parts[0];
+        androidId = parts[1];
+        iosId = parts[2];
+        facebookId = parts[3];
+        appleId = parts[5];
+        if (parts.size() == static_cast<std::size_t>(CLOUD_HEADING_FIELDS_COUNT)) refferedBy = parts[6];
+
+        std::optional<std::string> plain;
+        if (services_ != nullptr && services_->crypto != nullptr)
+            plain = DecryptSaveText(*services_->crypto, Configuration::SaveEncryptionKey(), parts[RECORD_SAVE_PART],
+                                    Configuration::SAVE_IV_BYTE);
+        if (!plain) {
+            Error("App: Save data: Convert string to class failed - save cannot be decrypted");
+            return;
+        }
+
+        ParsedSave save;
+        const SaveParseResult parsed = ParseSaveString(*plain, save);
+        switch (parsed.status) {
+            case SaveParseResult::Status::TooManyFields:
+            case SaveParseResult::Status::TooFewFields:
+                Error("App: Save data: Convert string to class failed - wrong amout of array elements " +
+                      std::to_string(parsed.fieldCount) + " fields");
+                return;
+            case SaveParseResult::Status::BadField:
+                Error("App: Save data: Convert string to class failed - wrong field " +
+                      std::to_string(parsed.badField));
+                return;
+            case SaveParseResult::Status::Ok:
+                break;
+        }
+
+        if (saveDate != MinimumDate() && !(saveDate < save.saveTime)) {
+            Error("App: Save data: Convert string to class failed - wrong asave date " + FormatDateText(saveDate));
+            return;
+        }
+        ApplySave(save);
+        result = ReadResult::Applied;
+    }();
+    Info("App: Firebase Load League User Callback: Load user data: ConvertStringToClass END");
+    isUserReady = true;
+    return result;
+}
+
+void CloudVariables::ApplySave(const ParsedSave& save) {
+    const LocalTime now = Now();
+    const auto today = CalendarDay(now);
+
+    coins = save.coins;
+    // A stored 0 means no additional life, like 1; anything lower is damage and is read the same way.
+    livesCount = std::max(save.livesCount, 1);
+    wallSpeedCount = save.wallSpeedCount;
+    // A selection outside the catalogue would send the flight and the shop past their tables; the
+    // first element of each category is free and always owned.
+    planeNumber = SelectionExists(Configuration::SHOP_CATEGORY_AVATARS, save.planeNumber) ? save.planeNumber : 0;
+    backgroundNumber =
+        SelectionExists(Configuration::SHOP_CATEGORY_WORLDS, save.backgroundNumber) ? save.backgroundNumber : 0;
+    wallNumber = SelectionExists(Configuration::SHOP_CATEGORY_BLOCKS, save.wallNumber) ? save.wallNumber : 0;
+    Info("App: ConvertStringToClass: 5");
+    if (avatartMainMenu != nullptr) setMainMenuAnimation();
+    Info("App: ConvertStringToClass: 5b");
+
+    if (shopList.empty()) BuildShopListFromCatalogue();
+    // Saves of older builds hold fewer elements; extra entries of newer builds have no element here.
+    for (std::size_t c = 0; c < std::min(shopList.size(), save.shopStates.size()); ++c) {
+        auto& elements = shopList[c].elements;
+        const auto& states = save.shopStates[c];
+        for (std::size_t e = 0; e < std::min(elements.size(), states.size()); ++e) elements[e].itemStatus = states[e];
+    }
+    gems = save.gems;
+    for (std::size_t i = 0; i < std::min(rewardsStatus.size(), save.rewardsStatus.size()); ++i)
+        rewardsStatus[i] = save.rewardsStatus[i] == RewardStatus::INACTIVE ? RewardStatus::TO_CATCH : save.rewardsStatus[i];
+    Info("App: ConvertStringToClass: 7");
+
+    for (std::size_t i = 0; i < std::min(rewardsDates.size(), save.rewardsDates.size()); ++i) {
+        const LocalTime date = save.rewardsDates[i];
+        if (CalendarDay(date) < today && IsDaily(i) && i < rewardsStatus.size()) rewardsStatus[i] = RewardStatus::TO_CATCH;
+        rewardsDates[i] = date;
+    }
+
+    saveDate = save.saveTime;
+    const bool newDay = CalendarDay(saveDate) < today;
+    dailyGems = save.dailyGems;
+    Info("App: ConvertStringToClass: 10");
+    dailyCoins = save.dailyCoins;
+    if (newDay) {
+        dailyGems = 0;
+        dailyCoins = 0;
+    }
+    slowDownUsedCounter = save.slowDownUsedCounter;
+    additioanlLivesUsedCounter = save.additioanlLivesUsedCounter;
+
+    for (std::size_t i = 0; i < std::min(missionsProgress.size(), save.missionsProgress.size()); ++i)
+        missionsProgress[i] = newDay && IsDaily(i) ? 0 : save.missionsProgress[i];
+
+    coinsReceived = save.coinsReceived;
+    gemsReceived = save.gemsReceived;
+    Info("App: ConvertStringToClass: 17");
+
+    if (save.Has(SAVE_REWARDS_AD)) {
+        Info("App: Firebase: Daily reward: 18");
+        rewardsAd = save.rewardsAd;
+        Info("App: Firebase: Daily reward number: " + std::to_string(rewardsAd));
+        if (newDay) rewardsAd = Configuration::MAX_DAILY_REWARDS;
+        Info("App: Firebase: Daily reward number after reset: " + std::to_string(rewardsAd));
+    } else {
+        Info("App: Firebase: Daily reward: <18 - reset rewards to max");
+        rewardsAd = Configuration::MAX_DAILY_REWARDS;
+    }
+    if (save.Has(SAVE_GIFT_TRIES)) giftTries = newDay ? Configuration::MAX_DAILY_INVALID_GIFT_TRIES : save.giftTries;
+    if (save.Has(SAVE_EMAIL_BUG_TRIES))
+        emailBugTries = newDay ? Configuration::MAX_DAILY_EMAIL_BUG_TRIES : save.emailBugTries;
+    Info("App: ConvertStringToClass: 20");
+
+    if (save.Has(SAVE_CONFIRMATION_NUMBER)) {
+        confirmationNumber = save.confirmationNumber;
+        updateConfirmationNumber = true;
+    }
+    if (save.Has(SAVE_SHOW_TITLE_DATE)) showTitleDate = save.showTitleDate;
+    if (save.Has(SAVE_TUTORIAL)) tutorial = save.tutorial;
+    Info("App: ConvertStringToClass: 23");
+
+    if (save.Has(SAVE_GIFT_SPAWN_DATE)) giftSpawnDate = save.giftSpawnDate;
+    if (save.Has(SAVE_COINS_OVERALL)) coinsOverall = save.coinsOverall;
+    if (save.Has(SAVE_GEMS_OVERALL)) gemsOverall = save.gemsOverall;
+    if (save.Has(SAVE_STREAK_REWARDS_DATES)) ApplyStreak(save, now);
+
+    if (save.Has(SAVE_REFFERAL_CODE)) {
+        Info("App: ConvertStringToClass: 23b: " + save.refferalCode);
+        refferalCode = save.refferalCode;
+        if (refferalCodeText != nullptr) {
+            Info("App: ConvertStringToClass: 23bb: " + refferalCode);
+            refferalCodeText->text = refferalCode;
+            Info("App: ConvertStringToClass: 23bbb: " + refferalCodeText->text);
+        }
+    }
+    if (save.Has(SAVE_WALLS_OVERALL)) {
+        Info("App: ConvertStringToClass: 23c: " + std::to_string(save.wallsOverall));
+        wallsOverall = save.wallsOverall;
+    }
+    if (save.Has(SAVE_LAST_COUNTER)) {
+        for (int i = 0; i < SAVE_COUNTER_FIELDS; ++i) *CounterField(i) = save.counters[static_cast<std::size_t>(i)];
+    }
+    if (save.Has(SAVE_REFFERAL_CLOSED)) refferalClosed = save.refferalClosed;
+    if (save.Has(SAVE_STARTER_BONUS)) starterBonus = save.starterBonus;
+
+    Info("App: ConvertStringToClass: 24");
+    updateMissions = true;
+    Info("App: ConvertStringToClass: Finished");
+}
+
+void CloudVariables::ApplyStreak(const ParsedSave& save, LocalTime now) {
+    streakSaveDate = save.streakSaveDate;
+    streakDays = save.streakDays;
+    // The streak is counted when a save is read on a later day than it was last counted.
+    if (CalendarDay(streakSaveDate) < CalendarDay(now)) {
+        const int days = DaysBetween(streakSaveDate, now);
+        streakDays = days > 1 ? 1 : streakDays + 1;
+        streakSaveDate = now;
+    }
+    for (std::size_t i = 0; i < std::min(streakRewardsStatus.size(), save.streakRewardsStatus.size()); ++i)
+        streakRewardsStatus[i] = save.streakRewardsStatus[i];
+    Info("App: ConvertStringToClass: 23a");
+
+    const auto& streaks = Configuration::streakMissionsList();
+    const std::size_t count =
+        std::min({streakRewardsDates.size(), streakRewardsStatus.size(), streaks.size(), save.streakRewardsDates.size()});
+    for (std::size_t i = 0; i < count; ++i) {
+        RewardStatus& status = streakRewardsStatus[i];
+        if (status != RewardStatus::CAUGHT && status != RewardStatus::RECEIVED)
+            status = streakDays < streaks[i].minDay ? RewardStatus::INACTIVE : RewardStatus::TO_CATCH;
+        streakRewardsDates[i] = save.streakRewardsDates[i];
+    }
+}
+
+int* CloudVariables::CounterField(int index) {
+    int* counters[SAVE_COUNTER_FIELDS] = {&unityAdsCounter,    &unityAdsClickedCounter,    &unityBannerLoadedCounter,
+                                          &unityBannerClickedCounter, &googleAdsCounter, &googleAdsClickedCounter,
+                                          &googleBannerLoadedCounter, &googleBannerClickedCounter, &reservedCounter1,
+                                          &reservedCounter2,   &reservedCounter3,          &reservedCounter4,
+                                          &vipCounter,         &giftsCodeCounter};
+    return counters[index];
+}
+
+void CloudVariables::MergeSave(const std::string& saveString) {
+    CloudVariables other(services_, TemporaryRecord{});
+    // Merging a save that could not be read would add its zeros and cost a life (livesCount 0).
+    if (other.ReadRecordString(saveString) != ReadResult::Applied) {
+        Error("App: Save data: Merge save skipped - the save could not be read");
+        return;
+    }
+    const auto today = CalendarDay(Now());
+    const bool otherIsCurrent = CalendarDay(other.saveDate) >= today;
+
+    coins += other.coins;
+    gems += other.gems;
+    coinsReceived += other.coinsReceived;
+    coinsOverall += other.coinsOverall;
+    gemsReceived += other.gemsReceived;
+    gemsOverall += other.gemsOverall;
+    wallSpeedCount += other.wallSpeedCount;
+    slowDownUsedCounter += other.slowDownUsedCounter;
+    additioanlLivesUsedCounter += other.additioanlLivesUsedCounter;
+    // Each side counts the base value 1 for "no additional life"; the sum keeps it once.
+    const int lives = livesCount + other.livesCount;
+    livesCount = lives > 1 ? lives - 1 : lives;
+    if (otherIsCurrent) {
+        dailyCoins += other.dailyCoins;
+        dailyGems += other.dailyGems;
+    }
+    if (other.saveDate > saveDate) saveDate = other.saveDate;
+
+    for (std::size_t c = 0; c < std::min(shopList.size(), other.shopList.size()); ++c) {
+        auto& elements = shopList[c].elements;
+        const auto& otherElements = other.shopList[c].elements;
+        for (std::size_t e = 0; e < std::min(elements.size(), otherElements.size()); ++e)
+            if (otherElements[e].itemStatus == ItemStatus::BOUGHT) elements[e].itemStatus = ItemStatus::BOUGHT;
+    }
+
+    const std::size_t missions = std::min({rewardsStatus.size(), rewardsDates.size(), missionsProgress.size(),
+                                           other.rewardsStatus.size(), other.rewardsDates.size(),
+                                           other.missionsProgress.size()});
+    for (std::size_t i = 0; i < missions; ++i) {
+        const bool daily = IsDaily(i);
+        if (other.rewardsStatus[i] != RewardStatus::TO_CATCH) {
+            rewardsStatus[i] = other.rewardsStatus[i];
+            const LocalTime otherDate = other.rewardsDates[i];
+            if ((daily && otherDate > rewardsDates[i]) || (!daily && otherDate < rewardsDates[i]))
+                rewardsDates[i] = otherDate;
+        }
+        if (otherIsCurrent || !daily) missionsProgress[i] = other.missionsProgress[i];
+    }
+    UpdateCoins();
+    UpdateGems();
+}
+
+void CloudVariables::ListFields(engine::FieldList& fields) {
+    fields.Add("documentId", documentId);
+    fields.Add("androidId", androidId);
+    fields.Add("iosId", iosId);
+    fields.Add("facebookId", facebookId);
+    fields.Add("appleId", appleId);
+    fields.Add("refferedBy", refferedBy);
+    fields.Add("refferalCode", refferalCode);
+    fields.Add("unityId", unityId);
+    fields.Add("coins", coins);
+    fields.Add("dailyCoins", dailyCoins);
+    fields.Add("coinsOverall", coinsOverall);
+    fields.Add("coinsReceived", coinsReceived);
+    fields.Add("gems", gems);
+    fields.Add("dailyGems", dailyGems);
+    fields.Add("gemsOverall", gemsOverall);
+    fields.Add("gemsReceived", gemsReceived);
+    fields.Add("confirmationNumber", confirmationNumber);
+    fields.Add("updateConfirmationNumber", updateConfirmationNumber);
+    fields.Add("livesCount", livesCount);
+    fields.Add("wallSpeedCount", wallSpeedCount);
+    fields.Add("slowDownUsedCounter", slowDownUsedCounter);
+    fields.Add("additioanlLivesUsedCounter", additioanlLivesUsedCounter);
+    fields.Add("planeNumber", planeNumber);
+    fields.Add("backgroundNumber", backgroundNumber);
+    fields.Add("wallNumber", wallNumber);
+    fields.AddCustom(
+        "shopList",
+        [this] {
+            engine::FieldArray categories;
+            for (const auto& category : shopList) {
+                engine::FieldArray elements;
+                for (const auto& element : category.elements) {
+                    elements.emplace_back(engine::FieldObject{
+                        {"itemStatus", engine::FieldValue(static_cast<int>(element.itemStatus))},
+                        {"button", engine::FieldValue(engine::MakeReference(
+                                       element.button != nullptr ? element.button->Owner() : nullptr))}});
+                }
+                categories.emplace_back(engine::FieldObject{{"name", engine::FieldValue(category.name)},
+                                                            {"elements", engine::FieldValue(std::move(elements))}});
+            }
+            return engine::FieldValue(std::move(categories));
+        },
+        // Takes the same shape back; only the states change, buttons stay bound.
+        [this](const engine::FieldValue& v) {
+            const auto* categories = ArrayOf(v);
+            if (categories == nullptr || categories->size() != shopList.size()) return false;
+            std::vector<std::vector<ItemStatus>> states;
+            for (std::size_t c = 0; c < categories->size(); ++c) {
+                const auto* category = std::get_if<engine::FieldObject>(&(*categories)[c].value);
+                if (category == nullptr || !category->contains("elements")) return false;
+                const auto* elements = ArrayOf(category->at("elements"));
+                if (elements == nullptr || elements->size() != shopList[c].elements.size()) return false;
+                auto& row = states.emplace_back();
+                for (const auto& item : *elements) {
+                    const auto* element = std::get_if<engine::FieldObject>(&item.value);
+                    if (element == nullptr || !element->contains("itemStatus")) return false;
+                    auto status = element->at("itemStatus").AsInteger();
+                    if (!status || *status < 0 || *status > static_cast<int>(ItemStatus::BOUGHT)) return false;
+                    row.push_back(static_cast<ItemStatus>(*status));
+                }
+            }
+            for (std::size_t c = 0; c < states.size(); ++c)
+                for (std::size_t e = 0; e < states[c].size(); ++e) shopList[c].elements[e].itemStatus = states[c][e];
+            return true;
+        });
+    AddStatusList(fields, "rewardsStatus", rewardsStatus);
+    AddDateList(fields, "rewardsDates", rewardsDates);
+    AddFixedIntList(fields, "missionsProgress", missionsProgress);
+    AddStatusList(fields, "streakRewardsStatus", streakRewardsStatus);
+    AddDateList(fields, "streakRewardsDates", streakRewardsDates);
+    AddDate(fields, "streakSaveDate", streakSaveDate);
+    fields.Add("streakDays", streakDays);
+    fields.Add("subsriptionActive", subsriptionActive);
+    AddDate(fields, "subsriptionEndDate", subsriptionEndDate);
+    fields.Add("coinsSubsriptionActive", coinsSubsriptionActive);
+    fields.Add("coinsMultiplier", coinsMultiplier);
+    AddDate(fields, "coinsSubsriptionEndDate", coinsSubsriptionEndDate);
+    fields.Add("gemsSubsriptionActive", gemsSubsriptionActive);
+    fields.Add("gemsMultiplier", gemsMultiplier);
+    AddDate(fields, "gemsSubsriptionEndDate", gemsSubsriptionEndDate);
+    fields.Add("rewardsAd", rewardsAd);
+    fields.Add("giftTries", giftTries);
+    fields.Add("emailBugTries", emailBugTries);
+    AddDate(fields, "showTitleDate", showTitleDate);
+    fields.Add("tutorial", tutorial);
+    AddDate(fields, "giftSpawnDate", giftSpawnDate);
+    AddDate(fields, "saveDate", saveDate);
+    AddDate(fields, "sessionStart", sessionStart);
+    fields.Add("wallsOverall", wallsOverall);
+    fields.Add("volume", volume);
+    fields.Add("updateMissions", updateMissions);
+    fields.Add("isUserReady", isUserReady);
+    fields.Add("unityAdsCounter", unityAdsCounter);
+    fields.Add("unityAdsClickedCounter", unityAdsClickedCounter);
+    fields.Add("unityBannerLoadedCounter", unityBannerLoadedCounter);
+    fields.Add("unityBannerClickedCounter", unityBannerClickedCounter);
+    fields.Add("googleAdsCounter", googleAdsCounter);
+    fields.Add("googleAdsClickedCounter", googleAdsClickedCounter);
+    fields.Add("googleBannerLoadedCounter", googleBannerLoadedCounter);
+    fields.Add("googleBannerClickedCounter", googleBannerClickedCounter);
+    fields.Add("reservedCounter1", reservedCounter1);
+    fields.Add("reservedCounter2", reservedCounter2);
+    fields.Add("reservedCounter3", reservedCounter3);
+    fields.Add("reservedCounter4", reservedCounter4);
+    fields.Add("vipCounter", vipCounter);
+    fields.Add("giftsCodeCounter", giftsCodeCounter);
+    fields.Add("refferalClosed", refferalClosed);
+    fields.Add("starterBonus", starterBonus);
+
+    fields.Add("shieldObject", shieldObject);
+    fields.Add("wallSpeedObject", wallSpeedObject);
+    fields.AddComponentReference("shieldObjectText", shieldObjectText);
+    fields.AddComponentReference("wallSpeedObjectText", wallSpeedObjectText);
+    fields.AddComponentReference("coinsObjectText", coinsObjectText);
+    fields.AddComponentReference("gemsObjectText", gemsObjectText);
+    fields.AddComponentReference("refferalCodeText", refferalCodeText);
+    fields.Add("avatartMainMenu", avatartMainMenu);
+    fields.AddComponentReference("avatartMainMenuText", avatartMainMenuText);
+    fields.Add("playersArrayObject", playersArrayObject);
+    fields.Add("shopDot", shopDot);
+    fields.Add("shopCategoryPanel", shopCategoryPanel);
+    fields.Fields().push_back(
+        {"shopCategoryAnimators",
+         [this] {
+             engine::FieldArray items;
+             for (const engine::Animator* a : shopCategoryAnimators)
+                 items.emplace_back(engine::MakeReference(a != nullptr ? a->Owner() : nullptr));
+             return engine::FieldValue(std::move(items));
+         },
+         nullptr,
+         [this](const std::function<engine::GameObject*(engine::GameObject*)>& map) {
+             for (engine::Animator*& a : shopCategoryAnimators) {
+                 if (a == nullptr || a->Owner() == nullptr) continue;
+                 engine::GameObject* mapped = map(a->Owner());
+                 if (mapped != a->Owner()) a = mapped != nullptr ? mapped->GetComponent<engine::Animator>() : nullptr;
+             }
+         }});
+    fields.Add("shopCategoryAnimatorStates", shopCategoryAnimatorStates);
+}
+
+void CloudVariables::ListMethods(engine::MethodList& methods) {
+    auto stringArgument = [](const engine::FieldArray& args, std::size_t i) -> const std::string* {
+        return i < args.size() ? args[i].AsString() : nullptr;
+    };
+    methods.AddWithResult("ConvertClassToString", [this] { return engine::FieldValue(ConvertClassToString()); });
+    methods.AddWithArguments("ConvertStringToClass", 1, [this, stringArgument](const engine::FieldArray& args) {
+        if (const std::string* text = stringArgument(args, 0)) ConvertStringToClass(*text);
+        return std::optional<engine::FieldValue>{};
+    });
+    methods.AddWithArguments("MergeSave", 1, [this, stringArgument](const engine::FieldArray& args) {
+        if (const std::string* text = stringArgument(args, 0)) MergeSave(*text);
+        return std::optional<engine::FieldValue>{};
+    });
+    methods.AddWithArguments("EncryptString", 2, [this, stringArgument](const engine::FieldArray& args) {
+        const std::string* key = stringArgument(args, 0);
+        const std::string* text = stringArgument(args, 1);
+        return std::optional<engine::FieldValue>(
+            engine::FieldValue(key != nullptr && text != nullptr ? EncryptString(*key, *text) : std::string{}));
+    });
+    methods.AddWithArguments("DecryptString", 2, [this, stringArgument](const engine::FieldArray& args) {
+        const std::string* key = stringArgument(args, 0);
+        const std::string* text = stringArgument(args, 1);
+        return std::optional<engine::FieldValue>(
+            engine::FieldValue(key != nullptr && text != nullptr ? DecryptString(*key, *text) : std::string{}));
+    });
+    methods.AddWithResult("getSessionLenght", [this] { return engine::FieldValue(getSessionLenght()); });
+    methods.AddWithArguments("SetSoundVolume", 1, [this](const engine::FieldArray& args) {
+        if (!args.empty())
+            if (auto v = args[0].AsNumber()) SetSoundVolume(static_cast<float>(*v));
+        return std::optional<engine::FieldValue>{};
+    });
+    methods.AddWithResult("GetLivesCount", [this] { return engine::FieldValue(GetLivesCount()); });
+    methods.AddWithResult("GetLivesCountNumber", [this] { return engine::FieldValue(GetLivesCountNumber()); });
+    methods.Add("ShowShopObjects", [this] { ShowShopObjects(); });
+    methods.Add("UpdateCoins", [this] { UpdateCoins(); });
+    methods.Add("UpdateGems", [this] { UpdateGems(); });
+    methods.AddWithArguments("getPlayer", 1, [this](const engine::FieldArray& args) {
+        std::optional<std::int64_t> index = args.empty() ? std::nullopt : args[0].AsInteger();
+        engine::GameObject* player =
+            index && *index >= INT32_MIN && *index <= INT32_MAX ? getPlayer(static_cast<int>(*index)) : nullptr;
+        return std::optional<engine::FieldValue>(engine::FieldValue(engine::MakeReference(player)));
+    });
+    methods.Add("setMainMenuAnimation", [this] { setMainMenuAnimation(); });
+}
+
+}  // namespace vortello
