@@ -221,6 +221,9 @@ void Scene::Step(double frameSeconds) {
 
     for (const auto& hook : frameStartHooks_) hook();
     input_.BeginFrame();
+    tapLandedOnControl_ = !input_.presses_.empty() ||
+                          std::any_of(input_.taps_.begin(), input_.taps_.end(),
+                                      [this](Vector2 tap) { return IsPointerOverControl(tap); });
     DispatchPresses();
     RunStarts();
     fixedAccumulator_ += time_.deltaTime;
@@ -255,7 +258,10 @@ void Scene::DispatchPresses() {
     }
 }
 
-bool Scene::IsPointerOverControl() const { return IsPointerOverControl(input_.PointerPosition()); }
+bool Scene::IsPointerOverControl() const {
+    if (input_.TapThisFrame()) return tapLandedOnControl_;
+    return IsPointerOverControl(input_.PointerPosition());
+}
 
 bool Scene::IsPointerOverControl(Vector2 screenPoint) const {
     bool over = false;

@@ -77,7 +77,9 @@ public:
     void Step(double frameSeconds);
     void AddFrameStartHook(std::function<void()> hook) { frameStartHooks_.push_back(std::move(hook)); }
 
-    // True when the pointer is over an active control that catches it (a button, a field, ...).
+    // True when the pointer is over an active control that catches it (a button, a field, ...). In a
+    // frame with taps it tells whether a tap landed on a control when the frame's input began, so a
+    // press that hides its own control is still not taken for a tap on the flight.
     bool IsPointerOverControl() const;
     bool IsPointerOverControl(Vector2 screenPoint) const;
 
@@ -129,6 +131,7 @@ private:
     double fixedAccumulator_ = 0.0;
     bool hooksRunning_ = true;
     bool destructionPending_ = false;
+    bool tapLandedOnControl_ = false;
     std::set<std::pair<const Collider*, const Collider*>> touching_;
 };
 

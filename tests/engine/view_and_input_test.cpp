@@ -111,3 +111,30 @@ TEST(InputTest, TapIsVisibleToUpdatesOfItsFrame) {
 
 }  // namespace
 }  // namespace vortello::engine
+
+namespace vortello::engine {
+namespace {
+
+TEST(InputTest, PressThatHidesItsControlStillCountsAsOverTheControl) {
+    class OverControlWatcher : public ComponentOf<OverControlWatcher> {
+    public:
+        std::string_view TypeName() const override { return "OverControlWatcher"; }
+        void Update() override {
+            if (World().Pointer().TapThisFrame()) sawOverControl = World().IsPointerOverControl();
+        }
+        bool sawOverControl = false;
+    };
+    Scene scene;
+    auto& watcher = scene.CreateObject("watcher").AddComponent<OverControlWatcher>();
+    GameObject& pause = scene.CreateObject("Pause");
+    pause.AddComponent<RectLayout>().size = {200.0f, 200.0f};
+    pause.AddComponent<Button>().AddPressAction([&pause] { pause.SetActive(false); });
+    scene.Step(1.0 / 60.0);
+    scene.Pointer().QueueTap({960.0f, 540.0f});
+    scene.Step(1.0 / 60.0);
+    EXPECT_FALSE(pause.ActiveSelf());
+    EXPECT_TRUE(watcher.sawOverControl);
+}
+
+}  // namespace
+}  // namespace vortello::engine

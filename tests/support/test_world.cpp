@@ -1,1 +1,78 @@
 #include "support/test_world.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace vortello::testing {
+
+std::unique_ptr<LocalSettings> TestWorld::MakeSettings(const Setup& setup, MemorySettings*& keep) {
+    auto settings = std::make_unique<MemorySettings>(setup.settings);
+    keep = settings.get();
+    return settings;
+}
+
+TestWorld::TestWorld() : TestWorld(Setup{}) {}
+
+TestWorld::TestWorld(Setup setup)
+    : runtime_(game::GameRuntime::Options{setup.seed, setup.startTime, setup.echoLog},
+               MakeSettings(setup, settings_)) {}
+
+void TestWorld::Seconds(double seconds) {
+    Frames(static_cast<int>(std::ceil(seconds / game::GameRuntime::kFrameSeconds - 1e-9)));
+}
+
+void TestWorld::Tap() {
+    const auto& screen = Scene().ScreenInfo();
+    const float w = static_cast<float>(screen.width);
+    const float h = static_cast<float>(screen.height);
+    for (float fy : {0.5f, 0.4f, 0.6f, 0.3f, 0.7f}) {
+        for (float fx : {0.5f, 0.4f, 0.6f, 0.3f, 0.7f}) {
+            const engine::Vector2 point{w * fx, h * fy};
+            if (Scene().IsPointerOverControl(point)) continue;
+            Scene().Pointer().QueueTap(point);
+            Frame();
+            return;
+        }
+    }
+    ADD_FAILURE() << "no free place on the screen for a tap";
+}
+
+void TestWorld::Press(const std::string& path) {
+    engine::GameObject* control = Scene().Find(path);
+    if (control == nullptr) {
+        ADD_FAILURE() << "no active control at " << path;
+        return;
+    }
+    Scene().Pointer().QueuePress(*control);
+    Frame();
+}
+
+bool TestWorld::IsActive(const std::string& path) {
+    engine::GameObject* object = Object(path);
+    return object != nullptr && object->ActiveInHierarchy();
+}
+
+engine::FieldValue TestWorld::Read(const std::string& target) {
+    const game::StateInspector inspector(Scene());
+    auto result = inspector.Read(target);
+    if (!result.value) {
+        ADD_FAILURE() << result.error;
+        return {};
+    }
+    return *result.value;
+}
+
+void TestWorld::Write(const std::string& componentField, const engine::FieldValue& value) {
+    const game::StateInspector inspector(Scene());
+    const std::string error = inspector.Write(componentField, value);
+    if (!error.empty()) ADD_FAILURE() << error;
+}
+
+std::vector<std::string> TestWorld::EventNames() const {
+    std::vector<std::string> names;
+    for (const auto& e : Events()) names.push_back(e.name);
+    return names;
+}
+
+}  // namespace vortello::testing

@@ -1,1 +1,61 @@
 #pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "adapters/memory_settings.h"
+#include "game/game_runtime.h"
+#include "game/state_inspector.h"
+#include "platform/date_text.h"
+
+namespace vortello::testing {
+
+// The whole game in memory with test adapters and a settable device clock, stepped at 1/60 s.
+class TestWorld {
+public:
+    struct Setup {
+        std::uint64_t seed = 1;
+        LocalTime startTime = MakeLocalTime(2026, 6, 1, 12, 0, 0);
+        SettingValues settings;  // local settings present before the game starts
+        bool echoLog = false;
+    };
+
+    TestWorld();
+    explicit TestWorld(Setup setup);
+
+    void Frame() { runtime_.Frame(); }
+    void Frames(int count) { runtime_.Frames(count); }
+    void Seconds(double seconds);
+    // A tap outside every control, during the next frame, which is then run.
+    void Tap();
+    // A press on the active control at the path; the frame is then run. Fails the test when the
+    // control is not there.
+    void Press(const std::string& path);
+
+    engine::Scene& Scene() { return runtime_.Scene(); }
+    Services& Service() { return runtime_.Service(); }
+    game::GameRuntime& Runtime() { return runtime_; }
+    MemorySettings& Settings() { return *settings_; }
+    engine::GameObject* Object(const std::string& path) { return Scene().FindIncludingInactive(path); }
+    bool IsActive(const std::string& path);
+
+    // Inspector reads by the game's own names ("GameManager.continueCliced").
+    engine::FieldValue Read(const std::string& target);
+    void Write(const std::string& componentField, const engine::FieldValue& value);
+
+    std::vector<std::string> Logs() const { return runtime_.CapturedLog().Lines(); }
+    std::vector<std::string> TakeLogs() { return runtime_.CapturedLog().TakeLines(); }
+    bool Logged(const std::string& part) const { return runtime_.CapturedLog().Contains(part); }
+    std::vector<RecordedEvent> Events() const { return runtime_.Analytics().Events(); }
+    std::vector<RecordedEvent> TakeEvents() { return runtime_.Analytics().TakeEvents(); }
+    std::vector<std::string> EventNames() const;
+
+private:
+    static std::unique_ptr<LocalSettings> MakeSettings(const Setup& setup, MemorySettings*& keep);
+
+    MemorySettings* settings_ = nullptr;
+    game::GameRuntime runtime_;
+};
+
+}  // namespace vortello::testing

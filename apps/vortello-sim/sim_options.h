@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vortello::sim {
+
+struct SimOptions {
+    std::optional<std::string> dataDir;
+    std::uint64_t seed = 1;
+    std::optional<std::string> now;  // "YYYY-MM-DD HH:MM:SS"
+    bool json = false;
+    std::optional<std::string> script;  // a file, or "-" for standard input
+    bool autopilot = false;
+    int flights = 1;
+};
+
+inline constexpr const char* kUsage =
+    "usage: vortello-sim [--data DIR] [--seed N] [--now \"YYYY-MM-DD HH:MM:SS\"] [--json] "
+    "(--script FILE | --script - | --autopilot [--flights N])";
+
+// Returns the options, or an error message.
+struct ParsedOptions {
+    std::optional<SimOptions> options;
+    std::string error;
+};
+ParsedOptions ParseOptions(const std::vector<std::string>& arguments);
+
+}  // namespace vortello::sim

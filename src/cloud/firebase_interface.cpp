@@ -1,0 +1,20 @@
+#include "cloud/firebase_interface.h"
+
+#include "engine/inspector.h"
+
+namespace vortello {
+
+void FirebaseInterface::ListFields(engine::FieldList& fields) {
+    fields.Add("saveScoreInProgress", saveScoreInProgress);
+}
+
+void FirebaseInterface::Awake() {
+    (void)services_;
+    instance = this;
+}
+
+void FirebaseInterface::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+}  // namespace vortello

@@ -1,0 +1,29 @@
+#include "flight/sound_controller.h"
+
+#include "engine/audio_source.h"
+#include "engine/inspector.h"
+#include "progress/configuration.h"
+
+namespace vortello {
+
+void SoundController::ListFields(engine::FieldList& fields) {
+    fields.AddComponentReference("audioData", audioData);
+}
+
+void SoundController::Start() {
+    if (services_ != nullptr && services_->log != nullptr)
+        services_->log->Info("App: SoundController: Start!");
+    instance = this;
+    if (audioData == nullptr) return;
+    const LocalSettings* settings = services_ != nullptr ? services_->settings : nullptr;
+    // The audio model has no mute switch of its own: the volume alone decides what is heard.
+    audioData->volume = settings != nullptr && settings->HasKey("SoundVoulume")
+                            ? settings->GetFloat("SoundVoulume", Configuration::DEFAULT_VOLUME)
+                            : Configuration::DEFAULT_VOLUME;
+}
+
+void SoundController::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+}  // namespace vortello

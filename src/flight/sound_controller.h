@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string_view>
+
+#include "engine/component.h"
+#include "platform/services.h"
+
+namespace vortello {
+
+namespace engine {
+class AudioSource;
+}
+
+// The sound-effect source and its stored volume.
+class SoundController : public engine::ComponentOf<SoundController> {
+public:
+    explicit SoundController(Services* services) : services_(services) {}
+
+    std::string_view TypeName() const override { return "SoundController"; }
+    void ListFields(engine::FieldList& fields) override;
+    void Start() override;
+    void OnDestroy() override;
+
+    static inline SoundController* instance = nullptr;
+
+    engine::AudioSource* audioData = nullptr;
+
+private:
+    Services* services_ = nullptr;
+};
+
+}  // namespace vortello

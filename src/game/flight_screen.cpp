@@ -1,0 +1,197 @@
+#include "game/flight_screen.h"
+
+#include "engine/animator.h"
+#include "engine/button.h"
+#include "engine/image.h"
+#include "engine/text.h"
+#include "flight/background.h"
+#include "flight/game_manager.h"
+#include "flight/pause.h"
+#include "flight/score_counter.h"
+#include "game/ui_factory.h"
+#include "menus/buttons.h"
+
+namespace vortello::game {
+
+namespace {
+
+using engine::GameObject;
+using engine::Vector2;
+
+engine::Text* TextOf(GameObject& object) {
+    return object.GetComponent<engine::Text>();
+}
+
+// A currency line of the end panel: a caption with its number in a named child text.
+GameObject& CurrencyLine(engine::Scene& scene, const std::string& name, GameObject& parent, Vector2 position,
+                         const std::string& icon, const std::string& childName) {
+    GameObject& line = MakeImage(scene, name, parent, position, {420, 80}, icon);
+    MakeText(scene, childName, line, {60, 0}, {260, 80}, "0", 50);
+    return line;
+}
+
+GameObject& Badge(engine::Scene& scene, const std::string& name, GameObject& parent, Vector2 position) {
+    GameObject& badge = MakeImage(scene, name, parent, position, {600, 140}, "Graphics/Game/Badges/" + name);
+    badge.AddComponent<engine::Animator>().SetInteger("state", 0);
+    return badge;
+}
+
+engine::Text& Label(engine::Scene& scene, GameObject& button, const std::string& content) {
+    GameObject& label = MakeText(scene, "Text", button, {0, 0}, {380, 120}, content, 56);
+    label.AddComponent<engine::Animator>();
+    return *TextOf(label);
+}
+
+}  // namespace
+
+void BuildFlightScreen(GameParts& parts) {
+    engine::Scene& scene = *parts.scene;
+    GameObject& game = *parts.game;
+    GameManager& manager = *parts.gameManager;
+    ScoreCounter& score = *parts.scoreCounter;
+    Buttons* buttons = parts.buttons;
+
+    // The backdrop catches no pointer, so a tap anywhere off the controls reaches the tap handler.
+    GameObject& backdrop = MakeImage(scene, "BackgroundPanel", game, {0, 0}, {1920, 1080}, "");
+    parts.background = &backdrop.AddComponent<Background>(parts.services);
+    manager.BackgroundPanel = &backdrop;
+
+    // Top row: pause at the left, quit at the right, the counters between them.
+    GameObject& pauseButton =
+        MakeButton(scene, "PauseButton", game, {-880, 460}, {120, 120}, "Graphics/Game/Pause");
+    GameObject& pauseObject = scene.CreateObject("Pause", &game);
+    Pause& pause = pauseObject.AddComponent<Pause>(parts.services);
+    parts.pause = &pause;
+    pause.smallPause = &pauseButton;
+    pause.backgroundAudio = parts.music;
+    pauseButton.GetComponent<engine::Button>()->AddPressAction([&pause] { pause.OnPointerDown(); });
+    GameObject& overlay =
+        MakeImage(scene, "PauseOverlay", game, {0, 0}, {1920, 1080}, "Graphics/Game/PauseOverlay");
+    MakeText(scene, "Text", overlay, {0, 0}, {800, 160}, "Paused", 120);
+    overlay.SetActive(false);
+    pause.bigPause = &overlay;
+
+    GameObject& quit = MakeButton(scene, "QuitButton", game, {880, 460}, {120, 120}, "Graphics/Game/Quit");
+    quit.GetComponent<engine::Button>()->AddPressAction([buttons] {
+        if (buttons != nullptr) buttons->QuitGame();
+    });
+
+    GameObject& coins = MakeText(scene, "Coins", game, {-620, 470}, {260, 80}, "0", 50);
+    GameObject& gems = MakeText(scene, "Gems", game, {-340, 470}, {260, 80}, "0", 50);
+    score.coins = TextOf(coins);
+    score.gems = TextOf(gems);
+    score.coinsObject = &coins;
+    score.gemsObject = &gems;
+    score.score = TextOf(MakeText(scene, "Score", game, {0, 440}, {300, 140}, "0", 120));
+    score.highScore = TextOf(MakeText(scene, "HighScore", game, {560, 470}, {440, 80}, "World score: 0", 44));
+    manager.nextMissionText = TextOf(MakeText(scene, "NextMission", game, {0, 350}, {900, 70}, "", 44));
+    GameObject& referral = MakeElement(scene, "RefferalBonus", game, {0, 290}, {700, 60});
+    manager.refferalBonusText = TextOf(MakeText(scene, "Text", referral, {0, 0}, {700, 60}, "", 40));
+    manager.refferalBonusObj = &referral;
+
+    // Hints below the craft's flight band.
+    manager.tapToStart = &MakeText(scene, "TapToStart", game, {0, -260}, {900, 120}, "Tap to start", 80);
+    GameObject& doubleTap =
+        MakeText(scene, "DoubleTap", game, {0, -360}, {900, 100}, "Tap twice to fly higher!", 60);
+    doubleTap.SetActive(false);
+    manager.doubleTap = &doubleTap;
+
+    // Bottom-left power buttons; the powers bind their presses.
+    GameObject& slowDown =
+        MakeButton(scene, "SlowDownButton", game, {-860, -440}, {160, 160}, "Graphics/Game/SlowDown");
+    slowDown.SetActive(false);
+    manager.slowDownIcon = &slowDown;
+    GameObject& power = MakeButton(scene, "SpecialPowerButton", game, {-660, -440}, {160, 160}, "");
+    manager.countObject = &MakeText(scene, "Count", power, {50, -50}, {60, 60}, "0", 40);
+    power.SetActive(false);
+    manager.specialPowerObject = &power;
+
+    // In-flight missions panel at the right edge.
+    GameObject& missions =
+        MakeImage(scene, "MissionsPanel", game, {760, 0}, {360, 520}, "Graphics/Game/Missions");
+    missions.SetActive(false);
+    manager.missionsMenu = &missions;
+    manager.missionsMenuHidden =
+        &MakeImage(scene, "MissionsPanelHidden", game, {910, 0}, {100, 300}, "Graphics/Game/MissionsHidden");
+
+    manager.missionComplete = &Badge(scene, "MissionComplete", game, {0, 200});
+    manager.characterUnlocked = &Badge(scene, "CharacterUnlocked", game, {0, 200});
+    manager.rewardStartBonus = &Badge(scene, "RewardStartBonus", game, {0, 60});
+
+    // End-of-flight panel; its buttons sit in the lower part, away from the screen centre.
+    GameObject& finalMenu =
+        MakeImage(scene, "FinalMenu", game, {0, 0}, {1000, 860}, "Graphics/Game/FinalMenu");
+    manager.finalMenu = &finalMenu;
+    manager.finalMenuWorldScore =
+        &MakeText(scene, "WorldScore", finalMenu, {0, 350}, {700, 80}, "World ranking", 56);
+    manager.finalMenuSezonScore =
+        &MakeText(scene, "SezonScore", finalMenu, {0, 350}, {700, 80}, "Season ranking", 56);
+    score.positionMenu =
+        TextOf(MakeText(scene, "Position", finalMenu, {0, 180}, {700, 300}, "Connecting...", 60));
+    manager.finalMenuCoins =
+        &CurrencyLine(scene, "Coins", finalMenu, {-240, -10}, "Graphics/Game/Coin", "CoinsText");
+    manager.finalMenuGems =
+        &CurrencyLine(scene, "Gems", finalMenu, {240, -10}, "Graphics/Game/Gem", "GemText");
+    manager.finalMenuCoinsVip =
+        &CurrencyLine(scene, "CoinsVip", finalMenu, {-240, -100}, "Graphics/Game/CoinVip", "CoinsText");
+    manager.finalMenuGemsVip =
+        &CurrencyLine(scene, "GemsVip", finalMenu, {240, -100}, "Graphics/Game/GemVip", "GemText");
+    manager.finalMenuCoinsVipInactive = &CurrencyLine(scene, "CoinsVipInactive", finalMenu, {-240, -100},
+                                                      "Graphics/Game/CoinVipOff", "CoinsText");
+    manager.finalMenuGemsVipInactive =
+        &CurrencyLine(scene, "GemsVipInactive", finalMenu, {240, -100}, "Graphics/Game/GemVipOff", "GemText");
+
+    GameObject& row = MakeElement(scene, "Buttons", finalMenu, {0, -300}, {1000, 160});
+    manager.buttons = &row;
+    GameObject& continueButton =
+        MakeButton(scene, "ContinueButton", row, {-250, 0}, {420, 140}, "Graphics/Game/Button");
+    manager.continueButton = continueButton.GetComponent<engine::Button>();
+    manager.continueText = &Label(scene, continueButton, "Continue");
+    manager.adIcon = &MakeImage(scene, "AdIcon", continueButton, {170, 40}, {60, 60}, "Graphics/Game/AdIcon");
+    manager.vipIcon =
+        &MakeImage(scene, "VipIcon", continueButton, {170, 40}, {60, 60}, "Graphics/Game/VipIcon");
+    manager.shieldIcon =
+        &MakeImage(scene, "ShieldIcon", continueButton, {170, 40}, {60, 60}, "Graphics/Game/Shield");
+    manager.continueButton->AddPressAction([buttons] {
+        if (buttons != nullptr) buttons->ContinueGame();
+    });
+    GameObject& restartButton =
+        MakeButton(scene, "RestartButton", row, {250, 0}, {420, 140}, "Graphics/Game/Button");
+    manager.restartButton = restartButton.GetComponent<engine::Button>();
+    manager.restartText = &Label(scene, restartButton, "Restart");
+    manager.restartButton->AddPressAction([buttons] {
+        if (buttons != nullptr) buttons->RestartGame();
+    });
+    finalMenu.SetActive(false);
+
+    // Choice between the two continue kinds.
+    GameObject& select =
+        MakeImage(scene, "FinalSelectMenu", game, {0, 0}, {1000, 700}, "Graphics/Game/FinalMenu");
+    MakeText(scene, "Title", select, {0, 260}, {800, 100}, "Continue with", 70);
+    GameObject& adChoice =
+        MakeButton(scene, "AdButton", select, {-250, -180}, {420, 200}, "Graphics/Game/Button");
+    manager.finalSelectAdIcon =
+        &MakeImage(scene, "AdIcon", adChoice, {0, 30}, {90, 90}, "Graphics/Game/AdIcon");
+    manager.finalSelectVipIcon =
+        &MakeImage(scene, "VipIcon", adChoice, {0, 30}, {90, 90}, "Graphics/Game/VipIcon");
+    manager.finalSelectText = &MakeText(scene, "Text", adChoice, {0, -60}, {400, 60}, "Watch video", 44);
+    adChoice.GetComponent<engine::Button>()->AddPressAction([buttons] {
+        if (buttons != nullptr) buttons->ContinueGameAD();
+    });
+    GameObject& liveChoice =
+        MakeButton(scene, "LiveButton", select, {250, -180}, {420, 200}, "Graphics/Game/Button");
+    MakeImage(scene, "ShieldIcon", liveChoice, {0, 30}, {90, 90}, "Graphics/Game/Shield");
+    manager.additionLivesText = TextOf(MakeText(scene, "Lives", liveChoice, {0, -60}, {400, 60}, "0", 44));
+    liveChoice.GetComponent<engine::Button>()->AddPressAction([buttons] {
+        if (buttons != nullptr) buttons->ContinueGameLive();
+    });
+    select.SetActive(false);
+    manager.finalSelectMenu = &select;
+
+    GameObject& endSound = scene.CreateObject("EndSound", &game);
+    auto& endAudio = endSound.AddComponent<engine::AudioSource>();
+    endAudio.clip = "Sounds/EndGame";
+    manager.endGameAudioData = &endAudio;
+}
+
+}  // namespace vortello::game

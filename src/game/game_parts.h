@@ -1,0 +1,39 @@
+#pragma once
+
+#include "engine/audio_source.h"
+#include "engine/game_object.h"
+#include "engine/scene.h"
+#include "platform/services.h"
+
+namespace vortello {
+class Background;
+class Buttons;
+class GameManager;
+class MainMenu;
+class MainMenuSoundController;
+class MusicSelector;
+class Pause;
+class ScoreCounter;
+}  // namespace vortello
+
+namespace vortello::game {
+
+// What the screen builders need of each other while the scene is put together.
+struct GameParts {
+    engine::Scene* scene = nullptr;
+    Services* services = nullptr;
+    engine::GameObject* managers = nullptr;  // long-lived components, always active
+    engine::GameObject* game = nullptr;      // the flight screen
+    engine::GameObject* menu = nullptr;      // the main menu screen
+    GameManager* gameManager = nullptr;
+    Buttons* buttons = nullptr;
+    MainMenu* mainMenu = nullptr;
+    ScoreCounter* scoreCounter = nullptr;
+    MainMenuSoundController* menuSound = nullptr;
+    MusicSelector* musicSelector = nullptr;
+    engine::AudioSource* music = nullptr;
+    Background* background = nullptr;
+    Pause* pause = nullptr;
+};
+
+}  // namespace vortello::game

@@ -1,0 +1,50 @@
+#include "game/menu_screen.h"
+
+#include "engine/button.h"
+#include "engine/dropdown.h"
+#include "engine/slider.h"
+#include "flight/bubble_script.h"
+#include "flight/main_menu_sound_controller.h"
+#include "flight/music_selector.h"
+#include "game/ui_factory.h"
+#include "menus/main_menu.h"
+
+namespace vortello::game {
+
+void BuildMenuScreen(GameParts& parts) {
+    engine::Scene& scene = *parts.scene;
+    engine::GameObject& menu = *parts.menu;
+
+    MakeImage(scene, "Background", menu, {0, 0}, {1920, 1080}, "Graphics/Menu/Background");
+    MakeText(scene, "Title", menu, {0, 300}, {1000, 200}, "Vortello", 160);
+
+    engine::GameObject& play =
+        MakeButton(scene, "PlayButton", menu, {0, -120}, {420, 170}, "Graphics/Menu/Play");
+    MakeText(scene, "Text", play, {0, 0}, {380, 140}, "PLAY", 90);
+    engine::GameObject* game = parts.game;
+    engine::GameObject* menuRoot = parts.menu;
+    MainMenu* mainMenu = parts.mainMenu;
+    play.GetComponent<engine::Button>()->AddPressAction([game, menuRoot, mainMenu] {
+        // The flight screen comes first, so that the craft and the tap handler are awake when the
+        // flight is prepared.
+        game->SetActive(true);
+        menuRoot->SetActive(false);
+        if (mainMenu != nullptr) mainMenu->PlayGame();
+    });
+
+    engine::GameObject& bubble =
+        MakeImage(scene, "HintBubble", menu, {330, -20}, {360, 140}, "Graphics/Menu/Bubble");
+    MakeText(scene, "Text", bubble, {0, 0}, {320, 100}, "Tap PLAY to fly!", 44);
+    bubble.AddComponent<BubbleScript>(parts.services).bubblePanel = &bubble;
+
+    engine::GameObject& volume = MakeElement(scene, "VolumeSlider", menu, {0, -340}, {600, 60});
+    auto& slider = volume.AddComponent<engine::Slider>();
+    MainMenuSoundController* sound = parts.menuSound;
+    sound->volumeSlider = &slider;
+    slider.onValueChanged.push_back([sound](float) { sound->ChangeVolume(); });
+
+    engine::GameObject& tracks = MakeElement(scene, "MusicDropdown", menu, {0, -440}, {600, 70});
+    parts.musicSelector->musicDropdown = &tracks.AddComponent<engine::Dropdown>();
+}
+
+}  // namespace vortello::game

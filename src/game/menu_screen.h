@@ -1,0 +1,11 @@
+#pragma once
+
+#include "game/game_parts.h"
+
+namespace vortello::game {
+
+// The main menu under "Menu": for now its backdrop, the play button, the volume slider and the
+// music list.
+void BuildMenuScreen(GameParts& parts);
+
+}  // namespace vortello::game

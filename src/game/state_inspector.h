@@ -1,0 +1,40 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/inspector.h"
+#include "engine/scene.h"
+
+namespace vortello::game {
+
+// Reads and writes component fields and calls component operations by the names the game uses:
+// "GameManager.continueCliced", "Wall[Game/Walls/Wall(Clone)].wallSpeed", "object Game/Canvas/Score".
+// Serves the simulator, the desktop game's debug overlay and bug reports.
+class StateInspector {
+public:
+    explicit StateInspector(engine::Scene& scene) : scene_(&scene) {}
+
+    struct Result {
+        std::optional<engine::FieldValue> value;
+        std::string error;  // set when the target does not exist
+    };
+
+    // TARGET: "Component.field", "Component", "Type[path].field", "object PATH".
+    Result Read(const std::string& target) const;
+    // Returns an error text, empty on success.
+    std::string Write(const std::string& componentField, const engine::FieldValue& value) const;
+    // Calls "Component.Method"; the result holds the returned value, if the operation returns one.
+    Result Call(const std::string& componentMethod, const engine::FieldArray& arguments) const;
+
+    engine::Component* FindComponent(const std::string& selector) const;
+    engine::FieldValue ObjectState(const engine::GameObject& object) const;
+    // One line per object below the path (all roots when empty): names, active flags, component kinds.
+    std::vector<std::string> Tree(const std::string& path) const;
+
+private:
+    engine::Scene* scene_;
+};
+
+}  // namespace vortello::game

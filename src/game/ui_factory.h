@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+#include "engine/game_object.h"
+#include "engine/math.h"
+#include "engine/scene.h"
+
+namespace vortello::game {
+
+// Small builders for the screen elements of the composition. Positions are pixel offsets of the
+// element's centre from its parent element's centre (the screen centre at the top).
+engine::GameObject& MakeElement(engine::Scene& scene, const std::string& name, engine::GameObject& parent,
+                                engine::Vector2 position, engine::Vector2 size);
+engine::GameObject& MakeImage(engine::Scene& scene, const std::string& name, engine::GameObject& parent,
+                              engine::Vector2 position, engine::Vector2 size, const std::string& sprite);
+engine::GameObject& MakeText(engine::Scene& scene, const std::string& name, engine::GameObject& parent,
+                             engine::Vector2 position, engine::Vector2 size, const std::string& content,
+                             int fontSize = 60);
+engine::GameObject& MakeButton(engine::Scene& scene, const std::string& name, engine::GameObject& parent,
+                               engine::Vector2 position, engine::Vector2 size, const std::string& sprite);
+
+}  // namespace vortello::game

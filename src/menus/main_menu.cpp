@@ -1,0 +1,39 @@
+#include "menus/main_menu.h"
+
+#include "engine/inspector.h"
+#include "flight/game_manager.h"
+#include "menus/buttons.h"
+
+namespace vortello {
+
+void MainMenu::ListFields(engine::FieldList& fields) {
+    fields.Add("mainMenuActive", mainMenuActive);
+    fields.Add("highScoreType", highScoreType);
+}
+
+void MainMenu::ListMethods(engine::MethodList& methods) {
+    methods.Add("PlayGame", [this] { PlayGame(); });
+}
+
+void MainMenu::Awake() {
+    (void)services_;
+    instance = this;
+    mainMenuActive = true;
+}
+
+void MainMenu::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void MainMenu::PlayGame() {
+    mainMenuActive = false;
+    if (GameManager::instance != nullptr) GameManager::instance->InitializeGame();
+    if (Buttons::instance != nullptr) Buttons::instance->RestartGame();
+}
+
+void MainMenu::ShowMessage(const std::string& title, const std::string& text) {
+    messageTitle = title;
+    messageText = text;
+}
+
+}  // namespace vortello

@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include "engine/inspector.h"
+#include "script_runner.h"
+#include "sim_options.h"
+#include "value_compare.h"
+
+namespace vortello::sim {
+namespace {
+
+using engine::FieldValue;
+
+TEST(SplitJsonValuesTest, KeepsQuotedSpacesAndNesting) {
+    const auto values = SplitJsonValues(R"(1 "two words" true [1, "a b"] {"k": "}"} -2.5)");
+    ASSERT_TRUE(values.has_value());
+    EXPECT_EQ(*values, (std::vector<std::string>{"1", "\"two words\"", "true", "[1, \"a b\"]", "{\"k\": \"}\"}", "-2.5"}));
+    EXPECT_FALSE(SplitJsonValues(R"("unterminated)").has_value());
+    EXPECT_FALSE(SplitJsonValues("[1, 2").has_value());
+}
+
+TEST(CompareTest, AppliesOperatorsByValueKind) {
+    struct Case {
+        FieldValue actual;
+        const char* op;
+        FieldValue expected;
+        std::optional<bool> verdict;
+    };
+    const Case cases[] = {
+        {FieldValue(3), "==", FieldValue(3), true},
+        {FieldValue(3), "<", FieldValue(3.5), true},
+        {FieldValue(0.6), "==", FieldValue(0.6000001), true},
+        {FieldValue(4.0), ">=", FieldValue(4), true},
+        {FieldValue(2), "!=", FieldValue(2), false},
+        {FieldValue("Menu"), "==", FieldValue("Menu"), true},
+        {FieldValue(true), "==", FieldValue(false), false},
+        {FieldValue(engine::ObjectReference{"Game/Panel", true}), "==", FieldValue(true), true},
+        {FieldValue(engine::ObjectReference{"Game/Panel", false}), "!=", FieldValue(true), true},
+        {FieldValue(engine::ObjectReference{"Game/Panel", true}), "<", FieldValue(true), std::nullopt},
+        {FieldValue(true), "<", FieldValue(false), std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Compare(c.actual, c.op, c.expected), c.verdict) << c.op;
+}
+
+TEST(SimOptionsTest, AcceptsTheDocumentedFormsOnly) {
+    const auto good = ParseOptions({"--seed", "7", "--now", "2026-06-01 12:00:00", "--json", "--autopilot", "--flights", "3"});
+    ASSERT_TRUE(good.options.has_value()) << good.error;
+    EXPECT_EQ(good.options->seed, 7u);
+    EXPECT_EQ(good.options->flights, 3);
+    EXPECT_TRUE(good.options->json);
+    const std::vector<std::vector<std::string>> bad = {
+        {},
+        {"--script", "a.vsim", "--autopilot"},
+        {"--script", "a.vsim", "--flights", "2"},
+        {"--autopilot", "--flights", "0"},
+        {"--seed", "x", "--autopilot"},
+        {"--script"},
+        {"--colour", "--autopilot"},
+    };
+    for (const auto& arguments : bad) EXPECT_FALSE(ParseOptions(arguments).options.has_value());
+}
+
+}  // namespace
+}  // namespace vortello::sim
