@@ -1,0 +1,44 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace vortello::engine {
+class Scene;
+}
+
+namespace vortello::desktop {
+
+// What the window runs: a scene and one fixed 1/60 s frame of it.
+class FrameSource {
+public:
+    virtual ~FrameSource() = default;
+    virtual engine::Scene& Scene() = 0;
+    virtual void Frame() = 0;
+};
+
+struct AppSettings {
+    std::string title = "Vortello";
+    int width = 1280;
+    int height = 720;
+    std::string fontPath;
+    std::string pauseControlPath;
+    // Screenshot run: this many frames, one step each, then the picture; no real-time pacing.
+    std::optional<std::string> screenshot;
+    int frames = 120;
+    // Called before each screenshot frame with its number (from 0), to script taps.
+    std::function<void(engine::Scene&, int)> beforeScreenshotFrame;
+    bool sound = true;
+    bool showFrameTime = false;
+};
+
+enum ExitCode { kExitOk = 0, kExitFailed = 1, kExitUsage = 2, kExitNoDisplay = 3 };
+
+// Runs until the window closes or the game asks to quit; returns an ExitCode.
+int RunDesktop(FrameSource& game, const AppSettings& settings);
+
+// The first readable font of the usual places, or "" when there is none.
+std::string FindFont();
+
+}  // namespace vortello::desktop

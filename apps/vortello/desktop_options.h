@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vortello::desktop {
+
+struct DesktopOptions {
+    std::uint64_t seed = 1;
+    std::optional<std::string> dataDir;
+    std::optional<std::string> screenshot;
+    int frames = 120;
+    bool taps = false;
+    int width = 1280;
+    int height = 720;
+    bool mute = false;
+    bool verbose = false;
+    bool help = false;
+};
+
+inline constexpr const char* kUsage =
+    "usage: vortello [--seed N] [--data DIR] [--size WxH] [--mute] [--verbose]\n"
+    "                [--screenshot FILE.png [--frames N] [--taps]]\n"
+    "  click, touch or space: tap (space never lands on a control); Escape: pause\n"
+    "  --data DIR      where local progress is kept (default $XDG_DATA_HOME/vortello or ~/.local/share/vortello)\n"
+    "  --screenshot    run N frames (default 120) without a visible window and write a PNG\n"
+    "  --taps          with --screenshot: start a flight and tap every 20 frames";
+
+struct ParsedDesktopOptions {
+    std::optional<DesktopOptions> options;
+    std::string error;
+};
+ParsedDesktopOptions ParseDesktopOptions(const std::vector<std::string>& arguments);
+
+// $XDG_DATA_HOME/vortello, else $HOME/.local/share/vortello, else nothing.
+std::optional<std::string> DefaultDataFolder();
+
+}  // namespace vortello::desktop

@@ -1,0 +1,276 @@
+#include "scene_painter.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include "colour_presets.h"
+#include "engine/animator.h"
+#include "engine/button.h"
+#include "engine/image.h"
+#include "engine/rect_layout.h"
+#include "engine/scene.h"
+#include "engine/sprite_renderer.h"
+#include "engine/text.h"
+
+namespace vortello::desktop {
+
+namespace {
+
+using engine::GameObject;
+
+Uint8 Byte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+
+// How a control that cannot be pressed looks: greyed and half see-through.
+constexpr float kDimColour = 0.6f;
+constexpr float kDimAlpha = 0.55f;
+// A badge pops up over a moment, stays, then fades out.
+constexpr double kBadgeGrowSeconds = 0.15;
+constexpr double kBadgeSeconds = 1.6;
+constexpr double kBadgeFadeSeconds = 0.4;
+constexpr float kPulse = 0.04f;
+
+// Sets the texture's colour and alpha modulation, skipping the calls that would change nothing.
+void Tint(SDL_Texture* texture, float r, float g, float b, Uint8 alpha, bool blend) {
+    Uint8 cr = 0, cg = 0, cb = 0, ca = 0;
+    SDL_GetTextureColorMod(texture, &cr, &cg, &cb);
+    const Uint8 nr = Byte(r), ng = Byte(g), nb = Byte(b);
+    if (cr != nr || cg != ng || cb != nb) SDL_SetTextureColorMod(texture, nr, ng, nb);
+    SDL_GetTextureAlphaMod(texture, &ca);
+    if (ca != alpha) SDL_SetTextureAlphaMod(texture, alpha);
+    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+    SDL_GetTextureBlendMode(texture, &mode);
+    const SDL_BlendMode wanted = blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE;
+    if (mode != wanted) SDL_SetTextureBlendMode(texture, wanted);
+}
+
+SDL_FRect Scaled(const SDL_FRect& r, float k) {
+    return {r.x + r.w * (1 - k) * 0.5f, r.y + r.h * (1 - k) * 0.5f, r.w * k, r.h * k};
+}
+
+bool NameHas(const std::string& name, const char* word) {
+    std::string lower(name);
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char ch) { return std::tolower(ch); });
+    return lower.find(word) != std::string::npos;
+}
+
+}  // namespace
+
+ScenePainter::ScenePainter(SDL_Renderer* renderer, std::string fontPath)
+    : renderer_(renderer), sprites_(renderer), texts_(renderer, std::move(fontPath)) {}
+
+bool ScenePainter::IsBackdrop(const GameObject& object, const engine::Image& image) {
+    return ArtKindOf(image.sprite) == ArtKind::Background ||
+           (NameHas(object.Name(), "background") && object.GetComponent<engine::Button>() == nullptr);
+}
+
+void ScenePainter::Prepare(const engine::Scene& scene) {
+    scene.ForEachObject(true, [this](GameObject& object) {
+        for (const engine::SpriteRenderer* r : object.GetComponents<engine::SpriteRenderer>())
+            if (!r->sprite.empty()) sprites_.Get(r->sprite);
+        for (const engine::Image* image : object.GetComponents<engine::Image>())
+            if (!image->sprite.empty()) sprites_.Get(image->sprite);
+    });
+}
+
+void ScenePainter::Paint(const engine::Scene& scene) {
+    int outW = 0, outH = 0;
+    SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+    const engine::Screen& screen = scene.ScreenInfo();
+    view_ = CanvasView(outW, outH, screen.width, screen.height);
+    drawn_ = 0;
+    now_ = scene.Clock().unscaledTime;
+    for (auto& [object, badge] : badges_) badge.seen = false;
+
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    const SDL_Rect canvas{static_cast<int>(std::lround(view_.Left())), static_cast<int>(std::lround(view_.Top())),
+                          static_cast<int>(std::lround(view_.Width())), static_cast<int>(std::lround(view_.Height()))};
+    SDL_RenderSetClipRect(renderer_, &canvas);
+    SDL_SetRenderDrawColor(renderer_, 24, 28, 48, 255);
+    SDL_RenderFillRect(renderer_, &canvas);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+
+    world_.clear();
+    screen_.clear();
+    int sequence = 0;
+    scene.ForEachObject(false, [&](GameObject& object) {
+        for (const engine::SpriteRenderer* r : object.GetComponents<engine::SpriteRenderer>())
+            if (r->Enabled()) world_.push_back({r, r->sortingOrder, object.Position().z, sequence++});
+        if (object.GetComponent<engine::RectLayout>() != nullptr) screen_.push_back(&object);
+    });
+    // Larger depth is further from the camera, so it goes first.
+    std::sort(world_.begin(), world_.end(), [](const WorldItem& a, const WorldItem& b) {
+        if (a.order != b.order) return a.order < b.order;
+        if (a.depth != b.depth) return a.depth > b.depth;
+        return a.sequence < b.sequence;
+    });
+
+    for (const GameObject* object : screen_) DrawScreenObject(*object, true);
+    for (const WorldItem& item : world_) DrawSprite(scene, *item.renderer);
+    for (const GameObject* object : screen_) DrawScreenObject(*object, false);
+
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    texts_.EndFrame();
+    std::erase_if(badges_, [](const auto& entry) { return !entry.second.seen; });
+}
+
+ScenePainter::Look ScenePainter::BadgeLook(const GameObject& object) {
+    const auto* animator = object.GetComponent<engine::Animator>();
+    if (animator == nullptr || object.GetComponent<engine::Image>() == nullptr) return {};
+    Badge& badge = badges_[&object];
+    const int state = animator->GetInteger("state");
+    if (!badge.seen) {
+        if (state == 1 && badge.state != 1) badge.since = now_;
+        badge.state = state;
+        badge.seen = true;
+    }
+    const double age = now_ - badge.since;
+    if (badge.since < 0.0 || age > kBadgeSeconds) return {false};
+    Look look;
+    look.scale = age < kBadgeGrowSeconds ? static_cast<float>(0.6 + 0.4 * age / kBadgeGrowSeconds) : 1.0f;
+    const double left = kBadgeSeconds - age;
+    look.alpha = left < kBadgeFadeSeconds ? static_cast<float>(left / kBadgeFadeSeconds) : 1.0f;
+    return look;
+}
+
+ScenePainter::Look ScenePainter::LookOf(const GameObject& object) {
+    // A hidden or fading badge takes its children with it.
+    Look look;
+    for (const GameObject* up = &object; up != nullptr; up = up->Parent()) {
+        const Look own = BadgeLook(*up);
+        if (!own.shown) return own;
+        look.scale *= own.scale;
+        look.alpha *= own.alpha;
+    }
+    const auto* animator = object.GetComponent<engine::Animator>();
+    if (animator != nullptr && animator->Enabled() && object.GetComponent<engine::Image>() == nullptr)
+        look.scale *= 1.0f + kPulse * static_cast<float>(std::sin(now_ * 6.0 * animator->speed));
+    return look;
+}
+
+void ScenePainter::DrawSprite(const engine::Scene& scene, const engine::SpriteRenderer& renderer) {
+    if (renderer.sprite.empty() || renderer.colour.a <= 0.0f) return;
+    const engine::Camera& camera = scene.MainCamera();
+    if (!renderer.WorldBounds().Overlaps(camera.ViewRect())) return;
+    SDL_Texture* texture = sprites_.Get(renderer.sprite);
+    if (texture == nullptr) return;
+
+    const GameObject& object = renderer.Object();
+    const engine::Vector2 centre = view_.CanvasToWindow(camera.WorldToScreenPoint(object.Position().xy()));
+    const engine::Vector2 scale = object.LossyScale();
+    const float pixelsPerUnit = static_cast<float>(scene.ScreenInfo().height) / (2.0f * camera.orthographicSize) * view_.Scale();
+    const float w = std::fabs(renderer.size.x * scale.x) * pixelsPerUnit;
+    const float h = std::fabs(renderer.size.y * scale.y) * pixelsPerUnit;
+    const SDL_FRect dst{centre.x - w * 0.5f, centre.y - h * 0.5f, w, h};
+    int flip = SDL_FLIP_NONE;
+    if (renderer.size.x * scale.x < 0.0f) flip |= SDL_FLIP_HORIZONTAL;
+    if (renderer.size.y * scale.y < 0.0f) flip |= SDL_FLIP_VERTICAL;
+
+    const double angle = -static_cast<double>(object.Rotation());  // SDL turns clockwise, y down
+    const bool turned = std::fabs(std::remainder(angle, 360.0)) > 0.01 || flip != SDL_FLIP_NONE;
+    const Uint8 alpha = Byte(renderer.colour.a);
+    // Without a GPU every blended or modulated pixel costs; a full screen of opaque, upright walls
+    // is copied plainly.
+    Tint(texture, renderer.colour.r, renderer.colour.g, renderer.colour.b, alpha,
+         turned || alpha < 255 || !sprites_.IsOpaque(texture));
+    if (turned)
+        SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
+    else
+        SDL_RenderCopyF(renderer_, texture, nullptr, &dst);
+    ++drawn_;
+}
+
+void ScenePainter::DrawScreenObject(const GameObject& object, bool backdropsOnly) {
+    const Look look = LookOf(object);
+    if (!look.shown || look.alpha <= 0.0f) return;
+    const auto* layout = object.GetComponent<engine::RectLayout>();
+    const engine::Rect r = view_.CanvasRectToWindow(layout->ScreenRect());
+    const SDL_FRect rect = Scaled({r.x, r.y, r.width, r.height}, look.scale);
+    const auto* button = object.GetComponent<engine::Button>();
+    const bool dimmed = button != nullptr && button->Enabled() && !button->interactable;
+
+    bool hasImage = false;
+    for (const engine::Image* image : object.GetComponents<engine::Image>()) {
+        if (!image->Enabled()) continue;
+        hasImage = true;
+        if (IsBackdrop(object, *image) == backdropsOnly) DrawImage(*image, rect, dimmed, look.alpha);
+    }
+    if (backdropsOnly) return;
+    if (button != nullptr && button->Enabled() && !hasImage) {
+        // A control needs something to see and aim at even when the layout gives it no picture.
+        if (SDL_Texture* plate = sprites_.ButtonPlate()) {
+            const float k = dimmed ? kDimColour : 1.0f;
+            Tint(plate, k, k, k, Byte((dimmed ? kDimAlpha : 1.0f) * look.alpha), true);
+            SDL_RenderCopyF(renderer_, plate, nullptr, &rect);
+            ++drawn_;
+        }
+    }
+    DrawText(object, rect, dimmed, look.alpha, look.scale);
+}
+
+void ScenePainter::DrawImage(const engine::Image& image, const SDL_FRect& area, bool dimmed, float fade) {
+    const float fill = std::clamp(image.fillAmount, 0.0f, 1.0f);
+    const float k = dimmed ? kDimColour : 1.0f;
+    const float alpha = image.colour.a * (dimmed ? kDimAlpha : 1.0f) * fade;
+    SDL_FRect rect = area;
+    if (!image.sprite.empty() && KeepsAspect(ArtKindOf(image.sprite))) {
+        // Icons keep their shape, centred in a rectangle of another shape.
+        SDL_Texture* texture = sprites_.Get(image.sprite);
+        int tw = 1, th = 1;
+        if (texture != nullptr) SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+        const float k2 = std::min(area.w / static_cast<float>(tw), area.h / static_cast<float>(th));
+        const float w = static_cast<float>(tw) * k2, h = static_cast<float>(th) * k2;
+        rect = {area.x + (area.w - w) * 0.5f, area.y + (area.h - h) * 0.5f, w, h};
+    }
+    if (fill <= 0.0f || alpha <= 0.0f || rect.w <= 0.0f || rect.h <= 0.0f) return;
+    // Filled from the left edge, like a progress bar.
+    const SDL_FRect dst{rect.x, rect.y, rect.w * fill, rect.h};
+    if (image.sprite.empty()) {
+        SDL_SetRenderDrawColor(renderer_, Byte(image.colour.r * k), Byte(image.colour.g * k), Byte(image.colour.b * k),
+                               Byte(alpha));
+        SDL_RenderFillRectF(renderer_, &dst);
+        ++drawn_;
+        return;
+    }
+    SDL_Texture* texture = sprites_.Get(image.sprite);
+    if (texture == nullptr) return;
+    int tw = 0, th = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+    const SDL_Rect src{0, 0, std::max(1, static_cast<int>(std::lround(static_cast<float>(tw) * fill))), th};
+    Tint(texture, image.colour.r * k, image.colour.g * k, image.colour.b * k, Byte(alpha),
+         Byte(alpha) < 255 || !sprites_.IsOpaque(texture));
+    SDL_RenderCopyF(renderer_, texture, &src, &dst);
+    ++drawn_;
+}
+
+void ScenePainter::DrawText(const GameObject& object, const SDL_FRect& rect, bool dimmed, float fade, float animScale) {
+    for (const engine::Text* text : object.GetComponents<engine::Text>()) {
+        if (!text->Enabled() || text->text.empty()) continue;
+        // The font size is in canvas pixels and grows with the element's scale, like the layout.
+        const float scale = std::fabs(object.LossyScale().y);
+        const int pixels = static_cast<int>(std::lround(static_cast<float>(text->fontSize) * scale * view_.Scale()));
+        if (pixels < 2) continue;
+        // Animations scale the drawn picture, not the font, so the cached texture stays the same.
+        const auto entry = texts_.Get(text->text, pixels, std::max(0, static_cast<int>(rect.w / animScale)));
+        if (entry.texture == nullptr) continue;
+        const float w = static_cast<float>(entry.width) * animScale, h = static_cast<float>(entry.height) * animScale;
+        const SDL_FRect dst{rect.x + (rect.w - w) * 0.5f, rect.y + (rect.h - h) * 0.5f, w, h};
+        // A soft shadow keeps light text readable on light pictures.
+        const float shadow = std::max(1.0f, static_cast<float>(pixels) / 18.0f);
+        const SDL_FRect under{dst.x + shadow, dst.y + shadow, dst.w, dst.h};
+        SDL_SetTextureColorMod(entry.texture, 0, 0, 0);
+        SDL_SetTextureAlphaMod(entry.texture, Byte((dimmed ? 0.35f : 0.6f) * fade));
+        SDL_RenderCopyF(renderer_, entry.texture, nullptr, &under);
+        TextColour c = ColourOfPreset(text->colourPreset);
+        const float k = dimmed ? kDimColour : 1.0f;
+        SDL_SetTextureColorMod(entry.texture, Byte(c.r / 255.0f * k), Byte(c.g / 255.0f * k), Byte(c.b / 255.0f * k));
+        SDL_SetTextureAlphaMod(entry.texture, Byte((dimmed ? kDimAlpha + 0.2f : 1.0f) * fade));
+        SDL_RenderCopyF(renderer_, entry.texture, nullptr, &dst);
+        ++drawn_;
+    }
+}
+
+}  // namespace vortello::desktop

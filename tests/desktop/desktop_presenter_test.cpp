@@ -1,0 +1,520 @@
+// The desktop presenter against small scenes: it draws into a software renderer (no display needed)
+// and takes synthetic window events.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <set>
+
+#include "canvas_view.h"
+#include "colour_presets.h"
+#include "demo_scene.h"
+#include "desktop_app.h"
+#include "engine/animator.h"
+#include "engine/audio_source.h"
+#include "engine/button.h"
+#include "engine/image.h"
+#include "engine/rect_layout.h"
+#include "engine/scene.h"
+#include "engine/sprite_renderer.h"
+#include "engine/text.h"
+#include "frame_pacer.h"
+#include "input_router.h"
+#include "procedural_art.h"
+#include "scene_painter.h"
+#include "sdl.h"
+#include "sound_player.h"
+#include "sound_synth.h"
+
+namespace vortello::desktop {
+namespace {
+
+using engine::GameObject;
+using engine::Vector2;
+using engine::Vector3;
+
+constexpr const char* kOpaque = "Graphics/Walls/Test";  // bricks cover the whole picture
+
+// A 192x108 software canvas: one window pixel per ten canvas pixels.
+class PaintTarget {
+public:
+    PaintTarget(int w = 192, int h = 108) {
+        surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+        renderer_ = SDL_CreateSoftwareRenderer(surface_);
+        painter_ = std::make_unique<ScenePainter>(renderer_, FindFont());
+    }
+    ~PaintTarget() {
+        painter_.reset();
+        SDL_DestroyRenderer(renderer_);
+        SDL_FreeSurface(surface_);
+    }
+    ScenePainter& Painter() { return *painter_; }
+    void Paint(const engine::Scene& scene) {
+        painter_->Paint(scene);
+        SDL_RenderPresent(renderer_);
+    }
+    SDL_Color At(int x, int y) const {
+        const auto* row = static_cast<const Uint8*>(surface_->pixels) + y * surface_->pitch;
+        const Uint8* p = row + x * 4;
+        return {p[0], p[1], p[2], p[3]};
+    }
+    // The pixel under a world point, with the default camera (10 units high, centred on 0).
+    SDL_Color AtWorld(Vector2 world) const {
+        const float unit = static_cast<float>(surface_->h) / 10.0f;
+        return At(static_cast<int>(static_cast<float>(surface_->w) * 0.5f + world.x * unit),
+                  static_cast<int>(static_cast<float>(surface_->h) * 0.5f - world.y * unit));
+    }
+    // The pixel under a canvas point (1920x1080, y up).
+    SDL_Color AtCanvas(Vector2 canvas) const {
+        const Vector2 w = painter_->View().CanvasToWindow(canvas);
+        return At(static_cast<int>(w.x), static_cast<int>(w.y));
+    }
+
+private:
+    SDL_Surface* surface_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    std::unique_ptr<ScenePainter> painter_;
+};
+
+bool IsEmptyCanvas(SDL_Color c) { return c.r == 24 && c.g == 28 && c.b == 48; }
+bool IsRed(SDL_Color c) { return c.r > 40 && c.g == 0 && c.b == 0; }
+bool IsBlue(SDL_Color c) { return c.b > 40 && c.r == 0 && c.g == 0; }
+
+engine::SpriteRenderer& AddSprite(engine::Scene& scene, const char* name, Vector3 at, engine::Colour colour,
+                                  Vector2 size = {1.0f, 1.0f}, GameObject* parent = nullptr) {
+    GameObject& o = scene.CreateObject(name, parent);
+    o.SetPosition(at);
+    auto& r = o.AddComponent<engine::SpriteRenderer>();
+    r.sprite = kOpaque;
+    r.size = size;
+    r.colour = colour;
+    return r;
+}
+
+GameObject& AddElement(engine::Scene& scene, const char* name, Vector2 at, Vector2 size, GameObject* parent = nullptr) {
+    GameObject& o = scene.CreateObject(name, parent);
+    auto& layout = o.AddComponent<engine::RectLayout>();
+    layout.anchoredPosition = at;
+    layout.size = size;
+    return o;
+}
+
+constexpr engine::Colour kRed{1, 0, 0, 1};
+constexpr engine::Colour kBlue{0, 0, 1, 1};
+
+TEST(CanvasView, LetterboxesATallWindowAndMapsBothWays) {
+    const CanvasView view(1000, 1000, 1920, 1080);
+    EXPECT_FLOAT_EQ(view.Scale(), 1000.0f / 1920.0f);
+    EXPECT_NEAR(view.Left(), 0.0f, 0.001f);
+    EXPECT_FLOAT_EQ(view.Top(), 218.75f);
+    const Vector2 bottomLeft = view.CanvasToWindow({0, 0});
+    EXPECT_FLOAT_EQ(bottomLeft.y, 781.25f);
+    const auto centre = view.WindowToCanvas({500, 500});
+    ASSERT_TRUE(centre);
+    EXPECT_NEAR(centre->x, 960.0f, 0.01f);
+    EXPECT_NEAR(centre->y, 540.0f, 0.01f);
+    const auto nearTop = view.WindowToCanvas({0, 219});
+    ASSERT_TRUE(nearTop);
+    EXPECT_GT(nearTop->y, 1078.0f);  // y grows upward on the canvas
+    EXPECT_FALSE(view.WindowToCanvas({500, 100}));  // on the bar
+    EXPECT_FALSE(view.WindowToCanvas({500, 900}));
+}
+
+TEST(CanvasView, PillarboxesAWideWindow) {
+    const CanvasView view(2000, 540, 1920, 1080);
+    EXPECT_FLOAT_EQ(view.Scale(), 0.5f);
+    EXPECT_FLOAT_EQ(view.Left(), 520.0f);
+    EXPECT_FALSE(view.WindowToCanvas({100, 270}));
+    const engine::Rect r = view.CanvasRectToWindow({0, 980, 100, 100});  // top-left corner of the canvas
+    EXPECT_FLOAT_EQ(r.x, 520.0f);
+    EXPECT_FLOAT_EQ(r.y, 0.0f);
+    EXPECT_FLOAT_EQ(r.width, 50.0f);
+}
+
+TEST(FramePacer, StepsOncePerSixtiethAndDropsTimeAfterAStall) {
+    FramePacer pacer(1.0 / 60.0, 5);
+    EXPECT_EQ(pacer.Advance(0.5 / 60.0), 0);
+    EXPECT_EQ(pacer.Advance(0.5 / 60.0), 1);
+    // A 60 Hz display measured slightly short still steps every time.
+    int steps = 0;
+    for (int i = 0; i < 600; ++i) steps += pacer.Advance(0.016666);
+    EXPECT_EQ(steps, 600);
+    // Two seconds lost to a stall: a few catch-up steps, then back to normal, not 120 steps.
+    EXPECT_EQ(pacer.Advance(2.0), 5);
+    EXPECT_LT(pacer.Pending(), 1.0 / 60.0);
+    EXPECT_EQ(pacer.Advance(1.0 / 60.0), 1);
+    EXPECT_EQ(pacer.Advance(1.0 / 30.0), 2);
+}
+
+TEST(ScenePainter, PutsAWorldPictureWhereTheCameraSeesIt) {
+    engine::Scene scene;
+    AddSprite(scene, "block", {3.0f, 2.0f, 0.0f}, kRed);
+    PaintTarget target;
+    target.Paint(scene);
+    EXPECT_TRUE(IsRed(target.AtWorld({3.0f, 2.0f})));
+    EXPECT_TRUE(IsEmptyCanvas(target.AtWorld({3.0f, -2.0f})));  // not mirrored
+    EXPECT_TRUE(IsEmptyCanvas(target.AtWorld({-3.0f, 2.0f})));
+    EXPECT_TRUE(IsEmptyCanvas(target.AtWorld({3.0f, 3.0f})));  // one unit is one unit
+    scene.MainCamera().position.x = 3.0f;
+    target.Paint(scene);
+    EXPECT_TRUE(IsRed(target.AtWorld({0.0f, 2.0f})));
+    EXPECT_TRUE(IsEmptyCanvas(target.AtWorld({3.0f, 2.0f})));
+}
+
+TEST(ScenePainter, SortsBySortingOrderThenDepth) {
+    engine::Scene scene;
+    AddSprite(scene, "on top by order", {-2, 0, 0}, kRed).sortingOrder = 1;
+    AddSprite(scene, "under by order", {-2, 0, 0}, kBlue);
+    AddSprite(scene, "near", {2, 0, 0}, kBlue);
+    AddSprite(scene, "far", {2, 0, 5}, kRed);
+    PaintTarget target;
+    target.Paint(scene);
+    EXPECT_TRUE(IsRed(target.AtWorld({-2, 0})));
+    EXPECT_TRUE(IsBlue(target.AtWorld({2, 0})));
+}
+
+TEST(ScenePainter, TurnsCounterClockwiseAndFollowsScale) {
+    engine::Scene scene;
+    auto& bar = AddSprite(scene, "bar", {0, 0, 0}, kRed, {6.0f, 0.5f});
+    bar.Object().SetRotation(45.0f);
+    auto& wide = AddSprite(scene, "scaled", {-6, -3, 0}, kBlue);
+    wide.Object().SetLocalScale({3.0f, 1.0f});
+    PaintTarget target;
+    target.Paint(scene);
+    EXPECT_TRUE(IsRed(target.AtWorld({1.5f, 1.5f})));
+    EXPECT_TRUE(IsEmptyCanvas(target.AtWorld({1.5f, -1.5f})));
+    EXPECT_TRUE(IsBlue(target.AtWorld({-7.2f, -3.0f})));
+    EXPECT_TRUE(IsEmptyCanvas(target.AtWorld({-6.0f, -3.8f})));
+}
+
+TEST(ScenePainter, SkipsInactiveObjectsDisabledRenderersAndInvisibleColours) {
+    engine::Scene scene;
+    GameObject& hidden = scene.CreateObject("hidden parent");
+    AddSprite(scene, "in hidden parent", {-4, 0, 0}, kRed, {1, 1}, &hidden);
+    hidden.SetActive(false);
+    AddSprite(scene, "switched off", {0, 0, 0}, kRed).SetEnabled(false);
+    AddSprite(scene, "clear", {4, 0, 0}, {1, 0, 0, 0});
+    AddSprite(scene, "shown", {0, 3, 0}, kRed);
+    PaintTarget target;
+    target.Paint(scene);
+    EXPECT_TRUE(IsEmptyCanvas(target.AtWorld({-4, 0})));
+    EXPECT_TRUE(IsEmptyCanvas(target.AtWorld({0, 0})));
+    EXPECT_TRUE(IsEmptyCanvas(target.AtWorld({4, 0})));
+    EXPECT_TRUE(IsRed(target.AtWorld({0, 3})));
+    EXPECT_EQ(target.Painter().DrawnCount(), 1);
+}
+
+TEST(ScenePainter, DrawsScreenElementsOverTheWorldAndBackdropsUnderIt) {
+    engine::Scene scene;
+    GameObject& backdrop = AddElement(scene, "BackgroundPanel", {0, 0}, {1920, 1080});
+    backdrop.AddComponent<engine::Image>().sprite = "Graphics/Game/Backgrounds/Test";
+    AddSprite(scene, "block", {0, 0, 0}, kRed, {3, 3});
+    // A green panel above and to the right of the middle, partly over the block.
+    GameObject& panel = AddElement(scene, "Panel", {300, 200}, {400, 300});
+    panel.AddComponent<engine::Image>().colour = {0, 1, 0, 1};
+    PaintTarget target;
+    target.Paint(scene);
+    EXPECT_TRUE(IsRed(target.AtWorld({-0.5f, -0.5f})));  // the backdrop is behind it
+    const SDL_Color overBlock = target.AtWorld({1.2f, 0.8f});  // canvas (1090, 626)
+    EXPECT_EQ(overBlock.g, 255);
+    EXPECT_EQ(overBlock.r, 0);
+    const SDL_Color panelCorner = target.AtCanvas({1440, 870});  // top-right inside the panel
+    EXPECT_EQ(panelCorner.g, 255);
+    const SDL_Color abovePanel = target.AtCanvas({1440, 910});
+    EXPECT_NE(abovePanel.g, 255);
+    EXPECT_FALSE(IsEmptyCanvas(abovePanel));  // backdrop there
+}
+
+TEST(ScenePainter, DimsAControlThatCannotBePressed) {
+    engine::Scene scene;
+    for (bool interactable : {true, false}) {
+        GameObject& b = AddElement(scene, interactable ? "On" : "Off", {interactable ? -400.0f : 400.0f, 0}, {300, 300});
+        b.AddComponent<engine::Image>().colour = {1, 1, 1, 1};
+        b.AddComponent<engine::Button>().interactable = interactable;
+    }
+    PaintTarget target;
+    target.Paint(scene);
+    const SDL_Color on = target.AtCanvas({560, 540});
+    const SDL_Color off = target.AtCanvas({1360, 540});
+    EXPECT_EQ(on.r, 255);
+    EXPECT_LT(off.r + 40, on.r);
+    EXPECT_FALSE(IsEmptyCanvas(off));
+}
+
+TEST(ScenePainter, ShowsABadgeOnlyForAMomentAfterItsStateTurnsOne) {
+    engine::Scene scene;
+    GameObject& badge = AddElement(scene, "MissionComplete", {0, 0}, {600, 300});
+    badge.AddComponent<engine::Image>().colour = {0, 1, 0, 1};
+    auto& animation = badge.AddComponent<engine::Animator>();
+    animation.SetInteger("state", 0);
+    PaintTarget target;
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            scene.Step(1.0 / 60.0);
+            target.Paint(scene);
+        }
+    };
+    frames(1);
+    EXPECT_TRUE(IsEmptyCanvas(target.AtCanvas({960, 540})));
+    animation.SetInteger("state", 1);
+    frames(12);  // the game sets it back to 0 after 0.2 s; the badge stays up a while longer
+    animation.SetInteger("state", 0);
+    frames(12);
+    EXPECT_EQ(target.AtCanvas({960, 540}).g, 255);
+    frames(120);
+    EXPECT_TRUE(IsEmptyCanvas(target.AtCanvas({960, 540})));
+}
+
+TEST(ScenePainter, TintsTextByItsColourPreset) {
+    const std::string font = FindFont();
+    if (font.empty()) GTEST_SKIP() << "no DejaVu font installed (fonts-dejavu-core)";
+    engine::Scene scene;
+    GameObject& label = AddElement(scene, "Score", {0, 0}, {1920, 600});
+    auto& text = label.AddComponent<engine::Text>();
+    text.text = "8888";
+    text.fontSize = 400;
+    text.colourPreset = "gold";
+    PaintTarget target;
+    target.Paint(scene);
+    const TextColour gold = ColourOfPreset("gold");
+    int goldPixels = 0;
+    for (int y = 0; y < 108; ++y)
+        for (int x = 0; x < 192; ++x) {
+            const SDL_Color c = target.At(x, y);
+            goldPixels += c.r == gold.r && c.g == gold.g && c.b == gold.b;
+        }
+    EXPECT_GT(goldPixels, 50);
+    // Same words next frame: the texture is reused, not made again.
+    target.Paint(scene);
+    EXPECT_EQ(target.Painter().Texts().Count(), 1u);
+    text.text = "8889";
+    target.Paint(scene);
+    EXPECT_EQ(target.Painter().Texts().Count(), 2u);
+    for (int i = 0; i < 200; ++i) target.Paint(scene);
+    EXPECT_EQ(target.Painter().Texts().Count(), 1u);  // the old score went
+}
+
+TEST(ColourPresets, KnownNamesHaveTheirColoursAndUnknownOnesAreWhite) {
+    EXPECT_EQ(ColourOfPreset("normal"), (TextColour{255, 255, 255}));
+    EXPECT_EQ(ColourOfPreset("no such preset"), (TextColour{255, 255, 255}));
+    const TextColour green = ColourOfPreset("missionCompleted");
+    EXPECT_GT(green.g, green.r + 60);
+    const TextColour grey = ColourOfPreset("disabledGradient");
+    EXPECT_EQ(grey.r, grey.g);
+    EXPECT_LT(grey.r, 200);
+    std::set<std::tuple<int, int, int>> distinct;
+    for (const char* name : {"normal", "gold", "silver", "bronze", "missionCompleted", "missionInProgress",
+                             "enabledGradient", "disabledGradient"}) {
+        const TextColour c = ColourOfPreset(name);
+        distinct.insert({c.r, c.g, c.b});
+    }
+    EXPECT_EQ(distinct.size(), 8u);
+}
+
+class RouterTest : public ::testing::Test {
+protected:
+    RouterTest() : router_("Game/PauseButton") {
+        // A 960x540 window: half a window pixel per canvas pixel.
+        router_.SetLayout(CanvasView(960, 540, 1920, 1080), 1.0f, 960, 540);
+        game_ = &scene_.CreateObject("Game");
+        recorder_ = &game_->AddComponent<TapRecorder>();
+    }
+    struct TapRecorder : engine::ComponentOf<TapRecorder> {
+        std::string_view TypeName() const override { return "TapRecorder"; }
+        void Update() override {
+            for (Vector2 t : World().Pointer().Taps()) taps.push_back(t);
+        }
+        std::vector<Vector2> taps;
+    };
+    GameObject& AddControl(const char* name, Vector2 at, int& presses) {
+        GameObject& o = AddElement(scene_, name, at, {200, 200}, game_);
+        o.AddComponent<engine::Button>().AddPressAction([&presses] { ++presses; });
+        return o;
+    }
+    void Send(const SDL_Event& e) { router_.Handle(e, scene_); }
+    void Click(int x, int y, Uint32 which = 0) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEBUTTONDOWN;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.which = which;
+        e.button.x = x;
+        e.button.y = y;
+        Send(e);
+    }
+    void Key(SDL_Keycode key) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = key;
+        Send(e);
+    }
+
+    engine::Scene scene_;
+    InputRouter router_;
+    GameObject* game_ = nullptr;
+    TapRecorder* recorder_ = nullptr;
+};
+
+TEST_F(RouterTest, AClickIsATapAtItsCanvasPoint) {
+    Click(480, 135);
+    scene_.Step(1.0 / 60.0);
+    ASSERT_EQ(recorder_->taps.size(), 1u);
+    EXPECT_NEAR(recorder_->taps[0].x, 960.0f, 0.01f);
+    EXPECT_NEAR(recorder_->taps[0].y, 810.0f, 0.01f);
+}
+
+TEST_F(RouterTest, AClickOnAControlPressesIt) {
+    int presses = 0;
+    AddControl("Play", {-600, -300}, presses);  // canvas centre (360, 240): window (180, 420)
+    Click(180, 420);
+    scene_.Step(1.0 / 60.0);
+    EXPECT_EQ(presses, 1);
+    Click(700, 420);
+    scene_.Step(1.0 / 60.0);
+    EXPECT_EQ(presses, 1);
+}
+
+TEST_F(RouterTest, SpaceTapsAwayFromEveryControl) {
+    int presses = 0;
+    AddControl("Middle", {0, 0}, presses);
+    Key(SDLK_SPACE);
+    scene_.Step(1.0 / 60.0);
+    ASSERT_EQ(recorder_->taps.size(), 1u);
+    EXPECT_EQ(presses, 0);
+    EXPECT_FALSE(scene_.IsPointerOverControl(recorder_->taps[0]));
+}
+
+TEST_F(RouterTest, EscapePressesThePauseControlWhenThereIsOne) {
+    Key(SDLK_ESCAPE);
+    scene_.Step(1.0 / 60.0);
+    EXPECT_TRUE(recorder_->taps.empty());
+    int presses = 0;
+    GameObject& pause = AddControl("PauseButton", {800, 400}, presses);
+    Key(SDLK_ESCAPE);
+    scene_.Step(1.0 / 60.0);
+    EXPECT_EQ(presses, 1);
+    pause.SetActive(false);
+    Key(SDLK_ESCAPE);
+    scene_.Step(1.0 / 60.0);
+    EXPECT_EQ(presses, 1);
+}
+
+TEST_F(RouterTest, ATouchTapsOnceAndItsMouseEchoIsIgnored) {
+    SDL_Event finger{};
+    finger.type = SDL_FINGERDOWN;
+    finger.tfinger.x = 0.25f;
+    finger.tfinger.y = 0.5f;
+    Send(finger);
+    Click(240, 270, SDL_TOUCH_MOUSEID);
+    scene_.Step(1.0 / 60.0);
+    ASSERT_EQ(recorder_->taps.size(), 1u);
+    EXPECT_NEAR(recorder_->taps[0].x, 480.0f, 0.01f);
+    EXPECT_NEAR(recorder_->taps[0].y, 540.0f, 0.01f);
+}
+
+TEST_F(RouterTest, ClosingTheWindowQuits) {
+    EXPECT_FALSE(router_.QuitRequested());
+    SDL_Event e{};
+    e.type = SDL_QUIT;
+    Send(e);
+    EXPECT_TRUE(router_.QuitRequested());
+}
+
+TEST(SoundPlayer, PlaysOneShotsOnceAndFollowsTheMusicSource) {
+    engine::Scene scene;
+    SoundPlayer sound(false);
+    GameObject& shown = scene.CreateObject("shown");
+    auto& effects = shown.AddComponent<engine::AudioSource>();
+    GameObject& hidden = scene.CreateObject("hidden");
+    auto& hiddenEffects = hidden.AddComponent<engine::AudioSource>();
+    hidden.SetActive(false);
+    auto& music = shown.AddComponent<engine::AudioSource>();
+    music.clip = "Music/One";
+    music.loop = true;
+    music.Play();
+
+    effects.PlayOneShot("Sounds/Score", 1.0f);
+    effects.PlayOneShot("Sounds/Gem", 0.5f);
+    hiddenEffects.PlayOneShot("Sounds/Score", 1.0f);
+    sound.Sync(scene);
+    EXPECT_EQ(sound.EffectsStarted(), 2);
+    EXPECT_EQ(sound.MusicClip(), "Music/One");
+    EXPECT_TRUE(hiddenEffects.TakeOneShots().empty());  // taken, not left to pile up
+
+    // A single play of the source's own clip sounds once; its one-shots do not count as plays.
+    effects.clip = "Sounds/End";
+    effects.Play();
+    sound.Sync(scene);
+    EXPECT_EQ(sound.EffectsStarted(), 1);
+    effects.PlayOneShot("Sounds/Score", 1.0f);
+    sound.Sync(scene);
+    EXPECT_EQ(sound.EffectsStarted(), 1);
+    sound.Sync(scene);
+    EXPECT_EQ(sound.EffectsStarted(), 0);
+
+    music.Stop();
+    sound.Sync(scene);
+    EXPECT_EQ(sound.MusicClip(), "");
+}
+
+TEST(GeneratedSounds, AreRepeatableAudibleAndDifferByName) {
+    const auto score = SynthesizeEffect("Sounds/Score");
+    EXPECT_EQ(score, SynthesizeEffect("Sounds/Score"));
+    EXPECT_NE(score, SynthesizeEffect("Sounds/Crash"));
+    ASSERT_FALSE(score.empty());
+    EXPECT_LT(score.size(), static_cast<std::size_t>(kSynthRate));  // a short burst
+    const auto loudest = *std::max_element(score.begin(), score.end());
+    EXPECT_GT(loudest, 8000);
+    const auto music = SynthesizeMusic("Music/Track");
+    EXPECT_GT(music.size(), static_cast<std::size_t>(kSynthRate * 4));
+    // The loop joins without a click: it starts and ends near silence.
+    EXPECT_LT(std::abs(music.front()), 500);
+    EXPECT_LT(std::abs(music.back()), 500);
+    const auto wave = WaveFile(score);
+    EXPECT_EQ(wave.size(), 44 + score.size() * 2);
+    EXPECT_EQ(std::string(wave.begin(), wave.begin() + 4), "RIFF");
+}
+
+TEST(GeneratedArt, IsRepeatableAndDistinctAndShapedByKind) {
+    EXPECT_EQ(ArtKindOf("Graphics/Game/Backgrounds/Sunset"), ArtKind::Background);
+    EXPECT_EQ(ArtKindOf("Graphics/Walls/Stone2"), ArtKind::Wall);
+    EXPECT_EQ(ArtKindOf("Graphics/Planes/RedBaron"), ArtKind::Craft);
+    const Picture a = MakeArt("Graphics/Planes/RedBaron");
+    EXPECT_EQ(a.rgba, MakeArt("Graphics/Planes/RedBaron").rgba);
+    EXPECT_NE(a.rgba, MakeArt("Graphics/Planes/BlueJay").rgba);
+    // A craft is a shape: clear corners, solid middle.
+    EXPECT_EQ(a.At(0, 0) & 0xff, 0u);
+    EXPECT_EQ(a.At(a.width / 2, a.height / 2 + 2) & 0xff, 0xffu);
+    // Walls and backgrounds fill their whole picture.
+    for (const char* name : {"Graphics/Walls/Stone2", "Graphics/Game/Backgrounds/Sunset"}) {
+        const Picture p = MakeArt(name);
+        for (int y = 0; y < p.height; y += 7)
+            for (int x = 0; x < p.width; x += 7) ASSERT_EQ(p.At(x, y) & 0xff, 0xffu) << name;
+    }
+    // Two wall skins are told apart by colour, not only by a few pixels.
+    const Picture w1 = MakeArt("Graphics/Walls/Skin1");
+    const Picture w2 = MakeArt("Graphics/Walls/Skin3");
+    long difference = 0;
+    for (std::size_t i = 0; i < w1.rgba.size(); ++i) difference += std::abs(int(w1.rgba[i]) - int(w2.rgba[i]));
+    EXPECT_GT(difference / static_cast<long>(w1.rgba.size()), 8);
+}
+
+TEST(DemoGame, FliesOnTapsAndShowsItsParts) {
+    testing::DemoGame demo;
+    PaintTarget target(384, 216);
+    SoundPlayer sound(false);
+    for (int frame = 0; frame < 180; ++frame) {
+        if (frame % 20 == 0)
+            if (auto p = FreeTapPoint(demo.Scene())) demo.Scene().Pointer().QueueTap(*p);
+        demo.Frame();
+        sound.Sync(demo.Scene());
+    }
+    EXPECT_GT(demo.Craft().Position().y, -4.0f);  // kept up by the taps
+    EXPECT_EQ(sound.MusicClip(), "Music/Demo");
+    target.Paint(demo.Scene());
+    // Backdrop, craft, two rows of walls, score, pause control, the locked control and its label.
+    EXPECT_GE(target.Painter().DrawnCount(), 8);
+    EXPECT_FALSE(IsEmptyCanvas(target.AtCanvas({960, 540})));
+}
+
+}  // namespace
+}  // namespace vortello::desktop

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Flies a short tapped flight in the desktop game without a visible window, then checks the
+# screenshot shows a scene and that local progress was written to the data folder.
+# usage: desktop_smoke_test.sh VORTELLO SCREENSHOT_CHECK WORK_DIR
+set -u
+game="$1"
+check="$2"
+work="$3"
+readonly skip=77 no_display=3
+rm -rf "$work"
+mkdir -p "$work"
+shot="$work/flight.png"
+export SDL_AUDIODRIVER=dummy
+
+fly() { "$@" "$game" --data "$work/data" --seed 1 --screenshot "$shot" --frames 300 --taps; }
+
+status=$no_display
+for driver in offscreen dummy; do
+    SDL_VIDEODRIVER="$driver" fly env
+    status=$?
+    [ "$status" -eq "$no_display" ] || { echo "desktop smoke: drew with SDL_VIDEODRIVER=$driver"; break; }
+done
+if [ "$status" -eq "$no_display" ] && command -v xvfb-run >/dev/null 2>&1; then
+    fly xvfb-run -a
+    status=$?
+    [ "$status" -eq "$no_display" ] || echo "desktop smoke: drew under xvfb-run"
+fi
+if [ "$status" -eq "$no_display" ]; then
+    echo "desktop smoke: SKIPPED - no display driver works here (tried offscreen, dummy, xvfb-run)"
+    exit $skip
+fi
+if [ "$status" -ne 0 ]; then
+    echo "desktop smoke: the game exited with status $status" >&2
+    exit 1
+fi
+[ -s "$shot" ] || { echo "desktop smoke: no screenshot at $shot" >&2; exit 1; }
+"$check" "$shot" || exit 1
+[ -s "$work/data/settings.json" ] || { echo "desktop smoke: no local progress in $work/data" >&2; exit 1; }
+echo "desktop smoke: passed ($shot)"
