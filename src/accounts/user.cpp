@@ -9,6 +9,14 @@ namespace vortello {
 void User::ListFields(engine::FieldList& fields) {
     fields.Add("internetStatus", internetStatus);
     fields.Add("isCloudDataLoadFailed", isCloudDataLoadFailed);
+    fields.Add("isCloudDataLoaded", isCloudDataLoaded);
+    fields.Add("isCloudDataLoadSaveInProgress", isCloudDataLoadSaveInProgress);
+    fields.Add("isGameDataLoadInProgress", isGameDataLoadInProgress);
+    fields.Add("isMessageShown", isMessageShown);
+    fields.Add("isLoginInProgress", isLoginInProgress);
+    fields.Add("isAdmin", isAdmin);
+    fields.Add("isTester", isTester);
+    fields.Add("isRightsReady", isRightsReady);
     fields.Add("updateScore", updateScore);
     fields.Add("updateScoreFailed", updateScoreFailed);
     fields.Add("updateScoreFailedMessage", updateScoreFailedMessage);
@@ -18,6 +26,8 @@ void User::ListFields(engine::FieldList& fields) {
     fields.Add("userPosition", userPosition);
     fields.Add("userPositionSezon", userPositionSezon);
     fields.Add("userHighScore", userHighScore);
+    fields.Add("localUserId", localUserId);
+    fields.Add("localUserAuthenticated", localUserAuthenticated);
 }
 
 void User::ListMethods(engine::MethodList& methods) {
@@ -27,6 +37,8 @@ void User::ListMethods(engine::MethodList& methods) {
     methods.AddWithResult("IsInternetAvailable",
                           [this] { return engine::FieldValue(IsInternetAvailable()); });
     methods.Add("GetHighScore", [this] { GetHighScore(); });
+    methods.Add("LoadGameData", [this] { LoadGameData(); });
+    methods.Add("InGameUserLogin", [this] { InGameUserLogin(); });
 }
 
 void User::Awake() {
@@ -41,7 +53,7 @@ void User::OnDestroy() {
 
 bool User::IsUserAuthenticated() const {
     const std::string id = GetUserId();
-    return !id.empty() && id != "1000";
+    return localUserAuthenticated && !id.empty() && id != "1000";
 }
 
 void User::SaveHighScore(const std::string&, int) {}
@@ -65,9 +77,30 @@ void User::GetHighScore() {
         services_->log->Info("App: Get Score: User not logged-in");
 }
 
-void User::LoadSaveGameSQL(bool) {
-    ++saveRequests;
-    // Not signed in: neither loading nor saving does anything.
+void User::LoadSaveGameSQL(bool saving) {
+    if (saving) {
+        ++saveRequests;
+        return;
+    }
+    ++loadRequests;
+    if (!IsUserAuthenticated()) return;
+    // No cloud answers yet, so the load stays in progress.
+    isCloudDataLoadSaveInProgress = true;
+    isGameDataLoadInProgress = true;
+}
+
+void User::LoadGameData() {
+    ++gameDataRequests;
+    // No cloud answers yet, so the load stays in progress.
+    isCloudDataLoadSaveInProgress = true;
+    isGameDataLoadInProgress = true;
+}
+
+void User::InGameUserLogin() {
+    if (services_ != nullptr && services_->log != nullptr) services_->log->Info("App: Login start");
+    ++loginRequests;
+    // No games service answers yet, so the sign-in stays in progress.
+    isLoginInProgress = true;
 }
 
 }  // namespace vortello

@@ -8,8 +8,9 @@
 
 namespace vortello {
 
-// The player's session. Minimal for now: nobody signs in yet, so the player counts as not signed
-// in, saves are skipped and the score exchange fails at once with the sign-in text.
+// The player's session. Minimal for now: no games service is connected, so nobody signs in unless
+// localUserId and localUserAuthenticated are set by hand; saves are skipped, loads and sign-ins are
+// only requested, and without sign-in the score exchange fails at once with the sign-in text.
 class User : public engine::ComponentOf<User> {
 public:
     explicit User(Services* services) : services_(services) {}
@@ -22,16 +23,26 @@ public:
 
     static inline User* instance = nullptr;
 
-    std::string GetUserId() const { return ""; }
+    std::string GetUserId() const { return localUserId; }
     bool IsUserAuthenticated() const;
     // No reachability or probe yet: the last probe's answer, true until one says otherwise.
     bool IsInternetAvailable() const { return internetStatus; }
     void SaveHighScore(const std::string& userId, int score);
     void GetHighScore();
     void LoadSaveGameSQL(bool saving);
+    void LoadGameData();
+    void InGameUserLogin();
 
     bool internetStatus = true;
     bool isCloudDataLoadFailed = true;
+    bool isCloudDataLoaded = false;
+    bool isCloudDataLoadSaveInProgress = false;
+    bool isGameDataLoadInProgress = false;
+    bool isMessageShown = false;
+    bool isLoginInProgress = false;
+    bool isAdmin = false;
+    bool isTester = false;
+    bool isRightsReady = false;
     bool updateScore = false;
     bool updateScoreFailed = false;
     std::string updateScoreFailedMessage;
@@ -42,8 +53,15 @@ public:
     int userPositionSezon = 0;
     float userHighScore = 0.0f;
 
-    // Save requests seen, so that callers can be checked until the real save path exists.
+    // Stand-in for the games service's local user until that service exists.
+    std::string localUserId;
+    bool localUserAuthenticated = false;
+
+    // Requests seen, so that callers can be checked until the real cloud and sign-in paths exist.
     int saveRequests = 0;
+    int loadRequests = 0;
+    int gameDataRequests = 0;
+    int loginRequests = 0;
 
 private:
     Services* services_ = nullptr;

@@ -30,6 +30,8 @@ void AdManager::ListMethods(engine::MethodList& methods) {
         return std::nullopt;
     });
     methods.Add("HandleRewardBasedVideoFailedToShow", [this] { HandleRewardBasedVideoFailedToShow(); });
+    methods.Add("HandleRewardBasedVideoFailedToLoadMenu",
+                [this] { HandleRewardBasedVideoFailedToLoadMenu(); });
     methods.AddWithArguments("CheckActiveObject", 1, [this](const engine::FieldArray& args) {
         const std::string* name = args[0].AsString();
         return std::optional<engine::FieldValue>(name != nullptr && CheckActiveObject(*name));
@@ -137,6 +139,11 @@ void AdManager::HandleRewardBasedVideoFailedToShow() {
     }
     if (MainMenuSoundController::instance != nullptr) MainMenuSoundController::instance->UnMute();
     if (game != nullptr && game->finalMenu != nullptr) game->finalMenu->SetActive(false);
+}
+
+// The menu advertisement buttons do not exist yet, so there is nothing to switch off.
+void AdManager::HandleRewardBasedVideoFailedToLoadMenu() {
+    Info("App: AdManager: Menu: Rewarded: Failed to load");
 }
 
 bool AdManager::CheckActiveObject(const std::string& name) const {

@@ -32,6 +32,7 @@ public:
     void HandleRewardBasedVideoFailedToLoad();
     void HandleRewardBasedVideoRewarded(bool enableMusic);
     void HandleRewardBasedVideoFailedToShow();
+    void HandleRewardBasedVideoFailedToLoadMenu();
     bool CheckActiveObject(const std::string& name) const;
 
     bool adLoadFailedStatus = false;

@@ -5,6 +5,7 @@
 namespace vortello {
 
 void FirebaseInterface::ListFields(engine::FieldList& fields) {
+    fields.Add("isInitialized", isInitialized);
     fields.Add("saveScoreInProgress", saveScoreInProgress);
 }
 

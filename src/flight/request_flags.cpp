@@ -1,23 +1,87 @@
 #include "flight/request_flags.h"
 
+#include <algorithm>
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "accounts/user.h"
+#include "ads/ad_manager.h"
+#include "cloud/firebase_interface.h"
 #include "engine/game_object.h"
 #include "engine/inspector.h"
+#include "engine/text.h"
 #include "flight/game_manager.h"
 #include "flight/player.h"
 #include "flight/score_counter.h"
 #include "flight/wall_manager.h"
+#include "menus/main_menu.h"
+#include "platform/date_text.h"
 #include "progress/cloud_variables.h"
+#include "progress/configuration.h"
+#include "progress/missions.h"
+#include "progress/streak_missions.h"
 
 namespace vortello {
 
+namespace {
+
+bool BackendInitialized() {
+    return FirebaseInterface::instance != nullptr && FirebaseInterface::instance->isInitialized;
+}
+
+// The remote game variables have no component yet, so they never count as loaded.
+bool GameDataLoaded() {
+    return false;
+}
+
+// A snapshot as long as the catalogue: entries the record lacks stay TO_CATCH, extra ones are dropped.
+std::vector<RewardStatus> StatusSnapshot(const std::vector<RewardStatus>& statuses, std::size_t length) {
+    std::vector<RewardStatus> snapshot(length, RewardStatus::TO_CATCH);
+    std::copy_n(statuses.begin(), std::min(length, statuses.size()), snapshot.begin());
+    return snapshot;
+}
+
+void SetShown(engine::GameObject* object, bool shown) {
+    if (object != nullptr) object->SetActive(shown);
+}
+
+}  // namespace
+
 void RequestFlags::ListFields(engine::FieldList& fields) {
-    fields.Add("internetConnectionProblem", internetConnectionProblem);
     fields.Add("disableSaveOptions", disableSaveOptions);
+    fields.Add("internetConnectionProblem", internetConnectionProblem);
+    fields.AddCustom(
+        "lastCheck", [this] { return engine::FieldValue(FormatDateText(lastCheck)); },
+        [this](const engine::FieldValue& value) {
+            const std::string* text = value.AsString();
+            const auto parsed = text != nullptr ? ParseDateText(*text) : std::nullopt;
+            if (parsed) lastCheck = *parsed;
+            return parsed.has_value();
+        });
+    fields.Add("agreementsLoaded", agreementsLoaded);
+    fields.Add("titleLoaded", titleLoaded);
+    fields.Add("shopLoaded", shopLoaded);
+    fields.Add("adLoaded", adLoaded);
+    fields.Add("giftsReady", giftsReady);
+    fields.Add("bugsReady", bugsReady);
+    fields.Add("webPagesReady", webPagesReady);
+    fields.Add("adminReady", adminReady);
+    fields.Add("testAdsReady", testAdsReady);
+    fields.Add("subscriptionReady", subscriptionReady);
+    fields.Add("coinsSubscriptionReady", coinsSubscriptionReady);
+    fields.Add("gemsSubscriptionReady", gemsSubscriptionReady);
+    fields.Add("missionsLoaded", missionsLoaded);
+    fields.AddComponentReference("confirmationNumberObj", confirmationNumberObj);
 }
 
 void RequestFlags::Info(std::string_view line) const {
     if (services_ != nullptr && services_->log != nullptr) services_->log->Info(line);
+}
+
+LocalTime RequestFlags::Now() const {
+    return services_ != nullptr && services_->clock != nullptr ? services_->clock->LocalNow() : LocalTime{};
 }
 
 void RequestFlags::Awake() {
@@ -27,8 +91,22 @@ void RequestFlags::Awake() {
 
 void RequestFlags::Start() {
     Info("App: RequestFlags: Start!");
-    internetConnectionProblem = false;
     disableSaveOptions = false;
+    internetConnectionProblem = false;
+    agreementsLoaded = false;
+    titleLoaded = false;
+    shopLoaded = false;
+    adLoaded = false;
+    giftsReady = false;
+    bugsReady = false;
+    webPagesReady = false;
+    adminReady = false;
+    testAdsReady = false;
+    subscriptionReady = false;
+    coinsSubscriptionReady = false;
+    gemsSubscriptionReady = false;
+    missionsLoaded = false;
+    lastCheck = Now();
 }
 
 void RequestFlags::OnDestroy() {
@@ -39,6 +117,19 @@ void RequestFlags::Update() {
     if (CloudVariables::instance == nullptr) return;
     if (GameManager::instance != nullptr) GameManagerAction();
     if (WallManager::instance != nullptr) WallsAction();
+    if (MainMenu::instance != nullptr) MainMenuAction();
+    if (Missions::instance != nullptr && StreakMissions::instance != nullptr) MissionsAction();
+    if (ScoreCounter::instance != nullptr) ScoreAction();
+    if (User::instance != nullptr)
+        UserAction();
+    else
+        Info("App: RequestFlags: User instance: ");
+    if (AdManager::instance != nullptr)
+        AdvertisementAction();
+    else
+        Info("App: RequestFlags: AdManager instance: ");
+    // No shop component exists yet.
+    Info("App: RequestFlags: ShopUI instance: ");
 }
 
 void RequestFlags::GameManagerAction() {
@@ -75,6 +166,137 @@ void RequestFlags::WallsAction() {
     if (!walls.slowDownWall) return;
     walls.slowDownWall = false;
     walls.SlowDownWallsAfterContinue();
+}
+
+void RequestFlags::MainMenuAction() {
+    MainMenu& menu = *MainMenu::instance;
+    if (internetConnectionProblem && User::instance != nullptr &&
+        Now() - lastCheck > std::chrono::seconds{kConnectivityRecheckSeconds}) {
+        const bool ok = User::instance->IsInternetAvailable();
+        menu.DisableEnableSaveOptions(ok);
+        internetConnectionProblem = !ok;
+        lastCheck = Now();
+    }
+    if (disableSaveOptions) {
+        Info("===> APP: MAIN MENU: UPDATE ACTION: Disable save options");
+        disableSaveOptions = false;
+        menu.DisableEnableSaveOptions(false);
+    }
+    // The agreements, the title, gift codes, bug reports, boost checks and web pages all wait for the
+    // remote game variables, which never count as loaded until their component exists.
+}
+
+void RequestFlags::MissionsAction() {
+    CloudVariables& progress = *CloudVariables::instance;
+    if (progress.updateMissions) {
+        Info("===> APP: MISSIONS: UPDATE ACTION: Missions update");
+        progress.updateMissions = false;
+        Missions::instance->UpdateMissions();
+        StreakMissions::instance->UpdateMissions();
+    }
+    if (!missionsLoaded && User::instance != nullptr && User::instance->isCloudDataLoaded) {
+        Missions::instance->missionsStatus =
+            StatusSnapshot(progress.rewardsStatus, Configuration::missionsList().size());
+        StreakMissions::instance->missionsStatus =
+            StatusSnapshot(progress.streakRewardsStatus, Configuration::streakMissionsList().size());
+        missionsLoaded = true;
+    }
+}
+
+void RequestFlags::ScoreAction() {
+    ScoreCounter& counter = *ScoreCounter::instance;
+    CloudVariables& progress = *CloudVariables::instance;
+    User* user = User::instance;
+    if (user != nullptr && user->isCloudDataLoaded && !counter.isCoinsLoaded) {
+        Info("===> APP: SCORE COUNTER: UPDATE ACTION: Coins loaded");
+        if (counter.coins != nullptr) counter.coins->text = std::to_string(progress.coins);
+        if (counter.gems != nullptr) counter.gems->text = std::to_string(progress.gems);
+        counter.isCoinsLoaded = true;
+    }
+    if (!counter.isCoinsLoaded && counter.coinsObject != nullptr && counter.coinsObject->ActiveSelf()) {
+        Info("===> APP: SCORE COUNTER: UPDATE ACTION: Hide coins");
+        SetShown(counter.coinsObject, false);
+        SetShown(counter.gemsObject, false);
+        return;
+    }
+    if (counter.isCoinsLoaded && counter.coinsObject != nullptr && !counter.coinsObject->ActiveSelf()) {
+        Info("===> APP: SCORE COUNTER: UPDATE ACTION: Show coins");
+        SetShown(counter.coinsObject, true);
+        SetShown(counter.gemsObject, true);
+    }
+    if (user != nullptr && user->updateScoreFailed && !counter.isHighScoreLoaded) {
+        Info("===> APP: SCORE COUNTER: UPDATE ACTION: User logged in?");
+        counter.isHighScoreLoaded = true;
+        counter.highScoureCount = user->userHighScore;
+    }
+}
+
+void RequestFlags::UserAction() {
+    User& user = *User::instance;
+    const bool initialized = BackendInitialized();
+    const auto loadRunning = [&user] {
+        return user.isCloudDataLoadSaveInProgress || user.isGameDataLoadInProgress;
+    };
+    if (initialized && !GameDataLoaded() && !loadRunning()) {
+        Info("===> APP: USER: UPDATE ACTION: Load game data");
+        user.LoadGameData();
+    }
+    if (initialized && user.IsUserAuthenticated() && user.isCloudDataLoadFailed && !loadRunning()) {
+        Info("===> APP: USER: UPDATE ACTION: Load game");
+        user.isCloudDataLoadFailed = false;
+        user.LoadSaveGameSQL(false);
+    }
+    if (initialized && !user.isLoginInProgress && !user.IsUserAuthenticated() && !user.isMessageShown) {
+        Info("===> APP: USER: UPDATE ACTION: Login user");
+        user.InGameUserLogin();
+    }
+    // The ranking fetch (getHighScore) needs the scores loader, which does not exist yet; the request
+    // is left standing for it.
+    CloudVariables& progress = *CloudVariables::instance;
+    if (progress.updateConfirmationNumber && confirmationNumberObj != nullptr) {
+        Info("===> APP: USER: UPDATE ACTION: Confirmation number");
+        progress.updateConfirmationNumber = false;
+        if (progress.confirmationNumber <= 0) {
+            confirmationNumberObj->text = "N/A";
+        } else {
+            Info("===> APP: USER: UPDATE ACTION: Confirmation number: Set");
+            confirmationNumberObj->text = std::to_string(progress.confirmationNumber);
+        }
+    }
+    if (!adminReady && initialized && !user.isLoginInProgress && user.IsUserAuthenticated()) {
+        FirebaseInterface::instance->CheckAdminRights(user.GetUserId());
+        adminReady = true;
+    }
+}
+
+void RequestFlags::AdvertisementAction() {
+    AdManager& ads = *AdManager::instance;
+    // A recorded load failure is re-examined against the first network's advertisement handle; that
+    // network has no adapter yet, so the record stays for the next show to use.
+    User* user = User::instance;
+    const bool rightsReady = user != nullptr && user->isRightsReady;
+    if (rightsReady && !testAdsReady) {
+        // Administrators and testers would get the first network's test units here; that network
+        // has no adapter yet, so there are no unit ids to switch.
+        testAdsReady = true;
+    }
+    if (!rightsReady) return;
+    // The menu advertisement is requested only once the remote game variables are loaded, which
+    // cannot happen until their component exists.
+    if (ads.requestRewardedAd) RewardedLoadResult();
+}
+
+void RequestFlags::RewardedLoadResult() {
+    AdManager& ads = *AdManager::instance;
+    // No network adapter exists yet: none is loading and none can have succeeded.
+    Info("===> APP: AdManager: Request rewarded AD final action GoogleAds: False Unity: False");
+    if (ads.CheckActiveObject("Game"))
+        ads.HandleRewardBasedVideoFailedToLoad();
+    else if (ads.CheckActiveObject("Menu"))
+        ads.HandleRewardBasedVideoFailedToLoadMenu();
+    else
+        Info("App: AdManager: Unknown scene");
+    ads.requestRewardedAd = false;
 }
 
 }  // namespace vortello

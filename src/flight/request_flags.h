@@ -3,13 +3,19 @@
 #include <string_view>
 
 #include "engine/component.h"
+#include "platform/clock.h"
 #include "platform/services.h"
 
 namespace vortello {
 
-// The per-frame dispatcher of asynchronous results. Minimal for now: the flight controller's
-// resume and score-exchange actions and the walls' slow-down; the menu, missions, score, user,
-// advertisement and shop actions come later.
+namespace engine {
+class Text;
+}
+
+// The main loop for everything asynchronous. Cloud answers, sign-in, advertisement networks and
+// routines only raise flags; once per frame this pass looks at them in a fixed order (flight
+// controller, walls, main menu, missions, score counter, user, advertisements, shop) and runs the
+// follow-up on the main loop. Each request flag is cleared by the action that consumes it.
 class RequestFlags : public engine::ComponentOf<RequestFlags> {
 public:
     explicit RequestFlags(Services* services) : services_(services) {}
@@ -23,13 +29,39 @@ public:
 
     static inline RequestFlags* instance = nullptr;
 
-    bool internetConnectionProblem = false;
+    // Seconds between two connectivity re-checks while the connection is known to be down.
+    static constexpr int kConnectivityRecheckSeconds = 10;
+
     bool disableSaveOptions = false;
+    bool internetConnectionProblem = false;
+    LocalTime lastCheck{};
+    bool agreementsLoaded = false;
+    bool titleLoaded = false;
+    bool shopLoaded = false;
+    bool adLoaded = false;
+    bool giftsReady = false;
+    bool bugsReady = false;
+    bool webPagesReady = false;
+    bool adminReady = false;
+    bool testAdsReady = false;
+    bool subscriptionReady = false;
+    bool coinsSubscriptionReady = false;
+    bool gemsSubscriptionReady = false;
+    bool missionsLoaded = false;
+    engine::Text* confirmationNumberObj = nullptr;
 
 private:
     void Info(std::string_view line) const;
+    LocalTime Now() const;
+
     void GameManagerAction();
     void WallsAction();
+    void MainMenuAction();
+    void MissionsAction();
+    void ScoreAction();
+    void UserAction();
+    void AdvertisementAction();
+    void RewardedLoadResult();
 
     Services* services_ = nullptr;
 };

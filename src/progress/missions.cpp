@@ -4,8 +4,18 @@
 
 namespace vortello {
 
+void Missions::ListFields(engine::FieldList& fields) {
+    fields.AddReadOnly("missionsStatus", [this] {
+        engine::FieldArray items;
+        for (RewardStatus status : missionsStatus) items.push_back(static_cast<int>(status));
+        return engine::FieldValue(std::move(items));
+    });
+    fields.Add("updateRequests", updateRequests);
+}
+
 void Missions::ListMethods(engine::MethodList& methods) {
     methods.Add("CheckMissionComplete", [this] { CheckMissionComplete(); });
+    methods.Add("UpdateMissions", [this] { UpdateMissions(); });
 }
 
 void Missions::Awake() {

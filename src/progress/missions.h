@@ -1,9 +1,11 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 #include "engine/component.h"
 #include "platform/services.h"
+#include "progress/progress_enums.h"
 
 namespace vortello {
 
@@ -14,6 +16,7 @@ public:
     explicit Missions(Services* services) : services_(services) {}
 
     std::string_view TypeName() const override { return "Missions"; }
+    void ListFields(engine::FieldList& fields) override;
     void ListMethods(engine::MethodList& methods) override;
     void Awake() override;
     void OnDestroy() override;
@@ -21,6 +24,13 @@ public:
     static inline Missions* instance = nullptr;
 
     void CheckMissionComplete() {}
+    // Refills the cards; there are no cards yet, so only the request is counted.
+    void UpdateMissions() { ++updateRequests; }
+
+    // Snapshot of the player's statuses that completions are detected against; empty until the
+    // player's record has been loaded.
+    std::vector<RewardStatus> missionsStatus;
+    int updateRequests = 0;
 
 private:
     Services* services_ = nullptr;

@@ -389,7 +389,9 @@ TEST_F(GameManagerTest, QuitGoesBackToTheMenuWithTheCraftAtRest) {
     EXPECT_FALSE(Active("Game"));
     EXPECT_TRUE(MainMenu::instance->mainMenuActive);
     EXPECT_FALSE(Craft().isStarted);
-    EXPECT_TRUE(Progress().updateMissions);
+    // The quit asks for a missions refresh, which the dispatcher takes in the same frame.
+    EXPECT_EQ(Missions::instance->updateRequests, 1);
+    EXPECT_FALSE(Progress().updateMissions);
 }
 
 }  // namespace
