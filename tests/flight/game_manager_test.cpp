@@ -7,6 +7,7 @@
 #include "flight/special_power.h"
 #include "flight_fixture.h"
 #include "menus/main_menu.h"
+#include "progress/missions.h"
 
 namespace vortello::testing {
 namespace {
