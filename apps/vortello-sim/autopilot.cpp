@@ -2,11 +2,16 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <optional>
 #include <cstdio>
 #include <limits>
 
+#include "engine/collider.h"
 #include "engine/rigidbody.h"
 #include "engine/sprite_renderer.h"
+#include "flight/wall.h"
+#include "flight/wall_manager.h"
 #include "game/state_inspector.h"
 
 namespace vortello::sim {
@@ -15,10 +20,20 @@ namespace {
 
 using engine::GameObject;
 using engine::Rect;
+using vortello::Wall;
+using vortello::WallManager;
 
 constexpr float kViewHalfHeight = 5.0f;
-// Below this the craft falls into the gap's lower edge before a tap can lift it.
-constexpr float kAimTolerance = 0.35f;
+// Blocks further than this (in seconds of their travel) do not matter yet.
+constexpr double kLookAhead = 1.2;
+constexpr double kPredictionStep = 0.05;
+// Room the craft keeps from a block's edge beyond its own half height.
+constexpr float kClearanceMargin = 0.3f;
+// How far one tap lifts the craft from where it is (3 units/s against 0.6 × 9.81).
+constexpr float kTapRise = 3.0f * 3.0f / (2.0f * 0.6f * 9.81f);
+constexpr float kReactionSeconds = 0.1f;
+constexpr float kFarBelow = 1.2f;
+constexpr double kClimbTapSpacing = 0.1;
 // A second tap within 0.2 s doubles the lift; the pilot leaves a little more than that between taps.
 constexpr double kTapSpacing = 0.22;
 // A flight that outlives this is ended by the runner so that a run always finishes.
@@ -43,40 +58,100 @@ bool ReadFlag(const game::StateInspector& inspector, const std::string& target) 
     return result.value->AsBool().value_or(false);
 }
 
-// The free band the craft should aim for: the middle of the widest gap left by the nearest group
-// of blocks that has not yet passed the craft.
-float AimHeight(engine::Scene& scene, const GameObject& craft) {
-    const float craftX = craft.Position().x;
-    std::vector<Rect> nearest;
-    float nearestX = std::numeric_limits<float>::max();
-    for (GameObject* wall : scene.FindAllWithTag("Wall")) {
-        const auto* renderer = wall->GetComponent<engine::SpriteRenderer>();
-        if (renderer == nullptr || !renderer->Enabled()) continue;
-        const Rect bounds = renderer->WorldBounds();
-        if (bounds.xMax() < craftX - 0.6f) continue;  // already behind the craft
-        if (bounds.x < nearestX - 0.5f) {
-            nearest.clear();
-            nearestX = bounds.x;
+struct Band {
+    float low;
+    float high;
+};
+
+// Where a block can be, vertically, while it overlaps the craft's column: its motion is followed
+// ahead in small steps with its power (a blinking block counts as shown, a pulsing one at its
+// largest).
+std::optional<Band> BlockBandAtCraft(const Wall& wall, const Rect& craft, int patrolDirection) {
+    const GameObject& block = wall.Object();
+    const engine::Vector2 scale = block.LossyScale();
+    const float halfWidth = std::fabs(wall.spriteBounds.x * scale.x) * 0.5f;
+    float halfHeight = std::fabs(wall.spriteBounds.y * scale.y) * 0.5f;
+    if (wall.power == Wall::POWER_SPIN || wall.power == Wall::POWER_TURN) halfHeight = std::hypot(halfWidth, halfHeight);
+    if (wall.power == Wall::POWER_PULSE)
+        halfHeight = std::fabs(wall.spriteBounds.y * wall.originalScale.y) * 0.5f * (1.0f + wall.pulseAmount);
+    const float reach = std::max(halfWidth, halfHeight);
+    const float speed = std::max(wall.wallSpeed, 0.1f);
+    engine::Vector2 p = block.Position().xy();
+    const double enter = (p.x - reach - craft.xMax()) / speed;
+    const double exit = (p.x + reach - craft.x) / speed;
+    if (exit < 0.0 || enter > kLookAhead) return std::nullopt;
+    Band band{std::numeric_limits<float>::max(), std::numeric_limits<float>::lowest()};
+    int direction = patrolDirection;
+    for (double t = 0.0; t <= exit; t += kPredictionStep) {
+        if (t >= enter) {
+            band.low = std::min(band.low, p.y - halfHeight);
+            band.high = std::max(band.high, p.y + halfHeight);
         }
-        if (bounds.x <= nearestX + 0.5f) nearest.push_back(bounds);
-    }
-    if (nearest.empty()) return 0.0f;
-    std::sort(nearest.begin(), nearest.end(), [](const Rect& a, const Rect& b) { return a.y < b.y; });
-    float bestLow = -kViewHalfHeight;
-    float bestHigh = nearest.front().y;
-    float cursor = nearest.front().yMax();
-    for (const Rect& r : nearest) {
-        if (r.y - cursor > bestHigh - bestLow) {
-            bestLow = cursor;
-            bestHigh = r.y;
+        const float dt = static_cast<float>(kPredictionStep);
+        if (wall.power == Wall::POWER_PATROL) {
+            if (p.y < -3.0f && direction == -1) direction = 1;
+            if (p.y > 3.0f && direction == 1) direction = -1;
+            p.y += static_cast<float>(direction) * dt;
+        } else if (wall.power == Wall::POWER_TURN) {
+            const float h = wall.spriteBounds.y;
+            const int n = wall.numberOfWallsInGroup;
+            const float half = static_cast<float>(n / 2);
+            const float centre = n % 2 != 0 ? p.y + h * (half - wall.delay)
+                                            : p.y + h * (half - 0.5f - wall.delay);
+            const engine::Vector2 pivot{p.x, centre};
+            p = pivot + engine::Rotate(p - pivot, wall.rotationSpeed * static_cast<float>(wall.direction) * dt);
         }
-        cursor = std::max(cursor, r.yMax());
     }
-    if (kViewHalfHeight - cursor > bestHigh - bestLow) {
-        bestLow = cursor;
-        bestHigh = kViewHalfHeight;
+    if (band.low > band.high) band = {p.y - halfHeight, p.y + halfHeight};
+    return band;
+}
+
+// The band the craft's centre should stay in: inside a free gap left by the blocks that will cross
+// its column soon, the gap the craft reaches most easily.
+Band AimBand(engine::Scene& scene, const GameObject& craft) {
+    const auto* collider = craft.GetComponent<engine::BoxCollider>();
+    const Rect body = collider != nullptr ? collider->WorldBounds() : Rect{craft.Position().x - 0.5f, craft.Position().y - 0.35f, 1.0f, 0.7f};
+    const float craftY = craft.Position().y;
+    const int patrolDirection = WallManager::instance != nullptr ? WallManager::instance->direction : -1;
+    std::vector<Band> blocked;
+    for (const Wall* wall : scene.FindObjectsOfType<Wall>())
+        if (auto band = BlockBandAtCraft(*wall, body, patrolDirection)) blocked.push_back(*band);
+    std::sort(blocked.begin(), blocked.end(), [](const Band& a, const Band& b) { return a.low < b.low; });
+    const float clearance = body.height * 0.5f + kClearanceMargin;
+    std::vector<Band> gaps;
+    float cursor = -kViewHalfHeight;
+    for (const Band& b : blocked) {
+        if (b.low > cursor) gaps.push_back({cursor, b.low});
+        cursor = std::max(cursor, b.high);
     }
-    return std::clamp((bestLow + bestHigh) * 0.5f, -kViewHalfHeight + 1.0f, kViewHalfHeight - 1.0f);
+    if (kViewHalfHeight > cursor) gaps.push_back({cursor, kViewHalfHeight});
+    Band best{craftY, craftY};
+    float bestCost = std::numeric_limits<float>::max();
+    for (const Band& gap : gaps) {
+        const Band centre{gap.low + clearance, gap.high - clearance};
+        if (centre.high < centre.low) continue;
+        const float target = std::clamp(craftY, centre.low, centre.high);
+        // Climbing costs more than sinking: a tap lifts slower than gravity pulls.
+        const float move = target - craftY;
+        const float cost = move > 0.0f ? move * 2.0f : -move;
+        if (cost < bestCost) {
+            bestCost = cost;
+            best = centre;
+        }
+    }
+    if (bestCost == std::numeric_limits<float>::max()) {
+        // No gap wide enough: the widest one is the best chance.
+        float widest = -1.0f;
+        for (const Band& gap : gaps)
+            if (gap.high - gap.low > widest) {
+                widest = gap.high - gap.low;
+                const float middle = (gap.low + gap.high) * 0.5f;
+                best = {middle, middle};
+            }
+    }
+    const float lowest = -kViewHalfHeight + clearance;
+    const float highest = kViewHalfHeight - clearance;
+    return {std::clamp(best.low, lowest, highest), std::clamp(best.high, lowest, highest)};
 }
 
 void TapOutsideControls(game::GameRuntime& runtime) {
@@ -100,12 +175,25 @@ void WallPilot::BeforeFrame(game::GameRuntime& runtime) {
     if (craft == nullptr) return;
     const auto* body = craft->GetComponent<engine::Rigidbody>();
     const double now = runtime.Scene().Clock().time;
-    if (now - lastTapTime_ < kTapSpacing && lastTapTime_ >= 0.0) return;
-    const float aim = AimHeight(runtime.Scene(), *craft);
+    // The first point of a first-ever flight holds the flight for the tutorial until a tap.
+    if (ReadFlag(inspector, "Pause.isTapPause")) {
+        TapOutsideControls(runtime);
+        lastTapTime_ = now;
+        return;
+    }
+    const Band band = AimBand(runtime.Scene(), *craft);
+    const float y = craft->Position().y;
     const float velocity = body != nullptr ? body->velocity.y : 0.0f;
-    // Look a few frames ahead so the tap comes before the craft sinks under the aim.
-    const float predicted = craft->Position().y + velocity * 0.12f;
-    if (predicted < aim - kAimTolerance || (predicted < aim && velocity < -2.0f)) {
+    // Where the craft will be a few frames on, and how high a tap now would carry it.
+    const float predicted = y + velocity * kReactionSeconds;
+    const float apex = y + kTapRise;
+    const float floor = band.high - band.low > kTapRise ? band.low : (band.low + band.high - kTapRise) * 0.5f;
+    // Far below its gap the craft climbs with double taps; otherwise taps stay apart so that each
+    // one lifts by the single amount.
+    const bool farBelow = floor - predicted > kFarBelow;
+    const double spacing = farBelow ? kClimbTapSpacing : kTapSpacing;
+    if (lastTapTime_ >= 0.0 && now - lastTapTime_ < spacing) return;
+    if (predicted < floor && (apex <= band.high || farBelow)) {
         TapOutsideControls(runtime);
         lastTapTime_ = now;
     }

@@ -72,6 +72,10 @@ public:
     void StopAllRoutines();
     bool HasRunningRoutines() const;
 
+    // Engine kinds the frame loop looks for, worked out once when the component is attached.
+    enum Kind : unsigned { KindBody = 1, KindCollider = 2, KindRenderer = 4 };
+    unsigned Kinds() const { return kinds_; }
+
 private:
     friend class GameObject;
     friend class Scene;
@@ -85,6 +89,7 @@ private:
     bool enabledCalled_ = false;
     bool destroyRequested_ = false;
     bool resuming_ = false;
+    unsigned kinds_ = 0;
     std::vector<Routine> routines_;
     RoutineHandle nextRoutineId_ = 1;
 };

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "engine/collider.h"
+#include "engine/rigidbody.h"
 #include "engine/scene.h"
+#include "engine/sprite_renderer.h"
 
 namespace vortello::engine {
 
@@ -163,6 +166,10 @@ Component* GameObject::FindComponentByTypeName(std::string_view typeName) const 
 
 void GameObject::Attach(std::unique_ptr<Component> component) {
     component->owner_ = this;
+    Component* c = component.get();
+    component->kinds_ = (dynamic_cast<Rigidbody*>(c) != nullptr ? Component::KindBody : 0u) |
+                        (dynamic_cast<Collider*>(c) != nullptr ? Component::KindCollider : 0u) |
+                        (dynamic_cast<SpriteRenderer*>(c) != nullptr ? Component::KindRenderer : 0u);
     Component& ref = *component;
     componentViews_.push_back(component.get());
     components_.push_back(std::move(component));

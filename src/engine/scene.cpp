@@ -16,12 +16,14 @@ namespace vortello::engine {
 namespace {
 constexpr double kStepTolerance = 1e-9;
 
-void Visit(GameObject& object, bool includeInactive, const std::function<void(GameObject&)>& visit) {
+template <class Visitor>
+void Visit(GameObject& object, bool includeInactive, const Visitor& visit) {
     if (object.IsDestroyed() || (!includeInactive && !object.ActiveSelf())) return;
     visit(object);
-    // The visitor may add children; walk the ones that exist now.
-    const std::vector<GameObject*> children = object.Children();
-    for (GameObject* child : children) Visit(*child, includeInactive, visit);
+    // The visitor may add children; walk the ones that exist now (by index: appends are fine).
+    const std::size_t count = object.Children().size();
+    for (std::size_t i = 0; i < count && i < object.Children().size(); ++i)
+        Visit(*object.Children()[i], includeInactive, visit);
 }
 
 bool MatchesPath(const GameObject& object, std::string_view path) {
@@ -202,12 +204,26 @@ void Scene::Deactivate(Component& component) {
     component.OnDisable();
 }
 
+template <class T>
+std::vector<T*> Scene::ActiveOfKind(unsigned kind) const {
+    std::vector<T*> found;
+    for (const auto& root : roots_) {
+        Visit(*root, false, [&found, kind](GameObject& o) {
+            for (Component* c : o.Components())
+                if ((c->kinds_ & kind) != 0 && c->enabled_ && !c->destroyRequested_) found.push_back(static_cast<T*>(c));
+        });
+    }
+    return found;
+}
+
 std::vector<Component*> Scene::ActiveComponents() const {
     std::vector<Component*> active;
-    ForEachObject(false, [&active](GameObject& o) {
-        for (Component* c : o.Components())
-            if (c->enabled_ && !c->destroyRequested_) active.push_back(c);
-    });
+    for (const auto& root : roots_) {
+        Visit(*root, false, [&active](GameObject& o) {
+            for (Component* c : o.Components())
+                if (c->enabled_ && !c->destroyRequested_) active.push_back(c);
+        });
+    }
     return active;
 }
 
@@ -291,8 +307,8 @@ void Scene::FixedStep() {
 
 void Scene::MoveBodies(double dt) {
     const float step = static_cast<float>(dt);
-    for (Rigidbody* body : FindObjectsOfType<Rigidbody>()) {
-        if (!body->Enabled() || !body->simulated || body->bodyType == BodyType::Static) continue;
+    for (Rigidbody* body : ActiveOfKind<Rigidbody>(Component::KindBody)) {
+        if (!body->simulated || body->bodyType == BodyType::Static) continue;
         if (body->bodyType == BodyType::Dynamic) body->velocity += gravity * (body->gravityScale * step);
         body->Object().Translate(body->velocity * step);
         if (body->angularVelocity != 0.0f) body->Object().Rotate(body->angularVelocity * step);
@@ -306,8 +322,7 @@ void Scene::ReportContacts() {
         Rect bounds;
     };
     std::vector<Entry> entries;
-    for (Collider* c : FindObjectsOfType<Collider>()) {
-        if (!c->Enabled()) continue;
+    for (Collider* c : ActiveOfKind<Collider>(Component::KindCollider)) {
         Entry e{c, c->WorldOutline(), {}};
         e.bounds = c->WorldBounds();
         entries.push_back(std::move(e));
@@ -364,16 +379,27 @@ void Scene::RunUpdates() {
 
 void Scene::ResumeRoutines(ResumePoint point) {
     std::vector<Component*> owners;
-    ForEachObject(false, [&owners](GameObject& o) {
-        for (Component* c : o.Components())
-            if (!c->routines_.empty() && !c->destroyRequested_) owners.push_back(c);
-    });
+    for (const auto& root : roots_) {
+        Visit(*root, false, [&owners](GameObject& o) {
+            for (Component* c : o.Components())
+                if (!c->routines_.empty() && !c->destroyRequested_) owners.push_back(c);
+        });
+    }
     for (Component* c : owners) c->ResumeRoutines(point, routineClock_);
 }
 
 void Scene::CheckVisibility() {
     const Rect view = camera_.ViewRect();
-    for (SpriteRenderer* renderer : FindObjectsOfType<SpriteRenderer>()) {
+    std::vector<SpriteRenderer*> renderers;
+    for (const auto& root : roots_) {
+        // Switched-off renderers count too: switching one off takes it out of the view.
+        Visit(*root, false, [&renderers](GameObject& o) {
+            for (Component* c : o.Components())
+                if ((c->kinds_ & Component::KindRenderer) != 0 && !c->destroyRequested_)
+                    renderers.push_back(static_cast<SpriteRenderer*>(c));
+        });
+    }
+    for (SpriteRenderer* renderer : renderers) {
         const bool visibleNow = renderer->Enabled() && renderer->WorldBounds().Overlaps(view);
         const bool wasVisible = renderer->visible_;
         renderer->visible_ = visibleNow;

@@ -119,6 +119,9 @@ private:
     void RemoveDestroyed();
     void FinishDestruction(GameObject& object);
     std::vector<Component*> ActiveComponents() const;
+    // Enabled components of active objects that are of the given engine kind.
+    template <class T>
+    std::vector<T*> ActiveOfKind(unsigned kind) const;
 
     std::vector<std::unique_ptr<GameObject>> roots_;
     std::vector<std::function<void()>> frameStartHooks_;

@@ -11,13 +11,14 @@ namespace engine {
 class GameObject;
 }
 
-// Shots that break the next wall group. Minimal for now: the template is held, firing comes with
-// the powers.
+// Shots that break the next wall group: each use copies the bullet template at the craft.
 class BulletPower : public SpecialPower {
 public:
     std::string_view TypeName() const override { return "BulletPower"; }
     std::unique_ptr<engine::Component> Clone() const override { return std::make_unique<BulletPower>(*this); }
     void ListFields(engine::FieldList& fields) override;
+
+    void UsePower() override;
 
     engine::GameObject* bulletPrefab = nullptr;
 };

@@ -1,5 +1,8 @@
 #include "flight/score_counter.h"
 
+#include <charconv>
+#include <cmath>
+#include <optional>
 #include <string>
 
 #include "accounts/user.h"
@@ -12,8 +15,55 @@
 #include "flight/player.h"
 #include "menus/main_menu.h"
 #include "progress/cloud_variables.h"
+#include "progress/configuration.h"
+#include "progress/missions.h"
+#include "progress/streak_missions.h"
 
 namespace vortello {
+
+namespace {
+
+constexpr const char* kHighScoreKey = "HighScore";
+constexpr int kRankFontSize = 300;
+constexpr int kLongRankFontSize = 280;
+constexpr int kMessageFontSize = 60;
+
+std::string Whole(float value) {
+    return std::to_string(static_cast<long long>(value));
+}
+
+// A stored best as the player reads it: whole values without decimals.
+std::string Shown(float value) {
+    if (std::isfinite(value) && value == std::floor(value) && std::fabs(value) < 1e15f) return Whole(value);
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+// Level texts hold whole numbers; anything else (blank, "12a", overflow) is not one.
+std::optional<int> WholeNumber(const std::string& text) {
+    std::size_t begin = text.find_first_not_of(" \t");
+    std::size_t end = text.find_last_not_of(" \t");
+    if (begin == std::string::npos) return std::nullopt;
+    const char* first = text.data() + begin;
+    const char* last = text.data() + end + 1;
+    if (*first == '+') ++first;
+    int value = 0;
+    const auto result = std::from_chars(first, last, value);
+    if (result.ec != std::errc() || result.ptr != last) return std::nullopt;
+    return value;
+}
+
+void Show(engine::GameObject* object, bool shown) {
+    if (object != nullptr) object->SetActive(shown);
+}
+
+engine::Text* ChildText(engine::GameObject* row, const std::string& name) {
+    engine::GameObject* child = row != nullptr ? row->FindChild(name) : nullptr;
+    return child != nullptr ? child->GetComponent<engine::Text>() : nullptr;
+}
+
+}  // namespace
 
 void ScoreCounter::ListFields(engine::FieldList& fields) {
     fields.Add("scoreCount", scoreCount);
@@ -33,6 +83,13 @@ void ScoreCounter::ListFields(engine::FieldList& fields) {
     fields.Add("bronze", bronze);
     fields.Add("missionInProgress", missionInProgress);
     fields.Add("missionCompleted", missionCompleted);
+    fields.Add("dailyPoints", dailyPoints);
+    fields.Add("dailyCoins", dailyCoins);
+    fields.Add("dailyGems", dailyGems);
+    fields.Add("uniqueWorldRanking", uniqueWorldRanking);
+    fields.Add("uniqueCoins", uniqueCoins);
+    fields.Add("uniqueSlowDown", uniqueSlowDown);
+    fields.Add("uniqueAdditionalLive", uniqueAdditionalLive);
     fields.AddComponentReference("scoreAudioData", scoreAudioData);
     fields.AddComponentReference("winAudioData", winAudioData);
 }
@@ -43,12 +100,27 @@ void ScoreCounter::ListMethods(engine::MethodList& methods) {
         ResetScore(args[0].AsBool().value_or(true));
         return std::nullopt;
     });
-    methods.Add("SendHighScore", [this] { SendHighScore(); });
+    methods.Add("UpdateHighScore", [this] { UpdateHighScore(); });
     methods.AddWithResult("GetLocalHighScore", [this] { return engine::FieldValue(GetLocalHighScore()); });
+    methods.Add("SendHighScore", [this] { SendHighScore(); });
+    methods.Add("UpdateNextMission", [this] { UpdateNextMission(); });
+    methods.Add("UpdateMissionInGame", [this] { UpdateMissionInGame(); });
+    methods.Add("UpdateDailyPointsMission", [this] { UpdateDailyPointsMission(); });
+    methods.Add("UpdateDailyCoinsMission", [this] { UpdateDailyCoinsMission(); });
+    methods.Add("UpdateDailyGemsMission", [this] { UpdateDailyGemsMission(); });
+    methods.Add("UpdateUniqueWorldRankingMission", [this] { UpdateUniqueWorldRankingMission(); });
+    methods.Add("UpdateUniqueCoinsMission", [this] { UpdateUniqueCoinsMission(); });
+    methods.Add("UpdateUniqueSlowDownMission", [this] { UpdateUniqueSlowDownMission(); });
+    methods.Add("UpdateUniqueAdditionalLivesMission", [this] { UpdateUniqueAdditionalLivesMission(); });
+    methods.Add("UpdateMissionsProgress", [this] { UpdateMissionsProgress(); });
 }
 
 void ScoreCounter::Info(std::string_view line) const {
     if (services_ != nullptr && services_->log != nullptr) services_->log->Info(line);
+}
+
+void ScoreCounter::Error(std::string_view line) const {
+    if (services_ != nullptr && services_->log != nullptr) services_->log->Error(line);
 }
 
 void ScoreCounter::SetRank(const std::string& text, int fontSize, const std::string& preset) {
@@ -71,9 +143,17 @@ void ScoreCounter::Start() {
     scoreCount = 0.0f;
     isCoinsLoaded = false;
     isHighScoreLoaded = false;
-    SetRank("Connecting...", 60, normal);
+    SetRank("Connecting...", kMessageFontSize, normal);
+    LocalSettings* settings = services_ != nullptr ? services_->settings : nullptr;
+    if (settings != nullptr && settings->HasKey(kHighScoreKey)) {
+        highScoureCount = settings->GetFloat(kHighScoreKey, 0.0f);
+        if (highScore != nullptr) highScore->text = "World score: " + Shown(highScoureCount);
+    }
+    // The all-time ranking request of the first frame waits for the ranking loader.
     ShowTotals();
     if (User::instance != nullptr) User::instance->scoreCounterScriptInitialized = true;
+    FindMissionRows();
+    UpdateMissionsProgress();
 }
 
 void ScoreCounter::OnDestroy() {
@@ -87,21 +167,59 @@ void ScoreCounter::UpdateScore() {
     if (scoreAudioData != nullptr && progress != nullptr)
         scoreAudioData->PlayOneShot(scoreAudioData->clip, progress->volume);
     scoreCount += 1.0f;
-    if (score != nullptr) score->text = std::to_string(static_cast<int>(scoreCount));
-    if (progress == nullptr) return;
+    if (score != nullptr) score->text = Whole(scoreCount);
+    if (progress == nullptr) {
+        UpdateHighScore();
+        return;
+    }
     progress->wallsOverall += 1;
+
+    GameManager* game = GameManager::instance;
+    if (!progress->refferedBy.empty()) {
+        const int goal = Configuration::refferalCondition;
+        engine::Text* line = game != nullptr ? game->refferalBonusText : nullptr;
+        if (progress->wallsOverall == goal) {
+            if (line != nullptr) {
+                line->text = "Refferal bonus: Completed!";
+                line->colourPreset = missionCompleted;
+            }
+            // The payment (User.GiveRefferalBonus) belongs to the account side, not there yet.
+        } else if (progress->wallsOverall < goal && line != nullptr) {
+            line->text = "Refferal bonus: " + std::to_string(progress->wallsOverall) + "/" + std::to_string(goal);
+        }
+    }
+
+    UpdateNextMission();
+
     if (scoreCount == 1.0f && progress->tutorial == 0) {
         const std::string userId = User::instance != nullptr ? User::instance->GetUserId() : "";
         if (services_ != nullptr && services_->analytics != nullptr)
             services_->analytics->LogEvent("tutorial_finished", {{"userid", userId}});
         if (Pause::instance != nullptr) Pause::instance->startTapPause();
     }
+
     if (isCoinsLoaded && player != nullptr) {
         const int credited = player->GetMoneyMultiplier();
         progress->coins += credited;
         progress->dailyCoins += credited;
         progress->coinsOverall += credited;
         ShowTotals();
+        if (Missions::instance != nullptr) Missions::instance->CheckMissionComplete();
+        if (StreakMissions::instance != nullptr) StreakMissions::instance->CheckMissionComplete();
+    }
+
+    UpdateHighScore();
+}
+
+void ScoreCounter::UpdateHighScore() {
+    if (User::instance != nullptr && User::instance->updateScoreInProgress) return;
+    if (scoreCount <= highScoureCount) return;
+    Info("App: Score: New high score");
+    highScoureCount = scoreCount;
+    if (highScore != nullptr) highScore->text = "World score: " + Whole(scoreCount);
+    if (services_ != nullptr && services_->settings != nullptr) {
+        services_->settings->SetFloat(kHighScoreKey, highScoureCount);
+        if (!services_->settings->Save()) Error("App: ScoreCounter: High score could not be stored");
     }
 }
 
@@ -109,7 +227,7 @@ void ScoreCounter::ResetScore(bool reset_all) {
     if (!reset_all) return;
     scoreCount = 0.0f;
     if (score != nullptr) score->text = "0";
-    SetRank("Connecting...", 60, normal);
+    SetRank("Connecting...", kMessageFontSize, normal);
 }
 
 void ScoreCounter::SendHighScore() {
@@ -123,21 +241,260 @@ void ScoreCounter::SendHighScore() {
     }
     CloudVariables* progress = CloudVariables::instance;
     if (position != 0) {
-        const std::string preset = position == 1   ? gold
-                                   : position == 2 ? silver
-                                   : position == 3 ? bronze
-                                                   : normal;
-        SetRank(std::to_string(position), position >= 100 ? 280 : 300, preset);
-        if (position >= 1 && position <= 3 && winAudioData != nullptr && progress != nullptr)
+        const bool podium = position >= 1 && position <= 3;
+        const std::string& preset = position == 1   ? gold
+                                    : position == 2 ? silver
+                                    : position == 3 ? bronze
+                                                    : normal;
+        const int size = !podium && position >= 100 ? kLongRankFontSize : kRankFontSize;
+        SetRank(std::to_string(position), size, preset);
+        if (podium && winAudioData != nullptr && progress != nullptr)
             winAudioData->PlayOneShot(winAudioData->clip, progress->volume);
     } else if (positionMenu != nullptr) {
-        positionMenu->fontSize = 60;
+        positionMenu->fontSize = kMessageFontSize;
         positionMenu->text = user != nullptr ? user->updateScoreFailedMessage : "";
     }
     Info("App: ScoreCounter: Send High Score - Middle");
+    UpdateMissionsProgress();
     if (user != nullptr && !user->isCloudDataLoadFailed) user->LoadSaveGameSQL(true);
     if (GameManager::instance != nullptr) GameManager::instance->ShowFinalMenu(false);
     Info("App: ScoreCounter: Send High Score - End");
+}
+
+void ScoreCounter::SetNextMissionLine(const std::string& text, const std::string& preset) {
+    engine::Text* line = GameManager::instance != nullptr ? GameManager::instance->nextMissionText : nullptr;
+    if (line == nullptr) return;
+    line->text = text;
+    line->colourPreset = preset;
+}
+
+void ScoreCounter::UpdateNextMission() {
+    CloudVariables* progress = CloudVariables::instance;
+    if (progress == nullptr) return;
+    const int points = static_cast<int>(scoreCount);
+    if (progress->starterBonus == 0) {
+        const int goal = Configuration::starterBonusCondition;
+        if (points > goal) return;
+        if (points == goal) {
+            SetNextMissionLine("Starter bonus completed!", missionCompleted);
+            progress->coins += Configuration::starterCoins;
+            progress->gems += Configuration::starterGems;
+            ShowTotals();
+            if (GameManager::instance != nullptr) GameManager::instance->ShowBonusComplete();
+            progress->starterBonus = 1;
+            return;
+        }
+        SetNextMissionLine("Starter Bonus: " + std::to_string(points) + "/" + std::to_string(goal), missionInProgress);
+        return;
+    }
+    const auto& streak = Configuration::streakMissionsList();
+    const StreakMissionInterface* open = nullptr;
+    for (std::size_t j = 0; j < streak.size() && j < progress->streakRewardsStatus.size(); ++j) {
+        if (streak[j].minDay <= progress->streakDays && progress->streakRewardsStatus[j] == RewardStatus::TO_CATCH) {
+            open = &streak[j];
+            break;
+        }
+    }
+    if (open == nullptr || open->condition <= 0) return;
+    if (points < open->condition) {
+        SetNextMissionLine("Daily Bonus: " + std::to_string(points) + "/" + std::to_string(open->condition),
+                           missionInProgress);
+    } else if (points == open->condition) {
+        SetNextMissionLine("Daily bonus completed!", missionCompleted);
+    }
+}
+
+void ScoreCounter::FindMissionRows() {
+    rows_.clear();
+    for (engine::GameObject* holder : {dailyPoints, dailyCoins, dailyGems, uniqueWorldRanking, uniqueCoins,
+                                       uniqueSlowDown, uniqueAdditionalLive}) {
+        MissionRow row;
+        row.name = ChildText(holder, "Name");
+        for (int level = 1;; ++level) {
+            engine::Text* text = ChildText(holder, "Level" + std::to_string(level));
+            if (text == nullptr) break;
+            row.levels.push_back(text);
+        }
+        row.completed = holder != nullptr ? holder->FindChild("Completed") : nullptr;
+        rows_.push_back(std::move(row));
+    }
+}
+
+ScoreCounter::MissionRow& ScoreCounter::Row(RowKind kind) {
+    if (rows_.size() != 7) FindMissionRows();
+    return rows_[static_cast<std::size_t>(kind)];
+}
+
+void ScoreCounter::RefreshRow(RowKind kind, const std::string& caption, int value,
+                              const std::function<bool(std::size_t, int)>& reached) {
+    MissionRow& row = Row(kind);
+    if (row.levels.empty()) return;
+    std::vector<int> thresholds;
+    for (const engine::Text* level : row.levels) {
+        const auto threshold = WholeNumber(level->text);
+        if (!threshold) {
+            // A broken threshold spoils only its own row.
+            Error("App: ScoreCounter: Mission level is not a number: " + caption);
+            return;
+        }
+        thresholds.push_back(*threshold);
+    }
+    int highest = -1;
+    for (std::size_t i = 0; i < thresholds.size(); ++i)
+        if (reached(i, thresholds[i])) highest = static_cast<int>(i);
+    if (highest == static_cast<int>(thresholds.size()) - 1) {
+        if (row.name != nullptr) row.name->text = caption;
+        for (engine::Text* level : row.levels) level->Object().SetActive(false);
+        Show(row.completed, true);
+        return;
+    }
+    if (row.name != nullptr) row.name->text = caption + " (" + std::to_string(value) + ")";
+    for (int i = 0; i <= highest; ++i) row.levels[static_cast<std::size_t>(i)]->colourPreset = missionCompleted;
+}
+
+void ScoreCounter::UpdateMissionInGame() {
+    UpdateDailyPointsMission();
+    UpdateDailyCoinsMission();
+    UpdateDailyGemsMission();
+    UpdateUniqueWorldRankingMission();
+    UpdateUniqueCoinsMission();
+    UpdateUniqueSlowDownMission();
+    UpdateUniqueAdditionalLivesMission();
+}
+
+void ScoreCounter::UpdateDailyPointsMission() {
+    const int points = static_cast<int>(scoreCount);
+    RefreshRow(RowKind::DailyPoints, "Reach wall", points, [this, points](std::size_t i, int threshold) {
+        return points >= threshold || MissionCaughtOrReceived(i);
+    });
+}
+
+void ScoreCounter::UpdateDailyCoinsMission() {
+    const int n = CloudVariables::instance != nullptr ? CloudVariables::instance->dailyCoins : 0;
+    RefreshRow(RowKind::DailyCoins, "Earn coins", n, [n](std::size_t, int threshold) { return n >= threshold; });
+}
+
+void ScoreCounter::UpdateDailyGemsMission() {
+    const int n = CloudVariables::instance != nullptr ? CloudVariables::instance->dailyGems : 0;
+    RefreshRow(RowKind::DailyGems, "Earn gems", n, [n](std::size_t, int threshold) { return n >= threshold; });
+}
+
+void ScoreCounter::UpdateUniqueWorldRankingMission() {
+    const int n = User::instance != nullptr ? User::instance->userPosition : 0;
+    RefreshRow(RowKind::WorldRanking, "World ranking", n,
+               [n](std::size_t, int threshold) { return n > 0 && n <= threshold; });
+}
+
+void ScoreCounter::UpdateUniqueCoinsMission() {
+    const int n = CloudVariables::instance != nullptr ? CloudVariables::instance->coinsOverall : 0;
+    RefreshRow(RowKind::UniqueCoins, "Earn coins", n, [n](std::size_t, int threshold) { return n >= threshold; });
+}
+
+void ScoreCounter::UpdateUniqueSlowDownMission() {
+    const int n = CloudVariables::instance != nullptr ? CloudVariables::instance->slowDownUsedCounter : 0;
+    RefreshRow(RowKind::SlowDown, "Slow down", n, [n](std::size_t, int threshold) { return n >= threshold; });
+}
+
+void ScoreCounter::UpdateUniqueAdditionalLivesMission() {
+    const int n = CloudVariables::instance != nullptr ? CloudVariables::instance->additioanlLivesUsedCounter : 0;
+    RefreshRow(RowKind::AdditionalLive, "Addit. Live", n, [n](std::size_t, int threshold) { return n >= threshold; });
+}
+
+void ScoreCounter::UpdateMissionsProgress() {
+    UpdateMissionInGame();
+    EvaluateDailyMissions();
+    EvaluateStreakMissions();
+}
+
+bool ScoreCounter::MissionCaughtOrReceived(std::size_t index) const {
+    const CloudVariables* progress = CloudVariables::instance;
+    if (progress == nullptr || index >= progress->rewardsStatus.size()) return false;
+    const RewardStatus status = progress->rewardsStatus[index];
+    return status == RewardStatus::CAUGHT || status == RewardStatus::RECEIVED;
+}
+
+void ScoreCounter::MarkMissionCaught(std::size_t index) {
+    CloudVariables* progress = CloudVariables::instance;
+    if (progress == nullptr || index >= progress->rewardsStatus.size()) return;
+    if (progress->rewardsStatus[index] != RewardStatus::TO_CATCH) return;
+    progress->rewardsStatus[index] = RewardStatus::CAUGHT;
+    if (index < progress->rewardsDates.size() && services_ != nullptr && services_->clock != nullptr)
+        progress->rewardsDates[index] = services_->clock->LocalNow();
+    progress->updateMissions = true;
+}
+
+void ScoreCounter::MarkStreakMissionCaught(std::size_t index) {
+    CloudVariables* progress = CloudVariables::instance;
+    if (progress == nullptr || index >= progress->streakRewardsStatus.size()) return;
+    if (progress->streakRewardsStatus[index] != RewardStatus::TO_CATCH) return;
+    progress->streakRewardsStatus[index] = RewardStatus::CAUGHT;
+    if (index < progress->streakRewardsDates.size() && services_ != nullptr && services_->clock != nullptr)
+        progress->streakRewardsDates[index] = services_->clock->LocalNow();
+    progress->updateMissions = true;
+}
+
+void ScoreCounter::EvaluateDailyMissions() {
+    CloudVariables* progress = CloudVariables::instance;
+    if (progress == nullptr) return;
+    const auto& missions = Configuration::missionsList();
+    const int points = static_cast<int>(scoreCount);
+    for (std::size_t i = 0; i < missions.size(); ++i) {
+        const MissionInterface& mission = missions[i];
+        int* stored = i < progress->missionsProgress.size() ? &progress->missionsProgress[i] : nullptr;
+        const auto store = [stored](int value) {
+            if (stored != nullptr) *stored = value;
+        };
+        switch (mission.conditionCategory) {
+            case MissionCategory::POINTS:
+                if (scoreCount >= static_cast<float>(mission.condition))
+                    MarkMissionCaught(i);
+                else if (stored != nullptr && points > *stored)
+                    store(points);
+                break;
+            case MissionCategory::COINS: {
+                const int value = mission.daily ? progress->dailyCoins : progress->coinsOverall;
+                if (value >= mission.condition) MarkMissionCaught(i);
+                else store(value);
+                break;
+            }
+            case MissionCategory::GEMS: {
+                const int value = mission.daily ? progress->dailyGems : progress->gemsOverall;
+                if (value >= mission.condition) MarkMissionCaught(i);
+                else store(value);
+                break;
+            }
+            case MissionCategory::PLACE: {
+                const int position = User::instance != nullptr ? User::instance->userPosition : 0;
+                Info("App: ScoreCounter: Send High Score: Place: " + std::to_string(position));
+                if (position <= 0) break;
+                Info("App: ScoreCounter: Send High Score: Place: 2");
+                if (position <= mission.condition) MarkMissionCaught(i);
+                else if (stored != nullptr && (*stored == 0 || position < *stored)) store(position);
+                break;
+            }
+            case MissionCategory::SLOW_DOWN:
+                if (progress->slowDownUsedCounter >= mission.condition) MarkMissionCaught(i);
+                else store(progress->slowDownUsedCounter);
+                break;
+            case MissionCategory::ADDITIONAL_LIVE:
+            default:
+                if (progress->additioanlLivesUsedCounter == mission.condition) MarkMissionCaught(i);
+                else store(progress->additioanlLivesUsedCounter);
+                break;
+        }
+    }
+}
+
+void ScoreCounter::EvaluateStreakMissions() {
+    const CloudVariables* progress = CloudVariables::instance;
+    if (progress == nullptr) return;
+    const auto& streak = Configuration::streakMissionsList();
+    for (std::size_t j = 0; j < streak.size(); ++j) {
+        const StreakMissionInterface& mission = streak[j];
+        if (mission.conditionCategory != StreakMissionCategory::POINTS) continue;
+        if (progress->streakDays >= mission.minDay && scoreCount >= static_cast<float>(mission.condition))
+            MarkStreakMissionCaught(j);
+    }
 }
 
 }  // namespace vortello

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/component.h"
 #include "platform/services.h"
@@ -14,8 +16,9 @@ class GameObject;
 class Text;
 }  // namespace engine
 
-// Points of a flight and the rank shown at its end. Minimal for now: the point, the tutorial
-// pause, the coin credit and the end-of-flight rank; missions, referral and best score come later.
+// Points of a flight, the coins per passed group, the local best, the rank at the end of a flight,
+// the next-mission line and the in-flight missions panel, and the per-flight evaluation of the daily
+// and points-based streak missions.
 class ScoreCounter : public engine::ComponentOf<ScoreCounter> {
 public:
     explicit ScoreCounter(Services* services) : services_(services) {}
@@ -30,8 +33,19 @@ public:
 
     void UpdateScore();
     void ResetScore(bool reset_all);
-    void SendHighScore();
+    void UpdateHighScore();
     float GetLocalHighScore() const { return highScoureCount; }
+    void SendHighScore();
+    void UpdateNextMission();
+    void UpdateMissionInGame();
+    void UpdateDailyPointsMission();
+    void UpdateDailyCoinsMission();
+    void UpdateDailyGemsMission();
+    void UpdateUniqueWorldRankingMission();
+    void UpdateUniqueCoinsMission();
+    void UpdateUniqueSlowDownMission();
+    void UpdateUniqueAdditionalLivesMission();
+    void UpdateMissionsProgress();
 
     float scoreCount = 0.0f;
     float highScoureCount = 0.0f;
@@ -51,15 +65,43 @@ public:
     std::string bronze = "bronze";
     std::string missionInProgress = "missionInProgress";
     std::string missionCompleted = "missionCompleted";
+    engine::GameObject* dailyPoints = nullptr;
+    engine::GameObject* dailyCoins = nullptr;
+    engine::GameObject* dailyGems = nullptr;
+    engine::GameObject* uniqueWorldRanking = nullptr;
+    engine::GameObject* uniqueCoins = nullptr;
+    engine::GameObject* uniqueSlowDown = nullptr;
+    engine::GameObject* uniqueAdditionalLive = nullptr;
     engine::AudioSource* scoreAudioData = nullptr;
     engine::AudioSource* winAudioData = nullptr;
 
 private:
+    // The children of one missions-panel row, found on the first frame.
+    struct MissionRow {
+        engine::Text* name = nullptr;
+        std::vector<engine::Text*> levels;
+        engine::GameObject* completed = nullptr;
+    };
+    enum class RowKind { DailyPoints, DailyCoins, DailyGems, WorldRanking, UniqueCoins, SlowDown, AdditionalLive };
+
     void Info(std::string_view line) const;
+    void Error(std::string_view line) const;
     void SetRank(const std::string& text, int fontSize, const std::string& preset);
     void ShowTotals();
+    void SetNextMissionLine(const std::string& text, const std::string& preset);
+    void FindMissionRows();
+    MissionRow& Row(RowKind kind);
+    // reached(level index, threshold) tells whether the row's value reaches that level.
+    void RefreshRow(RowKind kind, const std::string& caption, int value,
+                    const std::function<bool(std::size_t, int)>& reached);
+    void EvaluateDailyMissions();
+    void EvaluateStreakMissions();
+    void MarkMissionCaught(std::size_t index);
+    void MarkStreakMissionCaught(std::size_t index);
+    bool MissionCaughtOrReceived(std::size_t index) const;
 
     Services* services_ = nullptr;
+    std::vector<MissionRow> rows_;
 };
 
 }  // namespace vortello

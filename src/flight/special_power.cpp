@@ -8,4 +8,8 @@ void SpecialPower::ListFields(engine::FieldList& fields) {
     fields.Add("icon", icon);
 }
 
+void SpecialPower::ListMethods(engine::MethodList& methods) {
+    methods.Add("UsePower", [this] { UsePower(); });
+}
+
 }  // namespace vortello

@@ -1,38 +1,335 @@
 #include "flight/wall_manager.h"
 
+#include <cmath>
+#include <string>
+
+#include "engine/audio_source.h"
+#include "engine/collider.h"
+#include "engine/game_object.h"
 #include "engine/inspector.h"
+#include "engine/rect_layout.h"
+#include "engine/scene.h"
+#include "engine/sprite_renderer.h"
+#include "flight/background.h"
+#include "flight/player.h"
+#include "flight/score_counter.h"
+#include "flight/wall.h"
+#include "flight/wall_tables.h"
+#include "progress/cloud_variables.h"
+#include "progress/configuration.h"
 
 namespace vortello {
 
+namespace {
+
+constexpr float kStartIntervalBase = 2.0f;  // the interval is (2 - m) + 1 seconds
+constexpr float kIntervalStep = 0.01f;
+constexpr float kGemClearance = 0.5f;
+constexpr float kGemLowest = -3.0f;
+constexpr float kGemHighest = 3.0f;
+
+// The gem arrives with its own change; until then it is reached by its data-model names.
+constexpr std::string_view kGemKind = "Gem";
+
+bool SetField(engine::Component& component, const std::string& name, const engine::FieldValue& value) {
+    engine::FieldList fields;
+    component.ListFields(fields);
+    for (engine::Field& field : fields.Fields())
+        if (field.name == name && field.set) return field.set(value);
+    return false;
+}
+
+std::vector<engine::Component*> LiveGems(const engine::Scene& scene) {
+    std::vector<engine::Component*> gems;
+    scene.ForEachObject(false, [&gems](engine::GameObject& object) {
+        if (engine::Component* gem = object.FindComponentByTypeName(kGemKind)) gems.push_back(gem);
+    });
+    return gems;
+}
+
+engine::FieldValue TableValue(const std::vector<double>& table) {
+    engine::FieldArray rows;
+    rows.reserve(table.size());
+    for (double row : table) rows.emplace_back(row);
+    return engine::FieldValue(std::move(rows));
+}
+
+}  // namespace
+
+WallManager::WallManager(Services* services) : services_(services) {
+    const auto positions = WallTable();
+    wallTable.assign(positions.begin(), positions.end());
+    for (int power : PowerTable()) powerTable.push_back(static_cast<double>(power));
+}
+
 void WallManager::ListFields(engine::FieldList& fields) {
+    fields.Add("wallsList", wallsList);
+    fields.Add("wall", wall);
+    fields.Add("gem", gem);
+    fields.AddComponentReference("gemAudioData", gemAudioData);
+    fields.Add("timeFromLastWallCreation", timeFromLastWallCreation);
+    fields.Add("timeToNextWall", timeToNextWall);
+    fields.Add("numberOfWalls", numberOfWalls);
+    fields.Add("lastNumberOfWalls", lastNumberOfWalls);
+    fields.Add("wall_speed", wall_speed);
+    fields.Add("wall_scale_y", wall_scale_y);
+    fields.Add("level", level);
+    fields.Add("gemLevel", gemLevel);
+    fields.Add("lastSpriteIndex", lastSpriteIndex);
     fields.Add("isGamePaused", isGamePaused);
     fields.Add("slowDownWall", slowDownWall);
+    fields.Add("spawnGem", spawnGem);
+    fields.Add("wallIndex", wallIndex);
+    fields.Add("powerIndex", powerIndex);
+    fields.Add("direction", direction);
+    fields.Add("directionAngle", directionAngle);
+    fields.AddReadOnly("wallTable", [this] { return TableValue(wallTable); });
+    fields.AddReadOnly("powerTable", [this] { return TableValue(powerTable); });
 }
 
 void WallManager::ListMethods(engine::MethodList& methods) {
+    methods.AddWithArguments("setWall", 1, [this](const engine::FieldArray& args) {
+        if (auto index = args[0].AsInteger()) setWall(static_cast<int>(*index));
+        return std::nullopt;
+    });
+    methods.AddWithArguments("SetInitials", 1, [this](const engine::FieldArray& args) {
+        SetInitials(args[0].AsBool().value_or(true));
+        return std::nullopt;
+    });
     methods.AddWithArguments("ResetWalls", 1, [this](const engine::FieldArray& args) {
         ResetWalls(args[0].AsBool().value_or(true));
         return std::nullopt;
     });
+    methods.Add("SlowDownWalls", [this] { SlowDownWalls(); });
     methods.Add("SlowDownWallsAfterContinue", [this] { SlowDownWallsAfterContinue(); });
+    methods.AddWithArguments("SpeedUpOtherObjects", 1, [this](const engine::FieldArray& args) {
+        if (auto speed = args[0].AsNumber()) SpeedUpOtherObjects(static_cast<float>(*speed));
+        return std::nullopt;
+    });
     methods.Add("startPause", [this] { startPause(); });
     methods.Add("endPause", [this] { endPause(); });
+    methods.Add("CreateWall", [this] { CreateWall(); });
+    methods.AddWithResult("GetNexyWallYPosition", [this] { return engine::FieldValue(GetNexyWallYPosition()); });
+    methods.AddWithResult("GetNextWallPower", [this] { return engine::FieldValue(GetNextWallPower()); });
+}
+
+void WallManager::Info(std::string_view line) const {
+    if (services_ != nullptr && services_->log != nullptr) services_->log->Info(line);
+}
+
+float WallManager::SpeedMultiplier() const {
+    return Player::instance != nullptr ? Player::instance->speedMultiplier : 1.0f;
 }
 
 void WallManager::Start() {
-    if (services_ != nullptr && services_->log != nullptr) services_->log->Info("App: WallManager: Start!");
+    Info("App: WallManager: Start!");
     instance = this;
     isGamePaused = false;
     slowDownWall = false;
+    spawnGem = false;
+    timeFromLastWallCreation = 0.0f;
+    timeToNextWall = 0.0f;
+    numberOfWalls = 0.0f;
+    lastNumberOfWalls = 0.0f;
+    wallIndex = 0;
+    powerIndex = 0;
+    level = 0;
+    gemLevel = 0;
+    lastSpriteIndex = 0;
+    direction = -1;
+    directionAngle = -1;
+    if (CloudVariables::instance != nullptr) setWall(CloudVariables::instance->wallNumber);
+    SetInitials(true);
 }
 
 void WallManager::OnDestroy() {
     if (instance == this) instance = nullptr;
 }
 
-// No walls exist yet, so there is nothing to remove or re-time.
-void WallManager::ResetWalls(bool) {}
+void WallManager::setWall(int index) {
+    const auto& skins = Configuration::shopList().at(Configuration::SHOP_CATEGORY_BLOCKS).elements;
+    if (index < 0 || static_cast<std::size_t>(index) >= skins.size()) return;
+    const std::string& id = skins[static_cast<std::size_t>(index)].id;
+    for (engine::GameObject* candidate : wallsList) {
+        if (candidate != nullptr && candidate->Name() == id) {
+            wall = candidate;
+            return;
+        }
+    }
+}
 
-void WallManager::SlowDownWallsAfterContinue() {}
+void WallManager::SetInitials(bool reset) {
+    const float m = SpeedMultiplier();
+    wall_scale_y = Configuration::WALL_SCALE_Y_START;
+    level = 0;
+    spawnGem = false;
+    lastSpriteIndex = 0;
+    lastNumberOfWalls = 0.0f;
+    numberOfWalls = 0.0f;
+    timeToNextWall = (kStartIntervalBase - m) + Configuration::WALL_TIME_TO_NEXT_WALL;
+    timeFromLastWallCreation = timeToNextWall;
+    wall_speed = m * static_cast<float>(Configuration::WALL_SPEED_START);
+    if (reset) {
+        wallIndex = 0;
+        powerIndex = 0;
+        gemLevel = 0;
+    }
+}
+
+void WallManager::ResetWalls(bool reset_all) {
+    engine::Scene& scene = World();
+    for (Wall* block : scene.FindObjectsOfType<Wall>()) scene.Destroy(block->Object());
+    for (engine::Component* gemPiece : LiveGems(scene)) scene.Destroy(gemPiece->Object());
+    timeFromLastWallCreation = 0.0f;
+    SetInitials(reset_all);
+}
+
+void WallManager::SlowDownWalls() {
+    SetInitials(false);
+    SpeedUpOtherObjects(wall_speed);
+}
+
+void WallManager::SlowDownWallsAfterContinue() {
+    SlowDownWalls();
+}
+
+void WallManager::SpeedUpOtherObjects(float speed) {
+    engine::Scene& scene = World();
+    for (Wall* block : scene.FindObjectsOfType<Wall>()) block->wallSpeed = speed;
+    for (engine::Component* gemPiece : LiveGems(scene)) SetField(*gemPiece, "gemSpeed", engine::FieldValue(speed));
+}
+
+void WallManager::Update() {
+    if (isGamePaused) return;
+    timeFromLastWallCreation += static_cast<float>(World().Clock().deltaTime);
+    const Player* craft = Player::instance;
+    if (craft == nullptr || !craft->isStarted || !craft->isAlive) return;
+    if (timeFromLastWallCreation > timeToNextWall) {
+        if (level < Configuration::MAX_SPEED_LEVEL) {
+            wall_speed += SpeedMultiplier() / 10.0f;
+            SpeedUpOtherObjects(wall_speed);
+            timeToNextWall -= kIntervalStep;
+        }
+        timeFromLastWallCreation = 0.0f;
+        CreateWall();
+        numberOfWalls += 1.0f;
+    }
+    if (numberOfWalls != lastNumberOfWalls &&
+        std::fmod(numberOfWalls, Configuration::WALL_COUNT_TO_NEXT_LEVEL) == 0.0f)
+        LevelUp();
+}
+
+void WallManager::LevelUp() {
+    lastNumberOfWalls = numberOfWalls;
+    if (level <= Configuration::MAX_WALL_SIZE_LEVEL - 1) wall_scale_y += Configuration::WALL_SCALE_Y_INCREASE;
+    level += 1;
+    gemLevel += 1;
+    if (level % 5 == 0) {
+        if (Background::instance != nullptr) Background::instance->IncreaseMoveUp();
+        if (Player::instance != nullptr) Player::instance->IncreaseGravity();
+    }
+    Info("App: WallManager: Level: " + std::to_string(level));
+    Info("App: WallManager: Gem level: " + std::to_string(gemLevel));
+    if (static_cast<float>(gemLevel) >= Configuration::WALL_GEM_SPAWN_START_LEVEL) {
+        Info("App: WallManager: Spawn gem");
+        spawnGem = true;
+    }
+}
+
+float WallManager::GetNexyWallYPosition() {
+    if (wallTable.empty()) return 0.0f;
+    if (wallIndex < 0 || static_cast<std::size_t>(wallIndex) >= wallTable.size()) wallIndex = 0;
+    const float y = static_cast<float>(wallTable[static_cast<std::size_t>(wallIndex)]);
+    ++wallIndex;
+    return y;
+}
+
+int WallManager::GetNextWallPower() {
+    double row = 0.0;
+    if (!powerTable.empty()) {
+        if (powerIndex < 0 || static_cast<std::size_t>(powerIndex) >= powerTable.size()) powerIndex = 0;
+        row = powerTable[static_cast<std::size_t>(powerIndex)];
+        ++powerIndex;
+    }
+    directionAngle = directionAngle == -1 ? 1 : -1;
+    return std::isfinite(row) ? static_cast<int>(row) : 0;
+}
+
+void WallManager::PictureFor(Wall& block) {
+    auto* renderer = block.Object().GetComponent<engine::SpriteRenderer>();
+    if (renderer == nullptr) return;
+    const int count = static_cast<int>(block.spriteList.size());
+    std::size_t chosen = 0;
+    if (lastSpriteIndex > 0 && lastSpriteIndex < count) {
+        chosen = static_cast<std::size_t>(lastSpriteIndex);
+        ++lastSpriteIndex;
+    } else {
+        lastSpriteIndex = 1;
+    }
+    if (chosen < block.spriteList.size()) renderer->sprite = block.spriteList[chosen];
+    renderer->size = block.spriteBounds;
+}
+
+void WallManager::CreateWall() {
+    if (isGamePaused) return;
+    engine::Scene& scene = World();
+    const engine::Screen& screen = scene.ScreenInfo();
+    const engine::Camera& camera = scene.MainCamera();
+    const engine::Vector3 spawn = camera.ScreenToWorldPoint(
+        {static_cast<float>(screen.width), static_cast<float>(screen.height / 2), camera.nearClipPlane});
+    const float y = GetNexyWallYPosition();
+    const int p = GetNextWallPower();
+    const float n = wall_scale_y;
+    float stepUp = 0.0f;
+    float depth = n;
+    if (wall == nullptr) return;
+    const engine::GameObject& blockTemplate = *wall;
+    engine::GameObject* highest = nullptr;
+    for (int i = 0; static_cast<float>(i) < n; ++i) {
+        engine::GameObject& copy = scene.Instantiate(blockTemplate, {spawn.x, y, spawn.z}, blockTemplate.Rotation());
+        copy.SetActive(false);
+        if (Wall* block = copy.GetComponent<Wall>()) {
+            block->power = p;
+            block->delay = static_cast<float>(i);
+            block->direction = directionAngle;
+            block->numberOfWallsInGroup = static_cast<int>(n);
+            block->wallSpeed = wall_speed;
+        }
+        engine::Vector3& local = copy.LocalTransform().localPosition;
+        local = {local.x, local.y + stepUp, depth};
+        if (i >= 1) {
+            for (engine::BoxCollider* box : copy.GetComponents<engine::BoxCollider>())
+                if (box->isTrigger) {
+                    scene.Destroy(*box);
+                    break;
+                }
+        }
+        if (copy.GetComponent<engine::SpriteRenderer>() != nullptr) {
+            if (Wall* block = copy.GetComponent<Wall>()) PictureFor(*block);
+            stepUp += 1.0f;
+        }
+        copy.SetActive(true);
+        depth -= 1.0f;
+        highest = &copy;
+    }
+    if (highest != nullptr) PlaceGem(*highest);
+}
+
+void WallManager::PlaceGem(const engine::GameObject& highest) {
+    const auto* layout = highest.GetComponent<engine::RectLayout>();
+    const float gemY = highest.Position().y + (layout != nullptr ? layout->size.y : 0.0f) + kGemClearance;
+    const bool coinsLoaded = ScoreCounter::instance != nullptr && ScoreCounter::instance->isCoinsLoaded;
+    if (!spawnGem || !coinsLoaded || gemY < kGemLowest || gemY > kGemHighest) return;
+    // A template without its gem would sit still in the walls' way; the request waits for one.
+    if (gem == nullptr || gem->FindComponentByTypeName(kGemKind) == nullptr) return;
+    spawnGem = false;
+    engine::GameObject& copy = World().Instantiate(*gem, {highest.Position().x, gemY, 0.0f}, gem->Rotation());
+    copy.SetActive(false);
+    if (engine::Component* piece = copy.FindComponentByTypeName(kGemKind)) {
+        SetField(*piece, "gemSpeed", engine::FieldValue(wall_speed));
+        if (gemAudioData != nullptr) SetField(*piece, "gemAudioData", engine::FieldValue(MakeReference(gemAudioData->Owner())));
+    }
+    copy.SetActive(true);
+}
 
 }  // namespace vortello

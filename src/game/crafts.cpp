@@ -7,6 +7,7 @@
 #include "flight/bullet_power.h"
 #include "flight/ghost_power.h"
 #include "flight/player.h"
+#include "game/power_templates.h"
 #include "progress/configuration.h"
 
 namespace vortello::game {
@@ -18,24 +19,11 @@ bool CarriesGhostPower(const ShopElementInterface& craft) {
     return craft.id == "Ghost";
 }
 
-engine::GameObject& BuildBulletTemplate(GameParts& parts, engine::GameObject& parent) {
-    engine::GameObject& bullet = parts.scene->CreateObject("Bullet", &parent);
-    bullet.SetTag("Power");
-    bullet.AddComponent<engine::SpriteRenderer>().sprite = "Graphics/Game/Powers/Bullet";
-    auto& trigger = bullet.AddComponent<engine::BoxCollider>();
-    trigger.isTrigger = true;
-    trigger.size = {0.4f, 0.2f};
-    bullet.AddComponent<engine::Animator>();
-    bullet.SetActive(false);
-    return bullet;
-}
-
 }  // namespace
 
 std::vector<engine::GameObject*> BuildCrafts(GameParts& parts) {
     engine::Scene& scene = *parts.scene;
-    engine::GameObject& templates = scene.CreateObject("Templates", parts.game);
-    engine::GameObject& bulletTemplate = BuildBulletTemplate(parts, templates);
+    engine::GameObject& bulletTemplate = BuildBulletTemplate(parts);
     engine::GameObject& holder = scene.CreateObject("Players", parts.game);
 
     std::vector<engine::GameObject*> crafts;

@@ -1,6 +1,10 @@
 #include "game/flight_screen.h"
 
+#include <algorithm>
+#include <functional>
+
 #include "engine/animator.h"
+#include "engine/audio_source.h"
 #include "engine/button.h"
 #include "engine/image.h"
 #include "engine/text.h"
@@ -8,7 +12,10 @@
 #include "flight/game_manager.h"
 #include "flight/pause.h"
 #include "flight/score_counter.h"
+#include "flight/slow_down_wall.h"
+#include "flight/special_power_controller.h"
 #include "game/ui_factory.h"
+#include "progress/configuration.h"
 #include "menus/buttons.h"
 
 namespace vortello::game {
@@ -34,6 +41,52 @@ GameObject& Badge(engine::Scene& scene, const std::string& name, GameObject& par
     GameObject& badge = MakeImage(scene, name, parent, position, {600, 140}, "Graphics/Game/Badges/" + name);
     badge.AddComponent<engine::Animator>().SetInteger("state", 0);
     return badge;
+}
+
+// The thresholds of one missions-panel row, from the missions of the catalogue it mirrors.
+std::vector<int> Thresholds(const std::function<bool(const MissionInterface&)>& belongs) {
+    std::vector<int> levels;
+    for (const MissionInterface& mission : Configuration::missionsList())
+        if (belongs(mission)) levels.push_back(mission.condition);
+    return levels;
+}
+
+// A row of the in-flight missions panel: its caption, one text per level holding the level's
+// threshold, and the mark shown once the last level is reached.
+GameObject& MissionRow(engine::Scene& scene, const std::string& name, GameObject& panel, float y,
+                       const std::vector<int>& levels) {
+    GameObject& row = MakeElement(scene, name, panel, {0, y}, {340, 66});
+    MakeText(scene, "Name", row, {0, 14}, {330, 32}, "", 26);
+    const float step = 70.0f;
+    const float first = -step * static_cast<float>(levels.size() - 1) / 2.0f;
+    for (std::size_t i = 0; i < levels.size(); ++i)
+        MakeText(scene, "Level" + std::to_string(i + 1), row, {first + step * static_cast<float>(i), -16}, {68, 30},
+                 std::to_string(levels[i]), 24);
+    GameObject& completed = MakeText(scene, "Completed", row, {0, -16}, {300, 30}, "Completed", 24);
+    completed.GetComponent<engine::Text>()->colourPreset = "missionCompleted";
+    completed.SetActive(false);
+    return row;
+}
+
+void BuildMissionRows(engine::Scene& scene, GameObject& panel, ScoreCounter& score) {
+    using C = MissionCategory;
+    const auto daily = [](C category) {
+        return [category](const MissionInterface& m) { return m.daily && m.conditionCategory == category; };
+    };
+    const auto lasting = [](C category) {
+        return [category](const MissionInterface& m) { return !m.daily && m.conditionCategory == category; };
+    };
+    // A place counts as reached at or below its threshold, so the worst place is the first level.
+    std::vector<int> places = Thresholds(lasting(C::PLACE));
+    std::sort(places.begin(), places.end(), std::greater<>());
+    score.dailyPoints = &MissionRow(scene, "DailyPoints", panel, 210, Thresholds(daily(C::POINTS)));
+    score.dailyCoins = &MissionRow(scene, "DailyCoins", panel, 140, Thresholds(daily(C::COINS)));
+    score.dailyGems = &MissionRow(scene, "DailyGems", panel, 70, Thresholds(daily(C::GEMS)));
+    score.uniqueWorldRanking = &MissionRow(scene, "UniqueWorldRanking", panel, 0, places);
+    score.uniqueCoins = &MissionRow(scene, "UniqueCoins", panel, -70, Thresholds(lasting(C::COINS)));
+    score.uniqueSlowDown = &MissionRow(scene, "UniqueSlowDown", panel, -140, Thresholds(lasting(C::SLOW_DOWN)));
+    score.uniqueAdditionalLive =
+        &MissionRow(scene, "UniqueAdditionalLive", panel, -210, Thresholds(lasting(C::ADDITIONAL_LIVE)));
 }
 
 engine::Text& Label(engine::Scene& scene, GameObject& button, const std::string& content) {
@@ -96,12 +149,16 @@ void BuildFlightScreen(GameParts& parts) {
     doubleTap.SetActive(false);
     manager.doubleTap = &doubleTap;
 
-    // Bottom-left power buttons; the powers bind their presses.
+    // Bottom-left power buttons.
     GameObject& slowDown =
         MakeButton(scene, "SlowDownButton", game, {-860, -440}, {160, 160}, "Graphics/Game/SlowDown");
+    SlowDownWall& slowDownWall = slowDown.AddComponent<SlowDownWall>(parts.services);
+    slowDown.GetComponent<engine::Button>()->AddPressAction([&slowDownWall] { slowDownWall.OnPointerDown(); });
     slowDown.SetActive(false);
     manager.slowDownIcon = &slowDown;
     GameObject& power = MakeButton(scene, "SpecialPowerButton", game, {-660, -440}, {160, 160}, "");
+    auto& powerController = power.AddComponent<SpecialPowerController>(parts.services);
+    power.GetComponent<engine::Button>()->AddPressAction([&powerController] { powerController.OnPointerDown(); });
     manager.countObject = &MakeText(scene, "Count", power, {50, -50}, {60, 60}, "0", 40);
     power.SetActive(false);
     manager.specialPowerObject = &power;
@@ -109,6 +166,7 @@ void BuildFlightScreen(GameParts& parts) {
     // In-flight missions panel at the right edge.
     GameObject& missions =
         MakeImage(scene, "MissionsPanel", game, {760, 0}, {360, 520}, "Graphics/Game/Missions");
+    BuildMissionRows(scene, missions, score);
     missions.SetActive(false);
     manager.missionsMenu = &missions;
     manager.missionsMenuHidden =
@@ -192,6 +250,13 @@ void BuildFlightScreen(GameParts& parts) {
     auto& endAudio = endSound.AddComponent<engine::AudioSource>();
     endAudio.clip = "Sounds/EndGame";
     manager.endGameAudioData = &endAudio;
+
+    GameObject& pointSound = scene.CreateObject("ScoreSound", &game);
+    score.scoreAudioData = &pointSound.AddComponent<engine::AudioSource>();
+    score.scoreAudioData->clip = "Sounds/Score";
+    GameObject& winSound = scene.CreateObject("WinSound", &game);
+    score.winAudioData = &winSound.AddComponent<engine::AudioSource>();
+    score.winAudioData->clip = "Sounds/Win";
 }
 
 }  // namespace vortello::game

@@ -19,6 +19,8 @@
 #include "game/flight_screen.h"
 #include "game/game_parts.h"
 #include "game/menu_screen.h"
+#include "game/power_templates.h"
+#include "game/wall_templates.h"
 #include "menus/buttons.h"
 #include "menus/main_menu.h"
 #include "progress/cloud_variables.h"
@@ -51,7 +53,7 @@ void BuildManagers(GameParts& parts) {
     AddManager<StreakMissions>(parts, "StreakMissions", services);
     parts.buttons = &AddManager<Buttons>(parts, "Buttons", services);
     AddManager<RequestFlags>(parts, "RequestFlags", services);
-    AddManager<WallManager>(parts, "WallManager", services);
+    parts.wallManager = &AddManager<WallManager>(parts, "WallManager", services);
     parts.scoreCounter = &AddManager<ScoreCounter>(parts, "ScoreCounter", services);
 
     // One music source serves the menu, the flight and the track choice.
@@ -90,8 +92,10 @@ void BuildGame(engine::Scene& scene, Services& services) {
 
     BuildManagers(parts);
     parts.gameManager->players = BuildCrafts(parts);
+    BuildWallTemplates(parts, *parts.wallManager);
     BuildFlightScreen(parts);
     BuildMenuScreen(parts);
+    BuildPowerTemplates(parts);
     parts.buttons->mainMenu = parts.menu;
     parts.buttons->gameMenu = parts.game;
 

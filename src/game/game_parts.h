@@ -14,6 +14,7 @@ class MainMenuSoundController;
 class MusicSelector;
 class Pause;
 class ScoreCounter;
+class WallManager;
 }  // namespace vortello
 
 namespace vortello::game {
@@ -29,6 +30,7 @@ struct GameParts {
     Buttons* buttons = nullptr;
     MainMenu* mainMenu = nullptr;
     ScoreCounter* scoreCounter = nullptr;
+    WallManager* wallManager = nullptr;
     MainMenuSoundController* menuSound = nullptr;
     MusicSelector* musicSelector = nullptr;
     engine::AudioSource* music = nullptr;

@@ -74,7 +74,10 @@ TEST_F(PlayerTest, ControlsNeverFlap) {
     const float falling = Body().velocity.y;
     world.Press("Game/SlowDownButton");
     EXPECT_LT(Body().velocity.y, falling) << "a press must not set an upward speed";
-    // A plain tap that lands on a control is a press of it, not a flight tap.
+    // A plain tap that lands on a control is a press of it, not a flight tap. The press used the
+    // slow-down and hid its button; show it again to tap on it.
+    Game().EnableDisableSlowDownWall(true);
+    ASSERT_TRUE(Active("Game/SlowDownButton"));
     const engine::Rect r =
         world.Object("Game/SlowDownButton")->GetComponent<engine::RectLayout>()->ScreenRect();
     world.Scene().Pointer().QueueTap({r.x + r.width / 2, r.y + r.height / 2});

@@ -1,0 +1,68 @@
+// One long flight under the autopilot: the logic's frame rate and the live object count it holds.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+#include "adapters/memory_settings.h"
+#include "autopilot.h"
+#include "engine/collider.h"
+#include "flight/player.h"
+#include "flight/wall_manager.h"
+#include "game/game_runtime.h"
+#include "platform/date_text.h"
+
+namespace {
+
+using namespace vortello;
+
+constexpr int kGroups = 1000;
+
+void StartFlight(game::GameRuntime& runtime) {
+    runtime.Scene().Pointer().QueuePress(*runtime.Scene().Find("Menu/PlayButton"));
+    runtime.Frame();
+    runtime.Scene().Pointer().QueueTap({960.0f, 540.0f});
+    runtime.Frame();
+    // The load is the point here, not the pilot's skill: the craft flies through the blocks.
+    for (auto* player : runtime.Scene().FindObjectsOfType<Player>())
+        if (auto* collider = player->Object().GetComponent<engine::BoxCollider>()) collider->SetEnabled(false);
+}
+
+void BM_FlightOfThousandGroups(benchmark::State& state) {
+    std::int64_t frames = 0;
+    std::size_t mostObjects = 0;
+    std::vector<double> stepMicros;
+    for (auto _ : state) {
+        state.PauseTiming();
+        game::GameRuntime runtime({1, MakeLocalTime(2026, 6, 1, 12), false}, std::make_unique<MemorySettings>());
+        sim::WallPilot pilot;
+        StartFlight(runtime);
+        state.ResumeTiming();
+        while (WallManager::instance != nullptr && WallManager::instance->numberOfWalls < kGroups &&
+               Player::instance != nullptr && Player::instance->isAlive) {
+            const auto start = std::chrono::steady_clock::now();
+            pilot.BeforeFrame(runtime);
+            runtime.Frame();
+            stepMicros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+            ++frames;
+            if (frames % 600 == 0) {
+                mostObjects = std::max(mostObjects, runtime.Scene().ObjectCount());
+                runtime.CapturedLog().TakeLines();
+                runtime.Analytics().TakeEvents();
+            }
+        }
+        state.PauseTiming();
+        mostObjects = std::max(mostObjects, runtime.Scene().ObjectCount());
+        state.ResumeTiming();
+    }
+    std::sort(stepMicros.begin(), stepMicros.end());
+    state.counters["frames_per_second"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+    state.counters["frames"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
+    state.counters["most_live_objects"] = static_cast<double>(mostObjects);
+    if (!stepMicros.empty())
+        state.counters["p99_step_us"] = stepMicros[stepMicros.size() * 99 / 100];
+}
+BENCHMARK(BM_FlightOfThousandGroups)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace

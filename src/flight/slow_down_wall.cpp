@@ -1,0 +1,42 @@
+#include "flight/slow_down_wall.h"
+
+#include "accounts/user.h"
+#include "engine/inspector.h"
+#include "flight/game_manager.h"
+#include "flight/wall_manager.h"
+#include "progress/cloud_variables.h"
+#include "progress/missions.h"
+
+namespace vortello {
+
+void SlowDownWall::ListMethods(engine::MethodList& methods) {
+    methods.Add("OnPointerDown", [this] { OnPointerDown(); });
+}
+
+void SlowDownWall::Start() {
+    instance = this;
+}
+
+void SlowDownWall::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void SlowDownWall::OnPointerDown() {
+    CloudVariables* progress = CloudVariables::instance;
+    GameManager* game = GameManager::instance;
+    if (progress != nullptr && progress->wallSpeedCount > 0) {
+        if (services_ != nullptr && services_->analytics != nullptr) {
+            const std::string userId = User::instance != nullptr ? User::instance->GetUserId() : "";
+            services_->analytics->LogEvent("game_slow_down", {{"userid", userId}});
+        }
+        if (game != nullptr) game->slowDownUsed = true;
+        progress->wallSpeedCount -= 1;
+        progress->slowDownUsedCounter += 1;
+        if (WallManager::instance != nullptr) WallManager::instance->SlowDownWalls();
+        if (Missions::instance != nullptr) Missions::instance->CheckMissionComplete();
+        if (User::instance != nullptr) User::instance->LoadSaveGameSQL(true);
+    }
+    if (game != nullptr) game->EnableDisableSlowDownWall(false);
+}
+
+}  // namespace vortello
