@@ -26,7 +26,7 @@ inline constexpr const char* kUsage =
     "  click, touch or space: tap (space never lands on a control); Escape: pause\n"
     "  --data DIR      where local progress is kept (default $XDG_DATA_HOME/vortello or ~/.local/share/vortello)\n"
     "  --screenshot    run N frames (default 120) without a visible window and write a PNG\n"
-    "  --taps          with --screenshot: start a flight and tap every 20 frames";
+    "  --taps          with --screenshot: start a flight and let the pilot fly it";
 
 struct ParsedDesktopOptions {
     std::optional<DesktopOptions> options;

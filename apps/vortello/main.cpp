@@ -2,6 +2,7 @@
 // simulator and the tests run; it draws the scene, feeds it input and plays its sounds.
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <system_error>
@@ -12,7 +13,9 @@
 #include "adapters/system_clock.h"
 #include "desktop_app.h"
 #include "desktop_options.h"
+#include "autopilot.h"
 #include "engine/scene.h"
+#include "flight/player.h"
 #include "game/game_runtime.h"
 #include "input_router.h"
 
@@ -42,14 +45,22 @@ private:
     bool echo_;
 };
 
-// A player for screenshot runs: leaves the menu by its play control, then taps steadily.
-void ScriptedTap(engine::Scene& scene, int frame) {
-    if (frame == 0 || frame % kScriptedTapInterval != 0) return;
-    if (engine::GameObject* play = scene.Find(kPlayControlPath)) {
-        scene.Pointer().QueuePress(*play);
-        return;
-    }
-    if (auto point = desktop::FreeTapPoint(scene)) scene.Pointer().QueueTap(*point);
+// A player for screenshot runs: leaves the menu by its play control, starts the flight, then lets
+// the simulator's pilot fly so the picture shows a flight in progress.
+std::function<void(engine::Scene&, int)> ScriptedPlayer(game::GameRuntime& runtime) {
+    auto pilot = std::make_shared<sim::WallPilot>();
+    return [&runtime, pilot](engine::Scene& scene, int frame) {
+        if (engine::GameObject* play = scene.Find(kPlayControlPath)) {
+            if (frame > 0 && frame % kScriptedTapInterval == 0) scene.Pointer().QueuePress(*play);
+            return;
+        }
+        if (Player::instance != nullptr && !Player::instance->isStarted) {
+            if (frame % kScriptedTapInterval == 0)
+                if (auto point = desktop::FreeTapPoint(scene)) scene.Pointer().QueueTap(*point);
+            return;
+        }
+        pilot->BeforeFrame(runtime);
+    };
 }
 
 }  // namespace
@@ -93,7 +104,7 @@ int main(int argc, char** argv) {
     app.pauseControlPath = kPauseControlPath;
     app.screenshot = options.screenshot;
     app.frames = options.frames;
-    if (options.taps) app.beforeScreenshotFrame = ScriptedTap;
+    if (options.taps) app.beforeScreenshotFrame = ScriptedPlayer(runtime);
     app.sound = !options.mute;
     app.showFrameTime = options.verbose;
     const int status = desktop::RunDesktop(frames, app);
