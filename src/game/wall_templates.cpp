@@ -1,5 +1,7 @@
 #include "game/wall_templates.h"
 
+#include "engine/math.h"
+
 #include "engine/audio_source.h"
 #include "engine/collider.h"
 #include "engine/rect_layout.h"
@@ -34,8 +36,8 @@ engine::GameObject& BuildWallBlock(engine::Scene& scene, engine::GameObject& par
     renderer.sortingOrder = 5;
     // The solid outline comes first: the bullet switches off a block's first collider.
     auto& outline = block.AddComponent<engine::PolygonCollider>();
-    const float h = Look::kOutlineHalf;
-    outline.points = {{-h, -h}, {h, -h}, {h, h}, {-h, h}};
+    for (int corner = 0; corner < 8; ++corner)
+        outline.points.push_back(engine::Rotate({Look::kOutlineRadius, 0.0f}, 22.5f + 45.0f * static_cast<float>(corner)));
     auto& trigger = block.AddComponent<engine::BoxCollider>();
     trigger.isTrigger = true;
     trigger.offset = Look::kTriggerOffset;

@@ -15,7 +15,9 @@ struct WallSkinLook {
     static constexpr engine::Vector2 kPictureSize{1.0f, 1.0f};
     // The solid outline sits a little inside the picture so that the blocks of a group, one unit
     // apart, do not touch each other.
-    static constexpr float kOutlineHalf = 0.45f;
+    // The outline is an octagon inside a circle of this radius: blocks stand 1 unit apart, so a
+    // spinning block never brushes its neighbours (which would speed them up).
+    static constexpr float kOutlineRadius = 0.49f;
     // The score area trails the block and spans the view's height from any group height, so a craft
     // passing anywhere in the group's column enters it once it is past the block.
     static constexpr engine::Vector2 kTriggerOffset{0.6f, 0.0f};
