@@ -73,7 +73,14 @@ public:
     bool HasRunningRoutines() const;
 
     // Engine kinds the frame loop looks for, worked out once when the component is attached.
-    enum Kind : unsigned { KindBody = 1, KindCollider = 2, KindRenderer = 4 };
+    enum Kind : unsigned {
+        KindBody = 1,
+        KindCollider = 2,
+        KindRenderer = 4,
+        KindButton = 8,
+        KindLayout = 16,
+        KindUiElement = 32,
+    };
     unsigned Kinds() const { return kinds_; }
 
 private:

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 
+#include "engine/button.h"
 #include "engine/collider.h"
+#include "engine/rect_layout.h"
 #include "engine/rigidbody.h"
 #include "engine/scene.h"
 #include "engine/sprite_renderer.h"
+#include "engine/ui_element.h"
 
 namespace vortello::engine {
 
@@ -169,7 +172,10 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     Component* c = component.get();
     component->kinds_ = (dynamic_cast<Rigidbody*>(c) != nullptr ? Component::KindBody : 0u) |
                         (dynamic_cast<Collider*>(c) != nullptr ? Component::KindCollider : 0u) |
-                        (dynamic_cast<SpriteRenderer*>(c) != nullptr ? Component::KindRenderer : 0u);
+                        (dynamic_cast<SpriteRenderer*>(c) != nullptr ? Component::KindRenderer : 0u) |
+                        (dynamic_cast<Button*>(c) != nullptr ? Component::KindButton : 0u) |
+                        (dynamic_cast<RectLayout*>(c) != nullptr ? Component::KindLayout : 0u) |
+                        (dynamic_cast<UiElement*>(c) != nullptr ? Component::KindUiElement : 0u);
     Component& ref = *component;
     componentViews_.push_back(component.get());
     components_.push_back(std::move(component));

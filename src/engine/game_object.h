@@ -97,6 +97,12 @@ public:
         return nullptr;
     }
     Component* FindComponentByTypeName(std::string_view typeName) const;
+    // The first live component of an engine kind (Component::Kind), without a cast per component.
+    Component* FindKind(unsigned kind) const {
+        for (Component* c : componentViews_)
+            if ((c->Kinds() & kind) != 0 && !c->destroyRequested_) return c;
+        return nullptr;
+    }
     const std::vector<Component*>& Components() const { return componentViews_; }
 
 private:

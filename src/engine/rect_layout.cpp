@@ -17,7 +17,7 @@ Rect RectLayout::ScreenRect() const {
     Vector2 centre{static_cast<float>(World().ScreenInfo().width) * 0.5f,
                    static_cast<float>(World().ScreenInfo().height) * 0.5f};
     for (const GameObject* up = Object().Parent(); up != nullptr; up = up->Parent()) {
-        if (const auto* layout = up->GetComponent<RectLayout>()) {
+        if (const auto* layout = static_cast<const RectLayout*>(up->FindKind(KindLayout))) {
             const Rect parent = layout->ScreenRect();
             centre = {parent.x + parent.width * 0.5f, parent.y + parent.height * 0.5f};
             break;

@@ -264,12 +264,14 @@ void Scene::DispatchPresses() {
     // A plain tap presses the topmost button under it.
     for (Vector2 tap : input_.taps_) {
         Button* top = nullptr;
-        ForEachObject(false, [&](GameObject& o) {
-            auto* button = o.GetComponent<Button>();
-            auto* layout = o.GetComponent<RectLayout>();
-            if (button != nullptr && layout != nullptr && button->CatchesPointer() && layout->ScreenRect().Contains(tap))
-                top = button;
-        });
+        for (const auto& root : roots_) {
+            Visit(*root, false, [&](GameObject& o) {
+                auto* button = static_cast<Button*>(o.FindKind(Component::KindButton));
+                if (button == nullptr || !button->CatchesPointer()) return;
+                auto* layout = static_cast<RectLayout*>(o.FindKind(Component::KindLayout));
+                if (layout != nullptr && layout->ScreenRect().Contains(tap)) top = button;
+            });
+        }
         if (top != nullptr) top->Press();
     }
 }
@@ -281,13 +283,16 @@ bool Scene::IsPointerOverControl() const {
 
 bool Scene::IsPointerOverControl(Vector2 screenPoint) const {
     bool over = false;
-    ForEachObject(false, [&](GameObject& o) {
-        if (over) return;
-        const auto* layout = o.GetComponent<RectLayout>();
-        if (layout == nullptr || !layout->ScreenRect().Contains(screenPoint)) return;
-        for (const UiElement* element : o.GetComponents<UiElement>())
-            if (element->CatchesPointer()) over = true;
-    });
+    for (const auto& root : roots_) {
+        Visit(*root, false, [&](GameObject& o) {
+            if (over || o.FindKind(Component::KindUiElement) == nullptr) return;
+            const auto* layout = static_cast<const RectLayout*>(o.FindKind(Component::KindLayout));
+            if (layout == nullptr || !layout->ScreenRect().Contains(screenPoint)) return;
+            for (const Component* c : o.Components())
+                if ((c->Kinds() & Component::KindUiElement) != 0 && static_cast<const UiElement*>(c)->CatchesPointer())
+                    over = true;
+        });
+    }
     return over;
 }
 

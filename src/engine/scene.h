@@ -55,7 +55,7 @@ public:
     template <class T>
     T* FindObjectOfType(bool includeInactive = false) const {
         T* found = nullptr;
-        ForEachObject(includeInactive, [&found](GameObject& o) {
+        VisitObjects(includeInactive, [&found](GameObject& o) {
             if (found == nullptr) found = o.GetComponent<T>();
         });
         return found;
@@ -63,10 +63,17 @@ public:
     template <class T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> found;
-        ForEachObject(includeInactive, [&found](GameObject& o) {
-            for (T* c : o.GetComponents<T>()) found.push_back(c);
+        VisitObjects(includeInactive, [&found](GameObject& o) {
+            for (Component* c : o.Components())
+                if (auto* typed = dynamic_cast<T*>(c)) found.push_back(typed);
         });
+        std::erase_if(found, [](T* c) { return c->destroyRequested_; });
         return found;
+    }
+    // Depth first, parents before children; objects added during the walk may be skipped.
+    template <class Visitor>
+    void VisitObjects(bool includeInactive, const Visitor& visit) const {
+        for (std::size_t i = 0; i < roots_.size(); ++i) VisitTree(*roots_[i], includeInactive, visit);
     }
     // Depth first, parents before children, in creation order.
     void ForEachObject(bool includeInactive, const std::function<void(GameObject&)>& visit) const;
@@ -99,6 +106,15 @@ public:
 private:
     friend class GameObject;
     friend class Component;
+
+    template <class Visitor>
+    static void VisitTree(GameObject& object, bool includeInactive, const Visitor& visit) {
+        if (object.IsDestroyed() || (!includeInactive && !object.ActiveSelf())) return;
+        visit(object);
+        const std::size_t count = object.Children().size();
+        for (std::size_t i = 0; i < count && i < object.Children().size(); ++i)
+            VisitTree(*object.Children()[i], includeInactive, visit);
+    }
 
     using CopyMap = std::vector<std::pair<const GameObject*, GameObject*>>;
 
