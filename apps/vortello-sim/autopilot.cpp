@@ -27,6 +27,10 @@ constexpr float kViewHalfHeight = 5.0f;
 // Blocks further than this (in seconds of their travel) do not matter yet.
 constexpr double kLookAhead = 1.2;
 constexpr double kPredictionStep = 0.05;
+// Blocks this close in time count as already in the craft's column; blocks arriving within the
+// group window of the first coming one count as one group.
+constexpr double kPassingWindow = 0.15;
+constexpr double kGroupWindow = 0.3;
 // Room the craft keeps from a block's edge beyond its own half height.
 constexpr float kClearanceMargin = 0.3f;
 // How far one tap lifts the craft from where it is (3 units/s against 0.6 × 9.81).
@@ -66,7 +70,12 @@ struct Band {
 // Where a block can be, vertically, while it overlaps the craft's column: its motion is followed
 // ahead in small steps with its power (a blinking block counts as shown, a pulsing one at its
 // largest).
-std::optional<Band> BlockBandAtCraft(const Wall& wall, const Rect& craft, int patrolDirection) {
+struct Crossing {
+    Band band;
+    double enter;  // seconds until the block reaches the craft's column; 0 or less: it is there
+};
+
+std::optional<Crossing> BlockBandAtCraft(const Wall& wall, const Rect& craft, int patrolDirection) {
     const GameObject& block = wall.Object();
     const engine::Vector2 scale = block.LossyScale();
     const float halfWidth = std::fabs(wall.spriteBounds.x * scale.x) * 0.5f;
@@ -103,21 +112,14 @@ std::optional<Band> BlockBandAtCraft(const Wall& wall, const Rect& craft, int pa
         }
     }
     if (band.low > band.high) band = {p.y - halfHeight, p.y + halfHeight};
-    return band;
+    return Crossing{band, enter};
 }
 
 // The band the craft's centre should stay in: inside a free gap left by the blocks that will cross
 // its column soon, the gap the craft reaches most easily.
-Band AimBand(engine::Scene& scene, const GameObject& craft) {
-    const auto* collider = craft.GetComponent<engine::BoxCollider>();
-    const Rect body = collider != nullptr ? collider->WorldBounds() : Rect{craft.Position().x - 0.5f, craft.Position().y - 0.35f, 1.0f, 0.7f};
-    const float craftY = craft.Position().y;
-    const int patrolDirection = WallManager::instance != nullptr ? WallManager::instance->direction : -1;
-    std::vector<Band> blocked;
-    for (const Wall* wall : scene.FindObjectsOfType<Wall>())
-        if (auto band = BlockBandAtCraft(*wall, body, patrolDirection)) blocked.push_back(*band);
+// The free gaps between blocked bands, inside the view.
+std::vector<Band> FreeGaps(std::vector<Band> blocked) {
     std::sort(blocked.begin(), blocked.end(), [](const Band& a, const Band& b) { return a.low < b.low; });
-    const float clearance = body.height * 0.5f + kClearanceMargin;
     std::vector<Band> gaps;
     float cursor = -kViewHalfHeight;
     for (const Band& b : blocked) {
@@ -125,14 +127,20 @@ Band AimBand(engine::Scene& scene, const GameObject& craft) {
         cursor = std::max(cursor, b.high);
     }
     if (kViewHalfHeight > cursor) gaps.push_back({cursor, kViewHalfHeight});
-    Band best{craftY, craftY};
+    return gaps;
+}
+
+// The band for the craft's centre in the gap it reaches most easily from `from`; the widest gap's
+// middle when none is wide enough.
+Band EasiestGap(const std::vector<Band>& gaps, float from, float clearance) {
+    Band best{from, from};
     float bestCost = std::numeric_limits<float>::max();
     for (const Band& gap : gaps) {
         const Band centre{gap.low + clearance, gap.high - clearance};
         if (centre.high < centre.low) continue;
-        const float target = std::clamp(craftY, centre.low, centre.high);
+        const float target = std::clamp(from, centre.low, centre.high);
         // Climbing costs more than sinking: a tap lifts slower than gravity pulls.
-        const float move = target - craftY;
+        const float move = target - from;
         const float cost = move > 0.0f ? move * 2.0f : -move;
         if (cost < bestCost) {
             bestCost = cost;
@@ -140,7 +148,6 @@ Band AimBand(engine::Scene& scene, const GameObject& craft) {
         }
     }
     if (bestCost == std::numeric_limits<float>::max()) {
-        // No gap wide enough: the widest one is the best chance.
         float widest = -1.0f;
         for (const Band& gap : gaps)
             if (gap.high - gap.low > widest) {
@@ -149,9 +156,51 @@ Band AimBand(engine::Scene& scene, const GameObject& craft) {
                 best = {middle, middle};
             }
     }
+    return best;
+}
+
+// The band the craft's centre should stay in. Blocks already in the craft's column bound where it
+// can be now; the next blocks to arrive decide where it heads, within those bounds.
+Band AimBand(engine::Scene& scene, const GameObject& craft) {
+    const auto* collider = craft.GetComponent<engine::BoxCollider>();
+    const Rect body = collider != nullptr ? collider->WorldBounds()
+                                          : Rect{craft.Position().x - 0.5f, craft.Position().y - 0.35f, 1.0f, 0.7f};
+    const float craftY = craft.Position().y;
+    const int patrolDirection = WallManager::instance != nullptr ? WallManager::instance->direction : -1;
+    std::vector<Band> passing;
+    std::vector<Crossing> coming;
+    for (const Wall* wall : scene.FindObjectsOfType<Wall>()) {
+        auto crossing = BlockBandAtCraft(*wall, body, patrolDirection);
+        if (!crossing) continue;
+        if (crossing->enter <= kPassingWindow)
+            passing.push_back(crossing->band);
+        else
+            coming.push_back(*crossing);
+    }
+    // The next group: the coming blocks that arrive within a short while of the first of them.
+    double first = std::numeric_limits<double>::max();
+    for (const Crossing& c : coming) first = std::min(first, c.enter);
+    std::vector<Band> next;
+    for (const Crossing& c : coming)
+        if (c.enter <= first + kGroupWindow) next.push_back(c.band);
+
+    const float clearance = body.height * 0.5f + kClearanceMargin;
+    const Band now = EasiestGap(FreeGaps(passing), craftY, clearance);
+    const float towards = std::clamp(craftY, now.low, now.high);
+    Band band = next.empty() ? now : EasiestGap(FreeGaps(next), towards, clearance);
+    if (!passing.empty()) {
+        // Head for the next gap without leaving the one the craft is passing through.
+        const Band both{std::max(band.low, now.low), std::min(band.high, now.high)};
+        if (both.low <= both.high) {
+            band = both;
+        } else {
+            const float edge = band.low > now.high ? now.high : now.low;
+            band = {edge, edge};
+        }
+    }
     const float lowest = -kViewHalfHeight + clearance;
     const float highest = kViewHalfHeight - clearance;
-    return {std::clamp(best.low, lowest, highest), std::clamp(best.high, lowest, highest)};
+    return {std::clamp(band.low, lowest, highest), std::clamp(band.high, lowest, highest)};
 }
 
 void TapOutsideControls(game::GameRuntime& runtime) {
