@@ -1,4 +1,5 @@
-// One long flight under the autopilot: the logic's frame rate and the live object count it holds.
+// One long flight under the autopilot: the game logic's frame rate (the pilot's own thinking is
+// left out of the timing) and the live object count the flight holds.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -31,20 +32,22 @@ void StartFlight(game::GameRuntime& runtime) {
 
 void BM_FlightOfThousandGroups(benchmark::State& state) {
     std::int64_t frames = 0;
+    double logicSeconds = 0.0;
     std::size_t mostObjects = 0;
     std::vector<double> stepMicros;
     for (auto _ : state) {
-        state.PauseTiming();
         game::GameRuntime runtime({1, MakeLocalTime(2026, 6, 1, 12), false}, std::make_unique<MemorySettings>());
         sim::WallPilot pilot;
         StartFlight(runtime);
-        state.ResumeTiming();
+        double iterationSeconds = 0.0;
         while (WallManager::instance != nullptr && WallManager::instance->numberOfWalls < kGroups &&
                Player::instance != nullptr && Player::instance->isAlive) {
-            const auto start = std::chrono::steady_clock::now();
             pilot.BeforeFrame(runtime);
+            const auto start = std::chrono::steady_clock::now();
             runtime.Frame();
-            stepMicros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            iterationSeconds += seconds;
+            stepMicros.push_back(seconds * 1e6);
             ++frames;
             if (frames % 600 == 0) {
                 mostObjects = std::max(mostObjects, runtime.Scene().ObjectCount());
@@ -52,17 +55,16 @@ void BM_FlightOfThousandGroups(benchmark::State& state) {
                 runtime.Analytics().TakeEvents();
             }
         }
-        state.PauseTiming();
         mostObjects = std::max(mostObjects, runtime.Scene().ObjectCount());
-        state.ResumeTiming();
+        logicSeconds += iterationSeconds;
+        state.SetIterationTime(iterationSeconds);
     }
     std::sort(stepMicros.begin(), stepMicros.end());
-    state.counters["frames_per_second"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
     state.counters["frames"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
+    state.counters["frames_per_second"] = logicSeconds > 0.0 ? static_cast<double>(frames) / logicSeconds : 0.0;
     state.counters["most_live_objects"] = static_cast<double>(mostObjects);
-    if (!stepMicros.empty())
-        state.counters["p99_step_us"] = stepMicros[stepMicros.size() * 99 / 100];
+    if (!stepMicros.empty()) state.counters["p99_step_us"] = stepMicros[stepMicros.size() * 99 / 100];
 }
-BENCHMARK(BM_FlightOfThousandGroups)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_FlightOfThousandGroups)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
 }  // namespace

@@ -1,17 +1,20 @@
 #pragma once
 
+#include "flight_planner.h"
 #include "game/game_runtime.h"
 #include "pilot.h"
 #include "sim_output.h"
 
 namespace vortello::sim {
 
-// A pilot that keeps the craft in the middle of the widest free gap of the nearest wall group ahead.
+// A pilot that taps when the planner finds that tapping now keeps the craft clear of the blocks
+// ahead for longest.
 class WallPilot : public Pilot {
 public:
     void BeforeFrame(game::GameRuntime& runtime) override;
 
 private:
+    FlightPlanner planner_;
     double lastTapTime_ = -1.0;
 };
 
