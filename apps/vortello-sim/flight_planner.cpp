@@ -21,9 +21,10 @@ constexpr double kPlanTapSpacings[] = {0.22, 0.1};
 constexpr float kReaction = 0.1f;
 // The block outline sits inside this radius at scale 1, whatever its turn.
 constexpr float kBlockRadius = 0.49f;
-// The craft's picture may not leave the view: its half height with a little room.
-constexpr float kEdgeRoom = 0.45f;
-constexpr float kTargets[] = {-3.5f, -2.5f, -1.5f, -0.5f, 0.5f, 1.5f, 2.5f, 3.5f};
+// The flight ends only when the craft's picture is wholly out of the view; plans keep its centre
+// within this much of the edges, which leaves room for the swing of a tap.
+constexpr float kEdgeOverhang = 0.0f;
+constexpr float kTargets[] = {-4.5f, -3.5f, -2.5f, -1.5f, -0.5f, 0.5f, 1.5f, 2.5f, 3.5f, 4.5f};
 
 }  // namespace
 
@@ -91,7 +92,7 @@ double FlightPlanner::Survival(CraftState craft, bool tapNow, float target, doub
             craft.velocity = kTapSpeed * (sinceTap < kDoubleTapWindow ? 2.0f : 1.0f);
             sinceTap = 0.0;
         }
-        if (std::fabs(craft.y) > kViewHalfHeight - kEdgeRoom) return step * kStep;
+        if (std::fabs(craft.y) > kViewHalfHeight + kEdgeOverhang) return step * kStep;
         for (const BlockAt& b : steps_[static_cast<std::size_t>(step)]) {
             if (!b.shown) continue;
             if (std::fabs(b.x - craft.x) < b.half + craft.halfWidth && std::fabs(b.y - craft.y) < b.half + craft.halfHeight)
