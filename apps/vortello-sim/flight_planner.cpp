@@ -33,33 +33,55 @@ void FlightPlanner::PredictBlocks(const engine::Scene& scene) {
     const double now = scene.Clock().time;
     int patrol = WallManager::instance != nullptr ? WallManager::instance->direction : -1;
     const auto walls = scene.FindObjectsOfType<Wall>();
-    // Patrolling blocks share one direction, so they are followed together.
     struct Moving {
         const Wall* wall;
         engine::Vector2 p;
+        float speed;
         float timer;
         bool shown;
+        float half;
     };
     std::vector<Moving> moving;
-    for (const Wall* wall : walls) {
-        const bool shown = !wall->intentionallyHidden;
-        moving.push_back({wall, wall->Object().Position().xy(), wall->timer, shown});
-    }
+    for (const Wall* wall : walls)
+        moving.push_back({wall, wall->Object().Position().xy(), wall->wallSpeed, wall->timer, !wall->intentionallyHidden, 0.0f});
+    // Blocks that touch push each other faster; pairs already touching now do not count again.
+    const std::size_t count = moving.size();
+    std::vector<char> touching(count * count, 0);
+    const auto touch = [&](std::size_t i, std::size_t j) {
+        const Moving& a = moving[i];
+        const Moving& b = moving[j];
+        return a.shown && b.shown && std::hypot(a.p.x - b.p.x, a.p.y - b.p.y) < a.half + b.half;
+    };
     const float dt = static_cast<float>(kStep);
     for (int step = 0; step <= kSteps; ++step) {
         const double t = now + step * kStep;
         auto& at = steps_[static_cast<std::size_t>(step)];
-        for (const Moving& m : moving) {
+        for (Moving& m : moving) {
             const Wall& w = *m.wall;
             float scale = std::max(std::fabs(w.Object().LossyScale().x), std::fabs(w.Object().LossyScale().y));
             if (w.power == Wall::POWER_PULSE)
                 scale = std::fabs(w.originalScale.y) * (w.pulseAmount * std::sin(static_cast<float>(t) * w.pulseSpeed) + 1.0f);
-            at.push_back({m.p.x, m.p.y, kBlockRadius * scale * std::max(w.spriteBounds.x, w.spriteBounds.y), m.shown});
+            m.half = kBlockRadius * scale * std::max(w.spriteBounds.x, w.spriteBounds.y);
+            at.push_back({m.p.x, m.p.y, m.half, m.shown});
+        }
+        std::vector<float> pushed(count, 0.0f);
+        for (std::size_t i = 0; i < count; ++i) {
+            for (std::size_t j = i + 1; j < count; ++j) {
+                const bool now_touching = touch(i, j);
+                char& was = touching[i * count + j];
+                if (now_touching && !was && step > 0) {
+                    pushed[i] += moving[j].speed * 0.5f;
+                    pushed[j] += moving[i].speed * 0.5f;
+                }
+                was = now_touching ? 1 : 0;
+            }
         }
         bool flip = false;
-        for (Moving& m : moving) {
+        for (std::size_t i = 0; i < count; ++i) {
+            Moving& m = moving[i];
             const Wall& w = *m.wall;
-            m.p.x -= w.wallSpeed * dt;
+            m.speed += pushed[i];
+            m.p.x -= m.speed * dt;
             if (w.power == Wall::POWER_PATROL) {
                 if ((m.p.y < -3.0f && patrol == -1) || (m.p.y > 3.0f && patrol == 1)) flip = true;
                 m.p.y += static_cast<float>(patrol) * dt;
