@@ -147,8 +147,11 @@ void FlightPlanner::PredictBlocks(const engine::Scene& scene) {
                 const Moving& a = moving[i];
                 const Moving& b = moving[j];
                 if (b.fromStep > step) continue;
-                const bool touchingNow =
-                    a.shown && b.shown && std::hypot(a.p.x - b.p.x, a.p.y - b.p.y) < a.half + b.half;
+                const float reach = a.half + b.half;
+                const float dx = a.p.x - b.p.x;
+                const float dy = a.p.y - b.p.y;
+                const bool touchingNow = a.shown && b.shown && std::fabs(dx) < reach && std::fabs(dy) < reach &&
+                                         dx * dx + dy * dy < reach * reach;
                 char& was = touching[i * count + j];
                 if (touchingNow && !was && step > 0) {
                     pushed[i] += b.speed * 0.5f;
