@@ -12,7 +12,7 @@ namespace vortello::sim {
 namespace {
 
 constexpr double kStep = 1.0 / 30.0;
-constexpr int kSteps = 75;  // 2.5 s ahead: a fast group crosses the whole view in that time
+constexpr int kSteps = 90;  // 3 s ahead: a fast group crosses the whole view in less
 constexpr float kViewHalfHeight = 5.0f;
 constexpr float kTapSpeed = 3.0f;
 constexpr double kDoubleTapWindow = 0.2;
