@@ -23,7 +23,7 @@ constexpr int kGroups = 1000;
 void StartFlight(game::GameRuntime& runtime) {
     runtime.Scene().Pointer().QueuePress(*runtime.Scene().Find("Menu/PlayButton"));
     runtime.Frame();
-    runtime.Scene().Pointer().QueueTap({960.0f, 540.0f});
+    if (const auto point = runtime.Scene().FreeTapPoint()) runtime.Scene().Pointer().QueueTap(*point);
     runtime.Frame();
     // The load is the point here, not the pilot's skill: the craft flies through the blocks.
     for (auto* player : runtime.Scene().FindObjectsOfType<Player>())

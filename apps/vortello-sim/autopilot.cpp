@@ -10,6 +10,9 @@
 #include "engine/collider.h"
 #include "engine/rigidbody.h"
 #include "engine/sprite_renderer.h"
+#include "flight/game_manager.h"
+#include "flight/pause.h"
+#include "flight/player.h"
 #include "game/state_inspector.h"
 
 namespace vortello::sim {
@@ -23,9 +26,10 @@ using engine::Rect;
 constexpr long long kMaxFlightFrames = 60LL * 60 * 60;
 constexpr int kMaxPanelWaitFrames = 60 * 20;
 
-GameObject* Craft(const game::StateInspector& inspector) {
-    engine::Component* player = inspector.FindComponent("Player");
-    return player != nullptr && player->Owner()->ActiveInHierarchy() ? player->Owner() : nullptr;
+// The craft the flight controller flies, when it is on screen.
+const Player* ActiveCraft() {
+    const Player* craft = GameManager::instance != nullptr ? GameManager::instance->currentPlayer : Player::instance;
+    return craft != nullptr && craft->Object().ActiveInHierarchy() ? craft : nullptr;
 }
 
 std::int64_t ReadInteger(const game::StateInspector& inspector, const std::string& target) {
@@ -42,8 +46,7 @@ bool ReadFlag(const game::StateInspector& inspector, const std::string& target) 
 }
 
 void TapOutsideControls(game::GameRuntime& runtime) {
-    const auto& screen = runtime.Scene().ScreenInfo();
-    runtime.Scene().Pointer().QueueTap({static_cast<float>(screen.width) * 0.5f, static_cast<float>(screen.height) * 0.5f});
+    if (const auto point = runtime.Scene().FreeTapPoint()) runtime.Scene().Pointer().QueueTap(*point);
 }
 
 bool Press(game::GameRuntime& runtime, const std::string& path) {
@@ -57,13 +60,13 @@ bool Press(game::GameRuntime& runtime, const std::string& path) {
 }  // namespace
 
 void WallPilot::BeforeFrame(game::GameRuntime& runtime) {
-    const game::StateInspector inspector(runtime.Scene());
-    GameObject* craft = Craft(inspector);
-    if (craft == nullptr) return;
+    const Player* player = ActiveCraft();
+    if (player == nullptr) return;
+    const GameObject* craft = &player->Object();
     const auto* body = craft->GetComponent<engine::Rigidbody>();
     const double now = runtime.Scene().Clock().time;
     // The first point of a first-ever flight holds the flight for the tutorial until a tap.
-    if (ReadFlag(inspector, "Pause.isTapPause")) {
+    if (Pause::instance != nullptr && Pause::instance->isTapPause) {
         TapOutsideControls(runtime);
         lastTapTime_ = now;
         return;
@@ -106,7 +109,7 @@ int RunAutopilot(game::GameRuntime& runtime, Pilot& pilot, const SimOutput& outp
         TapOutsideControls(runtime);
         runtime.Frame();
         long long frames = 1;
-        while (ReadFlag(inspector, "Player.isAlive") && frames < kMaxFlightFrames) {
+        while (ActiveCraft() != nullptr && ActiveCraft()->isAlive && frames < kMaxFlightFrames) {
             pilot.BeforeFrame(runtime);
             runtime.Frame();
             ++frames;

@@ -164,20 +164,11 @@ void ScriptRunner::RunFrame() {
 }
 
 std::optional<ScriptRunner::Failure> ScriptRunner::Tap() {
-    // The first point of a coarse grid, from the middle outwards, that is not over a control.
-    const auto& screen = runtime_.Scene().ScreenInfo();
-    const float w = static_cast<float>(screen.width);
-    const float h = static_cast<float>(screen.height);
-    for (float fy : {0.5f, 0.4f, 0.6f, 0.3f, 0.7f}) {
-        for (float fx : {0.5f, 0.4f, 0.6f, 0.3f, 0.7f}) {
-            const engine::Vector2 point{w * fx, h * fy};
-            if (runtime_.Scene().IsPointerOverControl(point)) continue;
-            runtime_.Scene().Pointer().QueueTap(point);
-            RunFrame();
-            return std::nullopt;
-        }
-    }
-    return Failure{Outcome::ScriptError, "no free place on the screen for a tap"};
+    const auto point = runtime_.Scene().FreeTapPoint();
+    if (!point) return Failure{Outcome::ScriptError, "no free place on the screen for a tap"};
+    runtime_.Scene().Pointer().QueueTap(*point);
+    RunFrame();
+    return std::nullopt;
 }
 
 std::optional<ScriptRunner::Failure> ScriptRunner::Press(const std::string& path) {

@@ -4,17 +4,6 @@
 
 namespace vortello::desktop {
 
-std::optional<engine::Vector2> FreeTapPoint(const engine::Scene& scene) {
-    const float w = static_cast<float>(scene.ScreenInfo().width);
-    const float h = static_cast<float>(scene.ScreenInfo().height);
-    for (float fy : {0.5f, 0.4f, 0.6f, 0.3f, 0.7f, 0.2f, 0.8f})
-        for (float fx : {0.5f, 0.4f, 0.6f, 0.3f, 0.7f, 0.2f, 0.8f}) {
-            const engine::Vector2 point{w * fx, h * fy};
-            if (!scene.IsPointerOverControl(point)) return point;
-        }
-    return std::nullopt;
-}
-
 void InputRouter::SetLayout(const CanvasView& view, float pixelRatio, int windowWidth, int windowHeight) {
     view_ = view;
     ratio_ = pixelRatio;
@@ -53,7 +42,7 @@ void InputRouter::Handle(const SDL_Event& event, engine::Scene& scene) {
         case SDL_KEYDOWN:
             if (event.key.repeat != 0) break;
             if (event.key.keysym.sym == SDLK_SPACE) {
-                if (auto p = FreeTapPoint(scene)) scene.Pointer().QueueTap(*p);
+                if (auto p = scene.FreeTapPoint()) scene.Pointer().QueueTap(*p);
             } else if (event.key.keysym.sym == SDLK_ESCAPE) {
                 if (engine::GameObject* pause = scene.Find(pausePath_)) scene.Pointer().QueuePress(*pause);
             }

@@ -13,10 +13,6 @@ class Scene;
 
 namespace vortello::desktop {
 
-// A point of the canvas where a tap reaches no control (the middle first), or nothing when the
-// controls cover every place tried.
-std::optional<engine::Vector2> FreeTapPoint(const engine::Scene& scene);
-
 // Turns window events into the scene's input: a left click or a touch is a tap where it lands (the
 // engine presses the topmost control there); space is a tap away from every control; Escape presses
 // the pause control; closing the window asks to quit.

@@ -56,7 +56,7 @@ std::function<void(engine::Scene&, int)> ScriptedPlayer(game::GameRuntime& runti
         }
         if (Player::instance != nullptr && !Player::instance->isStarted) {
             if (frame % kScriptedTapInterval == 0)
-                if (auto point = desktop::FreeTapPoint(scene)) scene.Pointer().QueueTap(*point);
+                if (auto point = scene.FreeTapPoint()) scene.Pointer().QueueTap(*point);
             return;
         }
         pilot->BeforeFrame(runtime);

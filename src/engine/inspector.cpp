@@ -43,70 +43,61 @@ ObjectReference MakeReference(const GameObject* object) {
 }
 
 namespace {
-template <class T>
-std::vector<T> ToVector(const FieldValue& v, const std::function<std::optional<T>(const FieldValue&)>& convert,
-                        bool& ok) {
-    std::vector<T> out;
-    const auto* array = std::get_if<FieldArray>(&v.value);
-    ok = array != nullptr;
-    if (!ok) return out;
-    for (const FieldValue& item : *array) {
-        auto converted = convert(item);
-        if (!converted) {
-            ok = false;
-            return {};
-        }
-        out.push_back(*converted);
-    }
-    return out;
+
+// How a JSON-shaped value becomes each kind of field; nullopt when it has the wrong form.
+std::optional<bool> ToBool(const FieldValue& v) { return v.AsBool(); }
+std::optional<int> ToInt(const FieldValue& v) {
+    const auto i = v.AsInteger();
+    if (!i || *i < INT32_MIN || *i > INT32_MAX) return std::nullopt;
+    return static_cast<int>(*i);
 }
+std::optional<float> ToFloat(const FieldValue& v) {
+    const auto n = v.AsNumber();
+    if (!n) return std::nullopt;
+    return static_cast<float>(*n);
+}
+std::optional<double> ToDouble(const FieldValue& v) { return v.AsNumber(); }
+std::optional<std::string> ToText(const FieldValue& v) {
+    const std::string* s = v.AsString();
+    if (s == nullptr) return std::nullopt;
+    return *s;
+}
+
+template <class T, class Convert>
+void AddValue(FieldList& fields, std::string name, T& field, Convert convert) {
+    fields.AddCustom(std::move(name), [&field] { return FieldValue(field); },
+                     [&field, convert](const FieldValue& v) {
+                         const auto converted = convert(v);
+                         if (converted) field = *converted;
+                         return converted.has_value();
+                     });
+}
+
+// A list takes a new value only when every item has the right form.
+template <class T, class Convert>
+void AddList(FieldList& fields, std::string name, std::vector<T>& field, Convert convert) {
+    fields.AddCustom(std::move(name), [&field] { return FieldValue(FieldArray(field.begin(), field.end())); },
+                     [&field, convert](const FieldValue& v) {
+                         const auto* array = std::get_if<FieldArray>(&v.value);
+                         if (array == nullptr) return false;
+                         std::vector<T> values;
+                         for (const FieldValue& item : *array) {
+                             const auto converted = convert(item);
+                             if (!converted) return false;
+                             values.push_back(*converted);
+                         }
+                         field = std::move(values);
+                         return true;
+                     });
+}
+
 }  // namespace
 
-void FieldList::Add(std::string name, bool& field) {
-    AddCustom(std::move(name), [&field] { return FieldValue(field); },
-              [&field](const FieldValue& v) {
-                  auto b = v.AsBool();
-                  if (b) field = *b;
-                  return b.has_value();
-              });
-}
-
-void FieldList::Add(std::string name, int& field) {
-    AddCustom(std::move(name), [&field] { return FieldValue(field); },
-              [&field](const FieldValue& v) {
-                  auto i = v.AsInteger();
-                  if (!i || *i < INT32_MIN || *i > INT32_MAX) return false;
-                  field = static_cast<int>(*i);
-                  return true;
-              });
-}
-
-void FieldList::Add(std::string name, float& field) {
-    AddCustom(std::move(name), [&field] { return FieldValue(field); },
-              [&field](const FieldValue& v) {
-                  auto n = v.AsNumber();
-                  if (n) field = static_cast<float>(*n);
-                  return n.has_value();
-              });
-}
-
-void FieldList::Add(std::string name, double& field) {
-    AddCustom(std::move(name), [&field] { return FieldValue(field); },
-              [&field](const FieldValue& v) {
-                  auto n = v.AsNumber();
-                  if (n) field = *n;
-                  return n.has_value();
-              });
-}
-
-void FieldList::Add(std::string name, std::string& field) {
-    AddCustom(std::move(name), [&field] { return FieldValue(field); },
-              [&field](const FieldValue& v) {
-                  const std::string* s = v.AsString();
-                  if (s != nullptr) field = *s;
-                  return s != nullptr;
-              });
-}
+void FieldList::Add(std::string name, bool& field) { AddValue(*this, std::move(name), field, ToBool); }
+void FieldList::Add(std::string name, int& field) { AddValue(*this, std::move(name), field, ToInt); }
+void FieldList::Add(std::string name, float& field) { AddValue(*this, std::move(name), field, ToFloat); }
+void FieldList::Add(std::string name, double& field) { AddValue(*this, std::move(name), field, ToDouble); }
+void FieldList::Add(std::string name, std::string& field) { AddValue(*this, std::move(name), field, ToText); }
 
 void FieldList::Add(std::string name, GameObject*& field) {
     fields_.push_back({std::move(name), [&field] { return FieldValue(MakeReference(field)); }, nullptr,
@@ -129,67 +120,12 @@ void FieldList::Add(std::string name, std::vector<GameObject*>& field) {
                        }});
 }
 
-void FieldList::Add(std::string name, std::vector<int>& field) {
-    AddCustom(std::move(name),
-              [&field] {
-                  FieldArray items(field.begin(), field.end());
-                  return FieldValue(std::move(items));
-              },
-              [&field](const FieldValue& v) {
-                  bool ok = false;
-                  auto values = ToVector<int>(
-                      v,
-                      [](const FieldValue& item) -> std::optional<int> {
-                          auto i = item.AsInteger();
-                          if (!i || *i < INT32_MIN || *i > INT32_MAX) return std::nullopt;
-                          return static_cast<int>(*i);
-                      },
-                      ok);
-                  if (ok) field = std::move(values);
-                  return ok;
-              });
-}
-
+void FieldList::Add(std::string name, std::vector<int>& field) { AddList(*this, std::move(name), field, ToInt); }
 void FieldList::Add(std::string name, std::vector<float>& field) {
-    AddCustom(std::move(name),
-              [&field] {
-                  FieldArray items(field.begin(), field.end());
-                  return FieldValue(std::move(items));
-              },
-              [&field](const FieldValue& v) {
-                  bool ok = false;
-                  auto values = ToVector<float>(
-                      v,
-                      [](const FieldValue& item) -> std::optional<float> {
-                          auto n = item.AsNumber();
-                          if (!n) return std::nullopt;
-                          return static_cast<float>(*n);
-                      },
-                      ok);
-                  if (ok) field = std::move(values);
-                  return ok;
-              });
+    AddList(*this, std::move(name), field, ToFloat);
 }
-
 void FieldList::Add(std::string name, std::vector<std::string>& field) {
-    AddCustom(std::move(name),
-              [&field] {
-                  FieldArray items(field.begin(), field.end());
-                  return FieldValue(std::move(items));
-              },
-              [&field](const FieldValue& v) {
-                  bool ok = false;
-                  auto values = ToVector<std::string>(
-                      v,
-                      [](const FieldValue& item) -> std::optional<std::string> {
-                          const std::string* s = item.AsString();
-                          if (s == nullptr) return std::nullopt;
-                          return *s;
-                      },
-                      ok);
-                  if (ok) field = std::move(values);
-                  return ok;
-              });
+    AddList(*this, std::move(name), field, ToText);
 }
 
 void FieldList::AddReadOnly(std::string name, std::function<FieldValue()> get) {

@@ -296,6 +296,18 @@ bool Scene::IsPointerOverControl(Vector2 screenPoint) const {
     return over;
 }
 
+std::optional<Vector2> Scene::FreeTapPoint() const {
+    const float w = static_cast<float>(screen_.width);
+    const float h = static_cast<float>(screen_.height);
+    constexpr float kFractions[] = {0.5f, 0.4f, 0.6f, 0.3f, 0.7f, 0.2f, 0.8f};
+    for (float fy : kFractions)
+        for (float fx : kFractions) {
+            const Vector2 point{w * fx, h * fy};
+            if (!IsPointerOverControl(point)) return point;
+        }
+    return std::nullopt;
+}
+
 void Scene::RunStarts() {
     for (Component* c : ActiveComponents()) {
         if (c->started_ || !c->IsActiveAndEnabled()) continue;

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -89,6 +90,9 @@ public:
     // press that hides its own control is still not taken for a tap on the flight.
     bool IsPointerOverControl() const;
     bool IsPointerOverControl(Vector2 screenPoint) const;
+    // A screen point that no control catches, as near the middle of the screen as there is one:
+    // where a tap means a tap on the flight.
+    std::optional<Vector2> FreeTapPoint() const;
 
     Time& Clock() { return time_; }
     const Time& Clock() const { return time_; }

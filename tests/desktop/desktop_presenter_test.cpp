@@ -504,7 +504,7 @@ TEST(DemoGame, FliesOnTapsAndShowsItsParts) {
     SoundPlayer sound(false);
     for (int frame = 0; frame < 180; ++frame) {
         if (frame % 20 == 0)
-            if (auto p = FreeTapPoint(demo.Scene())) demo.Scene().Pointer().QueueTap(*p);
+            if (auto p = demo.Scene().FreeTapPoint()) demo.Scene().Pointer().QueueTap(*p);
         demo.Frame();
         sound.Sync(demo.Scene());
     }

@@ -23,19 +23,13 @@ void TestWorld::Seconds(double seconds) {
 }
 
 void TestWorld::Tap() {
-    const auto& screen = Scene().ScreenInfo();
-    const float w = static_cast<float>(screen.width);
-    const float h = static_cast<float>(screen.height);
-    for (float fy : {0.5f, 0.4f, 0.6f, 0.3f, 0.7f}) {
-        for (float fx : {0.5f, 0.4f, 0.6f, 0.3f, 0.7f}) {
-            const engine::Vector2 point{w * fx, h * fy};
-            if (Scene().IsPointerOverControl(point)) continue;
-            Scene().Pointer().QueueTap(point);
-            Frame();
-            return;
-        }
+    const auto point = Scene().FreeTapPoint();
+    if (!point) {
+        ADD_FAILURE() << "no free place on the screen for a tap";
+        return;
     }
-    ADD_FAILURE() << "no free place on the screen for a tap";
+    Scene().Pointer().QueueTap(*point);
+    Frame();
 }
 
 void TestWorld::Press(const std::string& path) {
