@@ -138,3 +138,22 @@ TEST(InputTest, PressThatHidesItsControlStillCountsAsOverTheControl) {
 
 }  // namespace
 }  // namespace vortello::engine
+
+namespace vortello::engine {
+namespace {
+
+TEST(InputTest, FreeTapPointAvoidsControlsAndReportsAFullyCoveredScreen) {
+    Scene scene;
+    GameObject& middle = scene.CreateObject("Middle");
+    middle.AddComponent<RectLayout>().size = {400.0f, 300.0f};
+    middle.AddComponent<Button>();
+    const auto point = scene.FreeTapPoint();
+    ASSERT_TRUE(point.has_value());
+    EXPECT_FALSE(scene.IsPointerOverControl(*point));
+
+    middle.GetComponent<RectLayout>()->size = {1920.0f, 1080.0f};
+    EXPECT_FALSE(scene.FreeTapPoint().has_value());
+}
+
+}  // namespace
+}  // namespace vortello::engine
