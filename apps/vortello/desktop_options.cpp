@@ -26,6 +26,8 @@ ParsedDesktopOptions ParseDesktopOptions(const std::vector<std::string>& argumen
             options.help = true;
         } else if (arg == "--taps") {
             options.taps = true;
+        } else if (arg == "--showcase") {
+            options.showcase = true;
         } else if (arg == "--mute") {
             options.mute = true;
         } else if (arg == "--verbose") {
@@ -59,6 +61,7 @@ ParsedDesktopOptions ParseDesktopOptions(const std::vector<std::string>& argumen
         }
     }
     if (options.taps && !options.screenshot) return {std::nullopt, "--taps goes with --screenshot"};
+    if (options.showcase && !options.taps) return {std::nullopt, "--showcase goes with --taps"};
     return {options, ""};
 }
 

@@ -13,6 +13,7 @@ struct DesktopOptions {
     std::optional<std::string> screenshot;
     int frames = 120;
     bool taps = false;
+    bool showcase = false;
     int width = 1280;
     int height = 720;
     bool mute = false;
@@ -22,11 +23,13 @@ struct DesktopOptions {
 
 inline constexpr const char* kUsage =
     "usage: vortello [--seed N] [--data DIR] [--size WxH] [--mute] [--verbose]\n"
-    "                [--screenshot FILE.png [--frames N] [--taps]]\n"
+    "                [--screenshot FILE.png [--frames N] [--taps [--showcase]]]\n"
     "  click, touch or space: tap (space never lands on a control); Escape: pause\n"
     "  --data DIR      where local progress is kept (default $XDG_DATA_HOME/vortello or ~/.local/share/vortello)\n"
     "  --screenshot    run N frames (default 120) without a visible window and write a PNG\n"
-    "  --taps          with --screenshot: start a flight and let the pilot fly it";
+    "  --taps          with --screenshot: start a flight and let the pilot fly it\n"
+    "  --showcase      with --taps: fly a craft with a power and one slow-down in stock, so the\n"
+    "                  picture shows every flight control";
 
 struct ParsedDesktopOptions {
     std::optional<DesktopOptions> options;

@@ -15,7 +15,9 @@
 #include "desktop_options.h"
 #include "autopilot.h"
 #include "engine/scene.h"
+#include "flight/game_manager.h"
 #include "flight/player.h"
+#include "progress/cloud_variables.h"
 #include "game/game_runtime.h"
 #include "input_router.h"
 
@@ -27,6 +29,7 @@ using namespace vortello;
 constexpr const char* kPauseControlPath = "Game/PauseButton";
 constexpr const char* kPlayControlPath = "Menu/PlayButton";
 constexpr int kScriptedTapInterval = 20;
+constexpr int kShowcaseCraft = 1;
 
 class RuntimeFrames : public desktop::FrameSource {
 public:
@@ -47,11 +50,22 @@ private:
 
 // A player for screenshot runs: leaves the menu by its play control, starts the flight, then lets
 // the simulator's pilot fly so the picture shows a flight in progress.
-std::function<void(engine::Scene&, int)> ScriptedPlayer(game::GameRuntime& runtime) {
+std::function<void(engine::Scene&, int)> ScriptedPlayer(game::GameRuntime& runtime, bool showcase) {
     auto pilot = std::make_shared<sim::WallPilot>();
-    return [&runtime, pilot](engine::Scene& scene, int frame) {
+    auto chosen = std::make_shared<bool>(false);
+    return [&runtime, pilot, showcase, chosen](engine::Scene& scene, int frame) {
         if (engine::GameObject* play = scene.Find(kPlayControlPath)) {
             if (frame > 0 && frame % kScriptedTapInterval == 0) scene.Pointer().QueuePress(*play);
+            return;
+        }
+        if (showcase && !*chosen && GameManager::instance != nullptr && CloudVariables::instance != nullptr) {
+            // As the shop would: the second craft of the catalogue carries a power, and one
+            // slow-down in stock shows that button too.
+            CloudVariables::instance->planeNumber = kShowcaseCraft;
+            CloudVariables::instance->wallSpeedCount = 1;
+            GameManager::instance->setPlayer(kShowcaseCraft);
+            GameManager::instance->RestartGame();
+            *chosen = true;
             return;
         }
         if (Player::instance != nullptr && !Player::instance->isStarted) {
@@ -104,7 +118,7 @@ int main(int argc, char** argv) {
     app.pauseControlPath = kPauseControlPath;
     app.screenshot = options.screenshot;
     app.frames = options.frames;
-    if (options.taps) app.beforeScreenshotFrame = ScriptedPlayer(runtime);
+    if (options.taps) app.beforeScreenshotFrame = ScriptedPlayer(runtime, options.showcase);
     app.sound = !options.mute;
     app.showFrameTime = options.verbose;
     const int status = desktop::RunDesktop(frames, app);
