@@ -10,6 +10,7 @@
 #include "engine/collider.h"
 #include "engine/rigidbody.h"
 #include "engine/sprite_renderer.h"
+#include "flight/background.h"
 #include "flight/game_manager.h"
 #include "flight/pause.h"
 #include "flight/player.h"
@@ -62,31 +63,44 @@ bool Press(game::GameRuntime& runtime, const std::string& path) {
 void WallPilot::BeforeFrame(game::GameRuntime& runtime) {
     const Player* player = ActiveCraft();
     if (player == nullptr) return;
-    const GameObject* craft = &player->Object();
-    const auto* body = craft->GetComponent<engine::Rigidbody>();
-    const double now = runtime.Scene().Clock().time;
+    engine::Scene& scene = runtime.Scene();
     // The first point of a first-ever flight holds the flight for the tutorial until a tap.
     if (Pause::instance != nullptr && Pause::instance->isTapPause) {
         TapOutsideControls(runtime);
-        lastTapTime_ = now;
         return;
     }
+    const GameObject& craft = player->Object();
+    const auto* body = craft.GetComponent<engine::Rigidbody>();
     if (body == nullptr || body->gravityScale == 0.0f) return;  // paused or at rest
+    if (planner_.ShouldTap(scene, CraftNow(scene, craft, *body))) TapOutsideControls(runtime);
+}
+
+FlightPlanner::CraftState WallPilot::CraftNow(const engine::Scene& scene, const GameObject& craft,
+                                             const engine::Rigidbody& body) {
     FlightPlanner::CraftState state;
-    state.x = craft->Position().x;
-    state.y = craft->Position().y;
-    state.velocity = body->velocity.y;
-    state.gravity = -runtime.Scene().gravity.y * body->gravityScale;
-    if (const auto* collider = craft->GetComponent<engine::BoxCollider>()) {
+    state.column.x = craft.Position().x;
+    state.y = craft.Position().y;
+    state.velocity = body.velocity.y;
+    state.gravity = scene.gravity.y;
+    state.gravityScale = body.gravityScale;
+    state.stepSeconds = static_cast<float>(scene.Clock().fixedDeltaTime);
+    if (const auto* collider = craft.GetComponent<engine::BoxCollider>()) {
         const Rect r = collider->WorldBounds();
-        state.halfWidth = r.width * 0.5f;
-        state.halfHeight = r.height * 0.5f;
+        state.column.halfWidth = r.width * 0.5f;
+        state.column.halfHeight = r.height * 0.5f;
     }
-    state.sinceLastTap = lastTapTime_ < 0.0 ? 1.0 : now - lastTapTime_;
-    if (planner_.ShouldTap(runtime.Scene(), state)) {
-        TapOutsideControls(runtime);
-        lastTapTime_ = now;
+    // The flight goes on while any of the craft's picture shows.
+    const Rect view = scene.MainCamera().ViewRect();
+    float pictureHalf = 0.0f;
+    if (const auto* picture = craft.GetComponent<engine::SpriteRenderer>()) pictureHalf = picture->WorldBounds().height * 0.5f;
+    state.lowest = view.y - pictureHalf;
+    state.highest = view.yMax() + pictureHalf;
+    if (const Background* background = Background::instance) {
+        state.tapSpeed = background->move_up_plane;
+        const double since = scene.Clock().fixedTime - static_cast<double>(background->lastClickedTime);
+        state.framesSinceTap = static_cast<int>(std::lround(since / scene.Clock().fixedDeltaTime));
     }
+    return state;
 }
 
 int RunAutopilot(game::GameRuntime& runtime, Pilot& pilot, const SimOutput& output, int flights) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/rigidbody.h"
 #include "flight_planner.h"
 #include "game/game_runtime.h"
 #include "pilot.h"
@@ -7,15 +8,15 @@
 
 namespace vortello::sim {
 
-// A pilot that taps when the planner finds that tapping now keeps the craft clear of the blocks
-// ahead for longest.
+// A pilot that taps when the planner's plan through the blocks ahead taps.
 class WallPilot : public Pilot {
 public:
     void BeforeFrame(game::GameRuntime& runtime) override;
 
 private:
+    static FlightPlanner::CraftState CraftNow(const engine::Scene& scene, const engine::GameObject& craft,
+                                              const engine::Rigidbody& body);
     FlightPlanner planner_;
-    double lastTapTime_ = -1.0;
 };
 
 // Plays flights from the main menu's play path, restarting after each crash; prints one line per

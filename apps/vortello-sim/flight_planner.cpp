@@ -3,233 +3,148 @@
 #include <algorithm>
 #include <cmath>
 
-#include "flight/player.h"
-#include "flight/wall.h"
-#include "flight/wall_manager.h"
-
 namespace vortello::sim {
 
 namespace {
 
-constexpr double kStep = 1.0 / 30.0;
-constexpr int kSteps = 90;  // 3 s ahead: a fast group crosses the whole view in less
-constexpr float kViewHalfHeight = 5.0f;
-constexpr float kTapSpeed = 3.0f;
-constexpr double kDoubleTapWindow = 0.2;
-// Plans tap at most this often: apart enough that each tap lifts by the single amount, or close
-// enough for double lifts when the craft must climb fast.
-constexpr double kPlanTapSpacings[] = {0.22, 0.1};
-constexpr float kReaction = 0.1f;
-// The block outline sits inside this radius at scale 1, whatever its turn.
-constexpr float kBlockRadius = 0.49f;
-// The flight ends only when the craft's picture is wholly out of the view; plans keep its centre
-// within this much of the edges, which leaves room for the swing of a tap.
-constexpr float kEdgeOverhang = 0.0f;
-constexpr float kTargets[] = {-4.5f, -3.5f, -2.5f, -1.5f, -0.5f, 0.5f, 1.5f, 2.5f, 3.5f, 4.5f};
+// 5 s: late in a flight a way through the next groups can depend on where the craft is seconds
+// before it meets them.
+constexpr int kFrames = 300;
+// A plan that still holds is searched again this often, so that its far end keeps moving ahead.
+constexpr int kReplanFrames = 30;
+// A tap fewer frames than this after the previous one lifts twice as fast.
+constexpr int kDoubleTapFrames = 12;
+constexpr int kLongAgo = kDoubleTapFrames;
+// Plans keep at least this much room to every block and edge; more room than the cap is as good
+// as any.
+constexpr float kMinimumMargin = 0.04f;
+constexpr float kMarginCap = 0.6f;
+constexpr float kMarginEqual = 0.1f;
+// States closer than this are one state to the search.
+constexpr float kHeightBin = 0.1f;
+constexpr float kSpeedBin = 0.5f;
+constexpr float kLowestSpeed = -14.0f;  // a fall through the whole view ends slower
+constexpr float kHighestSpeed = 6.0f;   // a double tap
+constexpr int kSpeedBins = static_cast<int>((kHighestSpeed - kLowestSpeed) / kSpeedBin) + 1;
+constexpr int kTapKinds = 2;  // whether a tap now lifts double
+constexpr float kSameState = 1e-4f;
 
 }  // namespace
-
-namespace {
-
-// What the look-ahead needs of a block, real or still to come.
-struct Moving {
-    int power = Wall::POWER_NONE;
-    float delay = 0.0f;
-    int groupSize = 0;
-    int direction = -1;
-    float rotationSpeed = 0.0f;
-    float pulseSpeed = 0.0f;
-    float pulseAmount = 0.0f;
-    float baseScale = 1.0f;  // scale now, or the pulse's original scale
-    float size = 1.0f;       // picture size at scale 1
-    engine::Vector2 p;
-    float speed = 0.0f;
-    float timer = 0.0f;
-    bool shown = true;
-    int fromStep = 0;  // blocks still to come take part from their spawn on
-    float half = 0.0f;
-};
-
-Moving FromWall(const Wall& w) {
-    Moving m;
-    m.power = w.power;
-    m.delay = w.delay;
-    m.groupSize = w.numberOfWallsInGroup;
-    m.direction = w.direction;
-    m.rotationSpeed = w.rotationSpeed;
-    m.pulseSpeed = w.pulseSpeed;
-    m.pulseAmount = w.pulseAmount;
-    const engine::Vector2 scale = w.Object().LossyScale();
-    m.baseScale = w.power == Wall::POWER_PULSE ? std::fabs(w.originalScale.y)
-                                               : std::max(std::fabs(scale.x), std::fabs(scale.y));
-    m.size = std::max(w.spriteBounds.x, w.spriteBounds.y);
-    m.p = w.Object().Position().xy();
-    m.speed = w.wallSpeed;
-    m.timer = w.timer;
-    m.shown = !w.intentionallyHidden;
-    return m;
-}
-
-}  // namespace
-
-void FlightPlanner::PredictBlocks(const engine::Scene& scene) {
-    steps_.assign(kSteps + 1, {});
-    const double now = scene.Clock().time;
-    const WallManager* walls = WallManager::instance;
-    int patrol = walls != nullptr ? walls->direction : -1;
-    std::vector<Moving> moving;
-    for (const Wall* wall : scene.FindObjectsOfType<Wall>()) moving.push_back(FromWall(*wall));
-
-    // The groups the generator will make within the look-ahead: their rows are in its tables.
-    std::vector<std::pair<int, float>> speedUps;  // step, new speed of every block
-    const Wall* shape = walls != nullptr && walls->wall != nullptr ? walls->wall->GetComponent<Wall>() : nullptr;
-    if (walls != nullptr && shape != nullptr && !walls->wallTable.empty() && !walls->powerTable.empty() &&
-        walls->level < 50) {
-        const engine::Screen& screen = scene.ScreenInfo();
-        const float spawnX = scene.MainCamera()
-                                 .ScreenToWorldPoint({static_cast<float>(screen.width),
-                                                      static_cast<float>(screen.height / 2), 0.0f})
-                                 .x;
-        double at = std::max(0.0, static_cast<double>(walls->timeToNextWall - walls->timeFromLastWallCreation));
-        float interval = walls->timeToNextWall;
-        float speed = walls->wall_speed;
-        int direction = walls->directionAngle;
-        const float craftSpeedMultiplier = Player::instance != nullptr ? Player::instance->GetSpeedMultiplier() : 1.0f;
-        for (int k = 0; at <= kSteps * kStep; ++k) {
-            speed += craftSpeedMultiplier / 10.0f;
-            direction = direction == -1 ? 1 : -1;
-            const int step = static_cast<int>(std::ceil(at / kStep));
-            speedUps.emplace_back(step, speed);
-            const auto row = static_cast<std::size_t>(walls->wallIndex + k) % walls->wallTable.size();
-            const auto powerRow = static_cast<std::size_t>(walls->powerIndex + k) % walls->powerTable.size();
-            const int n = static_cast<int>(walls->wall_scale_y);
-            for (int i = 0; i < n; ++i) {
-                Moving m = FromWall(*shape);
-                m.power = static_cast<int>(walls->powerTable[powerRow]);
-                m.delay = static_cast<float>(i);
-                m.groupSize = n;
-                m.direction = direction;
-                m.baseScale = std::fabs(shape->Object().LocalScale().y);
-                m.p = {spawnX, static_cast<float>(walls->wallTable[row]) + static_cast<float>(i)};
-                m.speed = speed;
-                m.timer = 0.0f;
-                m.shown = true;
-                m.fromStep = step;
-                moving.push_back(m);
-            }
-            interval -= 0.01f;
-            at += std::max(interval, static_cast<float>(kStep));
-        }
-    }
-
-    // Blocks that touch push each other faster; pairs already touching now do not count again.
-    const std::size_t count = moving.size();
-    std::vector<char> touching(count * count, 0);
-    const float dt = static_cast<float>(kStep);
-    for (int step = 0; step <= kSteps; ++step) {
-        const double t = now + step * kStep;
-        for (const auto& [when, speed] : speedUps)
-            if (when == step)
-                for (Moving& m : moving)
-                    if (m.fromStep <= step) m.speed = speed;
-        auto& at = steps_[static_cast<std::size_t>(step)];
-        for (Moving& m : moving) {
-            float scale = m.baseScale;
-            if (m.power == Wall::POWER_PULSE)
-                scale = m.baseScale * (m.pulseAmount * std::sin(static_cast<float>(t) * m.pulseSpeed) + 1.0f);
-            m.half = kBlockRadius * scale * m.size;
-            if (m.fromStep <= step) at.push_back({m.p.x, m.p.y, m.half, m.shown});
-        }
-        std::vector<float> pushed(count, 0.0f);
-        for (std::size_t i = 0; i < count; ++i) {
-            if (moving[i].fromStep > step) continue;
-            for (std::size_t j = i + 1; j < count; ++j) {
-                const Moving& a = moving[i];
-                const Moving& b = moving[j];
-                if (b.fromStep > step) continue;
-                const float reach = a.half + b.half;
-                const float dx = a.p.x - b.p.x;
-                const float dy = a.p.y - b.p.y;
-                const bool touchingNow = a.shown && b.shown && std::fabs(dx) < reach && std::fabs(dy) < reach &&
-                                         dx * dx + dy * dy < reach * reach;
-                char& was = touching[i * count + j];
-                if (touchingNow && !was && step > 0) {
-                    pushed[i] += b.speed * 0.5f;
-                    pushed[j] += a.speed * 0.5f;
-                }
-                was = touchingNow ? 1 : 0;
-            }
-        }
-        bool flip = false;
-        for (std::size_t i = 0; i < count; ++i) {
-            Moving& m = moving[i];
-            if (m.fromStep > step) continue;
-            m.speed += pushed[i];
-            m.p.x -= m.speed * dt;
-            if (m.power == Wall::POWER_PATROL) {
-                if ((m.p.y < -3.0f && patrol == -1) || (m.p.y > 3.0f && patrol == 1)) flip = true;
-                m.p.y += static_cast<float>(patrol) * dt;
-            } else if (m.power == Wall::POWER_TURN) {
-                const float h = m.size;
-                const int n = m.groupSize;
-                const float half = static_cast<float>(n / 2);
-                const float centre = n % 2 != 0 ? m.p.y + h * (half - m.delay) : m.p.y + h * (half - 0.5f - m.delay);
-                const engine::Vector2 pivot{m.p.x, centre};
-                m.p = pivot + engine::Rotate(m.p - pivot, m.rotationSpeed * static_cast<float>(m.direction) * dt);
-            } else if (m.power == Wall::POWER_BLINK) {
-                m.timer += dt * 1000.0f;
-                if (m.timer >= m.delay * 560.0f + 1000.0f) {
-                    m.shown = !m.shown;
-                    m.timer = 0.0f;
-                }
-            }
-        }
-        if (flip) patrol = -patrol;
-    }
-}
-
-double FlightPlanner::Survival(CraftState craft, bool tapNow, float target, double spacing) const {
-    double sinceTap = craft.sinceLastTap;
-    const float dt = static_cast<float>(kStep);
-    for (int step = 0; step <= kSteps; ++step) {
-        const bool tap = step == 0 ? tapNow
-                                   : sinceTap >= spacing && craft.y + craft.velocity * kReaction < target;
-        if (tap) {
-            craft.velocity = kTapSpeed * (sinceTap < kDoubleTapWindow ? 2.0f : 1.0f);
-            sinceTap = 0.0;
-        }
-        if (std::fabs(craft.y) > kViewHalfHeight + kEdgeOverhang) return step * kStep;
-        for (const BlockAt& b : steps_[static_cast<std::size_t>(step)]) {
-            if (!b.shown) continue;
-            if (std::fabs(b.x - craft.x) < b.half + craft.halfWidth && std::fabs(b.y - craft.y) < b.half + craft.halfHeight)
-                return step * kStep;
-        }
-        craft.velocity -= craft.gravity * dt;
-        craft.y += craft.velocity * dt;
-        sinceTap += kStep;
-    }
-    return (kSteps + 1) * kStep;
-}
 
 bool FlightPlanner::ShouldTap(const engine::Scene& scene, const CraftState& craft) {
-    PredictBlocks(scene);
-    double best = -1.0;
-    bool bestTap = false;
-    float bestDistance = 0.0f;
-    for (bool tapNow : {false, true}) {
-        for (double spacing : kPlanTapSpacings)
-        for (float target : kTargets) {
-            const double survival = Survival(craft, tapNow, target, spacing);
-            // Longer survival first; among equals the plan that keeps the craft nearer the middle.
-            const float distance = std::fabs(target - craft.y) * 0.1f + std::fabs(target) * 0.05f;
-            if (survival > best + 1e-9 || (std::fabs(survival - best) <= 1e-9 && distance < bestDistance)) {
-                best = survival;
-                bestTap = tapNow;
-                bestDistance = distance;
+    forecast_.Predict(scene, craft.column, kFrames);
+    // The frame just run took the craft to the plan's first state, unless something else tapped.
+    bool onPlan = false;
+    if (!plan_.empty()) {
+        const Node expected = plan_.front();
+        plan_.erase(plan_.begin());
+        onPlan = std::fabs(expected.y - craft.y) < kSameState && std::fabs(expected.velocity - craft.velocity) < kSameState &&
+                 expected.framesSinceTap == std::clamp(craft.framesSinceTap, 0, kLongAgo);
+    }
+    ++framesSincePlan_;
+    const int holding = onPlan ? FramesPlanHolds(craft) : 0;
+    if (!onPlan || framesSincePlan_ >= kReplanFrames || holding < static_cast<int>(plan_.size())) Search(craft, holding);
+    return !plan_.empty() && plan_.front().tap;
+}
+
+int FlightPlanner::FramesPlanHolds(const CraftState& craft) const {
+    for (std::size_t k = 0; k < plan_.size(); ++k)
+        if (Margin(plan_[k].y, static_cast<int>(k) + 1, craft) < kMinimumMargin) return static_cast<int>(k);
+    return static_cast<int>(plan_.size());
+}
+
+// Room between the craft at height y and the nearest block or edge in coming frame `frame`,
+// negative inside a block; capped, since more room than the cap makes no difference.
+float FlightPlanner::Margin(float y, int frame, const CraftState& craft) const {
+    float margin = std::min({y - craft.lowest, craft.highest - y, kMarginCap});
+    for (const WallForecast::Closed& c : forecast_.ClosedAt(frame)) {
+        if (c.low - y > margin) break;
+        if (y < c.low)
+            margin = std::min(margin, c.low - y);
+        else if (y <= c.high)
+            return std::min(c.low - y, y - c.high);
+        else
+            margin = std::min(margin, y - c.high);
+    }
+    return margin;
+}
+
+int FlightPlanner::Bin(const Node& node, const CraftState& craft) const {
+    const int height = static_cast<int>((node.y - craft.lowest) / kHeightBin);
+    const int speed = std::clamp(static_cast<int>((node.velocity - kLowestSpeed) / kSpeedBin), 0, kSpeedBins - 1);
+    return (height * kSpeedBins + speed) * kTapKinds + (node.framesSinceTap + 1 < kDoubleTapFrames ? 1 : 0);
+}
+
+void FlightPlanner::Search(const CraftState& craft, int keptFrames) {
+    framesSincePlan_ = 0;
+    kept_.assign(plan_.begin(), plan_.begin() + std::min<std::ptrdiff_t>(keptFrames, static_cast<std::ptrdiff_t>(plan_.size())));
+    const int heights = static_cast<int>((craft.highest - craft.lowest) / kHeightBin) + 2;
+    const auto bins = static_cast<std::size_t>(heights * kSpeedBins * kTapKinds);
+    if (binStamp_.size() < bins) {
+        binStamp_.assign(bins, 0);
+        binNode_.assign(bins, -1);
+        stamp_ = 0;
+    }
+    const int frames = std::min(kFrames, forecast_.Frames());
+    layers_.resize(static_cast<std::size_t>(frames) + 1);
+    layers_[0].assign(1, Node{craft.y, craft.velocity, kMarginCap, -1,
+                              static_cast<std::uint8_t>(std::clamp(craft.framesSinceTap, 0, kLongAgo)), false,
+                              !kept_.empty()});
+    const float dt = craft.stepSeconds;
+    int reached = 0;
+    for (int k = 1; k <= frames; ++k) {
+        std::vector<Node>& layer = layers_[static_cast<std::size_t>(k)];
+        layer.clear();
+        ++stamp_;
+        const std::vector<Node>& previous = layers_[static_cast<std::size_t>(k - 1)];
+        for (int from = 0; from < static_cast<int>(previous.size()); ++from) {
+            const Node& p = previous[static_cast<std::size_t>(from)];
+            // The frame moves the craft before it reads the tap; the tap sets the speed for the next.
+            const float velocity = p.velocity + craft.gravity * (craft.gravityScale * dt);
+            const float y = p.y + velocity * dt;
+            const float margin = Margin(y, k, craft);
+            if (margin < kMinimumMargin) continue;
+            for (bool tap : {false, true}) {
+                const bool onKept = p.kept && k <= static_cast<int>(kept_.size()) &&
+                                    kept_[static_cast<std::size_t>(k - 1)].tap == tap;
+                Node n{y, velocity, std::min(p.worst, margin), from, 0, tap, onKept};
+                if (tap)
+                    n.velocity = craft.tapSpeed * (p.framesSinceTap + 1 < kDoubleTapFrames ? 2.0f : 1.0f);
+                else
+                    n.framesSinceTap = static_cast<std::uint8_t>(std::min(p.framesSinceTap + 1, kLongAgo));
+                const auto bin = static_cast<std::size_t>(Bin(n, craft));
+                if (binStamp_[bin] != stamp_) {
+                    binStamp_[bin] = stamp_;
+                    binNode_[bin] = static_cast<int>(layer.size());
+                    layer.push_back(n);
+                } else {
+                    // The plan that held so far is never merged away, so the search finds at least it.
+                    Node& there = layer[static_cast<std::size_t>(binNode_[bin])];
+                    if (!there.kept && (n.kept || n.worst > there.worst)) there = n;
+                }
             }
         }
+        if (layer.empty()) break;
+        reached = k;
     }
-    return bestTap;
+
+    plan_.clear();
+    if (reached == 0) return;
+    // The widest margin first; among equals the end nearest the middle and at rest, which leaves
+    // the most ways on after the plan.
+    const std::vector<Node>& last = layers_[static_cast<std::size_t>(reached)];
+    auto value = [](const Node& n) {
+        return std::floor(n.worst / kMarginEqual) * 100.0f - (std::fabs(n.y) + 0.1f * std::fabs(n.velocity));
+    };
+    int best = 0;
+    for (int i = 1; i < static_cast<int>(last.size()); ++i)
+        if (value(last[static_cast<std::size_t>(i)]) > value(last[static_cast<std::size_t>(best)])) best = i;
+    plan_.resize(static_cast<std::size_t>(reached));
+    for (int k = reached, i = best; k >= 1; --k) {
+        const Node& n = layers_[static_cast<std::size_t>(k)][static_cast<std::size_t>(i)];
+        plan_[static_cast<std::size_t>(k - 1)] = n;
+        i = n.parent;
+    }
 }
 
 }  // namespace vortello::sim

@@ -65,6 +65,8 @@ public:
     void SetEnabled(bool enabled);
     // Enabled and on an object that is active in the hierarchy.
     bool IsActiveAndEnabled() const;
+    // Start has run: a component made during a frame starts and updates from the next one.
+    bool Started() const { return started_; }
 
     // Starts a routine; it runs at once up to its first wait.
     RoutineHandle StartRoutine(Routine routine);

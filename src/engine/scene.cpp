@@ -322,6 +322,10 @@ void Scene::FixedStep() {
     ReportContacts();
 }
 
+bool Scene::AreTouching(const Collider& a, const Collider& b) const {
+    return touching_.contains(std::minmax<const Collider*>(&a, &b));
+}
+
 void Scene::MoveBodies(double dt) {
     const float step = static_cast<float>(dt);
     for (Rigidbody* body : ActiveOfKind<Rigidbody>(Component::KindBody)) {

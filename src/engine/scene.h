@@ -93,6 +93,9 @@ public:
     // A screen point that no control catches, as near the middle of the screen as there is one:
     // where a tap means a tap on the flight.
     std::optional<Vector2> FreeTapPoint() const;
+    // Whether the two colliders touched at the latest contact check: a touch reports only when it
+    // begins.
+    bool AreTouching(const Collider& a, const Collider& b) const;
 
     Time& Clock() { return time_; }
     const Time& Clock() const { return time_; }

@@ -78,9 +78,7 @@ void Wall::RunPower(float dt) {
         case POWER_PATROL: {
             WallManager* manager = WallManager::instance;
             if (manager == nullptr) return;
-            const float y = Object().Position().y;
-            if (y < -kPatrolLimit && manager->direction == -1) manager->direction = 1;
-            if (y > kPatrolLimit && manager->direction == 1) manager->direction = -1;
+            manager->direction = PatrolDirection(Object().Position().y, manager->direction);
             Object().Translate({0.0f, static_cast<float>(manager->direction) * dt});
             return;
         }
@@ -93,11 +91,9 @@ void Wall::RunPower(float dt) {
         case POWER_TURN:
             Object().RotateAround(TurnCentre(), rotationSpeed * static_cast<float>(direction) * dt);
             return;
-        case POWER_PULSE: {
-            const float k = pulseAmount * std::sin(static_cast<float>(World().Clock().time) * pulseSpeed) + 1.0f;
-            Object().SetLocalScale(originalScale * k);
+        case POWER_PULSE:
+            Object().SetLocalScale(originalScale * PulseFactor(World().Clock().time, pulseAmount, pulseSpeed));
             return;
-        }
         default:
             return;
     }
@@ -105,7 +101,7 @@ void Wall::RunPower(float dt) {
 
 void Wall::Blink(float dt) {
     timer += dt * 1000.0f;
-    if (timer < delay * kBlinkStepMilliseconds + kBlinkBaseMilliseconds) return;
+    if (timer < BlinkMilliseconds(delay)) return;
     // Flagged first: switching the renderer off reports the block as gone from the view.
     intentionallyHidden = !intentionallyHidden;
     if (objRenderer != nullptr) objRenderer->SetEnabled(!objRenderer->Enabled());
@@ -115,17 +111,30 @@ void Wall::Blink(float dt) {
 
 engine::Vector2 Wall::TurnCentre() const {
     const engine::Vector3 p = Object().Position();
-    const float h = spriteBounds.y;
-    const int n = numberOfWallsInGroup;
-    float centre = 0.0f;
-    if (n % 2 != 0) {
-        centre = p.y + h * (static_cast<float>(n / 2) - delay);
-    } else {
-        const float lower = p.y + h * (static_cast<float>(n / 2) - 1.0f - delay);
-        const float upper = p.y + h * (static_cast<float>(n / 2) - delay);
-        centre = (lower + upper) * 0.5f;
-    }
-    return {p.x, centre};
+    return {p.x, TurnCentreY(p.y, spriteBounds.y, numberOfWallsInGroup, delay)};
+}
+
+int Wall::PatrolDirection(float y, int direction) {
+    if (y < -kPatrolLimit && direction == -1) return 1;
+    if (y > kPatrolLimit && direction == 1) return -1;
+    return direction;
+}
+
+float Wall::BlinkMilliseconds(float delay) {
+    return delay * kBlinkStepMilliseconds + kBlinkBaseMilliseconds;
+}
+
+float Wall::TurnCentreY(float y, float pictureHeight, int groupSize, float delay) {
+    const float h = pictureHeight;
+    const int n = groupSize;
+    if (n % 2 != 0) return y + h * (static_cast<float>(n / 2) - delay);
+    const float lower = y + h * (static_cast<float>(n / 2) - 1.0f - delay);
+    const float upper = y + h * (static_cast<float>(n / 2) - delay);
+    return (lower + upper) * 0.5f;
+}
+
+float Wall::PulseFactor(double runningTime, float pulseAmount, float pulseSpeed) {
+    return pulseAmount * std::sin(static_cast<float>(runningTime) * pulseSpeed) + 1.0f;
 }
 
 void Wall::OnCollisionEnter(const engine::Collision& collision) {

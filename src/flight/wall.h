@@ -35,6 +35,14 @@ public:
     // The point power 4 turns this block about: the middle of its group as built.
     engine::Vector2 TurnCentre() const;
 
+    // The powers' rules for any block state, shared with the simulator's look-ahead.
+    // The patrol direction after a patrolling block at height y has seen it.
+    static int PatrolDirection(float y, int direction);
+    // Milliseconds a blinking block stays shown or hidden.
+    static float BlinkMilliseconds(float delay);
+    static float TurnCentreY(float y, float pictureHeight, int groupSize, float delay);
+    static float PulseFactor(double runningTime, float pulseAmount, float pulseSpeed);
+
     float wallSpeed = 2.0f;
     std::vector<std::string> spriteList;
     int power = POWER_NONE;

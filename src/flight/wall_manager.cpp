@@ -23,7 +23,6 @@ namespace vortello {
 namespace {
 
 constexpr float kStartIntervalBase = 2.0f;  // the interval is (2 - m) + 1 seconds
-constexpr float kIntervalStep = 0.01f;
 constexpr float kGemClearance = 0.5f;
 constexpr float kGemLowest = -3.0f;
 constexpr float kGemHighest = 3.0f;

@@ -20,6 +20,8 @@ class Wall;
 // gem at every level-up.
 class WallManager : public engine::ComponentOf<WallManager> {
 public:
+    // Seconds the spawn interval shrinks by with each group until the last speed level.
+    static constexpr float kIntervalStep = 0.01f;
     explicit WallManager(Services* services);
 
     std::string_view TypeName() const override { return "WallManager"; }
