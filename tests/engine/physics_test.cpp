@@ -138,5 +138,29 @@ TEST_F(PhysicsTest, DestroyedObjectStopsTouchingAndItsPartnerCanTouchAnew) {
     EXPECT_EQ(touches.size(), 2u);
 }
 
+TEST_F(PhysicsTest, AreTouchingTellsThePairsOfTheLatestContactCheck) {
+    GameObject& a = Box(scene, "a", {0.0f, 0.0f}, {1.0f, 1.0f});
+    GameObject& b = Box(scene, "b", {0.5f, 0.0f}, {1.0f, 1.0f});
+    const Collider& ca = *a.GetComponent<BoxCollider>();
+    const Collider& cb = *b.GetComponent<BoxCollider>();
+    EXPECT_FALSE(scene.AreTouching(ca, cb)) << "no contact check has run yet";
+    Run(1);
+    EXPECT_TRUE(scene.AreTouching(ca, cb));
+    EXPECT_TRUE(scene.AreTouching(cb, ca));
+    // Moved apart by a frame's own code: still touching until the next check.
+    b.SetPosition(Vector2{3.0f, 0.0f});
+    EXPECT_TRUE(scene.AreTouching(ca, cb));
+    Run(1);
+    EXPECT_FALSE(scene.AreTouching(ca, cb));
+}
+
+TEST_F(PhysicsTest, ComponentMadeDuringAFrameStartsWithTheNext) {
+    GameObject& a = Box(scene, "a", {0.0f, 0.0f}, {1.0f, 1.0f});
+    const auto* log = a.GetComponent<TouchLog>();
+    EXPECT_FALSE(log->Started());
+    Run(1);
+    EXPECT_TRUE(log->Started());
+}
+
 }  // namespace
 }  // namespace vortello::engine
