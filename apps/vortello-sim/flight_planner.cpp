@@ -43,20 +43,26 @@ bool FlightPlanner::ShouldTap(const engine::Scene& scene, const CraftState& craf
     }
     ++framesSincePlan_;
     const int holding = onPlan ? FramesPlanHolds(craft) : 0;
-    if (!onPlan || framesSincePlan_ >= kReplanFrames || holding < static_cast<int>(plan_.size())) Search(craft, holding);
+    if (!onPlan || framesSincePlan_ >= kReplanFrames || holding < static_cast<int>(plan_.size())) {
+        Search(craft, holding, true);
+        // With no way past the blocks left, the craft at least stays in the view: blocks can
+        // still vanish, blink away or be shot.
+        if (plan_.empty()) Search(craft, 0, false);
+    }
     return !plan_.empty() && plan_.front().tap;
 }
 
 int FlightPlanner::FramesPlanHolds(const CraftState& craft) const {
     for (std::size_t k = 0; k < plan_.size(); ++k)
-        if (Margin(plan_[k].y, static_cast<int>(k) + 1, craft) < kMinimumMargin) return static_cast<int>(k);
+        if (Margin(plan_[k].y, static_cast<int>(k) + 1, craft, true) < kMinimumMargin) return static_cast<int>(k);
     return static_cast<int>(plan_.size());
 }
 
 // Room between the craft at height y and the nearest block or edge in coming frame `frame`,
 // negative inside a block; capped, since more room than the cap makes no difference.
-float FlightPlanner::Margin(float y, int frame, const CraftState& craft) const {
+float FlightPlanner::Margin(float y, int frame, const CraftState& craft, bool blocks) const {
     float margin = std::min({y - craft.lowest, craft.highest - y, kMarginCap});
+    if (!blocks) return margin;
     for (const WallForecast::Closed& c : forecast_.ClosedAt(frame)) {
         if (c.low - y > margin) break;
         if (y < c.low)
@@ -75,7 +81,7 @@ int FlightPlanner::Bin(const Node& node, const CraftState& craft) const {
     return (height * kSpeedBins + speed) * kTapKinds + (node.framesSinceTap + 1 < kDoubleTapFrames ? 1 : 0);
 }
 
-void FlightPlanner::Search(const CraftState& craft, int keptFrames) {
+void FlightPlanner::Search(const CraftState& craft, int keptFrames, bool blocks) {
     framesSincePlan_ = 0;
     kept_.assign(plan_.begin(), plan_.begin() + std::min<std::ptrdiff_t>(keptFrames, static_cast<std::ptrdiff_t>(plan_.size())));
     const int heights = static_cast<int>((craft.highest - craft.lowest) / kHeightBin) + 2;
@@ -102,7 +108,7 @@ void FlightPlanner::Search(const CraftState& craft, int keptFrames) {
             // The frame moves the craft before it reads the tap; the tap sets the speed for the next.
             const float velocity = p.velocity + craft.gravity * (craft.gravityScale * dt);
             const float y = p.y + velocity * dt;
-            const float margin = Margin(y, k, craft);
+            const float margin = Margin(y, k, craft, blocks);
             if (margin < kMinimumMargin) continue;
             for (bool tap : {false, true}) {
                 const bool onKept = p.kept && k <= static_cast<int>(kept_.size()) &&

@@ -43,8 +43,9 @@ private:
     // Coming frames through which the plan keeps its margins in the latest forecast.
     int FramesPlanHolds(const CraftState& craft) const;
     // Plans anew; the first `keptFrames` frames of the current plan stay open to the search.
-    void Search(const CraftState& craft, int keptFrames);
-    float Margin(float y, int frame, const CraftState& craft) const;
+    // Without `blocks` only the view's edges count.
+    void Search(const CraftState& craft, int keptFrames, bool blocks);
+    float Margin(float y, int frame, const CraftState& craft, bool blocks) const;
     int Bin(const Node& node, const CraftState& craft) const;
 
     WallForecast forecast_;
