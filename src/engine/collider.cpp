@@ -28,11 +28,16 @@ void BoxCollider::ListFields(FieldList& fields) {
     Collider::ListFields(fields);
     fields.Add("sizeX", size.x);
     fields.Add("sizeY", size.y);
+    fields.Add("upright", upright);
 }
 
 std::vector<Vector2> BoxCollider::WorldOutline() const {
     const Vector2 h{size.x * 0.5f, size.y * 0.5f};
     const GameObject& object = Object();
+    if (upright) {
+        const Vector2 c = object.Position().xy() + offset;
+        return {c + Vector2{-h.x, -h.y}, c + Vector2{h.x, -h.y}, c + Vector2{h.x, h.y}, c + Vector2{-h.x, h.y}};
+    }
     return {object.TransformPoint(offset + Vector2{-h.x, -h.y}), object.TransformPoint(offset + Vector2{h.x, -h.y}),
             object.TransformPoint(offset + Vector2{h.x, h.y}), object.TransformPoint(offset + Vector2{-h.x, h.y})};
 }

@@ -29,6 +29,9 @@ public:
     std::vector<Vector2> WorldOutline() const override;
 
     Vector2 size{1.0f, 1.0f};
+    // Follows only the object's position: keeps its size and stays axis-aligned however the
+    // object turns or scales (a line across the view that must be crossed once).
+    bool upright = false;
 };
 
 // A convex outline given by its corners in local coordinates. A concave list counts as its hull.

@@ -42,6 +42,9 @@ engine::GameObject& BuildWallBlock(engine::Scene& scene, engine::GameObject& par
     trigger.isTrigger = true;
     trigger.offset = Look::kTriggerOffset;
     trigger.size = Look::kTriggerSize;
+    // Spinning, turning and pulsing blocks would otherwise swing or shrink the score line past the
+    // craft, and their group would score nothing or twice.
+    trigger.upright = true;
     // In world units on a block: its height places a gem above the group.
     block.AddComponent<engine::RectLayout>().size = Look::kPictureSize;
 

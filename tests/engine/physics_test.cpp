@@ -138,6 +138,24 @@ TEST_F(PhysicsTest, DestroyedObjectStopsTouchingAndItsPartnerCanTouchAnew) {
     EXPECT_EQ(touches.size(), 2u);
 }
 
+TEST_F(PhysicsTest, UprightBoxFollowsOnlyThePosition) {
+    GameObject& o = scene.CreateObject("line");
+    o.SetPosition(Vector2{2.0f, 1.0f});
+    o.SetRotation(90.0f);
+    o.SetLocalScale({0.1f, 0.1f});
+    auto& box = o.AddComponent<BoxCollider>();
+    box.size = {0.2f, 20.0f};
+    box.offset = {0.6f, 0.0f};
+    const Rect turned = box.WorldBounds();
+    EXPECT_GT(turned.width, turned.height) << "a plain box turns and scales with its object";
+    box.upright = true;
+    const Rect r = box.WorldBounds();
+    EXPECT_NEAR(r.x, 2.5f, 1e-5);
+    EXPECT_NEAR(r.width, 0.2f, 1e-5);
+    EXPECT_NEAR(r.y, -9.0f, 1e-5);
+    EXPECT_NEAR(r.height, 20.0f, 1e-5);
+}
+
 TEST_F(PhysicsTest, AreTouchingTellsThePairsOfTheLatestContactCheck) {
     GameObject& a = Box(scene, "a", {0.0f, 0.0f}, {1.0f, 1.0f});
     GameObject& b = Box(scene, "b", {0.5f, 0.0f}, {1.0f, 1.0f});

@@ -182,6 +182,29 @@ TEST_F(WallManagerTest, PassingGroupsScoresOncePerGroupWithoutACrash) {
     EXPECT_FLOAT_EQ(ScoreCounter::instance->scoreCount, static_cast<float>(groups));
 }
 
+// The score area stays a line across the view however its block spins, turns or pulses, so each
+// such group scores exactly once too.
+class MovingScoreAreaTest : public WallManagerTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(MovingScoreAreaTest, EachGroupScoresOnce) {
+    Fly();
+    Craft().gravity = 0.0f;
+    Body().gravityScale = 0.0f;
+    Body().velocity = {0.0f, 0.0f};
+    Walls().wallTable = {1.5, 3.0};
+    Walls().powerTable = {static_cast<double>(GetParam())};
+    world.Seconds(10.0);
+    Walls().timeToNextWall = 1e9f;
+    world.Seconds(6.0);
+    EXPECT_TRUE(Craft().isAlive);
+    const int groups = static_cast<int>(Walls().numberOfWalls);
+    ASSERT_GE(groups, 4);
+    EXPECT_FLOAT_EQ(ScoreCounter::instance->scoreCount, static_cast<float>(groups));
+}
+
+INSTANTIATE_TEST_SUITE_P(Powers, MovingScoreAreaTest,
+                         ::testing::Values(Wall::POWER_SPIN, Wall::POWER_TURN, Wall::POWER_PULSE));
+
 TEST_F(WallManagerTest, ContinueKeepsTablePositionsAndGemLevelFullResetDoesNot) {
     FlyUntouchableBeforeFirstGroup();
     for (int i = 0; i < 12; ++i) ASSERT_GT(UntilNextGroup(), 0);
