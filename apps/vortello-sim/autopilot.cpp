@@ -1,11 +1,8 @@
 #include "autopilot.h"
 
-#include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <optional>
 #include <cstdio>
-#include <limits>
 
 #include "engine/collider.h"
 #include "engine/rigidbody.h"

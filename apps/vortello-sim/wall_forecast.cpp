@@ -55,7 +55,11 @@ void WallForecast::Rebuild(const engine::Scene& scene, Column column) {
     dt_ = static_cast<float>(frameSeconds_);
     time_ = scene.Clock().time;
     TakeBlocks(scene);
-    TakeGenerator(scene);
+    generator_ = GeneratorOf(scene);
+    if (generator_.present) {
+        wallTable_ = &WallManager::instance->wallTable;
+        powerTable_ = &WallManager::instance->powerTable;
+    }
     TakeTouches(scene);
     frames_.clear();
     frames_.emplace_back();
@@ -82,15 +86,11 @@ void WallForecast::Record(Frame& frame) const {
 // The forecast made a frame ago still holds when the scene is where it said the scene would be:
 // then it only needs one more frame at its far end.
 bool WallForecast::OnCourse(const engine::Scene& scene, Column column) const {
-    if (frames_.size() < 2) return false;
-    if (column.x != column_.x || column.halfWidth != column_.halfWidth || column.halfHeight != column_.halfHeight)
-        return false;
-    const engine::Rect view = scene.MainCamera().ViewRect();
-    if (view.x != view_.x || view.y != view_.y || view.width != view_.width || view.height != view_.height) return false;
+    if (frames_.size() < 2 || !(column == column_) || !(scene.MainCamera().ViewRect() == view_)) return false;
     const Frame& next = frames_[1];
     const WallManager* manager = WallManager::instance;
-    if ((manager != nullptr) != next.generator.present) return false;
-    if (manager != nullptr && !SameGenerator(*manager, next.generator, next.patrolDirection)) return false;
+    if (!(GeneratorOf(scene) == next.generator)) return false;
+    if (manager != nullptr && manager->direction != next.patrolDirection) return false;
     const float behind = column_.x - kCompareBehind;
     auto predicted = next.blocks.begin();
     const auto skipBehind = [&] {
@@ -99,31 +99,48 @@ bool WallForecast::OnCourse(const engine::Scene& scene, Column column) const {
     for (const Wall* wall : scene.FindObjectsOfType<Wall>()) {
         if (wall->Object().Position().x < behind) continue;
         skipBehind();
-        if (predicted == next.blocks.end() || !SameBlock(*wall, *predicted)) return false;
+        if (predicted == next.blocks.end() || !SameBlock(FromWall(*wall), *predicted)) return false;
         ++predicted;
     }
     skipBehind();
     return predicted == next.blocks.end();
 }
 
-bool WallForecast::SameGenerator(const WallManager& manager, const Generator& g, int patrolDirection) {
-    return g.sinceLast == manager.timeFromLastWallCreation && g.interval == manager.timeToNextWall &&
-           g.speed == manager.wall_speed && g.groupSize == manager.wall_scale_y && g.groups == manager.numberOfWalls &&
-           g.level == manager.level && g.wallIndex == manager.wallIndex && g.powerIndex == manager.powerIndex &&
-           g.turnDirection == manager.directionAngle && patrolDirection == manager.direction;
+bool WallForecast::SameBlock(const Block& now, const Block& foreseen) {
+    const auto close = [](float x, float y, float tolerance) { return std::fabs(x - y) <= tolerance; };
+    return now.power == foreseen.power && now.delay == foreseen.delay && now.shown == foreseen.shown &&
+           close(now.p.x, foreseen.p.x, kSameLength) && close(now.p.y, foreseen.p.y, kSameLength) &&
+           close(now.speed, foreseen.speed, kSameLength) && close(now.scale.y, foreseen.scale.y, kSameLength) &&
+           close(std::remainder(now.rotation - foreseen.rotation, 360.0f), 0.0f, kSameDegrees) &&
+           close(now.timer, foreseen.timer, kSameMilliseconds);
 }
 
-bool WallForecast::SameBlock(const Wall& wall, const Block& b) {
+// A block as the scene holds it; for a template, a block as the generator will copy it.
+WallForecast::Block WallForecast::FromWall(const Wall& wall) {
     const engine::GameObject& object = wall.Object();
-    const engine::Vector2 p = object.Position().xy();
     const auto* outline = object.GetComponent<engine::PolygonCollider>();
-    const bool shown = outline != nullptr && outline->IsActiveAndEnabled();
-    const auto close = [](float x, float y, float tolerance) { return std::fabs(x - y) <= tolerance; };
-    return wall.power == b.power && wall.delay == b.delay && shown == b.shown && close(p.x, b.p.x, kSameLength) &&
-           close(p.y, b.p.y, kSameLength) && close(wall.wallSpeed, b.speed, kSameLength) &&
-           close(object.LocalScale().y, b.scale.y, kSameLength) &&
-           close(std::remainder(object.Rotation() - b.rotation, 360.0f), 0.0f, kSameDegrees) &&
-           close(wall.timer, b.timer, kSameMilliseconds);
+    Block b;
+    b.power = wall.power;
+    b.delay = wall.delay;
+    b.groupSize = wall.numberOfWallsInGroup;
+    b.direction = wall.direction;
+    b.rotationSpeed = wall.rotationSpeed;
+    b.pulseSpeed = wall.pulseSpeed;
+    b.pulseAmount = wall.pulseAmount;
+    // A block made during the last frame takes its scale in its first frame, the coming one.
+    b.originalScale = wall.Started() ? wall.originalScale : object.LocalScale();
+    b.scale = object.LocalScale();
+    b.height = wall.spriteBounds.y;
+    b.p = object.Position().xy();
+    b.rotation = object.Rotation();
+    b.speed = wall.wallSpeed;
+    b.timer = wall.timer;
+    b.shown = outline != nullptr && outline->IsActiveAndEnabled();
+    if (const auto* picture = object.GetComponent<engine::SpriteRenderer>()) {
+        b.visible = picture->IsVisible();
+        b.pictureHalf = picture->size * 0.5f;
+    }
+    return b;
 }
 
 void WallForecast::TakeBlocks(const engine::Scene& scene) {
@@ -134,79 +151,45 @@ void WallForecast::TakeBlocks(const engine::Scene& scene) {
     patrolDirection_ = manager != nullptr ? manager->direction : -1;
     const engine::PolygonCollider* anyOutline = nullptr;
     for (const Wall* wall : scene.FindObjectsOfType<Wall>()) {
-        const engine::GameObject& object = wall->Object();
-        const auto* outline = object.GetComponent<engine::PolygonCollider>();
+        const auto* outline = wall->Object().GetComponent<engine::PolygonCollider>();
         if (anyOutline == nullptr) anyOutline = outline;
-        Block b;
-        b.id = nextId_++;
-        b.power = wall->power;
-        b.delay = wall->delay;
-        b.groupSize = wall->numberOfWallsInGroup;
-        b.direction = wall->direction;
-        b.rotationSpeed = wall->rotationSpeed;
-        b.pulseSpeed = wall->pulseSpeed;
-        b.pulseAmount = wall->pulseAmount;
-        // A block made during the last frame takes its scale in its first frame, the coming one.
-        b.originalScale = wall->Started() ? wall->originalScale : object.LocalScale();
-        b.scale = object.LocalScale();
-        b.height = wall->spriteBounds.y;
-        b.p = object.Position().xy();
-        b.rotation = object.Rotation();
-        b.speed = wall->wallSpeed;
-        b.timer = wall->timer;
-        b.shown = outline != nullptr && outline->IsActiveAndEnabled();
-        if (const auto* picture = object.GetComponent<engine::SpriteRenderer>()) {
-            b.visible = picture->IsVisible();
-            b.pictureHalf = picture->size * 0.5f;
-        }
-        blocks_.push_back(b);
+        blocks_.push_back(FromWall(*wall));
+        blocks_.back().id = nextId_++;
         outlines_.push_back(outline);
     }
     const engine::GameObject* shape = manager != nullptr ? manager->wall : nullptr;
     const Wall* shapeWall = shape != nullptr ? shape->GetComponent<Wall>() : nullptr;
     const auto* shapeOutline = shape != nullptr ? shape->GetComponent<engine::PolygonCollider>() : anyOutline;
     outlinePoints_ = shapeOutline != nullptr ? shapeOutline->points : std::vector<engine::Vector2>{};
-    if (shapeWall != nullptr) {
-        shape_.rotationSpeed = shapeWall->rotationSpeed;
-        shape_.pulseSpeed = shapeWall->pulseSpeed;
-        shape_.pulseAmount = shapeWall->pulseAmount;
-        shape_.height = shapeWall->spriteBounds.y;
-        shape_.scale = shape_.originalScale = shape->LocalScale();
-        shape_.rotation = shape->Rotation();
-        shape_.visible = false;
-        if (const auto* picture = shape->GetComponent<engine::SpriteRenderer>()) shape_.pictureHalf = picture->size * 0.5f;
-    }
+    if (shapeWall != nullptr) shape_ = FromWall(*shapeWall);
     outlineRadius_ = OutlineRadius(shapeOutline);
     for (Block& b : blocks_) b.reach = Reach(b.scale);
     shape_.reach = Reach(shape_.scale);
 }
 
-void WallForecast::TakeGenerator(const engine::Scene& scene) {
-    generator_ = {};
+WallForecast::Generator WallForecast::GeneratorOf(const engine::Scene& scene) {
+    Generator g;
     const WallManager* manager = WallManager::instance;
     if (manager == nullptr || manager->wall == nullptr || manager->wallTable.empty() || manager->powerTable.empty())
-        return;
+        return g;
     const Player* craft = Player::instance;
-    const float m = craft != nullptr ? craft->GetSpeedMultiplier() : 1.0f;
-    generator_.present = true;
-    generator_.sinceLast = manager->timeFromLastWallCreation;
-    generator_.interval = manager->timeToNextWall;
-    generator_.speed = manager->wall_speed;
-    generator_.groupSize = manager->wall_scale_y;
-    generator_.groups = manager->numberOfWalls;
-    generator_.lastLevelGroups = manager->lastNumberOfWalls;
-    generator_.level = manager->level;
-    generator_.wallIndex = manager->wallIndex;
-    generator_.powerIndex = manager->powerIndex;
-    generator_.turnDirection = manager->directionAngle;
-    generator_.speedStep = m / 10.0f;
+    g.present = true;
+    g.sinceLast = manager->timeFromLastWallCreation;
+    g.interval = manager->timeToNextWall;
+    g.speed = manager->wall_speed;
+    g.groupSize = manager->wall_scale_y;
+    g.groups = manager->numberOfWalls;
+    g.lastLevelGroups = manager->lastNumberOfWalls;
+    g.level = manager->level;
+    g.wallIndex = manager->wallIndex;
+    g.powerIndex = manager->powerIndex;
+    g.turnDirection = manager->directionAngle;
+    g.speedStep = (craft != nullptr ? craft->GetSpeedMultiplier() : 1.0f) / 10.0f;
     const engine::Screen& screen = scene.ScreenInfo();
-    generator_.spawnX = scene.MainCamera()
-                            .ScreenToWorldPoint({static_cast<float>(screen.width),
-                                                 static_cast<float>(screen.height / 2), 0.0f})
-                            .x;
-    wallTable_ = &manager->wallTable;
-    powerTable_ = &manager->powerTable;
+    g.spawnX = scene.MainCamera()
+                   .ScreenToWorldPoint({static_cast<float>(screen.width), static_cast<float>(screen.height / 2), 0.0f})
+                   .x;
+    return g;
 }
 
 // Pairs that touched at the latest contact check have had their push already.
@@ -223,12 +206,15 @@ void WallForecast::TakeTouches(const engine::Scene& scene) {
 
 // Blocks that begin to touch speed each other up, one after the other as the contacts report.
 void WallForecast::Contacts() {
-    std::sort(blocks_.begin(), blocks_.end(), [](const Block& a, const Block& b) { return a.p.x < b.p.x; });
+    // Swept along x, but reported in the order the blocks were made, which blocks_ keeps.
+    byX_.resize(blocks_.size());
+    for (std::size_t i = 0; i < byX_.size(); ++i) byX_[i] = i;
+    std::sort(byX_.begin(), byX_.end(), [this](std::size_t a, std::size_t b) { return blocks_[a].p.x < blocks_[b].p.x; });
     touchingNext_.clear();
-    for (std::size_t i = 0; i < blocks_.size(); ++i) {
-        for (std::size_t j = i + 1; j < blocks_.size(); ++j) {
-            Block& a = blocks_[i];
-            Block& b = blocks_[j];
+    for (std::size_t i = 0; i < byX_.size(); ++i) {
+        for (std::size_t j = i + 1; j < byX_.size(); ++j) {
+            Block& a = blocks_[byX_[i]];
+            Block& b = blocks_[byX_[j]];
             if (b.p.x - a.p.x > a.reach + b.reach) break;
             if (!Touch(a, b)) continue;
             const std::uint64_t key = PairKey(a.id, b.id);
@@ -241,8 +227,6 @@ void WallForecast::Contacts() {
         }
     }
     std::swap(touching_, touchingNext_);
-    // Frames run the blocks in the order they were made.
-    std::sort(blocks_.begin(), blocks_.end(), [](const Block& a, const Block& b) { return a.id < b.id; });
 }
 
 void WallForecast::RunGenerator() {

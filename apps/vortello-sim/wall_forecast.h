@@ -11,7 +11,6 @@
 
 namespace vortello {
 class Wall;
-class WallManager;
 }  // namespace vortello
 
 namespace vortello::sim {
@@ -27,6 +26,7 @@ public:
         float x = 0.0f;
         float halfWidth = 0.5f;
         float halfHeight = 0.35f;
+        bool operator==(const Column&) const = default;
     };
     // Centre heights of the craft that touch a block.
     struct Closed {
@@ -80,6 +80,7 @@ private:
         int turnDirection = -1;
         float speedStep = 0.1f;
         float spawnX = 0.0f;
+        bool operator==(const Generator&) const = default;
     };
 
     // The state after one frame of the forecast, the first as the scene is now.
@@ -91,13 +92,13 @@ private:
     };
 
     bool OnCourse(const engine::Scene& scene, Column column) const;
-    static bool SameGenerator(const WallManager& manager, const Generator& generator, int patrolDirection);
-    static bool SameBlock(const Wall& wall, const Block& block);
+    static bool SameBlock(const Block& now, const Block& foreseen);
+    static Block FromWall(const Wall& wall);
+    static Generator GeneratorOf(const engine::Scene& scene);
     void Rebuild(const engine::Scene& scene, Column column);
     void AddFrame();
     void Record(Frame& frame) const;
     void TakeBlocks(const engine::Scene& scene);
-    void TakeGenerator(const engine::Scene& scene);
     void TakeTouches(const engine::Scene& scene);
     void Contacts();
     void RunGenerator();
@@ -123,6 +124,7 @@ private:
     const std::vector<double>* powerTable_ = nullptr;
     std::vector<Block> blocks_;
     std::vector<const engine::PolygonCollider*> outlines_;  // of the blocks taken from the scene
+    std::vector<std::size_t> byX_;
     std::unordered_set<std::uint64_t> touching_;
     std::unordered_set<std::uint64_t> touchingNext_;
     std::uint32_t nextId_ = 0;

@@ -50,6 +50,7 @@ struct Rect {
     bool Overlaps(const Rect& o) const {
         return x <= o.xMax() && o.x <= xMax() && y <= o.yMax() && o.y <= yMax();
     }
+    bool operator==(const Rect&) const = default;
 };
 
 constexpr float kDegreesToRadians = 3.14159265358979323846f / 180.0f;
