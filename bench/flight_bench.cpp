@@ -12,6 +12,7 @@
 #include "flight/player.h"
 #include "flight/wall_manager.h"
 #include "game/game_runtime.h"
+#include "game/test_adapters.h"
 #include "platform/date_text.h"
 
 namespace {
@@ -36,7 +37,8 @@ void BM_FlightOfThousandGroups(benchmark::State& state) {
     std::size_t mostObjects = 0;
     std::vector<double> stepMicros;
     for (auto _ : state) {
-        game::GameRuntime runtime({1, MakeLocalTime(2026, 6, 1, 12), false}, std::make_unique<MemorySettings>());
+        game::TestAdapters adapters({1, MakeLocalTime(2026, 6, 1, 12), false}, std::make_unique<MemorySettings>());
+        game::GameRuntime runtime(adapters);
         sim::WallPilot pilot;
         StartFlight(runtime);
         double iterationSeconds = 0.0;
@@ -51,8 +53,8 @@ void BM_FlightOfThousandGroups(benchmark::State& state) {
             ++frames;
             if (frames % 600 == 0) {
                 mostObjects = std::max(mostObjects, runtime.Scene().ObjectCount());
-                runtime.CapturedLog().TakeLines();
-                runtime.Analytics().TakeEvents();
+                adapters.CapturedLog().TakeLines();
+                adapters.Analytics().TakeEvents();
             }
         }
         mostObjects = std::max(mostObjects, runtime.Scene().ObjectCount());

@@ -104,7 +104,7 @@ void BM_Aes256CbcReference(benchmark::State& state) {
     const Bytes plain(record.BuildPlainSaveString().size(), 'x');
     const std::string key = Configuration::SaveEncryptionKey();
     const Bytes keyBytes(key.begin(), key.end());
-    const Bytes iv(16, Configuration::SAVE_IV_BYTE);
+    const Bytes iv(16, Configuration::Deployment().SAVE_IV_BYTE);
     for (auto _ : state) benchmark::DoNotOptimize(f.crypto.EncryptAes256Cbc(keyBytes, iv, plain));
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(plain.size()));
 }

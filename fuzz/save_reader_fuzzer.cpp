@@ -65,11 +65,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (data[0] == 'R') {
         record = std::string(body);
         // The cipher alone, over whatever position 4 would be.
-        (void)DecryptSaveText(world.crypto, key, body, Configuration::SAVE_IV_BYTE);
+        (void)DecryptSaveText(world.crypto, key, body, Configuration::Deployment().SAVE_IV_BYTE);
     } else {
-        auto cipher = EncryptSaveText(world.crypto, key, body, Configuration::SAVE_IV_BYTE);
+        auto cipher = EncryptSaveText(world.crypto, key, body, Configuration::Deployment().SAVE_IV_BYTE);
         if (!cipher) Fail("a plain text could not be encrypted", std::string(body));
-        if (DecryptSaveText(world.crypto, key, *cipher, Configuration::SAVE_IV_BYTE) != std::string(body))
+        if (DecryptSaveText(world.crypto, key, *cipher, Configuration::Deployment().SAVE_IV_BYTE) != std::string(body))
             Fail("the cipher did not give the text back", std::string(body));
         record = Wrap(*cipher);
     }

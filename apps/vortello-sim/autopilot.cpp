@@ -12,6 +12,7 @@
 #include "flight/pause.h"
 #include "flight/player.h"
 #include "game/state_inspector.h"
+#include "game/test_adapters.h"
 
 namespace vortello::sim {
 
@@ -143,8 +144,9 @@ int RunAutopilot(game::GameRuntime& runtime, Pilot& pilot, const SimOutput& outp
         output.Either(line, game::OrderedJson{{"flight", flight}, {"score", score}, {"coins", coins},
                                               {"gems", gems}, {"seconds", seconds}, {"frames", frames}});
         // Long runs keep memory flat: nobody reads these here.
-        runtime.CapturedLog().TakeLines();
-        runtime.Analytics().TakeEvents();
+        auto& adapters = runtime.AdaptersAs<game::TestAdapters>();
+        adapters.CapturedLog().TakeLines();
+        adapters.Analytics().TakeEvents();
     }
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     const double fps = wall > 0.0 ? static_cast<double>(totalFrames) / wall : 0.0;

@@ -13,6 +13,8 @@
 #include "adapters/stderr_log.h"
 #include "adapters/system_clock.h"
 #include "autopilot.h"
+#include "game/game_runtime.h"
+#include "game/test_adapters.h"
 #include "platform/date_text.h"
 #include "script_runner.h"
 #include "sim_options.h"
@@ -58,7 +60,7 @@ int main(int argc, char** argv) {
     if (!parsed.options) return Fail(parsed.error);
     const sim::SimOptions& options = *parsed.options;
 
-    game::GameRuntime::Options runtimeOptions;
+    game::TestAdapters::Options runtimeOptions;
     runtimeOptions.seed = options.seed;
     if (options.now) {
         const auto start = ParseSimulatorTime(*options.now);
@@ -77,7 +79,8 @@ int main(int argc, char** argv) {
     DataFolder data(options.dataDir);
     StderrLog settingsLog;
     auto settings = std::make_unique<FileSettings>(data.Path() / "settings.json", settingsLog);
-    game::GameRuntime runtime(runtimeOptions, std::move(settings));
+    game::TestAdapters adapters(runtimeOptions, std::move(settings));
+    game::GameRuntime runtime(adapters);
     const sim::SimOutput output(stdout, options.json);
     sim::WallPilot pilot;
 

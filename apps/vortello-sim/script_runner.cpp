@@ -84,9 +84,11 @@ std::optional<std::vector<std::string>> SplitJsonValues(const std::string& text)
 }
 
 ScriptRunner::ScriptRunner(game::GameRuntime& runtime, const SimOutput& output, Pilot* pilot)
-    : runtime_(runtime), inspector_(runtime.Scene()), output_(output), pilot_(pilot) {
-    logPrinted_ = runtime_.CapturedLog().Lines().size();
-    eventsPrinted_ = runtime_.Analytics().Events().size();
+    : runtime_(runtime),
+      adapters_(runtime.AdaptersAs<game::TestAdapters>()),
+      inspector_(runtime.Scene()), output_(output), pilot_(pilot) {
+    logPrinted_ = adapters_.CapturedLog().Lines().size();
+    eventsPrinted_ = adapters_.Analytics().Events().size();
 }
 
 ScriptRunner::Outcome ScriptRunner::Run(std::istream& script) {
@@ -112,7 +114,7 @@ std::optional<ScriptRunner::Failure> ScriptRunner::Execute(const std::string& co
     if (command == "now") {
         const auto time = ParseSimulatorTime(rest);
         if (!time) return usage("now needs YYYY-MM-DD HH:MM:SS, got '" + rest + "'");
-        runtime_.SetDeviceTime(*time);
+        adapters_.SetDeviceTime(*time);
         return std::nullopt;
     }
     if (command == "frames") {
@@ -262,13 +264,13 @@ std::optional<ScriptRunner::Failure> ScriptRunner::Expect(const std::string& res
 }
 
 void ScriptRunner::PrintLog() {
-    const auto lines = runtime_.CapturedLog().Lines();
+    const auto lines = adapters_.CapturedLog().Lines();
     for (std::size_t i = logPrinted_; i < lines.size(); ++i) output_.Either(lines[i], Json{{"log", lines[i]}});
     logPrinted_ = lines.size();
 }
 
 void ScriptRunner::PrintEvents() {
-    const auto events = runtime_.Analytics().Events();
+    const auto events = adapters_.Analytics().Events();
     for (std::size_t i = eventsPrinted_; i < events.size(); ++i) {
         Json parameters = Json::object();
         for (const auto& p : events[i].parameters)

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/game_runtime.h"
+#include "game/test_adapters.h"
 #include "game/state_inspector.h"
 #include "pilot.h"
 #include "sim_output.h"
@@ -39,6 +40,7 @@ private:
     void PrintEvents();
 
     game::GameRuntime& runtime_;
+    game::TestAdapters& adapters_;
     game::StateInspector inspector_;
     const SimOutput& output_;
     Pilot* pilot_;

@@ -35,7 +35,9 @@ ParsedDesktopOptions ParseDesktopOptions(const std::vector<std::string>& argumen
         } else if (arg == "--seed") {
             const std::string* v = value();
             if (v == nullptr) return missing();
-            if (!ParseNumber(*v, options.seed)) return {std::nullopt, "--seed needs a whole number, got '" + *v + "'"};
+            std::uint64_t seed = 0;
+            if (!ParseNumber(*v, seed)) return {std::nullopt, "--seed needs a whole number, got '" + *v + "'"};
+            options.seed = seed;
         } else if (arg == "--frames") {
             const std::string* v = value();
             if (v == nullptr) return missing();

@@ -8,7 +8,7 @@
 namespace vortello::desktop {
 
 struct DesktopOptions {
-    std::uint64_t seed = 1;
+    std::optional<std::uint64_t> seed;  // of the game's pseudo-random choices; default: a fresh one
     std::optional<std::string> dataDir;
     std::optional<std::string> screenshot;
     int frames = 120;
@@ -25,8 +25,10 @@ inline constexpr const char* kUsage =
     "usage: vortello [--seed N] [--data DIR] [--size WxH] [--mute] [--verbose]\n"
     "                [--screenshot FILE.png [--frames N] [--taps [--showcase]]]\n"
     "  click, touch or space: tap (space never lands on a control); Escape: pause\n"
+    "  --seed N        repeat the walls and gifts of an earlier run (default: new ones each run)\n"
     "  --data DIR      where local progress is kept (default $XDG_DATA_HOME/vortello or ~/.local/share/vortello)\n"
-    "  --screenshot    run N frames (default 120) without a visible window and write a PNG\n"
+    "  --screenshot    run N frames (default 120) without a visible window and write a PNG; the run\n"
+    "                  keeps its progress in a temporary folder unless --data is given\n"
     "  --taps          with --screenshot: start a flight and let the pilot fly it\n"
     "  --showcase      with --taps: fly a craft with a power and one slow-down in stock, so the\n"
     "                  picture shows every flight control";

@@ -4,13 +4,14 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "adapters/file_settings.h"
 #include "adapters/stderr_log.h"
-#include "adapters/system_clock.h"
+#include "adapters/temporary_folder.h"
 #include "desktop_app.h"
 #include "desktop_options.h"
 #include "autopilot.h"
@@ -18,6 +19,7 @@
 #include "flight/game_manager.h"
 #include "flight/player.h"
 #include "progress/cloud_variables.h"
+#include "game/desktop_adapters.h"
 #include "game/game_runtime.h"
 #include "input_router.h"
 
@@ -33,20 +35,36 @@ constexpr int kShowcaseCraft = 1;
 
 class RuntimeFrames : public desktop::FrameSource {
 public:
-    explicit RuntimeFrames(game::GameRuntime& runtime, bool echo) : runtime_(runtime), echo_(echo) {}
+    explicit RuntimeFrames(game::GameRuntime& runtime) : runtime_(runtime) {}
     engine::Scene& Scene() override { return runtime_.Scene(); }
-    void Frame() override {
-        runtime_.Frame();
-        // Nobody reads these here; taking them keeps a long session's memory flat.
-        for (const std::string& line : runtime_.CapturedLog().TakeLines())
-            if (echo_) std::fprintf(stderr, "%s\n", line.c_str());
-        runtime_.Analytics().TakeEvents();
-    }
+    void Frame() override { runtime_.Frame(); }
 
 private:
     game::GameRuntime& runtime_;
-    bool echo_;
 };
+
+// Where this run keeps its progress: the player's folder, the one given, or for screenshot runs a
+// temporary one, so a scripted flight never touches the player's best score.
+struct DataFolder {
+    std::filesystem::path path;
+    std::unique_ptr<TemporaryFolder> temporary;
+};
+
+std::optional<DataFolder> ChooseDataFolder(const desktop::DesktopOptions& options) {
+    DataFolder folder;
+    if (options.dataDir) {
+        folder.path = *options.dataDir;
+    } else if (options.screenshot) {
+        folder.temporary = std::make_unique<TemporaryFolder>("vortello-screenshot");
+        folder.path = folder.temporary->Path();
+    } else if (const auto standard = desktop::DefaultDataFolder()) {
+        folder.path = *standard;
+    } else {
+        std::fprintf(stderr, "vortello: no place for local progress; set HOME or XDG_DATA_HOME, or pass --data DIR\n");
+        return std::nullopt;
+    }
+    return folder;
+}
 
 // A player for screenshot runs: leaves the menu by its play control, starts the flight, then lets
 // the simulator's pilot fly so the picture shows a flight in progress.
@@ -91,25 +109,21 @@ int main(int argc, char** argv) {
         return desktop::kExitOk;
     }
 
-    const auto folder = options.dataDir ? options.dataDir : desktop::DefaultDataFolder();
-    if (!folder) {
-        std::fprintf(stderr, "vortello: no place for local progress; set HOME or XDG_DATA_HOME, or pass --data DIR\n");
-        return desktop::kExitUsage;
-    }
+    const auto folder = ChooseDataFolder(options);
+    if (!folder) return desktop::kExitUsage;
     std::error_code error;
-    std::filesystem::create_directories(*folder, error);
-    if (error) {
-        std::fprintf(stderr, "vortello: cannot create %s: %s\n", folder->c_str(), error.message().c_str());
+    std::filesystem::create_directories(folder->path, error);
+    if (error || !std::filesystem::is_directory(folder->path, error)) {
+        std::fprintf(stderr, "vortello: cannot use %s as the data folder: %s\n", folder->path.c_str(),
+                     error ? error.message().c_str() : "it is not a folder");
         return desktop::kExitFailed;
     }
 
     StderrLog settingsLog;
-    auto settings = std::make_unique<FileSettings>(std::filesystem::path(*folder) / "settings.json", settingsLog);
-    game::GameRuntime::Options runtimeOptions;
-    runtimeOptions.seed = options.seed;
-    runtimeOptions.startTime = SystemClock().LocalNow();
-    game::GameRuntime runtime(runtimeOptions, std::move(settings));
-    RuntimeFrames frames(runtime, options.verbose);
+    auto settings = std::make_unique<FileSettings>(folder->path / "settings.json", settingsLog);
+    game::DesktopAdapters adapters({.seed = options.seed, .verbose = options.verbose}, std::move(settings));
+    game::GameRuntime runtime(adapters);
+    RuntimeFrames frames(runtime);
 
     desktop::AppSettings app;
     app.width = options.width;

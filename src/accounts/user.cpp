@@ -43,12 +43,12 @@ void User::ListMethods(engine::MethodList& methods) {
 
 void User::Awake() {
     if (services_ != nullptr && services_->log != nullptr) services_->log->Info("App: User: Awake!");
-    instance = this;
+    ClaimInstance(this);
     internetStatus = true;
 }
 
 void User::OnDestroy() {
-    if (instance == this) instance = nullptr;
+    ReleaseInstance(this);
 }
 
 bool User::IsUserAuthenticated() const {

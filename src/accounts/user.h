@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "engine/component.h"
+#include "engine/shared_instance.h"
 #include "platform/services.h"
 
 namespace vortello {
@@ -11,7 +12,7 @@ namespace vortello {
 // The player's session. Minimal for now: no games service is connected, so nobody signs in unless
 // localUserId and localUserAuthenticated are set by hand; saves are skipped, loads and sign-ins are
 // only requested, and without sign-in the score exchange fails at once with the sign-in text.
-class User : public engine::ComponentOf<User> {
+class User : public engine::ComponentOf<User>, public engine::SharedInstance<User> {
 public:
     explicit User(Services* services) : services_(services) {}
 
@@ -21,7 +22,6 @@ public:
     void Awake() override;
     void OnDestroy() override;
 
-    static inline User* instance = nullptr;
 
     std::string GetUserId() const { return localUserId; }
     bool IsUserAuthenticated() const;

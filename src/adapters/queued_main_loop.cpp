@@ -1,5 +1,7 @@
 #include "adapters/queued_main_loop.h"
 
+#include <exception>
+#include <string>
 #include <utility>
 
 namespace vortello {
@@ -24,16 +26,16 @@ void QueuedMainLoop::Drain() {
         batch.pop_front();
         try {
             work();
+        } catch (const std::exception& e) {
+            Report(e.what());
         } catch (...) {
-            // Keep what this frame had not run yet ahead of newer work, then let the caller see the fault.
-            std::lock_guard lock(mutex_);
-            while (!batch.empty()) {
-                queue_.push_front(std::move(batch.back()));
-                batch.pop_back();
-            }
-            throw;
+            Report("unknown exception");
         }
     }
+}
+
+void QueuedMainLoop::Report(const char* reason) const {
+    if (log_ != nullptr) log_->Error(std::string("App: MainLoop: work failed: ") + reason);
 }
 
 std::size_t QueuedMainLoop::Pending() const {

@@ -52,7 +52,7 @@ bool AdManager::PremiumActive() {
 
 void AdManager::Awake() {
     Info("App: AdManager: Awake!");
-    instance = this;
+    ClaimInstance(this);
     adShown = false;
     requestRewardedAd = false;
 }
@@ -62,7 +62,7 @@ void AdManager::Start() {
 }
 
 void AdManager::OnDestroy() {
-    if (instance == this) instance = nullptr;
+    ReleaseInstance(this);
 }
 
 // No banner network is connected yet.

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "engine/component.h"
+#include "engine/shared_instance.h"
 #include "platform/services.h"
 
 namespace vortello {
@@ -11,7 +12,7 @@ namespace vortello {
 // Advertisement orchestration. Minimal for now: no network is connected yet, so loads are only
 // requested, premium players are served at once, and the reward and failure handlers carry the
 // effects the flight relies on.
-class AdManager : public engine::ComponentOf<AdManager> {
+class AdManager : public engine::ComponentOf<AdManager>, public engine::SharedInstance<AdManager> {
 public:
     explicit AdManager(Services* services) : services_(services) {}
 
@@ -22,7 +23,6 @@ public:
     void Start() override;
     void OnDestroy() override;
 
-    static inline AdManager* instance = nullptr;
 
     void RequestBanner();
     void DeleteBanner();

@@ -11,11 +11,11 @@ void FirebaseInterface::ListFields(engine::FieldList& fields) {
 
 void FirebaseInterface::Awake() {
     (void)services_;
-    instance = this;
+    ClaimInstance(this);
 }
 
 void FirebaseInterface::OnDestroy() {
-    if (instance == this) instance = nullptr;
+    ReleaseInstance(this);
 }
 
 }  // namespace vortello

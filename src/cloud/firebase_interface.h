@@ -5,13 +5,14 @@
 #include <vector>
 
 #include "engine/component.h"
+#include "engine/shared_instance.h"
 #include "platform/services.h"
 
 namespace vortello {
 
 // The cloud backend. Minimal for now: no backend is connected, so it never becomes initialised; it
 // holds the score-save flag the flight sets and records the rights checks asked of it.
-class FirebaseInterface : public engine::ComponentOf<FirebaseInterface> {
+class FirebaseInterface : public engine::ComponentOf<FirebaseInterface>, public engine::SharedInstance<FirebaseInterface> {
 public:
     explicit FirebaseInterface(Services* services) : services_(services) {}
 
@@ -20,7 +21,6 @@ public:
     void Awake() override;
     void OnDestroy() override;
 
-    static inline FirebaseInterface* instance = nullptr;
 
     // Asks for the administrator and tester rights of a player; no backend answers yet.
     void CheckAdminRights(const std::string& userId) { rightsChecks.push_back(userId); }

@@ -8,7 +8,14 @@
 
 namespace vortello::engine {
 
-Component::~Component() = default;
+Component::~Component() {
+    if (life_) *std::const_pointer_cast<bool>(life_) = false;
+}
+
+const std::shared_ptr<const bool>& Component::LifeFlag() const {
+    if (!life_) life_ = std::make_shared<bool>(true);
+    return life_;
+}
 
 void Component::ListFields(FieldList&) {}
 void Component::ListMethods(MethodList&) {}
@@ -32,7 +39,7 @@ bool Component::IsActiveAndEnabled() const {
 RoutineHandle Component::StartRoutine(Routine routine) {
     if (owner_ == nullptr || !owner_->ActiveInHierarchy()) return 0;
     const RoutineHandle id = nextRoutineId_++;
-    routine.Begin(World().Routines(), id);
+    World().Guarded(*this, "routine", [&] { routine.Begin(World().Routines(), id); });
     if (!routine.Done()) routines_.push_back(std::move(routine));
     return id;
 }
@@ -59,7 +66,7 @@ void Component::ResumeRoutines(ResumePoint point, const RoutineClock& clock) {
     resuming_ = true;
     for (std::size_t i = 0; i < count && i < routines_.size(); ++i) {
         if (destroyRequested_ || owner_ == nullptr || !owner_->ActiveInHierarchy()) break;
-        routines_[i].ResumeIfDue(point, clock);
+        World().Guarded(*this, "routine", [&] { routines_[i].ResumeIfDue(point, clock); });
     }
     resuming_ = false;
     std::erase_if(routines_, [](const Routine& r) { return r.Done(); });

@@ -67,6 +67,10 @@ public:
     bool IsActiveAndEnabled() const;
     // Start has run: a component made during a frame starts and updates from the next one.
     bool Started() const { return started_; }
+    // Destroyed: removed at the end of this frame, or already.
+    bool IsDestroyed() const { return destroyRequested_; }
+    // Reads false once the component no longer exists; made on first request (see Handle).
+    const std::shared_ptr<const bool>& LifeFlag() const;
 
     // Starts a routine; it runs at once up to its first wait.
     RoutineHandle StartRoutine(Routine routine);
@@ -101,6 +105,7 @@ private:
     unsigned kinds_ = 0;
     std::vector<Routine> routines_;
     RoutineHandle nextRoutineId_ = 1;
+    mutable std::shared_ptr<const bool> life_;
 };
 
 // Supplies Clone for a concrete component type.

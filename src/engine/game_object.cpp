@@ -14,7 +14,14 @@ namespace vortello::engine {
 
 GameObject::GameObject(Scene& scene, std::string name) : scene_(&scene), name_(std::move(name)) {}
 
-GameObject::~GameObject() = default;
+GameObject::~GameObject() {
+    if (life_) *std::const_pointer_cast<bool>(life_) = false;
+}
+
+const std::shared_ptr<const bool>& GameObject::LifeFlag() const {
+    if (!life_) life_ = std::make_shared<bool>(true);
+    return life_;
+}
 
 std::string GameObject::Path() const {
     return parent_ == nullptr ? name_ : parent_->Path() + "/" + name_;

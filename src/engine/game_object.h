@@ -40,6 +40,8 @@ public:
     bool ActiveInHierarchy() const;
     void SetActive(bool active);
     bool IsDestroyed() const { return destroyed_; }
+    // Reads false once the object no longer exists; made on first request (see Handle).
+    const std::shared_ptr<const bool>& LifeFlag() const;
 
     Scene& World() const { return *scene_; }
     GameObject* Parent() const { return parent_; }
@@ -126,6 +128,7 @@ private:
     std::vector<GameObject*> childViews_;
     std::vector<std::unique_ptr<Component>> components_;
     std::vector<Component*> componentViews_;
+    mutable std::shared_ptr<const bool> life_;
 };
 
 }  // namespace vortello::engine

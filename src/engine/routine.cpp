@@ -1,5 +1,7 @@
 #include "engine/routine.h"
 
+#include <utility>
+
 namespace vortello::engine {
 
 namespace {
@@ -29,7 +31,12 @@ void Routine::Begin(const RoutineClock& clock, RoutineHandle id) {
     id_ = id;
     if (!handle_) return;
     handle_.promise().clock = &clock;
+    Resume();
+}
+
+void Routine::Resume() {
     handle_.resume();
+    if (auto failure = std::exchange(handle_.promise().failure, nullptr)) std::rethrow_exception(failure);
 }
 
 void Routine::ResumeIfDue(ResumePoint point, const RoutineClock& clock) {
@@ -38,7 +45,7 @@ void Routine::ResumeIfDue(ResumePoint point, const RoutineClock& clock) {
     promise.clock = &clock;
     if (!IsDue(promise, point, clock)) return;
     promise.wait = WaitKind::None;
-    handle_.resume();
+    Resume();
 }
 
 }  // namespace vortello::engine

@@ -2,6 +2,7 @@
 
 #include <coroutine>
 #include <cstdint>
+#include <exception>
 #include <utility>
 
 namespace vortello::engine {
@@ -34,8 +35,9 @@ public:
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
-        // A throwing routine simply ends; failures are reported by the routine's own code.
-        void unhandled_exception() {}
+        // A throwing routine ends; the failure goes to whoever resumed it (the owning component's report).
+        void unhandled_exception() { failure = std::current_exception(); }
+        std::exception_ptr failure;
     };
 
     Routine() = default;
@@ -58,13 +60,14 @@ public:
     void Cancel() { cancelled_ = true; }
     RoutineHandle Id() const { return id_; }
 
-    // Runs the routine up to its first wait.
+    // Runs the routine up to its first wait. Rethrows what the routine threw; it has ended then.
     void Begin(const RoutineClock& clock, RoutineHandle id);
-    // Resumes the routine when its wait is over at this point of the frame.
+    // Resumes the routine when its wait is over at this point of the frame; rethrows as Begin does.
     void ResumeIfDue(ResumePoint point, const RoutineClock& clock);
 
 private:
     explicit Routine(std::coroutine_handle<promise_type> handle) : handle_(handle) {}
+    void Resume();
     void Reset() {
         if (handle_) handle_.destroy();
         handle_ = {};

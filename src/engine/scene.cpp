@@ -1,6 +1,8 @@
 #include "engine/scene.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
 
 #include "engine/button.h"
 #include "engine/inspector.h"
@@ -31,9 +33,10 @@ bool MatchesPath(const GameObject& object, std::string_view path) {
 }
 }  // namespace
 
-Scene::Scene() = default;
+Scene::Scene() { world_.MakeCurrent(); }
 
 Scene::~Scene() {
+    world_.MakeCurrent();
     // Tear down like a scene unload: every awoken component hears OnDisable and OnDestroy once.
     for (auto& root : roots_) {
         if (!root->IsDestroyed()) Destroy(*root);
@@ -182,15 +185,29 @@ std::vector<GameObject*> Scene::FindAllWithTag(std::string_view tag) const {
     return found;
 }
 
+void Scene::ReportFailure(const Component& component, std::string_view what, std::string_view reason) const {
+    std::string line = "App: ";
+    line.append(component.TypeName()).append(": ").append(what).append(" failed: ").append(reason);
+    ReportLine(line);
+}
+
+void Scene::ReportLine(const std::string& line) const {
+    if (failureSink_) {
+        failureSink_(line);
+    } else {
+        std::fprintf(stderr, "%s\n", line.c_str());
+    }
+}
+
 void Scene::Activate(Component& component) {
     if (component.destroyRequested_) return;
     if (!component.awoken_) {
         component.awoken_ = true;
-        component.Awake();
+        Guarded(component, "Awake", [&] { component.Awake(); });
     }
     if (component.enabled_ && !component.enabledCalled_ && component.owner_->ActiveInHierarchy()) {
         component.enabledCalled_ = true;
-        component.OnEnable();
+        Guarded(component, "OnEnable", [&] { component.OnEnable(); });
     }
 }
 
@@ -201,7 +218,7 @@ void Scene::Deactivate(Component& component) {
         renderer->visible_ = false;
     if (!component.enabledCalled_) return;
     component.enabledCalled_ = false;
-    component.OnDisable();
+    Guarded(component, "OnDisable", [&] { component.OnDisable(); });
 }
 
 template <class T>
@@ -228,6 +245,7 @@ std::vector<Component*> Scene::ActiveComponents() const {
 }
 
 void Scene::Step(double frameSeconds) {
+    world_.MakeCurrent();
     time_.frameCount += 1;
     time_.unscaledDeltaTime = frameSeconds;
     time_.deltaTime = frameSeconds * time_.timeScale;
@@ -235,7 +253,15 @@ void Scene::Step(double frameSeconds) {
     time_.time += time_.deltaTime;
     routineClock_ = {time_.time, time_.unscaledTime, time_.frameCount};
 
-    for (const auto& hook : frameStartHooks_) hook();
+    for (const auto& hook : frameStartHooks_) {
+        try {
+            hook();
+        } catch (const std::exception& e) {
+            ReportLine(std::string("App: Scene: frame-start work failed: ") + e.what());
+        } catch (...) {
+            ReportLine("App: Scene: frame-start work failed: unknown exception");
+        }
+    }
     input_.BeginFrame();
     tapLandedOnControl_ = !input_.presses_.empty() ||
                           std::any_of(input_.taps_.begin(), input_.taps_.end(),
@@ -258,7 +284,7 @@ void Scene::Step(double frameSeconds) {
 void Scene::DispatchPresses() {
     for (GameObject* control : input_.presses_) {
         if (!IsLive(control) || !control->ActiveInHierarchy()) continue;
-        if (auto* button = control->GetComponent<Button>()) button->Press();
+        if (auto* button = control->GetComponent<Button>()) Guarded(*button, "press", [button] { button->Press(); });
     }
     if (!input_.presses_.empty()) return;
     // A plain tap presses the topmost button under it.
@@ -272,7 +298,7 @@ void Scene::DispatchPresses() {
                 if (layout != nullptr && layout->ScreenRect().Contains(tap)) top = button;
             });
         }
-        if (top != nullptr) top->Press();
+        if (top != nullptr) Guarded(*top, "press", [top] { top->Press(); });
     }
 }
 
@@ -312,7 +338,7 @@ void Scene::RunStarts() {
     for (Component* c : ActiveComponents()) {
         if (c->started_ || !c->IsActiveAndEnabled()) continue;
         c->started_ = true;
-        c->Start();
+        Guarded(*c, "Start", [c] { c->Start(); });
     }
 }
 
@@ -372,17 +398,21 @@ void Scene::ReportContacts() {
         const std::vector<Component*> listenersB = objectB.Components();
         for (Component* c : listenersA) {
             if (!c->IsActiveAndEnabled()) continue;
-            if (trigger)
-                c->OnTriggerEnter(*b);
-            else
-                c->OnCollisionEnter({&objectB, b, a});
+            Guarded(*c, "contact", [&] {
+                if (trigger)
+                    c->OnTriggerEnter(*b);
+                else
+                    c->OnCollisionEnter({&objectB, b, a});
+            });
         }
         for (Component* c : listenersB) {
             if (!c->IsActiveAndEnabled()) continue;
-            if (trigger)
-                c->OnTriggerEnter(*a);
-            else
-                c->OnCollisionEnter({&objectA, a, b});
+            Guarded(*c, "contact", [&] {
+                if (trigger)
+                    c->OnTriggerEnter(*a);
+                else
+                    c->OnCollisionEnter({&objectA, a, b});
+            });
         }
     }
 }
@@ -394,7 +424,7 @@ void Scene::RunUpdates() {
             // Created during this frame: starts now, updates from the next frame on.
             continue;
         }
-        c->Update();
+        Guarded(*c, "Update", [c] { c->Update(); });
     }
 }
 
@@ -427,7 +457,7 @@ void Scene::CheckVisibility() {
         if (!wasVisible || visibleNow) continue;
         const std::vector<Component*> listeners = renderer->Object().Components();
         for (Component* c : listeners)
-            if (c->IsActiveAndEnabled()) c->OnBecameInvisible();
+            if (c->IsActiveAndEnabled()) Guarded(*c, "OnBecameInvisible", [c] { c->OnBecameInvisible(); });
     }
 }
 
@@ -447,11 +477,11 @@ void Scene::FinishDestruction(GameObject& object) {
         c->StopAllRoutines();
         if (c->enabledCalled_) {
             c->enabledCalled_ = false;
-            c->OnDisable();
+            Guarded(*c, "OnDisable", [c] { c->OnDisable(); });
         }
         if (c->awoken_) {
             c->awoken_ = false;
-            c->OnDestroy();
+            Guarded(*c, "OnDestroy", [c] { c->OnDestroy(); });
         }
         std::erase_if(touching_, [c](const auto& pair) { return pair.first == c || pair.second == c; });
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -15,6 +16,7 @@
 #include "engine/routine.h"
 #include "engine/screen.h"
 #include "engine/time.h"
+#include "engine/world_scope.h"
 
 namespace vortello::engine {
 
@@ -31,6 +33,11 @@ class SpriteRenderer;
 //   7. renderers that stopped being visible report OnBecameInvisible;
 //   8. routines waiting for the end of the frame go on;
 //   9. destroyed objects and components are removed (OnDisable, OnDestroy).
+// A scene is its own world: creating, stepping or tearing it down makes it current (WorldScope),
+// so the game's shared instances are this scene's.
+//
+// An exception never leaves a hook, a press action, a routine or a frame-start hook: it is caught
+// there, reported through the failure sink ("App: Player: Update failed: ...") and the frame goes on.
 class Scene {
 public:
     Scene();
@@ -83,6 +90,23 @@ public:
     bool IsLive(const GameObject* object) const;
 
     void Step(double frameSeconds);
+    // Makes this scene's world the current one; stepping does it too.
+    void MakeCurrent() { world_.MakeCurrent(); }
+    // Where failures caught at the boundaries go; until set, they go to standard error.
+    void SetFailureSink(std::function<void(std::string_view line)> sink) { failureSink_ = std::move(sink); }
+    // Reports a failure caught on behalf of a component ("App: TypeName: what failed: reason").
+    void ReportFailure(const Component& component, std::string_view what, std::string_view reason) const;
+    // Runs a call of the component's, reporting an exception instead of letting it through.
+    template <class Call>
+    void Guarded(const Component& component, std::string_view what, Call&& call) {
+        try {
+            call();
+        } catch (const std::exception& e) {
+            ReportFailure(component, what, e.what());
+        } catch (...) {
+            ReportFailure(component, what, "unknown exception");
+        }
+    }
     void AddFrameStartHook(std::function<void()> hook) { frameStartHooks_.push_back(std::move(hook)); }
 
     // True when the pointer is over an active control that catches it (a button, a field, ...). In a
@@ -126,6 +150,7 @@ private:
     using CopyMap = std::vector<std::pair<const GameObject*, GameObject*>>;
 
     bool HooksRunning() const { return hooksRunning_; }
+    void ReportLine(const std::string& line) const;
     std::unique_ptr<GameObject> BuildCopy(const GameObject& original);
     std::unique_ptr<GameObject> CopyTree(const GameObject& original, CopyMap& map);
     GameObject& Adopt(std::unique_ptr<GameObject> object, GameObject* parent);
@@ -146,6 +171,9 @@ private:
     template <class T>
     std::vector<T*> ActiveOfKind(unsigned kind) const;
 
+    // First member: the world outlives everything the scene holds.
+    WorldScope world_;
+    std::function<void(std::string_view)> failureSink_;
     std::vector<std::unique_ptr<GameObject>> roots_;
     std::vector<std::function<void()>> frameStartHooks_;
     Time time_;

@@ -43,18 +43,18 @@ void Background::Info(std::string_view line) const {
 void Background::Awake() {
     // The flight screen first wakes inside the play press, whose restart needs this handler
     // before its first frame comes.
-    instance = this;
+    ClaimInstance(this);
     move_up_plane = Configuration::MOVE_UP_PLANE_START;
 }
 
 void Background::Start() {
     Info("App: Background: Start!");
-    instance = this;
+    ClaimInstance(this);
     move_up_plane = Configuration::MOVE_UP_PLANE_START;
 }
 
 void Background::OnDestroy() {
-    if (instance == this) instance = nullptr;
+    ReleaseInstance(this);
 }
 
 void Background::ResetBackground(bool reset_all) {

@@ -4,12 +4,13 @@
 #include <string_view>
 
 #include "engine/component.h"
+#include "engine/shared_instance.h"
 #include "platform/services.h"
 
 namespace vortello {
 
 // The flight screen's full-screen tap handler: starts the flight, flaps the craft and ends pauses.
-class Background : public engine::ComponentOf<Background> {
+class Background : public engine::ComponentOf<Background>, public engine::SharedInstance<Background> {
 public:
     explicit Background(Services* services) : services_(services) {}
 
@@ -21,7 +22,6 @@ public:
     void Update() override;
     void OnDestroy() override;
 
-    static inline Background* instance = nullptr;
 
     void ResetBackground(bool reset_all);
     void IncreaseMoveUp();

@@ -156,7 +156,7 @@ std::string GameManager::UserId() const {
 
 void GameManager::Awake() {
     Info("App: GameManager: Awake!");
-    instance = this;
+    ClaimInstance(this);
     const CloudVariables* progress = CloudVariables::instance;
     const int backgroundNumber = progress != nullptr ? progress->backgroundNumber : 0;
     const int planeNumber = progress != nullptr ? progress->planeNumber : 0;
@@ -201,7 +201,7 @@ void GameManager::Start() {
 }
 
 void GameManager::OnDestroy() {
-    if (instance == this) instance = nullptr;
+    ReleaseInstance(this);
 }
 
 void GameManager::ClearFlightCurrencies() {

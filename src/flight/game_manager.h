@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/component.h"
+#include "engine/shared_instance.h"
 #include "engine/routine.h"
 #include "platform/services.h"
 
@@ -21,7 +22,7 @@ class Player;
 
 // The spine of a flight: the craft choice, starting, ending and resuming a flight, the end panel and
 // its continue offers, and the in-flight badges.
-class GameManager : public engine::ComponentOf<GameManager> {
+class GameManager : public engine::ComponentOf<GameManager>, public engine::SharedInstance<GameManager> {
 public:
     explicit GameManager(Services* services) : services_(services) {}
 
@@ -32,7 +33,6 @@ public:
     void Start() override;
     void OnDestroy() override;
 
-    static inline GameManager* instance = nullptr;
 
     void InitializeGame();
     void setPlayer(int index);

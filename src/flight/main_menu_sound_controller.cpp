@@ -29,7 +29,7 @@ float MainMenuSoundController::ProgressVolume() {
 }
 
 void MainMenuSoundController::Awake() {
-    instance = this;
+    ClaimInstance(this);
 }
 
 void MainMenuSoundController::Start() {
@@ -40,7 +40,7 @@ void MainMenuSoundController::Start() {
 }
 
 void MainMenuSoundController::OnDestroy() {
-    if (instance == this) instance = nullptr;
+    ReleaseInstance(this);
 }
 
 void MainMenuSoundController::ChangeVolume() {

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "engine/component.h"
+#include "engine/shared_instance.h"
 #include "platform/services.h"
 
 namespace vortello {
@@ -13,7 +14,7 @@ class Slider;
 }  // namespace engine
 
 // The music volume, its slider, and muting the music around the end of a flight.
-class MainMenuSoundController : public engine::ComponentOf<MainMenuSoundController> {
+class MainMenuSoundController : public engine::ComponentOf<MainMenuSoundController>, public engine::SharedInstance<MainMenuSoundController> {
 public:
     explicit MainMenuSoundController(Services* services) : services_(services) {}
 
@@ -24,7 +25,6 @@ public:
     void Start() override;
     void OnDestroy() override;
 
-    static inline MainMenuSoundController* instance = nullptr;
 
     void ChangeVolume();
     void Mute();

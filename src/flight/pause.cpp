@@ -39,18 +39,18 @@ void Pause::Info(std::string_view line) const {
 
 void Pause::Awake() {
     // The flight screen first wakes inside the play press, whose restart resumes through here.
-    instance = this;
+    ClaimInstance(this);
 }
 
 void Pause::Start() {
     Info("App: Pause: Start!");
-    instance = this;
+    ClaimInstance(this);
     Show(smallPause, true);
     Show(bigPause, false);
 }
 
 void Pause::OnDestroy() {
-    if (instance == this) instance = nullptr;
+    ReleaseInstance(this);
 }
 
 bool Pause::CraftFlying() {

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "engine/component.h"
+#include "engine/shared_instance.h"
 #include "platform/services.h"
 
 namespace vortello {
@@ -13,7 +14,7 @@ class GameObject;
 }  // namespace engine
 
 // The pause button, its overlay and the tutorial's tap pause.
-class Pause : public engine::ComponentOf<Pause> {
+class Pause : public engine::ComponentOf<Pause>, public engine::SharedInstance<Pause> {
 public:
     explicit Pause(Services* services) : services_(services) {}
 
@@ -24,7 +25,6 @@ public:
     void Start() override;
     void OnDestroy() override;
 
-    static inline Pause* instance = nullptr;
 
     // The pointer went down on the pause button.
     void OnPointerDown();

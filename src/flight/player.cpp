@@ -90,7 +90,7 @@ void Player::Awake() {
 }
 
 void Player::OnEnable() {
-    instance = this;
+    ClaimInstance(this);
     SetGravityScale(0.0f);
     gravity = Configuration::GRAVITY_START;
     specialPowerCounter = RefilledPowerUses();
@@ -98,7 +98,7 @@ void Player::OnEnable() {
 }
 
 void Player::OnDestroy() {
-    if (instance == this) instance = nullptr;
+    ReleaseInstance(this);
 }
 
 void Player::SetState(int state) {

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "engine/component.h"
+#include "engine/shared_instance.h"
 #include "engine/math.h"
 #include "platform/services.h"
 
@@ -20,7 +21,7 @@ class SpecialPower;
 
 // The craft the player flies. Each craft object of the catalogue carries its own Player with that
 // craft's characteristics; the active one is the shared instance.
-class Player : public engine::ComponentOf<Player> {
+class Player : public engine::ComponentOf<Player>, public engine::SharedInstance<Player> {
 public:
     explicit Player(Services* services) : services_(services) {}
 
@@ -34,7 +35,6 @@ public:
     void OnTriggerEnter(engine::Collider& other) override;
     void OnBecameInvisible() override;
 
-    static inline Player* instance = nullptr;
 
     void ResetPlayer(bool reset_all, bool backgroundAction);
     void SetIdle() { SetState(0); }

@@ -86,7 +86,7 @@ LocalTime RequestFlags::Now() const {
 
 void RequestFlags::Awake() {
     Info("App: RequestFlags: Awake!");
-    instance = this;
+    ClaimInstance(this);
 }
 
 void RequestFlags::Start() {
@@ -110,7 +110,7 @@ void RequestFlags::Start() {
 }
 
 void RequestFlags::OnDestroy() {
-    if (instance == this) instance = nullptr;
+    ReleaseInstance(this);
 }
 
 void RequestFlags::Update() {

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "engine/component.h"
+#include "engine/shared_instance.h"
 #include "platform/clock.h"
 #include "platform/services.h"
 
@@ -16,7 +17,7 @@ class Text;
 // routines only raise flags; once per frame this pass looks at them in a fixed order (flight
 // controller, walls, main menu, missions, score counter, user, advertisements, shop) and runs the
 // follow-up on the main loop. Each request flag is cleared by the action that consumes it.
-class RequestFlags : public engine::ComponentOf<RequestFlags> {
+class RequestFlags : public engine::ComponentOf<RequestFlags>, public engine::SharedInstance<RequestFlags> {
 public:
     explicit RequestFlags(Services* services) : services_(services) {}
 
@@ -27,7 +28,6 @@ public:
     void Update() override;
     void OnDestroy() override;
 
-    static inline RequestFlags* instance = nullptr;
 
     // Seconds between two connectivity re-checks while the connection is known to be down.
     static constexpr int kConnectivityRecheckSeconds = 10;

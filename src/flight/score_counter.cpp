@@ -139,7 +139,7 @@ void ScoreCounter::ShowTotals() {
 
 void ScoreCounter::Start() {
     Info("App: ScoreCounter: Start!");
-    instance = this;
+    ClaimInstance(this);
     scoreCount = 0.0f;
     isCoinsLoaded = false;
     isHighScoreLoaded = false;
@@ -157,7 +157,7 @@ void ScoreCounter::Start() {
 }
 
 void ScoreCounter::OnDestroy() {
-    if (instance == this) instance = nullptr;
+    ReleaseInstance(this);
 }
 
 void ScoreCounter::UpdateScore() {

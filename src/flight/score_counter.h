@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/component.h"
+#include "engine/shared_instance.h"
 #include "platform/services.h"
 
 namespace vortello {
@@ -19,7 +20,7 @@ class Text;
 // Points of a flight, the coins per passed group, the local best, the rank at the end of a flight,
 // the next-mission line and the in-flight missions panel, and the per-flight evaluation of the daily
 // and points-based streak missions.
-class ScoreCounter : public engine::ComponentOf<ScoreCounter> {
+class ScoreCounter : public engine::ComponentOf<ScoreCounter>, public engine::SharedInstance<ScoreCounter> {
 public:
     explicit ScoreCounter(Services* services) : services_(services) {}
 
@@ -29,7 +30,6 @@ public:
     void Start() override;
     void OnDestroy() override;
 
-    static inline ScoreCounter* instance = nullptr;
 
     void UpdateScore();
     void ResetScore(bool reset_all);

@@ -14,11 +14,11 @@ void SlowDownWall::ListMethods(engine::MethodList& methods) {
 }
 
 void SlowDownWall::Start() {
-    instance = this;
+    ClaimInstance(this);
 }
 
 void SlowDownWall::OnDestroy() {
-    if (instance == this) instance = nullptr;
+    ReleaseInstance(this);
 }
 
 void SlowDownWall::OnPointerDown() {

@@ -13,7 +13,7 @@ void SoundController::ListFields(engine::FieldList& fields) {
 void SoundController::Start() {
     if (services_ != nullptr && services_->log != nullptr)
         services_->log->Info("App: SoundController: Start!");
-    instance = this;
+    ClaimInstance(this);
     if (audioData == nullptr) return;
     const LocalSettings* settings = services_ != nullptr ? services_->settings : nullptr;
     // The audio model has no mute switch of its own: the volume alone decides what is heard.
@@ -23,7 +23,7 @@ void SoundController::Start() {
 }
 
 void SoundController::OnDestroy() {
-    if (instance == this) instance = nullptr;
+    ReleaseInstance(this);
 }
 
 }  // namespace vortello

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "engine/component.h"
+#include "engine/shared_instance.h"
 #include "platform/services.h"
 
 namespace vortello {
@@ -12,7 +13,7 @@ class AudioSource;
 }
 
 // The sound-effect source and its stored volume.
-class SoundController : public engine::ComponentOf<SoundController> {
+class SoundController : public engine::ComponentOf<SoundController>, public engine::SharedInstance<SoundController> {
 public:
     explicit SoundController(Services* services) : services_(services) {}
 
@@ -21,7 +22,6 @@ public:
     void Start() override;
     void OnDestroy() override;
 
-    static inline SoundController* instance = nullptr;
 
     engine::AudioSource* audioData = nullptr;
 

@@ -40,11 +40,11 @@ void SpecialPowerController::Info(std::string_view line) const {
 }
 
 void SpecialPowerController::Start() {
-    instance = this;
+    ClaimInstance(this);
 }
 
 void SpecialPowerController::OnDestroy() {
-    if (instance == this) instance = nullptr;
+    ReleaseInstance(this);
 }
 
 void SpecialPowerController::OnPointerDown() {

@@ -4,12 +4,13 @@
 #include <string_view>
 
 #include "engine/component.h"
+#include "engine/shared_instance.h"
 #include "platform/services.h"
 
 namespace vortello {
 
 // The power button of the flight screen: each press spends one of the craft's power uses.
-class SpecialPowerController : public engine::ComponentOf<SpecialPowerController> {
+class SpecialPowerController : public engine::ComponentOf<SpecialPowerController>, public engine::SharedInstance<SpecialPowerController> {
 public:
     explicit SpecialPowerController(Services* services) : services_(services) {}
 
@@ -18,7 +19,6 @@ public:
     void Start() override;
     void OnDestroy() override;
 
-    static inline SpecialPowerController* instance = nullptr;
 
     // The pointer went down on the power button.
     void OnPointerDown();

@@ -122,7 +122,7 @@ float WallManager::SpeedMultiplier() const {
 
 void WallManager::Start() {
     Info("App: WallManager: Start!");
-    instance = this;
+    ClaimInstance(this);
     isGamePaused = false;
     slowDownWall = false;
     spawnGem = false;
@@ -142,7 +142,7 @@ void WallManager::Start() {
 }
 
 void WallManager::OnDestroy() {
-    if (instance == this) instance = nullptr;
+    ReleaseInstance(this);
 }
 
 void WallManager::setWall(int index) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/component.h"
+#include "engine/shared_instance.h"
 #include "platform/services.h"
 
 namespace vortello {
@@ -18,7 +19,7 @@ class Wall;
 // Wall generator: spawns groups of blocks at the right edge at heights and powers read in a cycle
 // from fixed tables, speeds the flight up with every group, grows the groups every ten, and owes a
 // gem at every level-up.
-class WallManager : public engine::ComponentOf<WallManager> {
+class WallManager : public engine::ComponentOf<WallManager>, public engine::SharedInstance<WallManager> {
 public:
     // Seconds the spawn interval shrinks by with each group until the last speed level.
     static constexpr float kIntervalStep = 0.01f;
@@ -31,7 +32,6 @@ public:
     void Update() override;
     void OnDestroy() override;
 
-    static inline WallManager* instance = nullptr;
 
     void setWall(int index);
     void SetInitials(bool reset);

@@ -1,29 +1,16 @@
 #include "game/game_runtime.h"
 
-#include <chrono>
-
 #include "game/game_builder.h"
+#include "platform/main_loop.h"
 
 namespace vortello::game {
 
-GameRuntime::GameRuntime(Options options, std::unique_ptr<LocalSettings> settings)
-    : clock_(options.startTime),
-      clockBase_(options.startTime),
-      log_(options.echoLog),
-      crypto_(options.seed),
-      random_(options.seed),
-      settings_(std::move(settings)) {
-    services_.clock = &clock_;
-    services_.settings = settings_.get();
-    services_.log = &log_;
-    services_.analytics = &analytics_;
-    services_.crypto = &crypto_;
-    services_.mainLoop = &mainLoop_;
-    services_.random = &random_;
-    scene_ = std::make_unique<engine::Scene>();
+GameRuntime::GameRuntime(AdapterSet& adapters) : adapters_(adapters), scene_(std::make_unique<engine::Scene>()) {
+    adapters_.Attach(*scene_);
     // Completions posted by adapters run at the start of the next frame, on the main loop.
-    scene_->AddFrameStartHook([this] { mainLoop_.Drain(); });
-    BuildGame(*scene_, services_);
+    MainLoop* mainLoop = adapters_.Service().mainLoop;
+    scene_->AddFrameStartHook([mainLoop] { mainLoop->Drain(); });
+    BuildGame(*scene_, adapters_.Service());
 }
 
 GameRuntime::~GameRuntime() {
@@ -31,17 +18,8 @@ GameRuntime::~GameRuntime() {
     scene_.reset();
 }
 
-void GameRuntime::SetDeviceTime(LocalTime now) {
-    clockBase_ = now;
-    framesSinceClockBase_ = 0;
-    clock_.Set(now);
-}
-
 void GameRuntime::Frame() {
-    // Counted from the last set time so that 60 frames are exactly one second of device time.
-    ++framesSinceClockBase_;
-    const auto elapsed = std::chrono::milliseconds(framesSinceClockBase_ * 1000 / 60);
-    clock_.Set(clockBase_ + elapsed);
+    adapters_.BeforeFrame(kFrameSeconds);
     scene_->Step(kFrameSeconds);
 }
 

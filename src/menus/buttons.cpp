@@ -30,11 +30,11 @@ void Buttons::Info(std::string_view line) const {
 }
 
 void Buttons::Awake() {
-    instance = this;
+    ClaimInstance(this);
 }
 
 void Buttons::OnDestroy() {
-    if (instance == this) instance = nullptr;
+    ReleaseInstance(this);
 }
 
 void Buttons::RestartGame() {

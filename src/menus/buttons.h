@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "engine/component.h"
+#include "engine/shared_instance.h"
 #include "platform/services.h"
 
 namespace vortello {
@@ -13,7 +14,7 @@ class GameObject;
 
 // Handlers of the navigation and command buttons. For now: the flight-screen commands (carried
 // out by GameManager) and the way back from a flight to the main menu.
-class Buttons : public engine::ComponentOf<Buttons> {
+class Buttons : public engine::ComponentOf<Buttons>, public engine::SharedInstance<Buttons> {
 public:
     explicit Buttons(Services* services) : services_(services) {}
 
@@ -23,7 +24,6 @@ public:
     void Awake() override;
     void OnDestroy() override;
 
-    static inline Buttons* instance = nullptr;
 
     void RestartGame();
     void ContinueGame();

@@ -17,12 +17,12 @@ void MainMenu::ListMethods(engine::MethodList& methods) {
 
 void MainMenu::Awake() {
     (void)services_;
-    instance = this;
+    ClaimInstance(this);
     mainMenuActive = true;
 }
 
 void MainMenu::OnDestroy() {
-    if (instance == this) instance = nullptr;
+    ReleaseInstance(this);
 }
 
 void MainMenu::PlayGame() {

@@ -4,13 +4,14 @@
 #include <string_view>
 
 #include "engine/component.h"
+#include "engine/shared_instance.h"
 #include "platform/services.h"
 
 namespace vortello {
 
 // The main menu screen. Minimal for now: the ranking type, the on-screen flag, the play path and
 // the message entry points that a flight's quit uses.
-class MainMenu : public engine::ComponentOf<MainMenu> {
+class MainMenu : public engine::ComponentOf<MainMenu>, public engine::SharedInstance<MainMenu> {
 public:
     explicit MainMenu(Services* services) : services_(services) {}
 
@@ -20,7 +21,6 @@ public:
     void Awake() override;
     void OnDestroy() override;
 
-    static inline MainMenu* instance = nullptr;
 
     void PlayGame();
     void DisableEnableSaveOptions(bool enable) { saveOptionsEnabled = enable; }

@@ -159,7 +159,7 @@ CloudVariables::CloudVariables(Services* services, TemporaryRecord) : services_(
 }
 
 CloudVariables::~CloudVariables() {
-    if (instance == this) instance = nullptr;
+    ReleaseInstance(this);
 }
 
 void CloudVariables::Awake() {
@@ -169,11 +169,11 @@ void CloudVariables::Awake() {
         return;
     }
     Info("App: CloudVariables: Create new instance!");
-    instance = this;
+    ClaimInstance(this);
 }
 
 void CloudVariables::OnDestroy() {
-    if (instance == this) instance = nullptr;
+    ReleaseInstance(this);
 }
 
 LocalTime CloudVariables::Now() const {
@@ -286,7 +286,7 @@ void CloudVariables::setMainMenuAnimation() {
 
 std::string CloudVariables::EncryptString(const std::string& key, const std::string& plainText) const {
     if (services_ == nullptr || services_->crypto == nullptr) return {};
-    auto cipher = EncryptSaveText(*services_->crypto, key, plainText, Configuration::SAVE_IV_BYTE);
+    auto cipher = EncryptSaveText(*services_->crypto, key, plainText, Configuration::Deployment().SAVE_IV_BYTE);
     if (!cipher) {
         Error("App: Save data: Encryption failed");
         return {};
@@ -296,7 +296,7 @@ std::string CloudVariables::EncryptString(const std::string& key, const std::str
 
 std::string CloudVariables::DecryptString(const std::string& key, const std::string& cipherText) const {
     if (services_ == nullptr || services_->crypto == nullptr) return {};
-    auto plain = DecryptSaveText(*services_->crypto, key, cipherText, Configuration::SAVE_IV_BYTE);
+    auto plain = DecryptSaveText(*services_->crypto, key, cipherText, Configuration::Deployment().SAVE_IV_BYTE);
     if (!plain) {
         Error("App: Save data: Decryption failed");
         return {};
@@ -359,7 +359,7 @@ std::optional<std::string> CloudVariables::TryConvertClassToString() {
         return std::nullopt;
     }
     auto cipher = EncryptSaveText(*services_->crypto, Configuration::SaveEncryptionKey(), BuildPlainSaveString(),
-                                  Configuration::SAVE_IV_BYTE);
+                                  Configuration::Deployment().SAVE_IV_BYTE);
     if (!cipher) Error("App: Save data: Convert class to string failed - encryption failed");
     return cipher;
 }
@@ -392,7 +392,7 @@ CloudVariables::ReadResult CloudVariables::ReadRecordString(std::string_view rec
         std::optional<std::string> plain;
         if (services_ != nullptr && services_->crypto != nullptr)
             plain = DecryptSaveText(*services_->crypto, Configuration::SaveEncryptionKey(), parts[RECORD_SAVE_PART],
-                                    Configuration::SAVE_IV_BYTE);
+                                    Configuration::Deployment().SAVE_IV_BYTE);
         if (!plain) {
             Error("App: Save data: Convert string to class failed - save cannot be decrypted");
             return;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/component.h"
+#include "engine/shared_instance.h"
 #include "platform/clock.h"
 #include "platform/services.h"
 #include "progress/progress_enums.h"
@@ -23,7 +24,7 @@ class Text;
 // The live progress record of the signed-in player. One instance lives for the whole run; other
 // components read and write its fields directly. Its persistent part travels as the encrypted save
 // string (ConvertClassToString / ConvertStringToClass).
-class CloudVariables : public engine::ComponentOf<CloudVariables> {
+class CloudVariables : public engine::ComponentOf<CloudVariables>, public engine::SharedInstance<CloudVariables> {
 public:
     using ItemStatus = vortello::ItemStatus;
     using RewardStatus = vortello::RewardStatus;
@@ -57,7 +58,6 @@ public:
     void Awake() override;
     void OnDestroy() override;
 
-    static inline CloudVariables* instance = nullptr;
     // DateTime.MinValue of the stored format: "01.01.0001 00:00:00".
     static LocalTime MinimumDate();
 

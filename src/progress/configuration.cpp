@@ -1,5 +1,7 @@
 #include "progress/configuration.h"
 
+#include "engine/world_scope.h"
+
 #include <charconv>
 #include <regex>
 #include <system_error>
@@ -11,6 +13,8 @@ namespace vortello {
 namespace {
 
 struct CatalogueTables {
+    CatalogueTables();
+
     std::vector<ShopCategoryInterface> shop;
     std::vector<MissionInterface> missions;
     std::vector<StreakMissionInterface> streakMissions;
@@ -197,7 +201,7 @@ std::vector<MissionInterface> BuildMissions() {
 // clang-format on
 
 std::string PartnerShopRewardText() {
-    return "-10% for real models in " + Configuration::PARTNER_SHOP_NAME;
+    return "-10% for real models in " + Configuration::Deployment().PARTNER_SHOP_NAME;
 }
 
 // clang-format off
@@ -231,17 +235,15 @@ std::vector<StreakMissionInterface> BuildStreakMissions() {
 }
 // clang-format on
 
+CatalogueTables::CatalogueTables()
+    : shop(BuildShop()),
+      missions(BuildMissions()),
+      streakMissions(BuildStreakMissions()),
+      subscription{{"coins", 3}, {"gems", 3}, {"power", 0.0}, {"ads", false}} {}
+
+// Each world has its own tables: prices and prizes are set from that world's remote variables.
 CatalogueTables& Tables() {
-    // Function-local so that other static initialisers may already use the catalogue.
-    static CatalogueTables tables = [] {
-        CatalogueTables built;
-        built.shop = BuildShop();
-        built.missions = BuildMissions();
-        built.streakMissions = BuildStreakMissions();
-        built.subscription = {{"coins", 3}, {"gems", 3}, {"power", 0.0}, {"ads", false}};
-        return built;
-    }();
-    return tables;
+    return engine::WorldLocal<CatalogueTables>::Get();
 }
 
 void RefreshPartnerShopText() {
@@ -281,7 +283,7 @@ bool ParseByte(const std::string& text, std::uint8_t* out) {
 
 struct TextSetting {
     const char* name;
-    std::string* target;
+    std::string DeploymentSettings::*target;
     bool (*valid)(const std::string&);
     const char* form;
 };
@@ -314,31 +316,31 @@ bool IsShopName(const std::string& text) {
 
 const std::vector<TextSetting>& TextSettings() {
     static const std::vector<TextSetting> settings = {
-        {"GAME_SAVE_NAME", &Configuration::GAME_SAVE_NAME, IsKeyHalf, "16 visible ASCII characters"},
-        {"GAME_KEY", &Configuration::GAME_KEY, IsKeyHalf, "16 visible ASCII characters"},
-        {"APP_OWNER_ID_IOS", &Configuration::APP_OWNER_ID_IOS, IsOwnerId,
+        {"GAME_SAVE_NAME", &DeploymentSettings::GAME_SAVE_NAME, IsKeyHalf, "16 visible ASCII characters"},
+        {"GAME_KEY", &DeploymentSettings::GAME_KEY, IsKeyHalf, "16 visible ASCII characters"},
+        {"APP_OWNER_ID_IOS", &DeploymentSettings::APP_OWNER_ID_IOS, IsOwnerId,
          "six digits, a dot, 32 hexadecimal digits, a dot, four digits"},
-        {"AD_MOB_REWARDED_ID", &Configuration::AD_MOB_REWARDED_ID, IsAdMobUnit,
+        {"AD_MOB_REWARDED_ID", &DeploymentSettings::AD_MOB_REWARDED_ID, IsAdMobUnit,
          "ca-app-pub-<16 digits>/<10 digits>"},
-        {"AD_MOB_REWARDED_MENU_ID", &Configuration::AD_MOB_REWARDED_MENU_ID, IsAdMobUnit,
+        {"AD_MOB_REWARDED_MENU_ID", &DeploymentSettings::AD_MOB_REWARDED_MENU_ID, IsAdMobUnit,
          "ca-app-pub-<16 digits>/<10 digits>"},
-        {"AD_MOB_BANNER_ID", &Configuration::AD_MOB_BANNER_ID, IsAdMobUnit,
+        {"AD_MOB_BANNER_ID", &DeploymentSettings::AD_MOB_BANNER_ID, IsAdMobUnit,
          "ca-app-pub-<16 digits>/<10 digits>"},
-        {"AD_MOB_REWARDED_TEST_ID", &Configuration::AD_MOB_REWARDED_TEST_ID, IsAdMobUnit,
+        {"AD_MOB_REWARDED_TEST_ID", &DeploymentSettings::AD_MOB_REWARDED_TEST_ID, IsAdMobUnit,
          "ca-app-pub-<16 digits>/<10 digits>"},
-        {"AD_MOB_REWARDED_MENU_TEST_ID", &Configuration::AD_MOB_REWARDED_MENU_TEST_ID, IsAdMobUnit,
+        {"AD_MOB_REWARDED_MENU_TEST_ID", &DeploymentSettings::AD_MOB_REWARDED_MENU_TEST_ID, IsAdMobUnit,
          "ca-app-pub-<16 digits>/<10 digits>"},
-        {"AD_MOB_BANNER_TEST_ID", &Configuration::AD_MOB_BANNER_TEST_ID, IsAdMobUnit,
+        {"AD_MOB_BANNER_TEST_ID", &DeploymentSettings::AD_MOB_BANNER_TEST_ID, IsAdMobUnit,
          "ca-app-pub-<16 digits>/<10 digits>"},
-        {"UNITY_ADS_GAME_ID", &Configuration::UNITY_ADS_GAME_ID, IsUnityGameId,
+        {"UNITY_ADS_GAME_ID", &DeploymentSettings::UNITY_ADS_GAME_ID, IsUnityGameId,
          "9 lower-case hexadecimal characters"},
-        {"UNITY_ADS_REWARDED_ID", &Configuration::UNITY_ADS_REWARDED_ID, IsUnityUnit,
+        {"UNITY_ADS_REWARDED_ID", &DeploymentSettings::UNITY_ADS_REWARDED_ID, IsUnityUnit,
          "16 lower-case letters and digits"},
-        {"UNITY_ADS_BANNER_ID", &Configuration::UNITY_ADS_BANNER_ID, IsUnityUnit,
+        {"UNITY_ADS_BANNER_ID", &DeploymentSettings::UNITY_ADS_BANNER_ID, IsUnityUnit,
          "16 lower-case letters and digits"},
-        {"UNITY_ADS_REWARDED_MENU_ID", &Configuration::UNITY_ADS_REWARDED_MENU_ID, IsPlacementName,
+        {"UNITY_ADS_REWARDED_MENU_ID", &DeploymentSettings::UNITY_ADS_REWARDED_MENU_ID, IsPlacementName,
          "a placement name of letters, digits, '_' or '-'"},
-        {"PARTNER_SHOP_NAME", &Configuration::PARTNER_SHOP_NAME, IsShopName,
+        {"PARTNER_SHOP_NAME", &DeploymentSettings::PARTNER_SHOP_NAME, IsShopName,
          "1 to 64 characters on one line"},
     };
     return settings;
@@ -357,7 +359,7 @@ bool Configuration::ApplyDeploymentSettings(const std::map<std::string, std::str
         if (name == "SAVE_IV_BYTE") {
             std::uint8_t parsed = 0;
             if (ParseByte(value, &parsed)) {
-                SAVE_IV_BYTE = parsed;
+                Deployment().SAVE_IV_BYTE = parsed;
             } else {
                 reject(name, "rejected, expected a byte value (0 to 255, or 0x00 to 0xFF)");
             }
@@ -372,20 +374,25 @@ bool Configuration::ApplyDeploymentSettings(const std::map<std::string, std::str
         } else if (!setting->valid(value)) {
             reject(name, std::string("rejected, expected ") + setting->form);
         } else {
-            *setting->target = value;
-            if (setting->target == &PARTNER_SHOP_NAME) RefreshPartnerShopText();
+            Deployment().*setting->target = value;
+            if (setting->target == &DeploymentSettings::PARTNER_SHOP_NAME) RefreshPartnerShopText();
         }
     }
     return allApplied;
 }
 
+DeploymentSettings& Configuration::Deployment() {
+    return engine::WorldLocal<DeploymentSettings>::Get();
+}
+
 std::string Configuration::SaveEncryptionKey() {
-    return GAME_SAVE_NAME + GAME_KEY;
+    const DeploymentSettings& settings = Deployment();
+    return settings.GAME_SAVE_NAME + settings.GAME_KEY;
 }
 
 std::array<std::uint8_t, 16> Configuration::SaveInitialisationVector() {
     std::array<std::uint8_t, 16> iv{};
-    iv.fill(SAVE_IV_BYTE);
+    iv.fill(Deployment().SAVE_IV_BYTE);
     return iv;
 }
 

@@ -12,9 +12,31 @@
 
 namespace vortello {
 
+// Deployment settings. The defaults are placeholders of the right form so that development builds
+// run; a deployment replaces them through Configuration::ApplyDeploymentSettings before start-up.
+// Each world (runtime) has its own.
+struct DeploymentSettings {
+    std::string GAME_SAVE_NAME = "VortelloGameVars";  // 16 ASCII; also key half one
+    std::string GAME_KEY = "k7Qm2xR9pL4wT8zN";        // 16 ASCII; key half two
+    std::string APP_OWNER_ID_IOS = "001234.0a1b2c3d4e5f60718293a4b5c6d7e8f9.1234";
+    std::string AD_MOB_REWARDED_ID = "ca-app-pub-7305241968143207/4817263950";
+    std::string AD_MOB_REWARDED_MENU_ID = "ca-app-pub-7305241968143207/6039218475";
+    std::string AD_MOB_BANNER_ID = "ca-app-pub-7305241968143207/2958174036";
+    std::string AD_MOB_REWARDED_TEST_ID = "ca-app-pub-3940256099942544/5224354917";
+    std::string AD_MOB_REWARDED_MENU_TEST_ID = "ca-app-pub-3940256099942544/5224354917";
+    std::string AD_MOB_BANNER_TEST_ID = "ca-app-pub-3940256099942544/6300978111";
+    std::string UNITY_ADS_GAME_ID = "5a3c9e71f";
+    std::string UNITY_ADS_REWARDED_ID = "r7k2m9q4x1v8c3n6";
+    std::string UNITY_ADS_BANNER_ID = "b4t8w2j6p9s1d5h3";
+    std::string UNITY_ADS_REWARDED_MENU_ID = "Rewarded_Menu_Android";
+    std::uint8_t SAVE_IV_BYTE = 0x5A;
+    // Named in the "Day 8" streak reward text.
+    std::string PARTNER_SHOP_NAME = "Hobby Hangar";
+};
+
 // Fixed tuning values, limits, deployment settings and the content tables of the game.
-// The content tables are built together on first use; afterwards only the current shop prices and
-// the per-season league prizes change, both driven by the remote game variables.
+// The content tables are built together on first use in each world (runtime); afterwards only the
+// current shop prices and the per-season league prizes change, both driven by the remote game variables.
 struct Configuration {
     // Flight tuning. Speeds in world units per second, times in seconds.
     static constexpr float MOVE_UP_PLANE_START = 3.0f;
@@ -75,26 +97,10 @@ struct Configuration {
     static constexpr bool SWITCH_OFF_BANNER_ADS = false;
     static constexpr bool CLEAR_PLAYER_PREFS = false;
 
-    // Deployment settings. The defaults are placeholders of the right form so that development
-    // builds run; a deployment replaces them through ApplyDeploymentSettings before start-up.
-    inline static std::string GAME_SAVE_NAME = "VortelloGameVars";  // 16 ASCII; also key half one
-    inline static std::string GAME_KEY = "k7Qm2xR9pL4wT8zN";        // 16 ASCII; key half two
-    inline static std::string APP_OWNER_ID_IOS = "001234.0a1b2c3d4e5f60718293a4b5c6d7e8f9.1234";
-    inline static std::string AD_MOB_REWARDED_ID = "ca-app-pub-7305241968143207/4817263950";
-    inline static std::string AD_MOB_REWARDED_MENU_ID = "ca-app-pub-7305241968143207/6039218475";
-    inline static std::string AD_MOB_BANNER_ID = "ca-app-pub-7305241968143207/2958174036";
-    inline static std::string AD_MOB_REWARDED_TEST_ID = "ca-app-pub-3940256099942544/5224354917";
-    inline static std::string AD_MOB_REWARDED_MENU_TEST_ID = "ca-app-pub-3940256099942544/5224354917";
-    inline static std::string AD_MOB_BANNER_TEST_ID = "ca-app-pub-3940256099942544/6300978111";
-    inline static std::string UNITY_ADS_GAME_ID = "5a3c9e71f";
-    inline static std::string UNITY_ADS_REWARDED_ID = "r7k2m9q4x1v8c3n6";
-    inline static std::string UNITY_ADS_BANNER_ID = "b4t8w2j6p9s1d5h3";
-    inline static std::string UNITY_ADS_REWARDED_MENU_ID = "Rewarded_Menu_Android";
-    inline static std::uint8_t SAVE_IV_BYTE = 0x5A;
-    // Named in the "Day 8" streak reward text.
-    inline static std::string PARTNER_SHOP_NAME = "Hobby Hangar";
+    // This world's deployment settings.
+    static DeploymentSettings& Deployment();
 
-    // Overrides the deployment settings above by name. A value of the wrong form, or an unknown
+    // Overrides this world's deployment settings by name. A value of the wrong form, or an unknown
     // name, keeps the old value and adds a line to `errors` (which may be null); the values are
     // never echoed, since most of them are secrets. Returns true when every entry was applied.
     static bool ApplyDeploymentSettings(const std::map<std::string, std::string>& values,

@@ -20,11 +20,11 @@ void Missions::ListMethods(engine::MethodList& methods) {
 
 void Missions::Awake() {
     (void)services_;
-    instance = this;
+    ClaimInstance(this);
 }
 
 void Missions::OnDestroy() {
-    if (instance == this) instance = nullptr;
+    ReleaseInstance(this);
 }
 
 }  // namespace vortello

@@ -20,11 +20,11 @@ void StreakMissions::ListMethods(engine::MethodList& methods) {
 
 void StreakMissions::Awake() {
     (void)services_;
-    instance = this;
+    ClaimInstance(this);
 }
 
 void StreakMissions::OnDestroy() {
-    if (instance == this) instance = nullptr;
+    ReleaseInstance(this);
 }
 
 }  // namespace vortello

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/component.h"
+#include "engine/shared_instance.h"
 #include "platform/services.h"
 #include "progress/progress_enums.h"
 
@@ -11,7 +12,7 @@ namespace vortello {
 
 // Login-streak missions. Minimal for now: the completion check the flight calls, which has no missions to
 // check yet.
-class StreakMissions : public engine::ComponentOf<StreakMissions> {
+class StreakMissions : public engine::ComponentOf<StreakMissions>, public engine::SharedInstance<StreakMissions> {
 public:
     explicit StreakMissions(Services* services) : services_(services) {}
 
@@ -21,7 +22,6 @@ public:
     void Awake() override;
     void OnDestroy() override;
 
-    static inline StreakMissions* instance = nullptr;
 
     void CheckMissionComplete() {}
     // Refills the cards; there are no cards yet, so only the request is counted.

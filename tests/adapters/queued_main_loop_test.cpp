@@ -7,6 +7,8 @@
 #include <thread>
 #include <vector>
 
+#include "adapters/capturing_log.h"
+
 namespace vortello {
 namespace {
 
@@ -86,8 +88,9 @@ TEST(QueuedMainLoopTest, EmptyWorkIsIgnored) {
     EXPECT_NO_THROW(loop.Drain());
 }
 
-TEST(QueuedMainLoopTest, WorkThatThrowsDoesNotLoseTheRestOfTheFrame) {
-    QueuedMainLoop loop;
+TEST(QueuedMainLoopTest, WorkThatThrowsIsLoggedAndTheRestOfTheFrameRuns) {
+    CapturingLog log;
+    QueuedMainLoop loop(&log);
     std::string ran;
     loop.Post([&] { ran += 'a'; });
     loop.Post([&] {
@@ -97,8 +100,9 @@ TEST(QueuedMainLoopTest, WorkThatThrowsDoesNotLoseTheRestOfTheFrame) {
     loop.Post([&] { ran += 'b'; });
     loop.Post([&] { ran += 'c'; });
 
-    EXPECT_THROW(loop.Drain(), std::runtime_error);
-    EXPECT_EQ(ran, "a");
+    EXPECT_NO_THROW(loop.Drain());
+    EXPECT_EQ(ran, "abc");
+    EXPECT_EQ(log.Lines(), std::vector<std::string>{"App: MainLoop: work failed: boom"});
     loop.Drain();
     EXPECT_EQ(ran, "abcd");
 }

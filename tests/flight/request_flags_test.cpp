@@ -66,7 +66,7 @@ TEST_F(RequestFlagsTest, FirstFrameClearsEveryFlagAndStampsTheCheckTime) {
                               &flags.gemsSubscriptionReady,
                               &flags.missionsLoaded};
     for (bool* f : all) *f = true;
-    world.Runtime().SetDeviceTime(MakeLocalTime(2026, 6, 3, 8, 30, 0));
+    world.SetDeviceTime(MakeLocalTime(2026, 6, 3, 8, 30, 0));
     world.Frame();
     for (bool* f : all) EXPECT_FALSE(*f);
     EXPECT_EQ(FormatDateText(flags.lastCheck), "03.06.2026 08:30:00");
@@ -369,7 +369,7 @@ TEST_F(RequestFlagsTest, LostConnectionIsProbedAtMostEveryTenSeconds) {
     MainMenu& menu = *MainMenu::instance;
     User& user = *User::instance;
     const auto since = [&] {
-        return std::chrono::duration<double>(world.Runtime().DeviceTime() - flags.lastCheck).count();
+        return std::chrono::duration<double>(world.DeviceTime() - flags.lastCheck).count();
     };
     flags.internetConnectionProblem = true;
     user.internetStatus = false;

@@ -380,7 +380,7 @@ TEST_F(ScoreCounterTest, OnlyOpenMissionsAreCaughtAndTheirDateSet) {
     Progress().rewardsStatus[points50] = RewardStatus::TO_CATCH;
     Score().UpdateMissionsProgress();
     EXPECT_EQ(Mission(points50), RewardStatus::CAUGHT);
-    EXPECT_EQ(Progress().rewardsDates[points50], world.Runtime().DeviceTime());
+    EXPECT_EQ(Progress().rewardsDates[points50], world.DeviceTime());
 }
 
 TEST_F(ScoreCounterTest, StreakMissionsCompleteByPointsFromTheirDay) {

@@ -35,37 +35,37 @@ protected:
     };
 
     static std::map<std::string, std::string*> TextTargets() {
-        return {{"GAME_SAVE_NAME", &C::GAME_SAVE_NAME},
-                {"GAME_KEY", &C::GAME_KEY},
-                {"APP_OWNER_ID_IOS", &C::APP_OWNER_ID_IOS},
-                {"AD_MOB_REWARDED_ID", &C::AD_MOB_REWARDED_ID},
-                {"AD_MOB_REWARDED_MENU_ID", &C::AD_MOB_REWARDED_MENU_ID},
-                {"AD_MOB_BANNER_ID", &C::AD_MOB_BANNER_ID},
-                {"AD_MOB_REWARDED_TEST_ID", &C::AD_MOB_REWARDED_TEST_ID},
-                {"AD_MOB_REWARDED_MENU_TEST_ID", &C::AD_MOB_REWARDED_MENU_TEST_ID},
-                {"AD_MOB_BANNER_TEST_ID", &C::AD_MOB_BANNER_TEST_ID},
-                {"UNITY_ADS_GAME_ID", &C::UNITY_ADS_GAME_ID},
-                {"UNITY_ADS_REWARDED_ID", &C::UNITY_ADS_REWARDED_ID},
-                {"UNITY_ADS_BANNER_ID", &C::UNITY_ADS_BANNER_ID},
-                {"UNITY_ADS_REWARDED_MENU_ID", &C::UNITY_ADS_REWARDED_MENU_ID},
-                {"PARTNER_SHOP_NAME", &C::PARTNER_SHOP_NAME}};
+        return {{"GAME_SAVE_NAME", &C::Deployment().GAME_SAVE_NAME},
+                {"GAME_KEY", &C::Deployment().GAME_KEY},
+                {"APP_OWNER_ID_IOS", &C::Deployment().APP_OWNER_ID_IOS},
+                {"AD_MOB_REWARDED_ID", &C::Deployment().AD_MOB_REWARDED_ID},
+                {"AD_MOB_REWARDED_MENU_ID", &C::Deployment().AD_MOB_REWARDED_MENU_ID},
+                {"AD_MOB_BANNER_ID", &C::Deployment().AD_MOB_BANNER_ID},
+                {"AD_MOB_REWARDED_TEST_ID", &C::Deployment().AD_MOB_REWARDED_TEST_ID},
+                {"AD_MOB_REWARDED_MENU_TEST_ID", &C::Deployment().AD_MOB_REWARDED_MENU_TEST_ID},
+                {"AD_MOB_BANNER_TEST_ID", &C::Deployment().AD_MOB_BANNER_TEST_ID},
+                {"UNITY_ADS_GAME_ID", &C::Deployment().UNITY_ADS_GAME_ID},
+                {"UNITY_ADS_REWARDED_ID", &C::Deployment().UNITY_ADS_REWARDED_ID},
+                {"UNITY_ADS_BANNER_ID", &C::Deployment().UNITY_ADS_BANNER_ID},
+                {"UNITY_ADS_REWARDED_MENU_ID", &C::Deployment().UNITY_ADS_REWARDED_MENU_ID},
+                {"PARTNER_SHOP_NAME", &C::Deployment().PARTNER_SHOP_NAME}};
     }
 
     static Settings Snapshot() {
         Settings settings;
         for (const auto& [name, target] : TextTargets()) settings.texts[name] = *target;
-        settings.ivByte = C::SAVE_IV_BYTE;
+        settings.ivByte = C::Deployment().SAVE_IV_BYTE;
         return settings;
     }
 
     static void Restore(const Settings& settings) {
         ASSERT_TRUE(C::ApplyDeploymentSettings(settings.texts, nullptr));
-        C::SAVE_IV_BYTE = settings.ivByte;
+        C::Deployment().SAVE_IV_BYTE = settings.ivByte;
     }
 
     // Current value of a setting as text, so table cases can compare before and after.
     static std::string ValueOf(const std::string& name) {
-        if (name == "SAVE_IV_BYTE") return std::to_string(C::SAVE_IV_BYTE);
+        if (name == "SAVE_IV_BYTE") return std::to_string(C::Deployment().SAVE_IV_BYTE);
         auto targets = TextTargets();
         auto found = targets.find(name);
         return found == targets.end() ? std::string() : *found->second;
@@ -113,7 +113,7 @@ TEST_F(ConfigurationTest, FlightTuningGivesTheDesignedCurve) {
 
 TEST_F(ConfigurationTest, SaveKeyIsBothHalvesAndThirtyTwoBytes) {
     EXPECT_EQ(C::SaveEncryptionKey().size(), 32u);
-    EXPECT_EQ(C::SaveEncryptionKey(), C::GAME_SAVE_NAME + C::GAME_KEY);
+    EXPECT_EQ(C::SaveEncryptionKey(), C::Deployment().GAME_SAVE_NAME + C::Deployment().GAME_KEY);
 
     ASSERT_TRUE(C::ApplyDeploymentSettings(
         {{"GAME_SAVE_NAME", "AAAAAAAAAAAAAAAA"}, {"GAME_KEY", "bbbbbbbbbbbbbbbb"}}, nullptr));
@@ -130,9 +130,9 @@ TEST_F(ConfigurationTest, DefaultDeploymentSettingsHaveTheirForms) {
     std::vector<std::string> errors;
     EXPECT_TRUE(C::ApplyDeploymentSettings(Snapshot().texts, &errors));
     EXPECT_TRUE(errors.empty());
-    EXPECT_EQ(C::AD_MOB_REWARDED_TEST_ID, "ca-app-pub-3940256099942544/5224354917");
-    EXPECT_EQ(C::AD_MOB_REWARDED_MENU_TEST_ID, C::AD_MOB_REWARDED_TEST_ID);
-    EXPECT_EQ(C::AD_MOB_BANNER_TEST_ID, "ca-app-pub-3940256099942544/6300978111");
+    EXPECT_EQ(C::Deployment().AD_MOB_REWARDED_TEST_ID, "ca-app-pub-3940256099942544/5224354917");
+    EXPECT_EQ(C::Deployment().AD_MOB_REWARDED_MENU_TEST_ID, C::Deployment().AD_MOB_REWARDED_TEST_ID);
+    EXPECT_EQ(C::Deployment().AD_MOB_BANNER_TEST_ID, "ca-app-pub-3940256099942544/6300978111");
 }
 
 struct SettingCase {
@@ -204,18 +204,18 @@ TEST_F(ConfigurationTest, DeploymentSettingsAcceptOnlyTheirForm) {
 
 TEST_F(ConfigurationTest, IvByteAcceptsDecimalAndHex) {
     ASSERT_TRUE(C::ApplyDeploymentSettings({{"SAVE_IV_BYTE", "0xA7"}}, nullptr));
-    EXPECT_EQ(C::SAVE_IV_BYTE, 0xA7);
+    EXPECT_EQ(C::Deployment().SAVE_IV_BYTE, 0xA7);
     ASSERT_TRUE(C::ApplyDeploymentSettings({{"SAVE_IV_BYTE", "17"}}, nullptr));
-    EXPECT_EQ(C::SAVE_IV_BYTE, 17);
+    EXPECT_EQ(C::Deployment().SAVE_IV_BYTE, 17);
 }
 
 TEST_F(ConfigurationTest, MixedSettingsApplyTheGoodAndKeepTheRest) {
-    const std::string oldKey = C::GAME_KEY;
+    const std::string oldKey = C::Deployment().GAME_KEY;
     std::vector<std::string> errors;
     EXPECT_FALSE(C::ApplyDeploymentSettings(
         {{"GAME_KEY", "short"}, {"UNITY_ADS_GAME_ID", "abcdef012"}, {"NOT_A_SETTING", "1"}}, &errors));
-    EXPECT_EQ(C::GAME_KEY, oldKey);
-    EXPECT_EQ(C::UNITY_ADS_GAME_ID, "abcdef012");
+    EXPECT_EQ(C::Deployment().GAME_KEY, oldKey);
+    EXPECT_EQ(C::Deployment().UNITY_ADS_GAME_ID, "abcdef012");
     EXPECT_EQ(errors.size(), 2u);
     EXPECT_EQ(C::SaveEncryptionKey().size(), 32u);
 }

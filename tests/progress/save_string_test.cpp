@@ -57,7 +57,7 @@ protected:
         return documentId + "{?}and{?}ios{?}fb{?}" + save + "{?}apple{?}ref";
     }
     std::string Encrypt(const std::string& plain) const {
-        return EncryptSaveText(crypto, Configuration::SaveEncryptionKey(), plain, Configuration::SAVE_IV_BYTE).value();
+        return EncryptSaveText(crypto, Configuration::SaveEncryptionKey(), plain, Configuration::Deployment().SAVE_IV_BYTE).value();
     }
     // A live record with a value of its own in every persistent field.
     CloudVariables Filled() {
@@ -445,7 +445,7 @@ TEST_F(SaveStringTest, MalformedInputIsRejectedAndLogged) {
         {"eight parts", Record(Encrypt(plain)) + "{?}x", "wrong amout of main fields", false},
         {"not base64", Record("%%%%not base64%%%%"), "save cannot be decrypted", true},
         {"base64 of junk", Record("AAAAAAAAAAAAAAAAAAAAAA=="), "save cannot be decrypted", true},
-        {"other key", Record(EncryptSaveText(crypto, otherKey, plain, Configuration::SAVE_IV_BYTE).value()), "", true},
+        {"other key", Record(EncryptSaveText(crypto, otherKey, plain, Configuration::Deployment().SAVE_IV_BYTE).value()), "", true},
         {"empty save", Record(""), "save cannot be decrypted", true},
         {"17 fields", Record(Encrypt(Join(fields, 17))), wrongFields + "17", true},
         {"50 fields", Record(Encrypt(plain + "|0")), wrongFields + "50", true},

@@ -15,8 +15,8 @@ std::unique_ptr<LocalSettings> TestWorld::MakeSettings(const Setup& setup, Memor
 TestWorld::TestWorld() : TestWorld(Setup{}) {}
 
 TestWorld::TestWorld(Setup setup)
-    : runtime_(game::GameRuntime::Options{setup.seed, setup.startTime, setup.echoLog},
-               MakeSettings(setup, settings_)) {}
+    : adapters_(game::TestAdapters::Options{setup.seed, setup.startTime, setup.echoLog}, MakeSettings(setup, settings_)),
+      runtime_(adapters_) {}
 
 void TestWorld::Seconds(double seconds) {
     Frames(static_cast<int>(std::ceil(seconds / game::GameRuntime::kFrameSeconds - 1e-9)));

@@ -6,6 +6,7 @@
 
 #include "adapters/memory_settings.h"
 #include "game/game_runtime.h"
+#include "game/test_adapters.h"
 #include "game/state_inspector.h"
 #include "platform/date_text.h"
 
@@ -44,17 +45,23 @@ public:
     engine::FieldValue Read(const std::string& target);
     void Write(const std::string& componentField, const engine::FieldValue& value);
 
-    std::vector<std::string> Logs() const { return runtime_.CapturedLog().Lines(); }
-    std::vector<std::string> TakeLogs() { return runtime_.CapturedLog().TakeLines(); }
-    bool Logged(const std::string& part) const { return runtime_.CapturedLog().Contains(part); }
-    std::vector<RecordedEvent> Events() const { return runtime_.Analytics().Events(); }
-    std::vector<RecordedEvent> TakeEvents() { return runtime_.Analytics().TakeEvents(); }
+    game::TestAdapters& Adapters() { return adapters_; }
+    // Sets the device clock; it runs on from there with the frames.
+    void SetDeviceTime(LocalTime now) { adapters_.SetDeviceTime(now); }
+    LocalTime DeviceTime() const { return adapters_.DeviceTime(); }
+
+    std::vector<std::string> Logs() const { return adapters_.CapturedLog().Lines(); }
+    std::vector<std::string> TakeLogs() { return adapters_.CapturedLog().TakeLines(); }
+    bool Logged(const std::string& part) const { return adapters_.CapturedLog().Contains(part); }
+    std::vector<RecordedEvent> Events() const { return adapters_.Analytics().Events(); }
+    std::vector<RecordedEvent> TakeEvents() { return adapters_.Analytics().TakeEvents(); }
     std::vector<std::string> EventNames() const;
 
 private:
     static std::unique_ptr<LocalSettings> MakeSettings(const Setup& setup, MemorySettings*& keep);
 
     MemorySettings* settings_ = nullptr;
+    game::TestAdapters adapters_;
     game::GameRuntime runtime_;
 };
 

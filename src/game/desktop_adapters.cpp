@@ -1,0 +1,33 @@
+#include "game/desktop_adapters.h"
+
+#include <cstring>
+
+namespace vortello::game {
+
+namespace {
+
+std::uint64_t SeedFrom(Crypto& crypto) {
+    const Bytes bytes = crypto.SecureRandomBytes(sizeof(std::uint64_t));
+    std::uint64_t seed = 0;
+    std::memcpy(&seed, bytes.data(), sizeof seed);
+    return seed;
+}
+
+}  // namespace
+
+DesktopAdapters::DesktopAdapters(Options options, std::unique_ptr<LocalSettings> settings)
+    : log_(kKeptLogLines, options.verbose ? LogLevel::Info : LogLevel::Warning),
+      analytics_(kKeptEvents),
+      mainLoop_(&log_),
+      random_(options.seed ? *options.seed : SeedFrom(crypto_)),
+      settings_(std::move(settings)) {
+    services_.clock = &clock_;
+    services_.settings = settings_.get();
+    services_.log = &log_;
+    services_.analytics = &analytics_;
+    services_.crypto = &crypto_;
+    services_.mainLoop = &mainLoop_;
+    services_.random = &random_;
+}
+
+}  // namespace vortello::game

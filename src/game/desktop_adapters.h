@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "adapters/openssl_crypto.h"
+#include "adapters/queued_main_loop.h"
+#include "adapters/recording_analytics.h"
+#include "adapters/ring_log.h"
+#include "adapters/system_clock.h"
+#include "game/adapter_set.h"
+#include "platform/local_settings.h"
+#include "platform/random.h"
+
+namespace vortello::game {
+
+// Adapters for players: the device's real clock (days and boost end dates follow real time, however
+// the frames were paced), OpenSSL's random source, a bounded log and a bounded event record, so a
+// long session's memory stays flat.
+class DesktopAdapters : public AdapterSet {
+public:
+    struct Options {
+        // Seeds the game's pseudo-random choices (walls, gifts) for repeatable screenshot runs; by
+        // default they are seeded from the secure random source. Secure randomness is never seeded.
+        std::optional<std::uint64_t> seed;
+        bool verbose = false;  // every log line to stderr; otherwise warnings and errors only
+    };
+
+    DesktopAdapters(Options options, std::unique_ptr<LocalSettings> settings);
+
+    void BeforeFrame(double) override {}
+
+    RingLog& Lines() { return log_; }
+    LocalSettings& Settings() { return *settings_; }
+
+    static constexpr std::size_t kKeptLogLines = 2000;
+    static constexpr std::size_t kKeptEvents = 500;
+
+private:
+    SystemClock clock_;
+    RingLog log_;
+    RecordingAnalytics analytics_;
+    OpenSslCrypto crypto_;
+    QueuedMainLoop mainLoop_;
+    Random random_;
+    std::unique_ptr<LocalSettings> settings_;
+};
+
+}  // namespace vortello::game

@@ -1,0 +1,38 @@
+#include "game/test_adapters.h"
+
+#include <chrono>
+#include <cmath>
+
+namespace vortello::game {
+
+TestAdapters::TestAdapters(Options options, std::unique_ptr<LocalSettings> settings)
+    : clock_(options.startTime),
+      clockBase_(options.startTime),
+      log_(options.echoLog),
+      crypto_(options.seed),
+      mainLoop_(&log_),
+      random_(options.seed),
+      settings_(std::move(settings)) {
+    services_.clock = &clock_;
+    services_.settings = settings_.get();
+    services_.log = &log_;
+    services_.analytics = &analytics_;
+    services_.crypto = &crypto_;
+    services_.mainLoop = &mainLoop_;
+    services_.random = &random_;
+}
+
+void TestAdapters::SetDeviceTime(LocalTime now) {
+    clockBase_ = now;
+    secondsSinceClockBase_ = 0.0;
+    clock_.Set(now);
+}
+
+void TestAdapters::BeforeFrame(double frameSeconds) {
+    // Summed from the last set time and rounded once, so that 60 frames are exactly one second.
+    secondsSinceClockBase_ += frameSeconds;
+    const auto elapsed = std::chrono::milliseconds(std::llround(std::floor(secondsSinceClockBase_ * 1000.0 + 1e-6)));
+    clock_.Set(clockBase_ + elapsed);
+}
+
+}  // namespace vortello::game

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "adapters/capturing_log.h"
+#include "adapters/fixed_clock.h"
+#include "adapters/queued_main_loop.h"
+#include "adapters/recording_analytics.h"
+#include "adapters/seeded_crypto.h"
+#include "game/adapter_set.h"
+#include "platform/local_settings.h"
+#include "platform/random.h"
+
+namespace vortello::game {
+
+// Adapters for tests and the simulator: a device clock that moves with game time (60 frames are one
+// second) and can be set, randomness from a seed, a log and analytics that keep everything for
+// reading back. Runs repeat exactly for the same seed and start time.
+class TestAdapters : public AdapterSet {
+public:
+    struct Options {
+        std::uint64_t seed = 1;
+        LocalTime startTime{};
+        bool echoLog = false;  // also write log lines to stderr as they come
+    };
+
+    // The settings store is the caller's choice (in memory for tests, a file for the simulator).
+    TestAdapters(Options options, std::unique_ptr<LocalSettings> settings);
+
+    void BeforeFrame(double frameSeconds) override;
+
+    // Sets the device clock; it runs on from there with the frames.
+    void SetDeviceTime(LocalTime now);
+    LocalTime DeviceTime() const { return clock_.LocalNow(); }
+    CapturingLog& CapturedLog() { return log_; }
+    const CapturingLog& CapturedLog() const { return log_; }
+    RecordingAnalytics& Analytics() { return analytics_; }
+    const RecordingAnalytics& Analytics() const { return analytics_; }
+    QueuedMainLoop& MainLoop() { return mainLoop_; }
+    LocalSettings& Settings() { return *settings_; }
+
+private:
+    FixedClock clock_;
+    LocalTime clockBase_;
+    double secondsSinceClockBase_ = 0.0;
+    CapturingLog log_;
+    RecordingAnalytics analytics_;
+    SeededCrypto crypto_;
+    QueuedMainLoop mainLoop_;
+    Random random_;
+    std::unique_ptr<LocalSettings> settings_;
+};
+
+}  // namespace vortello::game
