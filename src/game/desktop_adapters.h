@@ -31,7 +31,8 @@ public:
 
     void BeforeFrame(double) override {}
 
-    RingLog& Lines() { return log_; }
+    const RingLog& Lines() const { return log_; }
+    const RecordingAnalytics& Events() const { return analytics_; }
     LocalSettings& Settings() { return *settings_; }
 
     static constexpr std::size_t kKeptLogLines = 2000;

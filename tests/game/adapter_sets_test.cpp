@@ -1,0 +1,60 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "adapters/memory_settings.h"
+#include "adapters/system_clock.h"
+#include "game/desktop_adapters.h"
+#include "game/game_runtime.h"
+
+namespace vortello::game {
+namespace {
+
+std::vector<int> Draws(Random& random) {
+    std::vector<int> draws;
+    for (int i = 0; i < 8; ++i) draws.push_back(random.Range(0, 1'000'000'000));
+    return draws;
+}
+
+double SecondsApart(LocalTime a, LocalTime b) {
+    return std::chrono::duration<double>(a - b).count();
+}
+
+TEST(DesktopAdaptersTest, TheGameClockFollowsRealTimeAfterAStall) {
+    DesktopAdapters adapters({}, std::make_unique<MemorySettings>());
+    GameRuntime runtime(adapters);
+    runtime.Frames(3);
+    // A dragged window or a slow disk: the pacer drops the steps it missed.
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    runtime.Frame();
+    EXPECT_NEAR(SecondsApart(runtime.Service().clock->LocalNow(), SystemClock().LocalNow()), 0.0, 0.15);
+}
+
+TEST(DesktopAdaptersTest, EachRunDrawsItsOwnRandomness) {
+    DesktopAdapters one({}, std::make_unique<MemorySettings>());
+    DesktopAdapters other({}, std::make_unique<MemorySettings>());
+    EXPECT_NE(Draws(*one.Service().random), Draws(*other.Service().random));
+    EXPECT_NE(one.Service().crypto->SecureRandomBytes(16), other.Service().crypto->SecureRandomBytes(16));
+}
+
+TEST(DesktopAdaptersTest, AGivenSeedRepeatsTheGamesChoicesButNotTheSecureBytes) {
+    DesktopAdapters one({.seed = 42}, std::make_unique<MemorySettings>());
+    DesktopAdapters other({.seed = 42}, std::make_unique<MemorySettings>());
+    EXPECT_EQ(Draws(*one.Service().random), Draws(*other.Service().random));
+    EXPECT_NE(one.Service().crypto->SecureRandomBytes(16), other.Service().crypto->SecureRandomBytes(16));
+}
+
+TEST(DesktopAdaptersTest, TheLogAndEventsStayBounded) {
+    DesktopAdapters adapters({}, std::make_unique<MemorySettings>());
+    for (std::size_t i = 0; i < 3 * DesktopAdapters::kKeptLogLines; ++i) adapters.Service().log->Info("App: Test: line");
+    for (std::size_t i = 0; i < 3 * DesktopAdapters::kKeptEvents; ++i) adapters.Service().analytics->LogEvent("e", {});
+    EXPECT_EQ(adapters.Lines().Lines().size(), DesktopAdapters::kKeptLogLines);
+    EXPECT_EQ(adapters.Events().Events().size(), DesktopAdapters::kKeptEvents);
+}
+
+}  // namespace
+}  // namespace vortello::game
