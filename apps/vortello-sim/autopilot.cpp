@@ -11,8 +11,9 @@
 #include "flight/game_manager.h"
 #include "flight/pause.h"
 #include "flight/player.h"
-#include "game/state_inspector.h"
+#include "flight/score_counter.h"
 #include "game/test_adapters.h"
+#include "menus/buttons.h"
 
 namespace vortello::sim {
 
@@ -31,17 +32,25 @@ const Player* ActiveCraft() {
     return craft != nullptr && craft->Object().ActiveInHierarchy() ? craft : nullptr;
 }
 
-std::int64_t ReadInteger(const game::StateInspector& inspector, const std::string& target) {
-    const auto result = inspector.Read(target);
-    if (!result.value) return 0;
-    return result.value->AsInteger().value_or(0);
+bool FinalMenuShown() {
+    const GameManager* game = GameManager::instance;
+    return game != nullptr && game->finalMenu != nullptr && game->finalMenu->ActiveInHierarchy();
 }
 
-bool ReadFlag(const game::StateInspector& inspector, const std::string& target) {
-    const auto result = inspector.Read(target);
-    if (!result.value) return false;
-    if (const auto* reference = std::get_if<engine::ObjectReference>(&result.value->value)) return reference->active;
-    return result.value->AsBool().value_or(false);
+struct FlightTakings {
+    std::int64_t score = 0;
+    std::int64_t coins = 0;
+    std::int64_t gems = 0;
+};
+
+FlightTakings Takings() {
+    FlightTakings takings;
+    if (const ScoreCounter* counter = ScoreCounter::instance) takings.score = static_cast<std::int64_t>(counter->scoreCount);
+    if (const GameManager* game = GameManager::instance) {
+        takings.coins = std::int64_t{game->coinsDuringGame} + game->coinsVipDuringGame;
+        takings.gems = std::int64_t{game->gemsDuringGame} + game->gemsVipDuringGame;
+    }
+    return takings;
 }
 
 void TapOutsideControls(game::GameRuntime& runtime) {
@@ -102,7 +111,6 @@ FlightPlanner::CraftState WallPilot::CraftNow(const engine::Scene& scene, const 
 }
 
 int RunAutopilot(game::GameRuntime& runtime, Pilot& pilot, const SimOutput& output, int flights) {
-    const game::StateInspector inspector(runtime.Scene());
     const auto started = std::chrono::steady_clock::now();
     long long totalFrames = 0;
     if (!Press(runtime, "Menu/PlayButton")) {
@@ -111,11 +119,12 @@ int RunAutopilot(game::GameRuntime& runtime, Pilot& pilot, const SimOutput& outp
     }
     for (int flight = 1; flight <= flights; ++flight) {
         if (flight > 1) {
-            const auto restarted = inspector.Call("Buttons.RestartGame", {});
-            if (!restarted.error.empty()) {
-                output.Line("autopilot: cannot restart: " + restarted.error);
+            runtime.Scene().MakeCurrent();
+            if (Buttons::instance == nullptr) {
+                output.Line("autopilot: cannot restart: there are no buttons");
                 return 2;
             }
+            Buttons::instance->RestartGame();
             runtime.Frame();
         }
         TapOutsideControls(runtime);
@@ -126,16 +135,12 @@ int RunAutopilot(game::GameRuntime& runtime, Pilot& pilot, const SimOutput& outp
             runtime.Frame();
             ++frames;
         }
-        for (int wait = 0; wait < kMaxPanelWaitFrames && !ReadFlag(inspector, "GameManager.finalMenu"); ++wait) {
+        for (int wait = 0; wait < kMaxPanelWaitFrames && !FinalMenuShown(); ++wait) {
             runtime.Frame();
             ++frames;
         }
         totalFrames += frames;
-        const std::int64_t score = ReadInteger(inspector, "ScoreCounter.scoreCount");
-        const std::int64_t coins = ReadInteger(inspector, "GameManager.coinsDuringGame") +
-                                   ReadInteger(inspector, "GameManager.coinsVipDuringGame");
-        const std::int64_t gems = ReadInteger(inspector, "GameManager.gemsDuringGame") +
-                                  ReadInteger(inspector, "GameManager.gemsVipDuringGame");
+        const auto [score, coins, gems] = Takings();
         const double seconds = static_cast<double>(frames) * game::GameRuntime::kFrameSeconds;
         char line[160];
         std::snprintf(line, sizeof line, "flight %d: score %lld, coins %lld, gems %lld, seconds %.2f, frames %lld",

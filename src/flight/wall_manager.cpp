@@ -11,6 +11,7 @@
 #include "engine/scene.h"
 #include "engine/sprite_renderer.h"
 #include "flight/background.h"
+#include "flight/gem.h"
 #include "flight/player.h"
 #include "flight/score_counter.h"
 #include "flight/wall.h"
@@ -26,25 +27,6 @@ constexpr float kStartIntervalBase = 2.0f;  // the interval is (2 - m) + 1 secon
 constexpr float kGemClearance = 0.5f;
 constexpr float kGemLowest = -3.0f;
 constexpr float kGemHighest = 3.0f;
-
-// The gem arrives with its own change; until then it is reached by its data-model names.
-constexpr std::string_view kGemKind = "Gem";
-
-bool SetField(engine::Component& component, const std::string& name, const engine::FieldValue& value) {
-    engine::FieldList fields;
-    component.ListFields(fields);
-    for (engine::Field& field : fields.Fields())
-        if (field.name == name && field.set) return field.set(value);
-    return false;
-}
-
-std::vector<engine::Component*> LiveGems(const engine::Scene& scene) {
-    std::vector<engine::Component*> gems;
-    scene.ForEachObject(false, [&gems](engine::GameObject& object) {
-        if (engine::Component* gem = object.FindComponentByTypeName(kGemKind)) gems.push_back(gem);
-    });
-    return gems;
-}
 
 engine::FieldValue TableValue(const std::vector<double>& table) {
     engine::FieldArray rows;
@@ -178,7 +160,7 @@ void WallManager::SetInitials(bool reset) {
 void WallManager::ResetWalls(bool reset_all) {
     engine::Scene& scene = World();
     for (Wall* block : scene.FindObjectsOfType<Wall>()) scene.Destroy(block->Object());
-    for (engine::Component* gemPiece : LiveGems(scene)) scene.Destroy(gemPiece->Object());
+    for (Gem* gemPiece : scene.FindObjectsOfType<Gem>()) scene.Destroy(gemPiece->Object());
     timeFromLastWallCreation = 0.0f;
     SetInitials(reset_all);
 }
@@ -195,7 +177,7 @@ void WallManager::SlowDownWallsAfterContinue() {
 void WallManager::SpeedUpOtherObjects(float speed) {
     engine::Scene& scene = World();
     for (Wall* block : scene.FindObjectsOfType<Wall>()) block->wallSpeed = speed;
-    for (engine::Component* gemPiece : LiveGems(scene)) SetField(*gemPiece, "gemSpeed", engine::FieldValue(speed));
+    for (Gem* gemPiece : scene.FindObjectsOfType<Gem>()) gemPiece->gemSpeed = speed;
 }
 
 void WallManager::Update() {
@@ -320,13 +302,13 @@ void WallManager::PlaceGem(const engine::GameObject& highest) {
     const bool coinsLoaded = ScoreCounter::instance != nullptr && ScoreCounter::instance->isCoinsLoaded;
     if (!spawnGem || !coinsLoaded || gemY < kGemLowest || gemY > kGemHighest) return;
     // A template without its gem would sit still in the walls' way; the request waits for one.
-    if (gem == nullptr || gem->FindComponentByTypeName(kGemKind) == nullptr) return;
+    if (gem == nullptr || gem->GetComponent<Gem>() == nullptr) return;
     spawnGem = false;
     engine::GameObject& copy = World().Instantiate(*gem, {highest.Position().x, gemY, 0.0f}, gem->Rotation());
     copy.SetActive(false);
-    if (engine::Component* piece = copy.FindComponentByTypeName(kGemKind)) {
-        SetField(*piece, "gemSpeed", engine::FieldValue(wall_speed));
-        if (gemAudioData != nullptr) SetField(*piece, "gemAudioData", engine::FieldValue(MakeReference(gemAudioData->Owner())));
+    if (Gem* piece = copy.GetComponent<Gem>()) {
+        piece->gemSpeed = wall_speed;
+        if (gemAudioData != nullptr) piece->gemAudioData = gemAudioData;
     }
     copy.SetActive(true);
 }

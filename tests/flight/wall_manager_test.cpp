@@ -7,6 +7,7 @@
 
 #include "engine/inspector.h"
 #include "engine/scene.h"
+#include "flight/gem.h"
 #include "flight/wall.h"
 #include "flight/wall_tables.h"
 #include "flight_fixture.h"
@@ -16,14 +17,6 @@ namespace vortello::testing {
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
-
-// Stands in for the in-flight gem: the generator reaches it by its kind and field names.
-class FakeGem : public engine::ComponentOf<FakeGem> {
-public:
-    std::string_view TypeName() const override { return "Gem"; }
-    void ListFields(engine::FieldList& fields) override { fields.Add("gemSpeed", gemSpeed); }
-    float gemSpeed = 2.0f;
-};
 
 class WallManagerTest : public FlightTest {
 protected:
@@ -561,9 +554,6 @@ TEST_F(WallManagerTest, FirstFrameChoosesTheSkinInUse) {
 
 TEST_F(WallManagerTest, AnOwedGemWaitsForRoomAndLoadedCoins) {
     FlyUntouchableBeforeFirstGroup();
-    // Whatever gem the template carries, this one is watched here.
-    if (engine::Component* real = Walls().gem->FindComponentByTypeName("Gem")) world.Scene().Destroy(*real);
-    Walls().gem->AddComponent<FakeGem>();
     Walls().powerTable = {0};
     Walls().spawnGem = true;
 
@@ -578,7 +568,7 @@ TEST_F(WallManagerTest, AnOwedGemWaitsForRoomAndLoadedCoins) {
         Walls().wallTable = {c.groupHeight};
         ScoreCounter::instance->isCoinsLoaded = c.coinsLoaded;
         ASSERT_GT(UntilNextGroup(), 0);
-        const auto gems = world.Scene().FindObjectsOfType<FakeGem>();
+        const auto gems = world.Scene().FindObjectsOfType<Gem>();
         EXPECT_EQ(gems.size(), c.placed ? 1u : 0u) << c.groupHeight;
         EXPECT_EQ(Walls().spawnGem, !c.placed) << c.groupHeight;
         if (c.placed) {
@@ -589,12 +579,12 @@ TEST_F(WallManagerTest, AnOwedGemWaitsForRoomAndLoadedCoins) {
         }
     }
     ASSERT_GT(UntilNextGroup(), 0);
-    const auto gems = world.Scene().FindObjectsOfType<FakeGem>();
+    const auto gems = world.Scene().FindObjectsOfType<Gem>();
     ASSERT_EQ(gems.size(), 1u);
     EXPECT_FLOAT_EQ(gems[0]->gemSpeed, Walls().wall_speed) << "speed-ups reach the gems";
     Walls().ResetWalls(true);
     world.Frame();
-    EXPECT_TRUE(world.Scene().FindObjectsOfType<FakeGem>().empty());
+    EXPECT_TRUE(world.Scene().FindObjectsOfType<Gem>().empty());
     EXPECT_NE(Walls().gem, nullptr);
     EXPECT_TRUE(world.Scene().IsLive(Walls().gem)) << "the template survives a reset";
 }
