@@ -6,11 +6,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/scene.h"
 #include "frame_pacer.h"
 #include "input_router.h"
+#include "quiet_stderr.h"
 #include "scene_painter.h"
 #include "sdl.h"
 #include "sound_player.h"
@@ -83,6 +85,15 @@ void SyncLayout(InputRouter& input, const ScenePainter& painter, SDL_Window* win
     input.SetLayout(painter.View(), static_cast<float>(ow) / static_cast<float>(std::max(ww, 1)), ww, wh);
 }
 
+// SDL falls back to drivers that draw nowhere when no display is reachable; a window there would
+// never be seen, so only screenshot runs may use them.
+bool HasRealDisplay() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr) return false;
+    const std::string name = driver;
+    return name != "offscreen" && name != "dummy";
+}
+
 }  // namespace
 
 std::string FindFont() {
@@ -96,11 +107,23 @@ std::string FindFont() {
 
 int RunDesktop(FrameSource& game, const AppSettings& settings) {
     SdlSession session;
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        std::fprintf(stderr, "vortello: no display: %s\n", SDL_GetError());
+    int started = 0;
+    {
+        const QuietStderr quiet;
+        started = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    }
+    if (started != 0) {
+        std::fprintf(stderr, "vortello: no display found: %s\n", SDL_GetError());
         return kExitNoDisplay;
     }
     const bool shooting = settings.screenshot.has_value();
+    if (!shooting && !HasRealDisplay()) {
+        std::fprintf(stderr,
+                     "vortello: no display found (SDL fell back to its '%s' driver); run it on a desktop, set "
+                     "DISPLAY or WAYLAND_DISPLAY, or take a picture with --screenshot FILE.png\n",
+                     SDL_GetCurrentVideoDriver());
+        return kExitNoDisplay;
+    }
     Uint32 windowFlags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (shooting) windowFlags |= SDL_WINDOW_HIDDEN;
     std::unique_ptr<SDL_Window, WindowDeleter> window(SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED,

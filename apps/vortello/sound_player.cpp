@@ -1,5 +1,7 @@
 #include "sound_player.h"
 
+#include "quiet_stderr.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -19,7 +21,12 @@ int MixVolume(float volume) { return static_cast<int>(std::lround(std::clamp(vol
 
 SoundPlayer::SoundPlayer(bool openDevice) {
     if (!openDevice) return;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    bool opened = false;
+    {
+        const QuietStderr quiet;
+        opened = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0;
+    }
+    if (!opened) {
         std::fprintf(stderr, "vortello: no sound, the audio device did not open: %s\n", SDL_GetError());
         return;
     }

@@ -36,4 +36,20 @@ fi
 [ -s "$shot" ] || { echo "desktop smoke: no screenshot at $shot" >&2; exit 1; }
 "$check" "$shot" || exit 1
 [ -s "$work/data/settings.json" ] || { echo "desktop smoke: no local progress in $work/data" >&2; exit 1; }
+
+# A screenshot run without --data keeps the player's progress untouched.
+home="$work/home"
+mkdir -p "$home"
+env -u XDG_DATA_HOME HOME="$home" SDL_VIDEODRIVER=offscreen "$game" --seed 1 --screenshot "$work/temp.png" --frames 200 --taps \
+    >/dev/null 2>&1
+[ -e "$home/.local/share/vortello" ] && { echo "desktop smoke: a screenshot run wrote into the player's data" >&2; exit 1; }
+
+# Without a display a played run says so and stops instead of running unseen.
+message="$(SDL_VIDEODRIVER=offscreen timeout 20 "$game" --data "$work/data" 2>&1 >/dev/null)"
+status=$?
+[ "$status" -eq "$no_display" ] || { echo "desktop smoke: with no display the game exited with $status" >&2; exit 1; }
+case "$message" in
+    *"no display found"*) ;;
+    *) echo "desktop smoke: with no display the game said: $message" >&2; exit 1 ;;
+esac
 echo "desktop smoke: passed ($shot)"
