@@ -32,7 +32,7 @@ void BulletPrefab::ListFields(engine::FieldList& fields) {
     fields.AddComponentReference("animator", animator);
     // The hit block may be gone already; a gone block reads as no block.
     fields.AddReadOnly("collisionObject", [this] {
-        return engine::FieldValue(engine::MakeReference(HitBlockLive() ? collisionObject : nullptr));
+        return engine::FieldValue(engine::MakeReference(HitBlockLive() ? collisionObject.Get() : nullptr));
     });
     fields.Add("isCollided", isCollided);
     fields.Add("destroyWallsAt", destroyWallsAt);
@@ -95,7 +95,7 @@ void BulletPrefab::DisableWallsOnSameY() {
 }
 
 bool BulletPrefab::HitBlockLive() const {
-    return collisionObject != nullptr && Owner() != nullptr && World().IsLive(collisionObject);
+    return collisionObject.IsLive();
 }
 
 void BulletPrefab::DestroyDuringAnimation() {

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "engine/component.h"
+#include "engine/handle.h"
 #include "engine/routine.h"
 #include "platform/services.h"
 
@@ -40,7 +41,8 @@ public:
     void SetCrash();
 
     engine::Animator* animator = nullptr;
-    engine::GameObject* collisionObject = nullptr;
+    // The block the bullet hit; it may be removed while the bullet's animation runs.
+    engine::Handle<engine::GameObject> collisionObject;
     bool isCollided = false;
     // Designer timing of the crash clip: when its two events fire, in seconds from its start. The
     // headless animation model plays no clips, so the bullet fires them itself.

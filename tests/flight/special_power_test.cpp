@@ -219,7 +219,7 @@ TEST_F(SpecialPowerTest, ABulletHittingTheLowestBlockRemovesExactlyItsGroup) {
     for (int i = 0; i < 600 && !bullet->isCollided; ++i) world.Frame();
     ASSERT_TRUE(bullet->isCollided);
     const Wall* lowest = *std::min_element(hit.begin(), hit.end(), [](Wall* a, Wall* b) { return a->delay < b->delay; });
-    EXPECT_EQ(bullet->collisionObject, &lowest->Object());
+    EXPECT_EQ(bullet->collisionObject.Get(), &lowest->Object());
     EXPECT_EQ(bullet->animator->GetInteger("State"), BulletPrefab::STATE_CRASH);
     // The craft could pass the broken group already; the other group is untouched.
     for (const Wall* w : hit) EXPECT_FALSE(FirstColliderOn(*w));
