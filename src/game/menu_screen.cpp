@@ -3,6 +3,7 @@
 #include "engine/button.h"
 #include "engine/dropdown.h"
 #include "engine/slider.h"
+#include "engine/text.h"
 #include "flight/bubble_script.h"
 #include "flight/main_menu_sound_controller.h"
 #include "flight/music_selector.h"
@@ -10,6 +11,23 @@
 #include "menus/main_menu.h"
 
 namespace vortello::game {
+
+namespace {
+
+// The panel for messages to the player: a title, a text and a control that closes it. Last among
+// the menu's elements, so it lies over the rest.
+void BuildMessagePanel(engine::Scene& scene, engine::GameObject& menu, MainMenu& mainMenu) {
+    engine::GameObject& panel = MakeImage(scene, "MessagePanel", menu, {0, 0}, {1100, 620}, "Graphics/Menu/Panel");
+    mainMenu.messagePanelTitle = MakeText(scene, "Title", panel, {0, 220}, {1000, 100}, "", 64).GetComponent<engine::Text>();
+    mainMenu.messagePanelText = MakeText(scene, "Text", panel, {0, 20}, {980, 280}, "", 40).GetComponent<engine::Text>();
+    engine::GameObject& close = MakeButton(scene, "OkButton", panel, {0, -220}, {300, 110}, "Graphics/Menu/Ok");
+    MakeText(scene, "Text", close, {0, 0}, {260, 90}, "OK", 60);
+    close.GetComponent<engine::Button>()->AddPressAction([&mainMenu] { mainMenu.HideMessage(); });
+    mainMenu.messagePanel = &panel;
+    panel.SetActive(false);
+}
+
+}  // namespace
 
 void BuildMenuScreen(GameParts& parts) {
     engine::Scene& scene = *parts.scene;
@@ -45,6 +63,8 @@ void BuildMenuScreen(GameParts& parts) {
 
     engine::GameObject& tracks = MakeElement(scene, "MusicDropdown", menu, {0, -440}, {600, 70});
     parts.musicSelector->musicDropdown = &tracks.AddComponent<engine::Dropdown>();
+
+    BuildMessagePanel(scene, menu, *mainMenu);
 }
 
 }  // namespace vortello::game

@@ -9,10 +9,14 @@ namespace vortello {
 void MainMenu::ListFields(engine::FieldList& fields) {
     fields.Add("mainMenuActive", mainMenuActive);
     fields.Add("highScoreType", highScoreType);
+    fields.Add("messageTitle", messageTitle);
+    fields.Add("messageText", messageText);
+    fields.Add("messagePanel", messagePanel);
 }
 
 void MainMenu::ListMethods(engine::MethodList& methods) {
     methods.Add("PlayGame", [this] { PlayGame(); });
+    methods.Add("HideMessage", [this] { HideMessage(); });
 }
 
 void MainMenu::Awake() {
@@ -34,6 +38,13 @@ void MainMenu::PlayGame() {
 void MainMenu::ShowMessage(const std::string& title, const std::string& text) {
     messageTitle = title;
     messageText = text;
+    if (messagePanelTitle != nullptr) messagePanelTitle->text = title;
+    if (messagePanelText != nullptr) messagePanelText->text = text;
+    if (messagePanel != nullptr) messagePanel->SetActive(true);
+}
+
+void MainMenu::HideMessage() {
+    if (messagePanel != nullptr) messagePanel->SetActive(false);
 }
 
 }  // namespace vortello

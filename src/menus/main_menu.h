@@ -4,6 +4,8 @@
 #include <string_view>
 
 #include "engine/component.h"
+#include "engine/game_object.h"
+#include "engine/text.h"
 #include "engine/shared_instance.h"
 #include "platform/services.h"
 
@@ -24,14 +26,20 @@ public:
 
     void PlayGame();
     void DisableEnableSaveOptions(bool enable) { saveOptionsEnabled = enable; }
+    // Shows the message panel with a title and a text; its close control hides it.
     void ShowMessage(const std::string& title, const std::string& text);
+    void HideMessage();
 
     bool mainMenuActive = false;
     int highScoreType = 0;
-    // Stand-ins for the message panel until the menu screens exist.
     bool saveOptionsEnabled = true;
     std::string messageTitle;
     std::string messageText;
+
+    // The message panel, set by the designer.
+    engine::GameObject* messagePanel = nullptr;
+    engine::Text* messagePanelTitle = nullptr;
+    engine::Text* messagePanelText = nullptr;
 
 private:
     Services* services_ = nullptr;

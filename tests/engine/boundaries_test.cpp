@@ -76,6 +76,14 @@ TEST(SharedInstanceTest, EachSceneSeesItsOwnInstance) {
     EXPECT_EQ(Keeper::instance, &b);
 }
 
+#ifndef NDEBUG
+TEST(SharedInstanceDeathTest, ASecondLiveInstanceInOneWorldIsCaught) {
+    Scene scene;
+    scene.CreateObject("first").AddComponent<Keeper>();
+    EXPECT_DEATH(scene.CreateObject("second").AddComponent<Keeper>(), "instance == nullptr");
+}
+#endif
+
 TEST(SharedInstanceTest, WorldLocalTablesAreKeptPerWorld) {
     struct Prices {
         int coins = 100;
