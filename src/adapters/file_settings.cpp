@@ -1,206 +1,46 @@
 #include "adapters/file_settings.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
-#include <cfloat>
+#include <charconv>
+#include <chrono>
 #include <climits>
-#include <cmath>
 #include <cstring>
-#include <nlohmann/json.hpp>
-#include <optional>
-#include <string_view>
+#include <ctime>
 #include <system_error>
 #include <utility>
+#include <variant>
+#include <vector>
+
+#include "adapters/file_settings_text.h"
 
 namespace vortello {
 
+namespace fs = std::filesystem;
+
 namespace {
 
-using Json = nlohmann::json;
-
-constexpr int kFormatVersion = 1;
-
-// Each value is tagged with its type. Strings that are not UTF-8 cannot go into JSON text as they are,
-// so they travel as hex under "bytes" and come back byte for byte.
-constexpr std::string_view kInt = "int";
-constexpr std::string_view kFloat = "float";
-constexpr std::string_view kString = "string";
-constexpr std::string_view kBytes = "bytes";
+// A save takes milliseconds; a temporary file this old belongs to no save still running.
+constexpr auto kStaleTemporaryAge = std::chrono::minutes(1);
+constexpr int kMaxNameAttempts = 1000;
+constexpr std::string_view kTemporaryMark = ".tmp";
+constexpr std::string_view kCopyMark = ".corrupt-";
 
 std::string ErrnoText(int error) {
     return std::strerror(error);
 }
 
-bool IsUtf8(const std::string& text) {
-    try {
-        (void)Json(text).dump();
-        return true;
-    } catch (const Json::type_error&) {
-        return false;
-    }
+std::string WithSuffix(const fs::path& path, const std::string& suffix) {
+    return path.string() + suffix;
 }
 
-std::string ToHex(const std::string& bytes) {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string hex;
-    hex.reserve(bytes.size() * 2);
-    for (unsigned char c : bytes) {
-        hex += kDigits[c >> 4];
-        hex += kDigits[c & 0x0F];
-    }
-    return hex;
-}
-
-std::optional<std::string> FromHex(const std::string& hex) {
-    auto nibble = [](char c) -> int {
-        if (c >= '0' && c <= '9') return c - '0';
-        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-        return -1;
-    };
-    if (hex.size() % 2 != 0) {
-        return std::nullopt;
-    }
-    std::string bytes;
-    bytes.reserve(hex.size() / 2);
-    for (std::size_t i = 0; i < hex.size(); i += 2) {
-        int high = nibble(hex[i]);
-        int low = nibble(hex[i + 1]);
-        if (high < 0 || low < 0) {
-            return std::nullopt;
-        }
-        bytes += static_cast<char>(high << 4 | low);
-    }
-    return bytes;
-}
-
-// JSON has no NaN or infinities; they are written as these names.
-Json FloatToJson(float value) {
-    if (std::isnan(value)) return "nan";
-    if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
-    return value;
-}
-
-std::optional<float> FloatFromJson(const Json& json) {
-    if (json.is_string()) {
-        const auto& name = json.get_ref<const std::string&>();
-        if (name == "nan") return NAN;
-        if (name == "inf") return INFINITY;
-        if (name == "-inf") return -INFINITY;
-        return std::nullopt;
-    }
-    if (!json.is_number()) {
-        return std::nullopt;
-    }
-    double value = json.get<double>();
-    if (!std::isfinite(value) || std::fabs(value) > FLT_MAX) {
-        return std::nullopt;
-    }
-    return static_cast<float>(value);
-}
-
-std::optional<int> IntFromJson(const Json& json) {
-    if (json.is_number_unsigned()) {
-        auto value = json.get<std::uint64_t>();
-        if (value <= static_cast<std::uint64_t>(INT_MAX)) {
-            return static_cast<int>(value);
-        }
-        return std::nullopt;
-    }
-    if (json.is_number_integer()) {
-        auto value = json.get<std::int64_t>();
-        if (value >= INT_MIN && value <= INT_MAX) {
-            return static_cast<int>(value);
-        }
-    }
-    return std::nullopt;
-}
-
-// One entry per value: {"key": name, <type>: value}. A key that is not UTF-8 goes as hex under
-// "keyBytes" instead of "key".
-std::string Serialize(const SettingValues& values) {
-    Json entries = Json::array();
-    for (const auto& [key, value] : values) {
-        Json entry = Json::object();
-        if (IsUtf8(key)) {
-            entry["key"] = key;
-        } else {
-            entry["keyBytes"] = ToHex(key);
-        }
-        if (const int* i = std::get_if<int>(&value)) {
-            entry[kInt] = *i;
-        } else if (const float* f = std::get_if<float>(&value)) {
-            entry[kFloat] = FloatToJson(*f);
-        } else if (const auto& text = std::get<std::string>(value); IsUtf8(text)) {
-            entry[kString] = text;
-        } else {
-            entry[kBytes] = ToHex(text);
-        }
-        entries.push_back(std::move(entry));
-    }
-    Json document = {{"version", kFormatVersion}, {"values", std::move(entries)}};
-    return document.dump(2) + "\n";
-}
-
-std::optional<SettingValue> ValueFromJson(const std::string& type, const Json& content) {
-    if (type == kInt) {
-        if (auto i = IntFromJson(content)) return *i;
-    } else if (type == kFloat) {
-        if (auto f = FloatFromJson(content)) return *f;
-    } else if (type == kString) {
-        if (content.is_string()) return content.get<std::string>();
-    } else if (type == kBytes) {
-        if (content.is_string()) {
-            if (auto bytes = FromHex(content.get<std::string>())) return std::move(*bytes);
-        }
-    }
-    return std::nullopt;
-}
-
-// Returns the values, or the reason the text is not a settings file. Any fault rejects the whole file:
-// guessing at half of a damaged file could bring back a mix of old and new values.
-std::variant<SettingValues, std::string> Parse(const std::string& text) {
-    Json document = Json::parse(text, nullptr, false);
-    if (document.is_discarded()) {
-        return std::string("not valid JSON");
-    }
-    if (!document.is_object()) {
-        return std::string("not a JSON object");
-    }
-    auto version = document.find("version");
-    if (version == document.end() || !version->is_number_integer() ||
-        version->get<std::int64_t>() != kFormatVersion) {
-        return std::string("missing or unsupported version");
-    }
-    auto entries = document.find("values");
-    if (entries == document.end() || !entries->is_array()) {
-        return std::string("missing values");
-    }
-    SettingValues values;
-    std::size_t index = 0;
-    for (const Json& entry : *entries) {
-        std::string where = "entry " + std::to_string(index++);
-        if (!entry.is_object() || entry.size() != 2) {
-            return "bad " + where;
-        }
-        std::optional<std::string> key;
-        std::optional<SettingValue> value;
-        for (const auto& [name, content] : entry.items()) {
-            if (name == "key") {
-                if (content.is_string()) key = content.get<std::string>();
-            } else if (name == "keyBytes") {
-                if (content.is_string()) key = FromHex(content.get<std::string>());
-            } else {
-                value = ValueFromJson(name, content);
-            }
-        }
-        if (!key || !value) {
-            return "bad " + where;
-        }
-        values[*key] = std::move(*value);
-    }
-    return values;
+fs::path DirectoryOf(const fs::path& path) {
+    return path.has_parent_path() ? path.parent_path() : fs::path(".");
 }
 
 bool WriteAll(int fd, const std::string& data) {
@@ -216,58 +56,128 @@ bool WriteAll(int fd, const std::string& data) {
     return true;
 }
 
-// Writes a temporary file beside the target, makes it durable, then renames it over the target: the
-// rename is atomic, so readers see the old content or the new, whatever happens mid-way. Returns an
-// error text, empty on success.
-std::string WriteFileAtomically(const std::filesystem::path& path, const std::string& data, Log& log) {
-    std::filesystem::path temporary = path;
-    temporary += ".tmp";
-    std::filesystem::path directory = path.parent_path();
-    if (directory.empty()) {
-        directory = ".";
+// Creates a new file under the first free name nameFor(attempt) gives, never opening one that exists:
+// two processes cannot end up writing into the same file. Returns the descriptor, or -1 with errno.
+template <typename NameFor>
+int CreateNewFile(NameFor nameFor, fs::path& created) {
+    for (int attempt = 0; attempt < kMaxNameAttempts; ++attempt) {
+        created = nameFor(attempt);
+        int fd = ::open(created.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0 || errno != EEXIST) {
+            return fd;
+        }
     }
-    std::error_code ignored;
-    std::filesystem::create_directories(directory, ignored);
+    return -1;
+}
 
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        return "cannot create " + temporary.string() + ": " + ErrnoText(errno);
-    }
+// Writes, syncs and closes a file just created; on failure removes it. Returns an error text, empty on
+// success.
+std::string FillNewFile(int fd, const fs::path& path, const std::string& data) {
     std::string error;
     if (!WriteAll(fd, data)) {
-        error = "cannot write " + temporary.string() + ": " + ErrnoText(errno);
+        error = "cannot write " + path.string() + ": " + ErrnoText(errno);
     } else if (::fsync(fd) != 0) {
-        error = "cannot sync " + temporary.string() + ": " + ErrnoText(errno);
+        error = "cannot sync " + path.string() + ": " + ErrnoText(errno);
     }
     if (::close(fd) != 0 && error.empty()) {
-        error = "cannot close " + temporary.string() + ": " + ErrnoText(errno);
-    }
-    if (error.empty() && ::rename(temporary.c_str(), path.c_str()) != 0) {
-        error = "cannot replace " + path.string() + ": " + ErrnoText(errno);
+        error = "cannot close " + path.string() + ": " + ErrnoText(errno);
     }
     if (!error.empty()) {
+        ::unlink(path.c_str());
+    }
+    return error;
+}
+
+// A new name is durable only once its directory is synced. The content is in place either way, so a
+// failure here is worth a warning, not a failed write.
+void SyncDirectory(const fs::path& directory, Log& log) {
+    int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0 || ::fsync(fd) != 0) {
+        log.Warning("App: Settings: cannot sync directory " + directory.string() + ": " + ErrnoText(errno));
+    }
+    if (fd >= 0) {
+        ::close(fd);
+    }
+}
+
+fs::path TemporaryName(const fs::path& path) {
+    static std::atomic<unsigned> counter{0};
+    return WithSuffix(path, std::string(kTemporaryMark) + "-" + std::to_string(::getpid()) + "-" +
+                                std::to_string(counter++));
+}
+
+// Writes a temporary file of this process beside the target, makes it durable, then renames it over the
+// target: the rename is atomic, so readers see the old content or the new, whatever happens mid-way and
+// whoever else saves at the same time. Returns an error text, empty on success.
+std::string WriteFileAtomically(const fs::path& path, const std::string& data, Log& log) {
+    fs::path directory = DirectoryOf(path);
+    std::error_code ignored;
+    fs::create_directories(directory, ignored);
+
+    fs::path temporary;
+    int fd = CreateNewFile([&path](int) { return TemporaryName(path); }, temporary);
+    if (fd < 0) {
+        std::string cause = ErrnoText(errno);
+        return "cannot create " + temporary.string() + ": " + cause;
+    }
+    std::string error = FillNewFile(fd, temporary, data);
+    if (!error.empty()) {
+        return error;
+    }
+    if (::rename(temporary.c_str(), path.c_str()) != 0) {
+        std::string cause = ErrnoText(errno);
+        error = "cannot replace " + path.string() + ": " + cause;
         ::unlink(temporary.c_str());
         return error;
     }
-    // The rename itself is durable only once the directory is synced. The new content is in place either
-    // way, so a failure here is worth a warning, not a failed save.
-    int directoryFd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (directoryFd < 0 || ::fsync(directoryFd) != 0) {
-        log.Warning("App: Settings: cannot sync directory " + directory.string() + ": " + ErrnoText(errno));
-    }
-    if (directoryFd >= 0) {
-        ::close(directoryFd);
-    }
+    SyncDirectory(directory, log);
     return {};
 }
 
-// Reads the whole file. nullopt with error 0 means there is no file, which is simply a first run.
-std::optional<std::string> ReadFile(const std::filesystem::path& path, int& error) {
-    error = 0;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+std::string UtcStamp() {
+    std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm parts{};
+    char text[32] = "00000000-000000";
+    if (::gmtime_r(&now, &parts) != nullptr) {
+        std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &parts);
+    }
+    return text;
+}
+
+// Keeps data under "<file>.corrupt-<UTC time>", or that name with "-2", "-3"... when it is taken, so no
+// earlier copy is ever replaced. Returns an error text, empty on success.
+std::string WriteCopyAside(const fs::path& path, const std::string& data, Log& log, fs::path& copy) {
+    std::string base = WithSuffix(path, std::string(kCopyMark) + UtcStamp());
+    auto nameFor = [&base](int attempt) {
+        return fs::path(attempt == 0 ? base : base + "-" + std::to_string(attempt + 1));
+    };
+    int fd = CreateNewFile(nameFor, copy);
     if (fd < 0) {
-        error = errno == ENOENT ? 0 : errno;
-        return std::nullopt;
+        std::string cause = ErrnoText(errno);
+        return "cannot create " + copy.string() + ": " + cause;
+    }
+    std::string error = FillNewFile(fd, copy, data);
+    if (error.empty()) {
+        SyncDirectory(DirectoryOf(path), log);
+    }
+    return error;
+}
+
+// The whole file, nullopt when there is none (a first run), or the reason it cannot be read.
+using FileRead = std::variant<std::optional<std::string>, std::string>;
+
+FileRead ReadFile(const fs::path& path) {
+    // Non-blocking, so a pipe in the file's place cannot hang the game at start.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        // With no folder, or a file where the folder should be, there is no file either.
+        if (errno == ENOENT || errno == ENOTDIR) return std::optional<std::string>();
+        return ErrnoText(errno);
+    }
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return std::string("not a regular file");
     }
     std::string text;
     char buffer[16384];
@@ -275,87 +185,212 @@ std::optional<std::string> ReadFile(const std::filesystem::path& path, int& erro
         ssize_t count = ::read(fd, buffer, sizeof buffer);
         if (count < 0) {
             if (errno == EINTR) continue;
-            error = errno;
+            std::string error = ErrnoText(errno);
             ::close(fd);
-            return std::nullopt;
+            return error;
         }
         if (count == 0) break;
         text.append(buffer, static_cast<std::size_t>(count));
     }
     ::close(fd);
-    return text;
+    return std::optional<std::string>(std::move(text));
+}
+
+bool ProcessIsAlive(pid_t pid) {
+    return ::kill(pid, 0) == 0 || errno == EPERM;
+}
+
+// Takes a decimal number off the front of text.
+std::optional<long> TakeNumber(std::string_view& text) {
+    long number = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (error != std::errc() || number < 0) return std::nullopt;
+    text.remove_prefix(static_cast<std::size_t>(end - text.data()));
+    return number;
+}
+
+bool TakeDash(std::string_view& text) {
+    if (text.empty() || text.front() != '-') return false;
+    text.remove_prefix(1);
+    return true;
+}
+
+// The process that wrote a save's temporary file "<file>.tmp-<pid>-<n>"; 0 for "<file>.tmp", the name
+// earlier builds used; nullopt for any other name.
+std::optional<pid_t> TemporaryFileOwner(std::string_view name, const std::string& fileName) {
+    std::string prefix = fileName + std::string(kTemporaryMark);
+    if (name.substr(0, prefix.size()) != prefix) return std::nullopt;
+    name.remove_prefix(prefix.size());
+    if (name.empty()) return 0;
+    if (!TakeDash(name)) return std::nullopt;
+    std::optional<long> pid = TakeNumber(name);
+    bool wellFormed =
+        pid && *pid > 0 && *pid <= INT_MAX && TakeDash(name) && TakeNumber(name) && name.empty();
+    if (!wellFormed) return std::nullopt;
+    return static_cast<pid_t>(*pid);
+}
+
+bool TemporaryFileIsStale(const fs::directory_entry& entry, pid_t owner) {
+    std::error_code error;
+    auto written = entry.last_write_time(error);
+    if (!error && fs::file_time_type::clock::now() - written > kStaleTemporaryAge) {
+        return true;
+    }
+    return owner > 0 && owner != ::getpid() && !ProcessIsAlive(owner);
+}
+
+// Saves that crashed between creating their temporary file and renaming it leave the file behind.
+void RemoveStaleTemporaryFiles(const fs::path& path, Log& log) {
+    std::string fileName = path.filename().string();
+    std::error_code error;
+    for (fs::directory_iterator it(DirectoryOf(path), error); !error && it != fs::directory_iterator();
+         it.increment(error)) {
+        const fs::directory_entry& entry = *it;
+        std::error_code ignored;
+        auto owner = TemporaryFileOwner(entry.path().filename().string(), fileName);
+        if (owner && entry.is_regular_file(ignored) && TemporaryFileIsStale(entry, *owner) &&
+            fs::remove(entry.path(), ignored)) {
+            log.Info("App: Settings: removed " + entry.path().string() +
+                     ", left by a save that did not finish");
+        }
+    }
+}
+
+// In the order of SettingValue's alternatives.
+constexpr const char* kTypeNames[] = {"an int", "a float", "a string"};
+
+template <typename T>
+const char* TypeName() {
+    return kTypeNames[SettingValue(std::in_place_type<T>).index()];
 }
 
 }  // namespace
 
-FileSettings::FileSettings(std::filesystem::path path, Log& log) : path_(std::move(path)), log_(log) {
+FileSettings::FileSettings(fs::path path, Log& log) : path_(std::move(path)), log_(log) {
     Load();
 }
 
 void FileSettings::Load() {
-    int error = 0;
-    auto text = ReadFile(path_, error);
+    RemoveStaleTemporaryFiles(path_, log_);
+    FileRead read = ReadFile(path_);
+    if (const std::string* error = std::get_if<std::string>(&read)) {
+        StopSaving("cannot read " + path_.string() + ": " + *error);
+        return;
+    }
+    const auto& text = std::get<std::optional<std::string>>(read);
     if (!text) {
-        if (error != 0) {
-            log_.Error("App: Settings: cannot read " + path_.string() + ": " + ErrnoText(error) +
-                       "; starting with no settings");
-        }
         return;
     }
-    auto parsed = Parse(*text);
-    if (auto* values = std::get_if<SettingValues>(&parsed)) {
-        values_ = MemorySettings(std::move(*values));
+    std::vector<std::string> problems;
+    auto parsed = ParseSettingsText(*text, problems);
+    if (!parsed) {
+        StartFromDamagedFile(*text, "is corrupt (" + problems.front() + "); starting with no settings");
         return;
     }
-    std::filesystem::path copy = path_;
-    copy += ".corrupt";
-    log_.Error("App: Settings: " + path_.string() + " is corrupt (" + std::get<std::string>(parsed) +
-               "); starting with no settings, a copy is kept as " + copy.string());
-    std::string copyError = WriteFileAtomically(copy, *text, log_);
-    if (!copyError.empty()) {
-        log_.Error("App: Settings: cannot keep a copy of the corrupt file: " + copyError);
+    for (const auto& problem : problems) {
+        log_.Warning("App: Settings: " + path_.string() + ": " + problem);
     }
+    values_ = MemorySettings(std::move(parsed->values));
+    unreadable_ = std::move(parsed->unreadable);
+    if (parsed->dropped > 0) {
+        StartFromDamagedFile(*text, "has entries that cannot be kept");
+    }
+}
+
+// The next Save replaces the damaged file, so a copy of it as read goes aside first. When no copy can be
+// made, nothing replaces the file.
+void FileSettings::StartFromDamagedFile(const std::string& text, const std::string& damage) {
+    fs::path copy;
+    std::string error = WriteCopyAside(path_, text, log_, copy);
+    if (!error.empty()) {
+        StopSaving(path_.string() + " " + damage + ", and no copy of it can be kept (" + error + ")");
+        return;
+    }
+    log_.Error("App: Settings: " + path_.string() + " " + damage + "; a copy of it is kept as " +
+               copy.string());
+}
+
+void FileSettings::StopSaving(std::string problem) {
+    log_.Error("App: Settings: " + problem + "; the file is left as it is and nothing is saved this run");
+    persistenceProblem_ = std::move(problem);
+}
+
+void FileSettings::Forget(const std::string& key) {
+    unreadable_.erase(key);
+    typeMismatchReported_.erase(key);
+}
+
+template <typename T>
+T FileSettings::Read(const std::string& key, T fallback) const {
+    const SettingValues& values = values_.Values();
+    auto found = values.find(key);
+    if (found == values.end()) {
+        return fallback;
+    }
+    if (const T* value = std::get_if<T>(&found->second)) {
+        return *value;
+    }
+    if (typeMismatchReported_.insert(key).second) {
+        log_.Warning("App: Settings: \"" + key + "\" holds " + kTypeNames[found->second.index()] +
+                     " but is read as " + TypeName<T>() + "; using the fallback");
+    }
+    return fallback;
 }
 
 bool FileSettings::HasKey(const std::string& key) const {
-    return values_.HasKey(key);
+    return values_.HasKey(key) || unreadable_.count(key) != 0;
 }
 
 int FileSettings::GetInt(const std::string& key, int fallback) const {
-    return values_.GetInt(key, fallback);
+    return Read(key, fallback);
 }
 
 float FileSettings::GetFloat(const std::string& key, float fallback) const {
-    return values_.GetFloat(key, fallback);
+    return Read(key, fallback);
 }
 
 std::string FileSettings::GetString(const std::string& key, const std::string& fallback) const {
-    return values_.GetString(key, fallback);
+    return Read(key, fallback);
 }
 
 void FileSettings::SetInt(const std::string& key, int value) {
+    Forget(key);
     values_.SetInt(key, value);
 }
 
 void FileSettings::SetFloat(const std::string& key, float value) {
+    Forget(key);
     values_.SetFloat(key, value);
 }
 
 void FileSettings::SetString(const std::string& key, const std::string& value) {
+    Forget(key);
     values_.SetString(key, value);
 }
 
 void FileSettings::DeleteKey(const std::string& key) {
+    Forget(key);
     values_.DeleteKey(key);
 }
 
 bool FileSettings::Save() {
-    std::string error = WriteFileAtomically(path_, Serialize(values_.Values()), log_);
+    if (persistenceProblem_) {
+        if (!refusedSaveLogged_) {
+            log_.Error("App: Settings: not saved: " + *persistenceProblem_);
+            refusedSaveLogged_ = true;
+        }
+        return false;
+    }
+    std::string error = WriteFileAtomically(path_, FormatSettingsText(values_.Values(), unreadable_), log_);
     if (!error.empty()) {
         log_.Error("App: Settings: cannot save: " + error);
         return false;
     }
     return true;
+}
+
+std::optional<std::string> FileSettings::PersistenceProblem() const {
+    return persistenceProblem_;
 }
 
 }  // namespace vortello

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
+#include <optional>
+#include <set>
 #include <string>
 
 #include "adapters/memory_settings.h"
@@ -9,12 +12,16 @@
 
 namespace vortello {
 
-// Local settings kept in a JSON file. The file is read once, at construction; Save replaces it
-// atomically, so a crash leaves either the old file or the new one, never a mix.
+// Local settings kept in a JSON file (the text is in file_settings_text.h). The file is read once, at
+// construction; Save writes a temporary file of its own and renames it over the file, so a crash, or
+// another process saving at the same time, leaves one whole file, never a mix.
 //
-// A file that cannot be read or parsed is reported as an error and the store starts empty. The bad
-// file is left where it is until the next successful Save replaces it, and a copy is kept beside it
-// as "<file>.corrupt" so nothing is lost for good.
+// Nothing in the file is lost:
+// - A file that cannot be read (no permission, not a file) is never written: the store works in memory
+//   and Save reports false. PersistenceProblem says why.
+// - A damaged file is copied aside as "<file>.corrupt-<UTC time>" (with "-2", "-3"... when that name is
+//   taken) before the store starts without it. When no copy can be made, the file is left alone as above.
+// - An entry whose value cannot be read stays in the file as it is until the game sets that key.
 class FileSettings : public LocalSettings {
 public:
     FileSettings(std::filesystem::path path, Log& log);
@@ -28,15 +35,27 @@ public:
     void SetString(const std::string& key, const std::string& value) override;
     void DeleteKey(const std::string& key) override;
     bool Save() override;
+    std::optional<std::string> PersistenceProblem() const override;
 
     const std::filesystem::path& Path() const { return path_; }
 
 private:
     void Load();
+    void StartFromDamagedFile(const std::string& text, const std::string& damage);
+    void StopSaving(std::string problem);
+    // Forgets what was kept or reported about a key the game now sets or deletes.
+    void Forget(const std::string& key);
+    template <typename T>
+    T Read(const std::string& key, T fallback) const;
 
     std::filesystem::path path_;
     Log& log_;
     MemorySettings values_;
+    std::map<std::string, std::string> unreadable_;
+    std::optional<std::string> persistenceProblem_;
+    bool refusedSaveLogged_ = false;
+    // Keys already reported as read with the wrong type, so a value read every frame is reported once.
+    mutable std::set<std::string> typeMismatchReported_;
 };
 
 }  // namespace vortello

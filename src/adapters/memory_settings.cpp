@@ -54,7 +54,7 @@ void MemorySettings::DeleteKey(const std::string& key) {
 
 bool MemorySettings::Save() {
     ++saveCount_;
-    if (failSaves_) {
+    if (failSaves_ || persistenceProblem_) {
         return false;
     }
     saved_ = values_;

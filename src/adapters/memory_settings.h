@@ -1,7 +1,9 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 
 #include "platform/local_settings.h"
@@ -26,6 +28,7 @@ public:
     void SetString(const std::string& key, const std::string& value) override;
     void DeleteKey(const std::string& key) override;
     bool Save() override;
+    std::optional<std::string> PersistenceProblem() const override { return persistenceProblem_; }
 
     // Every Save call, failed ones included.
     int SaveCount() const { return saveCount_; }
@@ -33,6 +36,11 @@ public:
     void FailNextSaves(bool fail) { failSaves_ = fail; }
     // Drops what was set since the last successful Save, as an app killed before saving would.
     void DiscardUnsaved() { values_ = saved_; }
+    // Makes the store report a persistence problem and refuse every Save, as a file store that could
+    // not read its file does; nullopt ends it.
+    void SetPersistenceProblem(std::optional<std::string> problem) {
+        persistenceProblem_ = std::move(problem);
+    }
 
     const SettingValues& Values() const { return values_; }
 
@@ -41,6 +49,7 @@ private:
     SettingValues saved_;
     int saveCount_ = 0;
     bool failSaves_ = false;
+    std::optional<std::string> persistenceProblem_;
 };
 
 }  // namespace vortello

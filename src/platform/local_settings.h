@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace vortello {
@@ -18,6 +19,10 @@ public:
     virtual void DeleteKey(const std::string& key) = 0;
     // Makes the values written so far durable; returns false when the store could not be written.
     virtual bool Save() = 0;
+    // Why nothing set in this run will outlast it (the store could not be read and so is never
+    // written), in a sentence naming the place and the cause; nullopt while values are being kept. A
+    // single Save that fails is told by its result instead.
+    virtual std::optional<std::string> PersistenceProblem() const = 0;
 };
 
 }  // namespace vortello

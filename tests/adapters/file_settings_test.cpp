@@ -1,17 +1,26 @@
 #include "adapters/file_settings.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cfloat>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <nlohmann/json.hpp>
+#include <regex>
 #include <string>
+#include <vector>
 
 #include "adapters/capturing_log.h"
+#include "adapters/file_settings_text.h"
 
 namespace vortello {
 namespace {
@@ -27,6 +36,33 @@ void WriteAll(const fs::path& path, const std::string& text) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
 }
 
+std::vector<fs::path> FilesStartingWith(const fs::path& directory, const std::string& prefix) {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(directory)) {
+        if (entry.path().filename().string().rfind(prefix, 0) == 0) found.push_back(entry.path());
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+int CountLinesWith(const CapturingLog& log, const std::string& part) {
+    auto lines = log.Lines();
+    return static_cast<int>(std::count_if(lines.begin(), lines.end(),
+                                          [&](const auto& line) { return line.find(part) != line.npos; }));
+}
+
+// The id of a process that has ended, for files that claim to belong to a crashed run.
+pid_t EndedProcess() {
+    pid_t pid = fork();
+    if (pid == 0) _exit(0);
+    waitpid(pid, nullptr, 0);
+    return pid;
+}
+
+std::string SettingsFile(const std::string& entries) {
+    return R"({"version": 1, "values": [)" + entries + "]}";
+}
+
 class FileSettingsTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -35,9 +71,30 @@ protected:
         directory_ = pattern;
         path_ = directory_ / "settings.json";
     }
-    void TearDown() override { fs::remove_all(directory_); }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::permissions(path_, fs::perms::owner_all, ignored);
+        fs::remove_all(directory_);
+    }
 
-    fs::path Sibling(const char* suffix) const { return fs::path(path_.string() + suffix); }
+    fs::path Sibling(const std::string& suffix) const { return fs::path(path_.string() + suffix); }
+    std::vector<fs::path> Copies() const { return FilesStartingWith(directory_, "settings.json.corrupt-"); }
+
+    // A file that cannot be read must survive the run untouched, whatever the game sets and saves.
+    void ExpectLeftAloneAndNotSaved(const std::string& unchanged, const std::function<std::string()>& look) {
+        FileSettings settings(path_, log_);
+        EXPECT_EQ(CountLinesWith(log_, "App: Settings: cannot read " + path_.string()), 1);
+        EXPECT_TRUE(log_.Contains(LogLevel::Error, "nothing is saved this run"));
+        EXPECT_NE(settings.PersistenceProblem().value_or("").find(path_.string()), std::string::npos);
+
+        settings.SetInt("HighScore", 3);
+        EXPECT_EQ(settings.GetInt("HighScore"), 3);
+        EXPECT_FALSE(settings.Save());
+        EXPECT_FALSE(settings.Save());
+        EXPECT_EQ(CountLinesWith(log_, "App: Settings: not saved: cannot read " + path_.string()), 1);
+        EXPECT_EQ(look(), unchanged);
+        EXPECT_EQ(FilesStartingWith(directory_, "settings.json").size(), 1u);
+    }
 
     fs::path directory_;
     fs::path path_;
@@ -47,6 +104,7 @@ protected:
 TEST_F(FileSettingsTest, NoFileIsAnEmptyStoreWithoutComplaint) {
     FileSettings settings(path_, log_);
     EXPECT_FALSE(settings.HasKey("anything"));
+    EXPECT_FALSE(settings.PersistenceProblem().has_value());
     EXPECT_TRUE(log_.Lines().empty());
 }
 
@@ -80,10 +138,7 @@ TEST_F(FileSettingsTest, SavedValuesComeBackInANewInstanceWithTheirTypes) {
     EXPECT_TRUE(std::signbit(settings.GetFloat("negativeZero")));
     EXPECT_EQ(settings.GetFloat("infinite"), -INFINITY);
     EXPECT_TRUE(std::isnan(settings.GetFloat("nan")));
-    // A float with a whole value stays a float, not an int.
     EXPECT_EQ(settings.GetFloat("whole"), 2.0f);
-    EXPECT_EQ(settings.GetInt("whole", -1), -1);
-    EXPECT_EQ(settings.GetString("max", "fallback"), "fallback");
     EXPECT_EQ(settings.GetString("text"), "quote \" backslash \\ newline \n snow \u2603");
     EXPECT_TRUE(settings.HasKey("empty"));
     EXPECT_EQ(settings.GetString("nul"), std::string("a\0b", 3));
@@ -132,19 +187,101 @@ TEST_F(FileSettingsTest, CrashMidWriteLeavesTheLastGoodFile) {
         ASSERT_TRUE(settings.Save());
     }
     // A crash after the temporary file was started but before the rename leaves it half written.
-    WriteAll(Sibling(".tmp"), "{\"version\": 1, \"values\": [{\"key\": \"gems\", \"int\": 9");
+    fs::path leftover = Sibling(".tmp-" + std::to_string(EndedProcess()) + "-0");
+    WriteAll(leftover, "{\"version\": 1, \"values\": [{\"key\": \"gems\", \"int\": 9");
 
     FileSettings settings(path_, log_);
     EXPECT_EQ(settings.GetInt("gems"), 300);
-    EXPECT_TRUE(log_.Lines().empty());
+    EXPECT_FALSE(fs::exists(leftover));
+    EXPECT_TRUE(log_.Contains(LogLevel::Info, "removed " + leftover.string()));
 
     settings.SetInt("gems", 310);
     ASSERT_TRUE(settings.Save());
-    EXPECT_FALSE(fs::exists(Sibling(".tmp")));
+    EXPECT_EQ(FilesStartingWith(directory_, "settings.json").size(), 1u);
     EXPECT_EQ(FileSettings(path_, log_).GetInt("gems"), 310);
 }
 
-TEST_F(FileSettingsTest, CorruptFileIsLoggedAndKeptAsideUntilTheNextSave) {
+TEST_F(FileSettingsTest, OnlyTemporaryFilesOfEndedOrLongPastSavesAreRemoved) {
+    WriteAll(path_, SettingsFile(R"({"key": "gems", "int": 300})"));
+    const std::string ended = std::to_string(EndedProcess());
+    const std::string running = std::to_string(getppid());
+    const auto longAgo = fs::file_time_type::clock::now() - std::chrono::minutes(5);
+    struct Case {
+        std::string name;
+        bool old;
+        bool removed;
+    };
+    const Case cases[] = {
+        {"settings.json.tmp-" + ended + "-3", false, true},
+        {"settings.json.tmp-" + running + "-3", false, false},  // a save going on in another process
+        {"settings.json.tmp-" + running + "-4", true, true},
+        {"settings.json.tmp", false, false},  // an earlier build's name, maybe still saving
+        {"settings.json.tmp", true, true},
+        {"settings.json.tmpfile", true, false},
+        {"settings.json.tmp-" + ended + "-x", true, false},
+        {"other.json.tmp-" + ended + "-1", true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name + (c.old ? " (old)" : " (new)"));
+        fs::path file = directory_ / c.name;
+        WriteAll(file, "partial");
+        if (c.old) fs::last_write_time(file, longAgo);
+
+        FileSettings settings(path_, log_);
+        EXPECT_EQ(settings.GetInt("gems"), 300);
+        EXPECT_EQ(!fs::exists(file), c.removed);
+        fs::remove(file);
+    }
+}
+
+TEST_F(FileSettingsTest, ProcessesSavingAtOnceNeverTearTheFile) {
+    constexpr int kSaves = 60;
+    pid_t writers[2];
+    for (int w = 0; w < 2; ++w) {
+        writers[w] = fork();
+        ASSERT_GE(writers[w], 0);
+        if (writers[w] == 0) {
+            CapturingLog log;
+            FileSettings settings(path_, log);
+            int failed = 0;
+            for (int i = 0; i < kSaves; ++i) {
+                settings.SetString("text", std::string(32 * 1024, w == 0 ? 'a' : 'b'));
+                settings.SetInt("round", i);
+                failed += settings.Save() ? 0 : 1;
+            }
+            _exit(failed == 0 ? 0 : 1);
+        }
+    }
+    // Meanwhile every read must find one whole file, all from one writer.
+    int reads = 0;
+    int torn = 0;
+    auto running = [&] {
+        int stillRunning = 0;
+        for (pid_t& writer : writers) {
+            int status = 0;
+            if (writer > 0 && waitpid(writer, &status, WNOHANG) == writer) {
+                EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a save failed";
+                writer = 0;
+            }
+            stillRunning += writer > 0 ? 1 : 0;
+        }
+        return stillRunning > 0;
+    };
+    while (running()) {
+        if (!fs::exists(path_)) continue;
+        std::vector<std::string> problems;
+        auto parsed = ParseSettingsText(ReadAll(path_), problems);
+        const std::string* text = parsed ? std::get_if<std::string>(&parsed->values["text"]) : nullptr;
+        ++reads;
+        bool whole =
+            text != nullptr && (*text == std::string(32 * 1024, 'a') || *text == std::string(32 * 1024, 'b'));
+        torn += whole ? 0 : 1;
+    }
+    EXPECT_EQ(torn, 0) << "of " << reads << " reads";
+    EXPECT_EQ(FilesStartingWith(directory_, "settings.json").size(), 1u);
+}
+
+TEST_F(FileSettingsTest, EachDamagedFileIsKeptAsideUnderItsOwnName) {
     std::string good;
     {
         FileSettings settings(path_, log_);
@@ -161,29 +298,32 @@ TEST_F(FileSettingsTest, CorruptFileIsLoggedAndKeptAsideUntilTheNextSave) {
         "{\"values\": []}",
         "{\"version\": 2, \"values\": []}",
         "{\"version\": 1, \"values\": {}}",
-        "{\"version\": 1, \"values\": [{\"key\": \"a\"}]}",
-        "{\"version\": 1, \"values\": [{\"key\": \"a\", \"long\": 1}]}",
-        "{\"version\": 1, \"values\": [{\"key\": \"a\", \"int\": 2147483648}]}",
-        "{\"version\": 1, \"values\": [{\"key\": \"a\", \"int\": 18446744073709551615}]}",
-        "{\"version\": 1, \"values\": [{\"key\": \"a\", \"int\": 1.5}]}",
-        "{\"version\": 1, \"values\": [{\"key\": \"a\", \"float\": 1e39}]}",
-        "{\"version\": 1, \"values\": [{\"key\": \"a\", \"float\": \"fast\"}]}",
-        "{\"version\": 1, \"values\": [{\"key\": \"a\", \"string\": 5}]}",
-        "{\"version\": 1, \"values\": [{\"key\": \"a\", \"bytes\": \"abc\"}]}",
-        "{\"version\": 1, \"values\": [{\"key\": \"a\", \"int\": 1, \"float\": 1}]}",
-        "{\"version\": 1, \"values\": [{\"keyBytes\": \"zz\", \"int\": 1}]}",
         "{\"version\": 1, \"values\": [{\"key\": \"\xff\", \"int\": 1}]}",
+        "{\"version\": 1, \"values\": [{\"key\": \"a\", \"int\": 1e400}]}",
+        std::string(100000, '[') + std::string(100000, ']'),
     };
+    const std::regex copyName(R"(settings\.json\.corrupt-\d{8}-\d{6}(-\d+)?)");
+    std::vector<fs::path> copies;
     for (const auto& corrupt : cases) {
-        SCOPED_TRACE(corrupt);
+        SCOPED_TRACE(corrupt.substr(0, 80));
         WriteAll(path_, corrupt);
         log_.TakeLines();
 
         FileSettings settings(path_, log_);
         EXPECT_FALSE(settings.HasKey("gems"));
-        EXPECT_TRUE(log_.Contains(LogLevel::Error, "App: Settings: "));
+        EXPECT_FALSE(settings.PersistenceProblem().has_value());
         EXPECT_EQ(ReadAll(path_), corrupt);
-        EXPECT_EQ(ReadAll(Sibling(".corrupt")), corrupt);
+        // Several damaged files within one second each get a name of their own.
+        auto now = Copies();
+        ASSERT_EQ(now.size(), copies.size() + 1);
+        auto added = std::find_if(now.begin(), now.end(), [&](const fs::path& p) {
+            return std::find(copies.begin(), copies.end(), p) == copies.end();
+        });
+        EXPECT_TRUE(std::regex_match(added->filename().string(), copyName)) << *added;
+        EXPECT_EQ(ReadAll(*added), corrupt);
+        EXPECT_TRUE(log_.Contains(LogLevel::Error, path_.string() + " is corrupt"));
+        EXPECT_TRUE(log_.Contains(LogLevel::Error, "kept as " + added->string()));
+        copies = now;
     }
 
     FileSettings settings(path_, log_);
@@ -192,17 +332,156 @@ TEST_F(FileSettingsTest, CorruptFileIsLoggedAndKeptAsideUntilTheNextSave) {
     log_.TakeLines();
     EXPECT_EQ(FileSettings(path_, log_).GetInt("gems"), 5);
     EXPECT_TRUE(log_.Lines().empty());
-    EXPECT_EQ(ReadAll(Sibling(".corrupt")), cases[std::size(cases) - 1]);
+    std::vector<std::string> kept;
+    for (const auto& copy : copies) kept.push_back(ReadAll(copy));
+    for (const auto& corrupt : cases) {
+        EXPECT_EQ(std::count(kept.begin(), kept.end(), corrupt), 1) << corrupt.substr(0, 80);
+    }
 }
 
-TEST_F(FileSettingsTest, UnreadableFileIsLoggedAndSaveReportsFailure) {
-    fs::create_directory(path_);
+TEST_F(FileSettingsTest, DamagedFileThatCannotBeCopiedIsLeftAlone) {
+    // Room for the file and a temporary file beside it, but the copy's longer name is too long.
+    path_ = directory_ / (std::string(235, 's') + ".json");
+    const std::string corrupt = "{\"version\": 1, \"values\": [{\"key\": \"gems\", \"int\": 30";
+    WriteAll(path_, corrupt);
+
     FileSettings settings(path_, log_);
-    EXPECT_TRUE(log_.Contains(LogLevel::Error, "App: Settings: cannot read"));
+    EXPECT_FALSE(log_.Contains("kept as"));
+    EXPECT_TRUE(log_.Contains(LogLevel::Error, "no copy of it can be kept"));
+    EXPECT_TRUE(log_.Contains(LogLevel::Error, "nothing is saved this run"));
+    ASSERT_TRUE(settings.PersistenceProblem().has_value());
+    EXPECT_NE(settings.PersistenceProblem()->find(path_.string()), std::string::npos);
+
     settings.SetInt("gems", 1);
     EXPECT_FALSE(settings.Save());
-    EXPECT_TRUE(log_.Contains(LogLevel::Error, "App: Settings: cannot save"));
-    EXPECT_TRUE(fs::is_directory(path_));
+    EXPECT_EQ(settings.GetInt("gems"), 1);
+    EXPECT_EQ(ReadAll(path_), corrupt);
+    EXPECT_EQ(FilesStartingWith(directory_, "").size(), 1u);
+}
+
+TEST_F(FileSettingsTest, UnreadableFileIsNeverReplaced) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+    };
+    const Case cases[] = {
+        {"a folder in its place", [](const fs::path& p) { fs::create_directory(p); }},
+        {"a link that loops", [](const fs::path& p) { fs::create_symlink(p.filename(), p); }},
+        // Reading the start of a process's own memory fails with an I/O error, even for root.
+        {"a file whose reads fail", [](const fs::path& p) { fs::create_symlink("/proc/self/mem", p); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(path_);
+        log_.TakeLines();
+        c.make(path_);
+        auto look = [this] {
+            auto status = fs::symlink_status(path_);
+            return std::to_string(static_cast<int>(status.type())) +
+                   (fs::is_symlink(status) ? fs::read_symlink(path_).string() : "");
+        };
+        ExpectLeftAloneAndNotSaved(look(), look);
+    }
+}
+
+TEST_F(FileSettingsTest, FileWithoutReadPermissionIsNeverReplaced) {
+    if (geteuid() == 0) GTEST_SKIP() << "root reads any file";
+    const std::string saved = SettingsFile(R"({"key": "HighScore", "float": 98765})");
+    WriteAll(path_, saved);
+    fs::permissions(path_, fs::perms::none);
+    ExpectLeftAloneAndNotSaved(saved, [this] {
+        fs::permissions(path_, fs::perms::owner_read);
+        std::string text = ReadAll(path_);
+        fs::permissions(path_, fs::perms::none);
+        return text;
+    });
+    EXPECT_TRUE(log_.Contains("Permission denied"));
+    EXPECT_FALSE(log_.Contains("98765"));
+}
+
+TEST_F(FileSettingsTest, UnreadableValuesAreReportedOnceAndKeptInTheFile) {
+    struct Case {
+        std::string entry;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {R"({"key": "HighScore", "int": "abc"})", "int"},
+        {R"({"key": "HighScore", "int": 1.5})", "int"},
+        {R"({"key": "HighScore", "int": true})", "int"},
+        {R"({"key": "HighScore", "int": {"a": [1]}})", "int"},
+        {R"({"key": "HighScore", "int": 2147483648})", "int"},
+        {R"({"key": "HighScore", "int": "nan"})", "int"},
+        {R"({"key": "HighScore", "float": 1e39})", "float"},
+        {R"({"key": "HighScore", "float": "Infinity"})", "float"},
+        {R"({"key": "HighScore", "string": 5})", "string"},
+        {R"({"key": "HighScore", "bytes": "abc"})", "bytes"},
+        {R"({"key": "HighScore", "double": 1.5})", "\"double\""},
+        {R"({"key": "HighScore"})", "no value"},
+        {R"({"key": "HighScore", "int": 1, "float": 1})", "more than one value"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entry);
+        WriteAll(path_, SettingsFile(R"({"key": "gems", "int": 300}, )" + c.entry));
+        log_.TakeLines();
+        {
+            FileSettings settings(path_, log_);
+            EXPECT_EQ(settings.GetInt("gems"), 300);
+            EXPECT_TRUE(settings.HasKey("HighScore"));
+            for (int read = 0; read < 3; ++read) {
+                EXPECT_EQ(settings.GetFloat("HighScore", 7.0f), 7.0f);
+                EXPECT_EQ(settings.GetInt("HighScore", 7), 7);
+            }
+            EXPECT_EQ(CountLinesWith(log_, "\"HighScore\""), 1);
+            EXPECT_TRUE(log_.Contains(LogLevel::Warning, c.expected));
+            EXPECT_TRUE(Copies().empty());
+            settings.SetInt("gems", 301);
+            ASSERT_TRUE(settings.Save());
+        }
+        std::vector<std::string> problems;
+        auto parsed = ParseSettingsText(ReadAll(path_), problems);
+        ASSERT_TRUE(parsed.has_value());
+        EXPECT_EQ(std::get<int>(parsed->values["gems"]), 301);
+        ASSERT_EQ(parsed->unreadable.count("HighScore"), 1u);
+        EXPECT_EQ(nlohmann::json::parse(parsed->unreadable["HighScore"]), nlohmann::json::parse(c.entry));
+
+        // Once the game sets the key, its new value replaces the unreadable one.
+        FileSettings settings(path_, log_);
+        settings.SetFloat("HighScore", 2.5f);
+        ASSERT_TRUE(settings.Save());
+        log_.TakeLines();
+        EXPECT_EQ(FileSettings(path_, log_).GetFloat("HighScore"), 2.5f);
+        EXPECT_TRUE(log_.Lines().empty());
+    }
+}
+
+TEST_F(FileSettingsTest, ReadingAValueAsAnotherTypeIsReportedOncePerKey) {
+    WriteAll(path_, SettingsFile(
+                        R"({"key": "HighScore", "string": "s3cr3t"}, {"key": "SoundSource", "float": 1.5})"));
+    FileSettings settings(path_, log_);
+    for (int read = 0; read < 3; ++read) {
+        EXPECT_EQ(settings.GetFloat("HighScore", 5.0f), 5.0f);
+        EXPECT_EQ(settings.GetInt("SoundSource", 2), 2);
+    }
+    EXPECT_EQ(CountLinesWith(log_, "\"HighScore\" holds a string but is read as a float"), 1);
+    EXPECT_EQ(CountLinesWith(log_, "\"SoundSource\" holds a float but is read as an int"), 1);
+    EXPECT_FALSE(log_.Contains("s3cr3t"));
+    EXPECT_EQ(settings.GetString("HighScore"), "s3cr3t");
+    EXPECT_EQ(settings.GetFloat("SoundSource"), 1.5f);
+}
+
+TEST_F(FileSettingsTest, EntriesThatCannotBeKeptAreCopiedAsideAndTheRestIsRead) {
+    const std::string text = SettingsFile(
+        R"({"key": "gems", "int": 300}, 7, {"keyBytes": "zz", "int": 1}, {"key": "coins", "int": 1},)"
+        R"( {"key": "coins", "int": 2})");
+    WriteAll(path_, text);
+    FileSettings settings(path_, log_);
+    EXPECT_EQ(settings.GetInt("gems"), 300);
+    EXPECT_EQ(settings.GetInt("coins"), 2);
+    EXPECT_FALSE(settings.PersistenceProblem().has_value());
+    ASSERT_EQ(Copies().size(), 1u);
+    EXPECT_EQ(ReadAll(Copies().front()), text);
+    EXPECT_TRUE(log_.Contains(LogLevel::Error, "kept as " + Copies().front().string()));
+    EXPECT_TRUE(log_.Contains(LogLevel::Warning, "\"coins\" appears more than once"));
 }
 
 TEST_F(FileSettingsTest, SaveCreatesMissingDirectoriesAndFailsCleanlyWhenItCannot) {

@@ -61,5 +61,24 @@ TEST(MemorySettingsTest, FailedSavesAreCountedAndKeepNothing) {
     EXPECT_EQ(settings.SaveCount(), 3);
 }
 
+TEST(MemorySettingsTest, APersistenceProblemRefusesEverySaveUntilItEnds) {
+    MemorySettings settings;
+    EXPECT_FALSE(settings.PersistenceProblem().has_value());
+
+    settings.SetPersistenceProblem("cannot read settings.json: Permission denied");
+    settings.SetInt("coins", 10);
+    EXPECT_EQ(settings.PersistenceProblem(), "cannot read settings.json: Permission denied");
+    EXPECT_EQ(settings.GetInt("coins"), 10);
+    EXPECT_FALSE(settings.Save());
+    settings.DiscardUnsaved();
+    EXPECT_FALSE(settings.HasKey("coins"));
+
+    settings.SetPersistenceProblem(std::nullopt);
+    settings.SetInt("coins", 20);
+    EXPECT_TRUE(settings.Save());
+    settings.DiscardUnsaved();
+    EXPECT_EQ(settings.GetInt("coins"), 20);
+}
+
 }  // namespace
 }  // namespace vortello
