@@ -9,6 +9,7 @@
 #include <system_error>
 #include <vector>
 
+#include "adapters/data_folder_lock.h"
 #include "adapters/file_settings.h"
 #include "adapters/stderr_log.h"
 #include "adapters/temporary_folder.h"
@@ -116,6 +117,13 @@ int main(int argc, char** argv) {
     if (error || !std::filesystem::is_directory(folder->path, error)) {
         std::fprintf(stderr, "vortello: cannot use %s as the data folder: %s\n", folder->path.c_str(),
                      error ? error.message().c_str() : "it is not a folder");
+        return desktop::kExitFailed;
+    }
+
+    // One game per data folder: a second one would tear the files the first is writing.
+    const DataFolderLock lock(folder->path);
+    if (!lock.Held()) {
+        std::fprintf(stderr, "vortello: %s\n", lock.Problem()->c_str());
         return desktop::kExitFailed;
     }
 

@@ -20,9 +20,17 @@ void MainMenu::ListMethods(engine::MethodList& methods) {
 }
 
 void MainMenu::Awake() {
-    (void)services_;
     ClaimInstance(this);
     mainMenuActive = true;
+}
+
+void MainMenu::Start() {
+    // Once per run: when the device store cannot keep progress, the player must know before playing.
+    if (const auto problem = services_->settings->PersistenceProblem()) {
+        services_->log->Error("App: MainMenu: progress is not being kept: " + *problem);
+        ShowMessage("Progress not kept",
+                    "Your progress cannot be kept on this device (" + *problem + "). You can play on, but nothing will be saved.");
+    }
 }
 
 void MainMenu::OnDestroy() {

@@ -21,6 +21,7 @@ public:
     void ListFields(engine::FieldList& fields) override;
     void ListMethods(engine::MethodList& methods) override;
     void Awake() override;
+    void Start() override;
     void OnDestroy() override;
 
 

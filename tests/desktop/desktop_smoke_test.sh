@@ -52,4 +52,16 @@ case "$message" in
     *"no display found"*) ;;
     *) echo "desktop smoke: with no display the game said: $message" >&2; exit 1 ;;
 esac
+
+# A second game on a data folder in use says so and leaves the folder alone.
+if command -v flock >/dev/null 2>&1; then
+    message="$(flock "$work/data/vortello.lock" env SDL_VIDEODRIVER=offscreen "$game" --data "$work/data" \
+        --screenshot "$work/second.png" --frames 10 2>&1 >/dev/null)"
+    status=$?
+    case "$status:$message" in
+        0:*) echo "desktop smoke: a second game ran on a data folder in use" >&2; exit 1 ;;
+        *"in use by another Vortello"*) ;;
+        *) echo "desktop smoke: a second game on a folder in use said: $message" >&2; exit 1 ;;
+    esac
+fi
 echo "desktop smoke: passed ($shot)"

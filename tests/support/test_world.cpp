@@ -8,6 +8,7 @@ namespace vortello::testing {
 
 std::unique_ptr<LocalSettings> TestWorld::MakeSettings(const Setup& setup, MemorySettings*& keep) {
     auto settings = std::make_unique<MemorySettings>(setup.settings);
+    settings->SetPersistenceProblem(setup.persistenceProblem);
     keep = settings.get();
     return settings;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@ public:
         std::uint64_t seed = 1;
         LocalTime startTime = MakeLocalTime(2026, 6, 1, 12, 0, 0);
         SettingValues settings;  // local settings present before the game starts
+        std::optional<std::string> persistenceProblem;  // the store cannot keep progress
         bool echoLog = false;
     };
 
