@@ -12,6 +12,7 @@
 #include "engine/rect_layout.h"
 #include "engine/scene.h"
 #include "menus/main_menu.h"
+#include "progress/checked_math.h"
 #include "progress/cloud_variables.h"
 
 namespace vortello {
@@ -100,7 +101,9 @@ void ClickToCollect::OnPointerDown() {
                                                          {"sessionLength", minutes}});
     }
     if (progress != nullptr) {
-        progress->gems += gemsToAdd;
+        // The player's gems come from the save and may already sit at the top of the int range.
+        if (!AddHeld(progress->gems, gemsToAdd) && services_ != nullptr && services_->log != nullptr)
+            services_->log->Warning("App: ClickToCollect: gems held at " + std::to_string(progress->gems));
         progress->UpdateGems();
     }
     if (MainMenu::instance != nullptr) ShowGiftReward(*MainMenu::instance, gemsToAdd);

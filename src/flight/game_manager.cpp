@@ -21,6 +21,7 @@
 #include "flight/special_power.h"
 #include "flight/wall_manager.h"
 #include "menus/main_menu.h"
+#include "progress/checked_math.h"
 #include "progress/cloud_variables.h"
 #include "progress/configuration.h"
 #include "progress/missions.h"
@@ -325,7 +326,7 @@ void GameManager::EndGame() {
     User* user = User::instance;
     if (user != nullptr && user->IsUserAuthenticated() && !userId.empty()) {
         if (FirebaseInterface::instance != nullptr) FirebaseInterface::instance->saveScoreInProgress = true;
-        user->SaveHighScore(userId, static_cast<int>(score));
+        user->SaveHighScore(userId, HeldWholeInt(score));
     }
     if (endGameAudioData != nullptr && progress != nullptr) endGameAudioData->volume = progress->volume;
     if (MainMenuSoundController::instance != nullptr) MainMenuSoundController::instance->Mute();
@@ -552,7 +553,12 @@ void GameManager::ContinueGameLive() {
     Event("game_continue_live");
     continueCliced &= ~Configuration::CONTINUE_LIVE_MASK;
     progress->livesCount -= 1;
-    progress->additioanlLivesUsedCounter += 1;
+    // The counter comes from the save and may already sit at the top of the int range.
+    if (!AddHeld(progress->additioanlLivesUsedCounter, 1)) {
+        if (services_ != nullptr && services_->log != nullptr)
+            services_->log->Warning("App: GameManager: additioanlLivesUsedCounter held at " +
+                                    std::to_string(progress->additioanlLivesUsedCounter));
+    }
     if (Missions::instance != nullptr) Missions::instance->CheckMissionComplete();
     if (User::instance != nullptr) User::instance->LoadSaveGameSQL(true);
     if (WallManager::instance != nullptr) WallManager::instance->slowDownWall = true;

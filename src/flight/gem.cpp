@@ -7,6 +7,7 @@
 #include "flight/game_manager.h"
 #include "flight/player.h"
 #include "flight/wall_manager.h"
+#include "progress/checked_math.h"
 #include "progress/cloud_variables.h"
 #include "progress/configuration.h"
 #include "progress/missions.h"
@@ -49,19 +50,34 @@ void Gem::Update() {
     Object().Translate({-gemSpeed * static_cast<float>(World().Clock().deltaTime), 0.0f});
 }
 
-Gem::Credit Gem::ComputeCredit() {
+Gem::Credit Gem::ComputeCredit() const {
     const CloudVariables* progress = CloudVariables::instance;
     Credit credit;
     const int backgroundNumber = progress != nullptr ? progress->backgroundNumber : 0;
     const ShopElementInterface* world =
         Configuration::ShopElementAt(Configuration::SHOP_CATEGORY_WORLDS, backgroundNumber);
     credit.base = world != nullptr ? world->gemMultiplier : 1;
-    if (progress != nullptr && progress->gemsSubsriptionActive) credit.base *= progress->gemsMultiplier;
-    const int factor = static_cast<int>(Configuration::SubscriptionNumber("gems"));
+    // The boost's factor comes with the player's boost record, so the products are held at the
+    // int range.
+    if (progress != nullptr && progress->gemsSubsriptionActive &&
+        !MultiplyHeld(credit.base, progress->gemsMultiplier))
+        Held("gem credit", credit.base);
+    int withFactor = credit.base;
+    if (!MultiplyHeld(withFactor, HeldWholeInt(Configuration::SubscriptionNumber("gems"))))
+        Held("gem credit", withFactor);
     const bool premium = progress != nullptr && progress->subsriptionActive;
-    credit.credited = premium ? credit.base * factor : credit.base;
-    credit.wouldBe = premium ? credit.base : credit.base * factor;
+    credit.credited = premium ? withFactor : credit.base;
+    credit.wouldBe = premium ? credit.base : withFactor;
     return credit;
+}
+
+void Gem::Held(std::string_view name, int value) const {
+    if (services_ != nullptr && services_->log != nullptr)
+        services_->log->Warning("App: Gem: " + std::string(name) + " held at " + std::to_string(value));
+}
+
+void Gem::AddToCounter(int& counter, int amount, std::string_view name) const {
+    if (!AddHeld(counter, amount)) Held(name, counter);
 }
 
 void Gem::Collect() {
@@ -72,14 +88,16 @@ void Gem::Collect() {
     }
     const Credit credit = ComputeCredit();
     if (GameManager* game = GameManager::instance) {
-        game->gemsDuringGame += credit.base;
-        game->gemsVipDuringGame += credit.credited - credit.base;
-        game->gemsVipDuringGameInactive += credit.wouldBe - credit.base;
+        AddToCounter(game->gemsDuringGame, credit.base, "gemsDuringGame");
+        AddToCounter(game->gemsVipDuringGame, SaturatingSubtract(credit.credited, credit.base),
+                     "gemsVipDuringGame");
+        AddToCounter(game->gemsVipDuringGameInactive, SaturatingSubtract(credit.wouldBe, credit.base),
+                     "gemsVipDuringGameInactive");
     }
     if (progress != nullptr) {
-        progress->gems += credit.credited;
-        progress->dailyGems += credit.credited;
-        progress->gemsOverall += credit.credited;
+        AddToCounter(progress->gems, credit.credited, "gems");
+        AddToCounter(progress->dailyGems, credit.credited, "dailyGems");
+        AddToCounter(progress->gemsOverall, credit.credited, "gemsOverall");
     }
     if (Missions::instance != nullptr) Missions::instance->CheckMissionComplete();
 }

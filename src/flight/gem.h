@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "engine/component.h"
+#include "platform/services.h"
 
 namespace vortello {
 
@@ -14,6 +15,8 @@ class AudioSource;
 // when the craft touches it.
 class Gem : public engine::ComponentOf<Gem> {
 public:
+    explicit Gem(Services* services) : services_(services) {}
+
     std::string_view TypeName() const override { return "Gem"; }
     void ListFields(engine::FieldList& fields) override;
     void Update() override;
@@ -26,14 +29,18 @@ public:
         int credited = 0;  // added to the player's gems
         int wouldBe = 0;   // what it would be with the premium boost's factor swapped
     };
-    static Credit ComputeCredit();
+    Credit ComputeCredit() const;
 
     float gemSpeed = 2.0f;
     engine::AudioSource* gemAudioData = nullptr;
 
 private:
     void Collect();
+    // Sums and products of outside counters are held at the int range and logged.
+    void AddToCounter(int& counter, int amount, std::string_view name) const;
+    void Held(std::string_view name, int value) const;
 
+    Services* services_ = nullptr;
     bool gone_ = false;
 };
 

@@ -10,6 +10,7 @@
 #include "flight/game_manager.h"
 #include "flight/score_counter.h"
 #include "flight/special_power.h"
+#include "progress/checked_math.h"
 #include "progress/cloud_variables.h"
 #include "progress/configuration.h"
 
@@ -147,17 +148,33 @@ void Player::IncreaseGravity() {
 int Player::GetMoneyMultiplier() {
     const CloudVariables* progress = CloudVariables::instance;
     int base = moneyMultiplier;
-    if (progress != nullptr && progress->coinsSubsriptionActive) base *= progress->coinsMultiplier;
-    const int premiumFactor = static_cast<int>(Configuration::SubscriptionNumber("coins"));
+    // The boost's factor comes with the player's boost record, so the products are held at the int
+    // range.
+    if (progress != nullptr && progress->coinsSubsriptionActive &&
+        !MultiplyHeld(base, progress->coinsMultiplier))
+        Held("coin credit", base);
+    int withFactor = base;
+    if (!MultiplyHeld(withFactor, HeldWholeInt(Configuration::SubscriptionNumber("coins"))))
+        Held("coin credit", withFactor);
     const bool premium = progress != nullptr && progress->subsriptionActive;
-    const int credited = premium ? base * premiumFactor : base;
-    const int wouldBe = premium ? base : base * premiumFactor;
+    const int credited = premium ? withFactor : base;
+    const int wouldBe = premium ? base : withFactor;
     if (GameManager* game = GameManager::instance) {
-        game->coinsDuringGame += base;
-        game->coinsVipDuringGame += credited - base;
-        game->coinsVipDuringGameInactive += wouldBe - base;
+        AddToCounter(game->coinsDuringGame, base, "coinsDuringGame");
+        AddToCounter(game->coinsVipDuringGame, SaturatingSubtract(credited, base), "coinsVipDuringGame");
+        AddToCounter(game->coinsVipDuringGameInactive, SaturatingSubtract(wouldBe, base),
+                     "coinsVipDuringGameInactive");
     }
     return credited;
+}
+
+void Player::AddToCounter(int& counter, int amount, std::string_view name) const {
+    if (!AddHeld(counter, amount)) Held(name, counter);
+}
+
+void Player::Held(std::string_view name, int value) const {
+    if (services_ != nullptr && services_->log != nullptr)
+        services_->log->Warning("App: Player: " + std::string(name) + " held at " + std::to_string(value));
 }
 
 void Player::OnCollisionEnter(const engine::Collision& collision) {

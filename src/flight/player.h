@@ -66,6 +66,9 @@ public:
 
 private:
     void Info(std::string_view line) const;
+    // Sums and products of outside counters are held at the int range and logged.
+    void AddToCounter(int& counter, int amount, std::string_view name) const;
+    void Held(std::string_view name, int value) const;
     void SetState(int state);
     void ShowPicture(const std::string& picture);
     float RefilledPowerUses() const;

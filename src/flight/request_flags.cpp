@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -227,7 +228,12 @@ void RequestFlags::ScoreAction() {
     if (user != nullptr && user->updateScoreFailed && !counter.isHighScoreLoaded) {
         Info("===> APP: SCORE COUNTER: UPDATE ACTION: User logged in?");
         counter.isHighScoreLoaded = true;
-        counter.highScoureCount = user->userHighScore;
+        // The ranking's answer comes from the network; a non-finite best would stop every new one.
+        if (std::isfinite(user->userHighScore))
+            counter.highScoureCount = user->userHighScore;
+        else if (services_ != nullptr && services_->log != nullptr)
+            services_->log->Warning(
+                "App: RequestFlags: Ranking best score is not a finite number, local best kept");
     }
 }
 

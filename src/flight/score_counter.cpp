@@ -14,6 +14,7 @@
 #include "flight/pause.h"
 #include "flight/player.h"
 #include "menus/main_menu.h"
+#include "progress/checked_math.h"
 #include "progress/cloud_variables.h"
 #include "progress/configuration.h"
 #include "progress/missions.h"
@@ -28,13 +29,11 @@ constexpr int kRankFontSize = 300;
 constexpr int kLongRankFontSize = 280;
 constexpr int kMessageFontSize = 60;
 
-std::string Whole(float value) {
-    return std::to_string(static_cast<long long>(value));
-}
-
-// A stored best as the player reads it: whole values without decimals.
+// A score as the player reads it: whole values without decimals. Anything a whole text cannot hold
+// (a fraction, a huge or non-finite number) is written in its shortest form instead.
 std::string Shown(float value) {
-    if (std::isfinite(value) && value == std::floor(value) && std::fabs(value) < 1e15f) return Whole(value);
+    if (std::isfinite(value) && value == std::floor(value) && std::fabs(value) < 1e15f)
+        return std::to_string(static_cast<long long>(value));
     char buffer[32];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
     return std::string(buffer, result.ptr);
@@ -119,6 +118,10 @@ void ScoreCounter::Info(std::string_view line) const {
     if (services_ != nullptr && services_->log != nullptr) services_->log->Info(line);
 }
 
+void ScoreCounter::Warning(std::string_view line) const {
+    if (services_ != nullptr && services_->log != nullptr) services_->log->Warning(line);
+}
+
 void ScoreCounter::Error(std::string_view line) const {
     if (services_ != nullptr && services_->log != nullptr) services_->log->Error(line);
 }
@@ -128,6 +131,16 @@ void ScoreCounter::SetRank(const std::string& text, int fontSize, const std::str
     positionMenu->text = text;
     positionMenu->fontSize = fontSize;
     positionMenu->colourPreset = preset;
+}
+
+void ScoreCounter::AddToCounter(int& counter, int amount, std::string_view name) {
+    // Progress counters come from saves and may already sit at the top of the int range.
+    if (!AddHeld(counter, amount))
+        Warning("App: ScoreCounter: " + std::string(name) + " held at " + std::to_string(counter));
+}
+
+int ScoreCounter::Points() const {
+    return HeldWholeInt(scoreCount);
 }
 
 void ScoreCounter::ShowTotals() {
@@ -146,8 +159,14 @@ void ScoreCounter::Start() {
     SetRank("Connecting...", kMessageFontSize, normal);
     LocalSettings* settings = services_ != nullptr ? services_->settings : nullptr;
     if (settings != nullptr && settings->HasKey(kHighScoreKey)) {
-        highScoureCount = settings->GetFloat(kHighScoreKey, 0.0f);
-        if (highScore != nullptr) highScore->text = "World score: " + Shown(highScoureCount);
+        const float stored = settings->GetFloat(kHighScoreKey, 0.0f);
+        // An infinite best could never be beaten, and NaN would be beaten by every flight.
+        if (std::isfinite(stored)) {
+            highScoureCount = stored;
+            if (highScore != nullptr) highScore->text = "World score: " + Shown(highScoureCount);
+        } else {
+            Warning("App: ScoreCounter: Stored high score is not a finite number, ignored");
+        }
     }
     // The all-time ranking request of the first frame waits for the ranking loader.
     ShowTotals();
@@ -167,12 +186,12 @@ void ScoreCounter::UpdateScore() {
     if (scoreAudioData != nullptr && progress != nullptr)
         scoreAudioData->PlayOneShot(scoreAudioData->clip, progress->volume);
     scoreCount += 1.0f;
-    if (score != nullptr) score->text = Whole(scoreCount);
+    if (score != nullptr) score->text = Shown(scoreCount);
     if (progress == nullptr) {
         UpdateHighScore();
         return;
     }
-    progress->wallsOverall += 1;
+    AddToCounter(progress->wallsOverall, 1, "wallsOverall");
 
     GameManager* game = GameManager::instance;
     if (!progress->refferedBy.empty()) {
@@ -200,9 +219,9 @@ void ScoreCounter::UpdateScore() {
 
     if (isCoinsLoaded && player != nullptr) {
         const int credited = player->GetMoneyMultiplier();
-        progress->coins += credited;
-        progress->dailyCoins += credited;
-        progress->coinsOverall += credited;
+        AddToCounter(progress->coins, credited, "coins");
+        AddToCounter(progress->dailyCoins, credited, "dailyCoins");
+        AddToCounter(progress->coinsOverall, credited, "coinsOverall");
         ShowTotals();
         if (Missions::instance != nullptr) Missions::instance->CheckMissionComplete();
         if (StreakMissions::instance != nullptr) StreakMissions::instance->CheckMissionComplete();
@@ -216,7 +235,7 @@ void ScoreCounter::UpdateHighScore() {
     if (scoreCount <= highScoureCount) return;
     Info("App: Score: New high score");
     highScoureCount = scoreCount;
-    if (highScore != nullptr) highScore->text = "World score: " + Whole(scoreCount);
+    if (highScore != nullptr) highScore->text = "World score: " + Shown(scoreCount);
     if (services_ != nullptr && services_->settings != nullptr) {
         services_->settings->SetFloat(kHighScoreKey, highScoureCount);
         if (!services_->settings->Save()) Error("App: ScoreCounter: High score could not be stored");
@@ -271,14 +290,14 @@ void ScoreCounter::SetNextMissionLine(const std::string& text, const std::string
 void ScoreCounter::UpdateNextMission() {
     CloudVariables* progress = CloudVariables::instance;
     if (progress == nullptr) return;
-    const int points = static_cast<int>(scoreCount);
+    const int points = Points();
     if (progress->starterBonus == 0) {
         const int goal = Configuration::starterBonusCondition;
         if (points > goal) return;
         if (points == goal) {
             SetNextMissionLine("Starter bonus completed!", missionCompleted);
-            progress->coins += Configuration::starterCoins;
-            progress->gems += Configuration::starterGems;
+            AddToCounter(progress->coins, Configuration::starterCoins, "coins");
+            AddToCounter(progress->gems, Configuration::starterGems, "gems");
             ShowTotals();
             if (GameManager::instance != nullptr) GameManager::instance->ShowBonusComplete();
             progress->starterBonus = 1;
@@ -363,7 +382,7 @@ void ScoreCounter::UpdateMissionInGame() {
 }
 
 void ScoreCounter::UpdateDailyPointsMission() {
-    const int points = static_cast<int>(scoreCount);
+    const int points = Points();
     RefreshRow(RowKind::DailyPoints, "Reach wall", points, [this, points](std::size_t i, int threshold) {
         return points >= threshold || MissionCaughtOrReceived(i);
     });
@@ -437,7 +456,7 @@ void ScoreCounter::EvaluateDailyMissions() {
     CloudVariables* progress = CloudVariables::instance;
     if (progress == nullptr) return;
     const auto& missions = Configuration::missionsList();
-    const int points = static_cast<int>(scoreCount);
+    const int points = Points();
     for (std::size_t i = 0; i < missions.size(); ++i) {
         const MissionInterface& mission = missions[i];
         int* stored = i < progress->missionsProgress.size() ? &progress->missionsProgress[i] : nullptr;

@@ -85,7 +85,11 @@ private:
     enum class RowKind { DailyPoints, DailyCoins, DailyGems, WorldRanking, UniqueCoins, SlowDown, AdditionalLive };
 
     void Info(std::string_view line) const;
+    void Warning(std::string_view line) const;
     void Error(std::string_view line) const;
+    void AddToCounter(int& counter, int amount, std::string_view name);
+    // The flight's points as a whole number, held at the int range.
+    int Points() const;
     void SetRank(const std::string& text, int fontSize, const std::string& preset);
     void ShowTotals();
     void SetNextMissionLine(const std::string& text, const std::string& preset);

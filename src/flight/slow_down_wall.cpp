@@ -4,6 +4,7 @@
 #include "engine/inspector.h"
 #include "flight/game_manager.h"
 #include "flight/wall_manager.h"
+#include "progress/checked_math.h"
 #include "progress/cloud_variables.h"
 #include "progress/missions.h"
 
@@ -31,7 +32,10 @@ void SlowDownWall::OnPointerDown() {
         }
         if (game != nullptr) game->slowDownUsed = true;
         progress->wallSpeedCount -= 1;
-        progress->slowDownUsedCounter += 1;
+        // The counter comes from the save and may already sit at the top of the int range.
+        if (!AddHeld(progress->slowDownUsedCounter, 1) && services_ != nullptr && services_->log != nullptr)
+            services_->log->Warning("App: SlowDownWall: slowDownUsedCounter held at " +
+                                    std::to_string(progress->slowDownUsedCounter));
         if (WallManager::instance != nullptr) WallManager::instance->SlowDownWalls();
         if (Missions::instance != nullptr) Missions::instance->CheckMissionComplete();
         if (User::instance != nullptr) User::instance->LoadSaveGameSQL(true);

@@ -1,5 +1,7 @@
 #include "flight/sound_controller.h"
 
+#include <cmath>
+
 #include "engine/audio_source.h"
 #include "engine/inspector.h"
 #include "progress/configuration.h"
@@ -17,9 +19,14 @@ void SoundController::Start() {
     if (audioData == nullptr) return;
     const LocalSettings* settings = services_ != nullptr ? services_->settings : nullptr;
     // The audio model has no mute switch of its own: the volume alone decides what is heard.
-    audioData->volume = settings != nullptr && settings->HasKey("SoundVoulume")
-                            ? settings->GetFloat("SoundVoulume", Configuration::DEFAULT_VOLUME)
-                            : Configuration::DEFAULT_VOLUME;
+    audioData->volume = Configuration::DEFAULT_VOLUME;
+    if (settings == nullptr || !settings->HasKey("SoundVoulume")) return;
+    const float stored = settings->GetFloat("SoundVoulume", Configuration::DEFAULT_VOLUME);
+    if (std::isfinite(stored))
+        audioData->volume = stored;
+    else if (services_->log != nullptr)
+        services_->log->Warning(
+            "App: SoundController: Stored sound volume is not a finite number, using the default");
 }
 
 void SoundController::OnDestroy() {

@@ -44,7 +44,7 @@ void BuildPowerTemplates(GameParts& parts) {
     engine::Scene& scene = *parts.scene;
     if (parts.wallManager != nullptr && parts.wallManager->gem != nullptr &&
         parts.wallManager->gem->GetComponent<Gem>() == nullptr)
-        parts.wallManager->gem->AddComponent<Gem>();
+        parts.wallManager->gem->AddComponent<Gem>(parts.services);
 
     // Full-screen and pointer-transparent, so only the gift itself catches taps.
     engine::GameObject& canvas = MakeElement(scene, "GiftCanvas", *parts.menu, {0, 0}, {1920, 1080});

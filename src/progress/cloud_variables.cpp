@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 
 #include "engine/animator.h"
 #include "engine/button.h"
@@ -12,6 +13,7 @@
 #include "engine/sprite_renderer.h"
 #include "engine/text.h"
 #include "platform/date_text.h"
+#include "progress/checked_math.h"
 #include "progress/configuration.h"
 #include "progress/save_cipher.h"
 
@@ -140,8 +142,13 @@ CloudVariables::CloudVariables(Services* services) : services_(services) {
     saveDate = MinimumDate();
     sessionStart = now;
     volume = Configuration::DEFAULT_VOLUME;
-    if (services_ != nullptr && services_->settings != nullptr && services_->settings->HasKey(kVolumeKey))
-        volume = services_->settings->GetFloat(kVolumeKey, Configuration::DEFAULT_VOLUME);
+    if (services_ != nullptr && services_->settings != nullptr && services_->settings->HasKey(kVolumeKey)) {
+        const float stored = services_->settings->GetFloat(kVolumeKey, Configuration::DEFAULT_VOLUME);
+        if (std::isfinite(stored))
+            volume = stored;
+        else
+            Warning("App: CloudVariables: Stored sound volume is not a finite number, using the default");
+    }
     BuildShopListFromCatalogue();
     SizeTables(RewardStatus::INACTIVE, now);
 }
@@ -185,6 +192,10 @@ void CloudVariables::Info(std::string_view line) const {
     if (services_ != nullptr && services_->log != nullptr) services_->log->Info(line);
 }
 
+void CloudVariables::Warning(std::string_view line) const {
+    if (services_ != nullptr && services_->log != nullptr) services_->log->Warning(line);
+}
+
 void CloudVariables::Error(std::string_view line) const {
     if (services_ != nullptr && services_->log != nullptr) services_->log->Error(line);
 }
@@ -216,6 +227,11 @@ float CloudVariables::getSessionLenght() const {
 }
 
 void CloudVariables::SetSoundVolume(float newVolume) {
+    // Stored, a non-finite volume would come back at every start.
+    if (!std::isfinite(newVolume)) {
+        Warning("App: CloudVariables: Sound volume is not a finite number, not stored");
+        return;
+    }
     if (services_ != nullptr && services_->settings != nullptr) {
         services_->settings->SetFloat(kVolumeKey, newVolume);
         if (!services_->settings->Save()) Error("App: CloudVariables: Sound volume could not be stored");
@@ -539,7 +555,10 @@ void CloudVariables::ApplyStreak(const ParsedSave& save, LocalTime now) {
     // The streak is counted when a save is read on a later day than it was last counted.
     if (CalendarDay(streakSaveDate) < CalendarDay(now)) {
         const int days = DaysBetween(streakSaveDate, now);
-        streakDays = days > 1 ? 1 : streakDays + 1;
+        if (days > 1)
+            streakDays = 1;
+        else if (!AddHeld(streakDays, 1))
+            Warning("App: CloudVariables: streakDays held at " + std::to_string(streakDays));
         streakSaveDate = now;
     }
     for (std::size_t i = 0; i < std::min(streakRewardsStatus.size(), save.streakRewardsStatus.size()); ++i)
@@ -576,21 +595,32 @@ void CloudVariables::MergeSave(const std::string& saveString) {
     const auto today = CalendarDay(Now());
     const bool otherIsCurrent = CalendarDay(other.saveDate) >= today;
 
-    coins += other.coins;
-    gems += other.gems;
-    coinsReceived += other.coinsReceived;
-    coinsOverall += other.coinsOverall;
-    gemsReceived += other.gemsReceived;
-    gemsOverall += other.gemsOverall;
-    wallSpeedCount += other.wallSpeedCount;
-    slowDownUsedCounter += other.slowDownUsedCounter;
-    additioanlLivesUsedCounter += other.additioanlLivesUsedCounter;
-    // Each side counts the base value 1 for "no additional life"; the sum keeps it once.
-    const int lives = livesCount + other.livesCount;
-    livesCount = lives > 1 ? lives - 1 : lives;
+    // Both sides come from outside, so a sum may pass the int range; it is held at the limit.
+    const auto held = [this](std::string_view name, int value) {
+        Warning("App: CloudVariables: Merge save: " + std::string(name) + " held at " +
+                std::to_string(value));
+    };
+    const auto add = [&](std::string_view name, int& mine, int theirs) {
+        if (!AddHeld(mine, theirs)) held(name, mine);
+    };
+    add("coins", coins, other.coins);
+    add("gems", gems, other.gems);
+    add("coinsReceived", coinsReceived, other.coinsReceived);
+    add("coinsOverall", coinsOverall, other.coinsOverall);
+    add("gemsReceived", gemsReceived, other.gemsReceived);
+    add("gemsOverall", gemsOverall, other.gemsOverall);
+    add("wallSpeedCount", wallSpeedCount, other.wallSpeedCount);
+    add("slowDownUsedCounter", slowDownUsedCounter, other.slowDownUsedCounter);
+    add("additioanlLivesUsedCounter", additioanlLivesUsedCounter, other.additioanlLivesUsedCounter);
+    // Each side counts the base value 1 for "no additional life"; the sum keeps it once. A held sum
+    // stays as it is: the true one lies beyond it.
+    int lives = livesCount;
+    const bool exact = AddHeld(lives, other.livesCount);
+    livesCount = exact && lives > 1 ? lives - 1 : lives;
+    if (!exact) held("livesCount", livesCount);
     if (otherIsCurrent) {
-        dailyCoins += other.dailyCoins;
-        dailyGems += other.dailyGems;
+        add("dailyCoins", dailyCoins, other.dailyCoins);
+        add("dailyGems", dailyGems, other.dailyGems);
     }
     if (other.saveDate > saveDate) saveDate = other.saveDate;
 

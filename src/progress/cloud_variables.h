@@ -189,6 +189,7 @@ public:
 private:
     LocalTime Now() const;
     void Info(std::string_view line) const;
+    void Warning(std::string_view line) const;
     void Error(std::string_view line) const;
     void BuildShopListFromCatalogue();
     void SizeTables(RewardStatus status, LocalTime date);

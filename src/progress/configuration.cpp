@@ -8,6 +8,8 @@
 #include <utility>
 #include <variant>
 
+#include "progress/checked_math.h"
+
 namespace vortello {
 
 namespace {
@@ -415,7 +417,8 @@ std::vector<std::array<int, Configuration::LEAGUE_PRIZE_PLACES>>& Configuration:
 PrizeAmount Configuration::DecodePrize(int amount) {
     PrizeAmount prize;
     if (amount < 0) {
-        prize.gems = -amount;
+        // The lowest int has no positive counterpart; it pays the most gems there are.
+        prize.gems = SaturatingSubtract(0, amount);
     } else {
         prize.coins = amount;
     }

@@ -9,6 +9,7 @@
 #include "engine/rect_layout.h"
 #include "engine/scene.h"
 #include "flight/gift_spawner.h"
+#include "progress/checked_math.h"
 #include "progress/cloud_variables.h"
 #include "support/test_world.h"
 
@@ -99,6 +100,16 @@ TEST_F(ClickToCollectTest, ADoubleTapCreditsOnceThenTheGiftGrowsAndGoes) {
     EXPECT_LT(gift.Object().LocalScale().x, 1.3f);
     world.Seconds(0.2);
     EXPECT_FALSE(Live(object));
+}
+
+TEST_F(ClickToCollectTest, GemsAtTheTopOfTheIntRangeStayThere) {
+    ClickToCollect& gift = Spawn();
+    world.Frame();
+    PlaceAt(gift, {900.0f, 500.0f});
+    CloudVariables::instance->gems = kIntMax - 2;
+    world.Press("Menu/GiftCanvas/Gift");
+    EXPECT_EQ(CloudVariables::instance->gems, kIntMax);
+    EXPECT_TRUE(world.Logged("App: ClickToCollect: gems held at 2147483647"));
 }
 
 TEST_F(ClickToCollectTest, TheSaveIsSkippedWhenTheCloudLoadFailed) {

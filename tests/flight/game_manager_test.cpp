@@ -7,6 +7,7 @@
 #include "flight/special_power.h"
 #include "flight_fixture.h"
 #include "menus/main_menu.h"
+#include "progress/checked_math.h"
 #include "progress/missions.h"
 
 namespace vortello::testing {
@@ -231,6 +232,17 @@ TEST_F(GameManagerTest, LiveContinueCostsOneLiveCountsSavesAndWorksOnce) {
     EXPECT_EQ(Progress().livesCount, 1);
     EXPECT_EQ(CountEvents("game_continue_live"), 1);
     EXPECT_FALSE(Game().startGame);
+}
+
+TEST_F(GameManagerTest, LivesUsedAtTheTopOfTheIntRangeStayThere) {
+    Progress().livesCount = 2;
+    Progress().additioanlLivesUsedCounter = kIntMax;
+    Fly();
+    Crash();
+    world.Press("Game/FinalMenu/Buttons/ContinueButton");
+    EXPECT_EQ(Progress().livesCount, 1);
+    EXPECT_EQ(Progress().additioanlLivesUsedCounter, kIntMax);
+    EXPECT_TRUE(world.Logged("App: GameManager: additioanlLivesUsedCounter held at 2147483647"));
 }
 
 TEST_F(GameManagerTest, BothContinuesOpenTheChoicePanel) {

@@ -6,6 +6,7 @@
 #include "engine/scene.h"
 #include "flight/wall.h"
 #include "flight_fixture.h"
+#include "progress/checked_math.h"
 
 namespace vortello::testing {
 namespace {
@@ -69,6 +70,34 @@ TEST_F(GemTest, TheCraftCollectsByBackgroundBoostAndPremium) {
         EXPECT_EQ(Game().gemsVipDuringGame - extra, c.premiumExtra) << label;
         EXPECT_EQ(Game().gemsVipDuringGameInactive - teaser, c.teaser) << label;
         EXPECT_TRUE(Craft().isAlive) << label;
+    }
+}
+
+TEST_F(GemTest, GemCountsBeyondTheIntRangeAreHeldAtTheLimit) {
+    struct Case {
+        const char* logged;
+        int CloudVariables::*field;
+        int before;
+        int boostFactor;  // 0: no gem boost
+    };
+    const Case cases[] = {
+        {"gems", &CloudVariables::gems, kIntMax, 0},
+        {"dailyGems", &CloudVariables::dailyGems, kIntMax, 0},
+        {"gemsOverall", &CloudVariables::gemsOverall, kIntMax, 0},
+        {"gem credit", &CloudVariables::gems, 0, 2'000'000'000},  // × 2 for the background
+    };
+    FlyStill();
+    Progress().backgroundNumber = kMeadowDrift;
+    for (const Case& c : cases) {
+        Progress().gemsSubsriptionActive = c.boostFactor != 0;
+        Progress().gemsMultiplier = c.boostFactor;
+        Progress().*c.field = c.before;
+        world.TakeLogs();
+        PlaceGem(CraftAt());
+        world.Frame();
+        EXPECT_EQ(Progress().*c.field, kIntMax) << c.logged;
+        EXPECT_TRUE(world.Logged("App: Gem: " + std::string(c.logged) + " held at 2147483647")) << c.logged;
+        Progress().*c.field = 0;
     }
 }
 

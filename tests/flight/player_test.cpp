@@ -1,6 +1,7 @@
 #include "flight/player.h"
 
 #include "flight_fixture.h"
+#include "progress/checked_math.h"
 
 namespace vortello::testing {
 namespace {
@@ -195,6 +196,22 @@ TEST_F(PlayerTest, MoneyMultiplierSplitsBaseAndPremiumParts) {
         EXPECT_EQ(game.coinsDuringGame, c.base);
         EXPECT_EQ(game.coinsVipDuringGame, c.vip);
         EXPECT_EQ(game.coinsVipDuringGameInactive, c.vipInactive);
+    }
+}
+
+TEST_F(PlayerTest, AHugeCoinBoostCreditsTheHighestIntInsteadOfWrapping) {
+    for (const bool premium : {false, true}) {
+        TestWorld fresh;
+        CloudVariables& progress = *CloudVariables::instance;
+        fresh.Frame();
+        fresh.Press("Menu/PlayButton");
+        progress.coinsSubsriptionActive = true;
+        progress.coinsMultiplier = 2'000'000'000;
+        progress.subsriptionActive = premium;
+        Player::instance->moneyMultiplier = 2;
+        EXPECT_EQ(Player::instance->GetMoneyMultiplier(), kIntMax) << premium;
+        EXPECT_EQ(GameManager::instance->coinsDuringGame, kIntMax) << premium;
+        EXPECT_TRUE(fresh.Logged("App: Player: coin credit held at 2147483647")) << premium;
     }
 }
 

@@ -1,6 +1,7 @@
 #include "flight/request_flags.h"
 
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -483,6 +484,19 @@ TEST_F(RequestFlagsTest, AFailedRankingAnswerReplacesTheLocalBestOnce) {
     User::instance->userHighScore = 90.0f;
     world.Frames(2);
     EXPECT_FLOAT_EQ(counter.highScoureCount, 31.0f);
+}
+
+TEST_F(RequestFlagsTest, ANonFiniteRankingBestLeavesTheLocalOne) {
+    world.Frame();
+    ScoreCounter& counter = *ScoreCounter::instance;
+    counter.highScoureCount = 50.0f;
+    User::instance->userHighScore = INFINITY;
+    User::instance->updateScoreFailed = true;
+    world.Frame();
+    EXPECT_TRUE(counter.isHighScoreLoaded);
+    EXPECT_FLOAT_EQ(counter.highScoureCount, 50.0f);
+    EXPECT_TRUE(
+        world.Logged("App: RequestFlags: Ranking best score is not a finite number, local best kept"));
 }
 
 TEST(RequestFlagsCasesTest, UserStepsFollowBackendSignInAndLoads) {

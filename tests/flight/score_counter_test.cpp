@@ -7,6 +7,7 @@
 #include "engine/text.h"
 #include "flight_fixture.h"
 #include "menus/main_menu.h"
+#include "progress/checked_math.h"
 #include "progress/configuration.h"
 
 namespace vortello::testing {
@@ -120,6 +121,57 @@ TEST(ScoreCounterStartTest, FirstFrameReadsTheStoredBest) {
     EXPECT_EQ(ScoreCounter::instance->positionMenu->text, "Connecting...");
     EXPECT_TRUE(User::instance->scoreCounterScriptInitialized);
     EXPECT_TRUE(world.Logged("App: ScoreCounter: Start!"));
+}
+
+TEST_F(ScoreCounterTest, CountersAtTheTopOfTheIntRangeStayThere) {
+    struct Case {
+        const char* name;
+        int CloudVariables::*field;
+        float pointsBefore;  // 19: the next point pays the starter bonus
+    };
+    const Case cases[] = {
+        {"wallsOverall", &CloudVariables::wallsOverall, 0.0f},
+        {"coins", &CloudVariables::coins, 0.0f},
+        {"dailyCoins", &CloudVariables::dailyCoins, 0.0f},
+        {"coinsOverall", &CloudVariables::coinsOverall, 0.0f},
+        {"coins", &CloudVariables::coins, 19.0f},
+        {"gems", &CloudVariables::gems, 19.0f},
+    };
+    Fly();
+    Score().isCoinsLoaded = true;
+    for (const Case& c : cases) {
+        Progress().starterBonus = c.pointsBefore == 19.0f ? 0 : 1;
+        Score().scoreCount = c.pointsBefore;
+        Progress().*c.field = kIntMax;
+        world.TakeLogs();
+        Score().UpdateScore();
+        EXPECT_EQ(Progress().*c.field, kIntMax) << c.name << " after " << c.pointsBefore;
+        EXPECT_TRUE(world.Logged("App: ScoreCounter: " + std::string(c.name) + " held at 2147483647"))
+            << c.name;
+        Progress().*c.field = 0;
+    }
+}
+
+TEST_F(ScoreCounterTest, AScoreBeyondTheIntRangeCountsAsTheHighestWholeNumber) {
+    Fly();
+    OpenAllMissions();
+    Progress().starterBonus = 0;
+    Score().scoreCount = 3e9f;
+    Score().UpdateScore();
+    EXPECT_EQ(NextMission().text, "Reach 20 walls to get bonus!") << "far past the starter bonus goal";
+    EXPECT_EQ(Score().score->text, "3000000000");
+}
+
+TEST(ScoreCounterStartTest, FirstFrameIgnoresANonFiniteStoredBest) {
+    for (float stored : {NAN, INFINITY, -INFINITY}) {
+        TestWorld::Setup setup;
+        setup.settings["HighScore"] = stored;
+        TestWorld world(setup);
+        world.Frame();
+        EXPECT_FLOAT_EQ(ScoreCounter::instance->highScoureCount, 0.0f) << stored;
+        EXPECT_TRUE(world.Logged("App: ScoreCounter: Stored high score is not a finite number, ignored"))
+            << stored;
+    }
 }
 
 TEST_F(ScoreCounterTest, ReferralProgressOnlyForReferredPlayersAndCompletesAt500) {

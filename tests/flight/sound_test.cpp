@@ -1,3 +1,6 @@
+#include <cmath>
+#include <optional>
+
 #include "engine/audio_source.h"
 #include "engine/dropdown.h"
 #include "engine/slider.h"
@@ -11,15 +14,20 @@ namespace {
 
 TEST(SoundTest, EffectsVolumeComesFromTheStoredSettingOrTheDefault) {
     struct Case {
-        bool stored;
+        std::optional<float> stored;
         float expected;
+        bool refused;
     };
-    for (const Case c : {Case{false, 0.5f}, Case{true, 0.8f}}) {
+    for (const Case& c : {Case{std::nullopt, 0.5f, false}, Case{0.8f, 0.8f, false}, Case{NAN, 0.5f, true},
+                          Case{INFINITY, 0.5f, true}, Case{-INFINITY, 0.5f, true}}) {
         TestWorld::Setup setup;
-        if (c.stored) setup.settings["SoundVoulume"] = 0.8f;
+        if (c.stored) setup.settings["SoundVoulume"] = *c.stored;
         TestWorld world(setup);
         world.Frame();
-        EXPECT_FLOAT_EQ(SoundController::instance->audioData->volume, c.expected);
+        const float stored = c.stored.value_or(-1.0f);
+        EXPECT_FLOAT_EQ(SoundController::instance->audioData->volume, c.expected) << stored;
+        EXPECT_EQ(world.Logged("App: SoundController: Stored sound volume is not a finite number"), c.refused)
+            << stored;
     }
 }
 

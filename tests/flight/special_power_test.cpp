@@ -13,6 +13,7 @@
 #include "flight/special_power_controller.h"
 #include "flight/wall.h"
 #include "flight_fixture.h"
+#include "progress/checked_math.h"
 
 namespace vortello::testing {
 namespace {
@@ -149,6 +150,16 @@ TEST_F(SpecialPowerTest, BeforeTheFirstTapThePowerDoesNothingButTheSlowDownWorks
     const std::vector<RecordedEvent> expected{{"game_slow_down", {{"userid", std::string()}}}};
     EXPECT_EQ(TakeEventsNamed("game_slow_down"), expected);
     EXPECT_FALSE(Craft().isStarted) << "a press is not the starting tap";
+}
+
+TEST_F(SpecialPowerTest, SlowDownsUsedAtTheTopOfTheIntRangeStayThere) {
+    Progress().wallSpeedCount = 1;
+    Progress().slowDownUsedCounter = kIntMax;
+    FlyStill(kBall);
+    world.Press("Game/SlowDownButton");
+    EXPECT_EQ(Progress().wallSpeedCount, 0);
+    EXPECT_EQ(Progress().slowDownUsedCounter, kIntMax);
+    EXPECT_TRUE(world.Logged("App: SlowDownWall: slowDownUsedCounter held at 2147483647"));
 }
 
 TEST_F(SpecialPowerTest, SlowDownWithAnEmptyStockOnlyHidesTheButton) {

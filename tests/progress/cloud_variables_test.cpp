@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 #include <string>
 
@@ -88,6 +89,26 @@ TEST_F(CloudVariablesTest, NewRecordStartsWithTheDefaults) {
 TEST_F(CloudVariablesTest, VolumeComesFromTheLocalSetting) {
     settings.SetFloat("SoundVoulume", 0.8f);
     EXPECT_FLOAT_EQ(CloudVariables(&services).volume, 0.8f);
+}
+
+TEST_F(CloudVariablesTest, NonFiniteVolumesAreNeitherReadNorStored) {
+    for (float volume : {NAN, INFINITY, -INFINITY}) {
+        settings.SetFloat("SoundVoulume", volume);
+        log.TakeLines();
+        CloudVariables r(&services);
+        EXPECT_FLOAT_EQ(r.volume, 0.5f) << volume;
+        EXPECT_TRUE(log.Contains(LogLevel::Warning,
+                                 "App: CloudVariables: Stored sound volume is not a finite number"))
+            << volume;
+
+        settings.SetFloat("SoundVoulume", 0.8f);
+        r.SetSoundVolume(volume);
+        EXPECT_FLOAT_EQ(settings.GetFloat("SoundVoulume"), 0.8f) << volume;
+        EXPECT_FLOAT_EQ(r.volume, 0.5f) << volume;
+        EXPECT_TRUE(
+            log.Contains(LogLevel::Warning, "App: CloudVariables: Sound volume is not a finite number"))
+            << volume;
+    }
 }
 
 TEST_F(CloudVariablesTest, TemporaryRecordHoldsOnlyZeros) {

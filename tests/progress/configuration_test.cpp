@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <map>
 #include <set>
@@ -494,6 +495,7 @@ TEST_F(ConfigurationTest, PrizeSignRule) {
     EXPECT_EQ(C::DecodePrize(-1000), (PrizeAmount{0, 1000}));
     EXPECT_EQ(C::DecodePrize(10000), (PrizeAmount{10000, 0}));
     EXPECT_EQ(C::DecodePrize(0), (PrizeAmount{0, 0}));
+    EXPECT_EQ(C::DecodePrize(INT_MIN), (PrizeAmount{0, INT_MAX})) << "the lowest int has no negation";
     // League places 1 to 3 win gems, the rest coins, in falling amounts.
     for (std::size_t p = 0; p < C::leagePrices.size(); ++p) {
         EXPECT_EQ(C::leagePrices[p] < 0, p < 3) << p;

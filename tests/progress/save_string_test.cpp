@@ -12,6 +12,7 @@
 #include "adapters/openssl_crypto.h"
 #include "adapters/recording_analytics.h"
 #include "platform/date_text.h"
+#include "progress/checked_math.h"
 #include "progress/cloud_variables.h"
 #include "progress/configuration.h"
 #include "progress/save_cipher.h"
@@ -328,6 +329,16 @@ TEST_F(SaveStringTest, StreakIsCountedWhenTheSaveIsRead) {
     }
 }
 
+TEST_F(SaveStringTest, StreakAtTheTopOfTheIntRangeIsHeldThere) {
+    CloudVariables writer = Filled();
+    writer.streakSaveDate = MakeLocalTime(2026, 5, 31, 12, 0, 0);
+    writer.streakDays = kIntMax;
+    CloudVariables r(&services);
+    ASSERT_EQ(r.ReadRecordString(Record(writer.ConvertClassToString())), CloudVariables::ReadResult::Applied);
+    EXPECT_EQ(r.streakDays, kIntMax);
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "App: CloudVariables: streakDays held at 2147483647"));
+}
+
 TEST_F(SaveStringTest, ShorterSavesReadTheirTailByFieldCount) {
     const std::string plain = Filled().BuildPlainSaveString();
     const auto full = SplitText(plain, "|", 100);
@@ -581,6 +592,46 @@ TEST_F(SaveStringTest, MergeLivesCountTheBaseOnce) {
         live.livesCount = c.live;
         live.MergeSave(Record(other.ConvertClassToString()));
         EXPECT_EQ(live.livesCount, c.expected) << c.live << "+" << c.other;
+    }
+}
+
+TEST_F(SaveStringTest, MergeSumsPastTheIntRangeAreHeldAtTheLimit) {
+    struct Case {
+        const char* name;
+        int CloudVariables::*field;
+        int live, other, expected;
+    };
+    const Case cases[] = {
+        {"coins", &CloudVariables::coins, 2'000'000'000, 2'000'000'000, kIntMax},
+        {"coins", &CloudVariables::coins, -2'000'000'000, -2'000'000'000, kIntMin},
+        {"gems", &CloudVariables::gems, kIntMax, 1, kIntMax},
+        {"coinsReceived", &CloudVariables::coinsReceived, 2'000'000'000, 2'000'000'000, kIntMax},
+        {"coinsOverall", &CloudVariables::coinsOverall, 2'000'000'000, 2'000'000'000, kIntMax},
+        {"gemsReceived", &CloudVariables::gemsReceived, 2'000'000'000, 2'000'000'000, kIntMax},
+        {"gemsOverall", &CloudVariables::gemsOverall, 2'000'000'000, 2'000'000'000, kIntMax},
+        {"wallSpeedCount", &CloudVariables::wallSpeedCount, 2'000'000'000, 2'000'000'000, kIntMax},
+        {"slowDownUsedCounter", &CloudVariables::slowDownUsedCounter, 2'000'000'000, 2'000'000'000, kIntMax},
+        {"additioanlLivesUsedCounter", &CloudVariables::additioanlLivesUsedCounter, 2'000'000'000,
+         2'000'000'000, kIntMax},
+        {"livesCount", &CloudVariables::livesCount, 2'000'000'000, 2'000'000'000, kIntMax},
+        {"dailyCoins", &CloudVariables::dailyCoins, 2'000'000'000, 2'000'000'000, kIntMax},
+        {"dailyGems", &CloudVariables::dailyGems, 2'000'000'000, 2'000'000'000, kIntMax},
+    };
+    for (const Case& c : cases) {
+        CloudVariables other = Filled();
+        other.*c.field = c.other;
+        CloudVariables live(&services);
+        live.*c.field = c.live;
+        log.TakeLines();
+        live.MergeSave(Record(other.ConvertClassToString()));
+        EXPECT_EQ(live.*c.field, c.expected) << c.name;
+        EXPECT_TRUE(
+            log.Contains(LogLevel::Warning, "App: CloudVariables: Merge save: " + std::string(c.name) +
+                                                " held at " + std::to_string(c.expected)))
+            << c.name;
+        if (c.field != &CloudVariables::coins) {
+            EXPECT_EQ(live.coins, 1234) << c.name << ": the rest still adds up";
+        }
     }
 }
 
