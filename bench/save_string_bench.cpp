@@ -4,14 +4,13 @@
 // bare cipher over the same length in the same run.
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
 #include <string_view>
 
-#include "adapters/fixed_clock.h"
 #include "adapters/memory_settings.h"
-#include "adapters/openssl_crypto.h"
+#include "game/test_adapters.h"
 #include "platform/date_text.h"
-#include "platform/log.h"
 #include "progress/cloud_variables.h"
 #include "progress/configuration.h"
 #include "progress/save_cipher.h"
@@ -20,24 +19,11 @@ namespace {
 
 using namespace vortello;
 
-class DiscardLog : public Log {
-public:
-    void Write(LogLevel, std::string_view) override {}
-};
-
 struct Fixture {
-    FixedClock clock{MakeLocalTime(2026, 6, 1, 12, 0, 0)};
-    DiscardLog log;
-    MemorySettings settings;
-    OpenSslCrypto crypto;
-    Services services;
-
-    Fixture() {
-        services.clock = &clock;
-        services.log = &log;
-        services.settings = &settings;
-        services.crypto = &crypto;
-    }
+    game::TestAdapters adapters{{.startTime = MakeLocalTime(2026, 6, 1, 12, 0, 0), .keepLog = false},
+                                std::make_unique<MemorySettings>()};
+    Services& services = adapters.Service();
+    Crypto& crypto = *services.crypto;
 
     // A late-game player: big numbers, most missions touched, a long referral code.
     void Fill(CloudVariables& r) const {

@@ -4,12 +4,13 @@
 
 namespace vortello {
 
-CapturingLog::CapturingLog(bool echo) : echo_(echo) {}
+CapturingLog::CapturingLog(bool echo, bool keep) : echo_(echo), keep_(keep) {}
 
 void CapturingLog::Write(LogLevel level, std::string_view line) {
     if (echo_) {
         echoLog_.Write(level, line);
     }
+    if (!keep_) return;
     std::lock_guard lock(mutex_);
     lines_.push_back({level, std::string(line)});
 }

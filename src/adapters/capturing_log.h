@@ -21,7 +21,8 @@ struct CapturedLine {
 class CapturingLog : public Log {
 public:
     // With echo set, lines also go to stderr, which helps when reading a failing test's output.
-    explicit CapturingLog(bool echo = false);
+    // Without keep, lines are dropped (benchmarks, fuzzing: long runs nobody reads).
+    explicit CapturingLog(bool echo = false, bool keep = true);
 
     void Write(LogLevel level, std::string_view line) override;
 
@@ -36,6 +37,7 @@ private:
     mutable std::mutex mutex_;
     std::vector<CapturedLine> lines_;
     bool echo_;
+    bool keep_;
     StderrLog echoLog_;
 };
 

@@ -8,7 +8,7 @@ namespace vortello::game {
 TestAdapters::TestAdapters(Options options, std::unique_ptr<LocalSettings> settings)
     : clock_(options.startTime),
       clockBase_(options.startTime),
-      log_(options.echoLog),
+      log_(options.echoLog, options.keepLog),
       crypto_(options.seed),
       mainLoop_(&log_),
       random_(options.seed),

@@ -23,6 +23,7 @@ public:
         std::uint64_t seed = 1;
         LocalTime startTime{};
         bool echoLog = false;  // also write log lines to stderr as they come
+        bool keepLog = true;   // off for long runs whose log nobody reads
     };
 
     // The settings store is the caller's choice (in memory for tests, a file for the simulator).
@@ -32,6 +33,7 @@ public:
 
     // Sets the device clock; it runs on from there with the frames.
     void SetDeviceTime(LocalTime now);
+    void AdvanceDeviceTime(LocalTime::duration by) { SetDeviceTime(DeviceTime() + by); }
     LocalTime DeviceTime() const { return clock_.LocalNow(); }
     CapturingLog& CapturedLog() { return log_; }
     const CapturingLog& CapturedLog() const { return log_; }

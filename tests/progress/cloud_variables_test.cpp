@@ -7,9 +7,7 @@
 #include <string>
 
 #include "adapters/capturing_log.h"
-#include "adapters/fixed_clock.h"
 #include "adapters/memory_settings.h"
-#include "adapters/openssl_crypto.h"
 #include "adapters/recording_analytics.h"
 #include "engine/animator.h"
 #include "engine/game_object.h"
@@ -20,6 +18,7 @@
 #include "engine/text.h"
 #include "platform/date_text.h"
 #include "progress/configuration.h"
+#include "support/test_services.h"
 
 namespace vortello {
 namespace {
@@ -29,29 +28,21 @@ using RS = RewardStatus;
 
 class CloudVariablesTest : public ::testing::Test {
 protected:
-    CloudVariablesTest() {
-        services.clock = &clock;
-        services.log = &log;
-        services.settings = &settings;
-        services.crypto = &crypto;
-        services.analytics = &analytics;
-    }
-    ~CloudVariablesTest() override { CloudVariables::instance = nullptr; }
 
     engine::Text& AddText(const std::string& name) { return scene.CreateObject(name).AddComponent<engine::Text>(); }
 
-    FixedClock clock{MakeLocalTime(2026, 6, 1, 12, 0, 0)};
-    CapturingLog log;
-    MemorySettings settings;
-    OpenSslCrypto crypto;
-    RecordingAnalytics analytics;
-    Services services;
+    testing::TestServices world;
+    MemorySettings& settings = world.settings;
+    CapturingLog& log = world.log;
+    RecordingAnalytics& analytics = world.analytics;
+    Crypto& crypto = world.crypto;
+    Services& services = world.services;
     engine::Scene scene;
 };
 
 TEST_F(CloudVariablesTest, NewRecordStartsWithTheDefaults) {
     CloudVariables r(&services);
-    const LocalTime now = clock.LocalNow();
+    const LocalTime now = world.adapters.DeviceTime();
     EXPECT_EQ(r.livesCount, 1);
     EXPECT_EQ(r.streakDays, 1);
     EXPECT_EQ(r.rewardsAd, 5);
@@ -256,7 +247,7 @@ TEST_F(CloudVariablesTest, SoundVolumeIsStoredAndSetOnTheSharedInstance) {
 
 TEST_F(CloudVariablesTest, SessionLengthIsInMinutes) {
     CloudVariables r(&services);
-    clock.Advance(90s);
+    world.adapters.AdvanceDeviceTime(90s);
     EXPECT_FLOAT_EQ(r.getSessionLenght(), 1.5f);
 }
 

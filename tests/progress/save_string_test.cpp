@@ -7,14 +7,13 @@
 #include <vector>
 
 #include "adapters/capturing_log.h"
-#include "adapters/fixed_clock.h"
 #include "adapters/memory_settings.h"
-#include "adapters/openssl_crypto.h"
 #include "adapters/recording_analytics.h"
 #include "platform/date_text.h"
 #include "progress/checked_math.h"
 #include "progress/cloud_variables.h"
 #include "progress/configuration.h"
+#include "support/test_services.h"
 #include "progress/save_cipher.h"
 
 namespace vortello {
@@ -45,14 +44,6 @@ std::string Join(const std::vector<std::string_view>& parts, std::size_t count) 
 
 class SaveStringTest : public ::testing::Test {
 protected:
-    SaveStringTest() {
-        services.clock = &clock;
-        services.log = &log;
-        services.settings = &settings;
-        services.crypto = &crypto;
-        services.analytics = &analytics;
-    }
-    ~SaveStringTest() override { CloudVariables::instance = nullptr; }
 
     std::string Record(const std::string& save, const std::string& documentId = "doc") const {
         return documentId + "{?}and{?}ios{?}fb{?}" + save + "{?}apple{?}ref";
@@ -76,7 +67,7 @@ protected:
         r.rewardsStatus[0] = RS::CAUGHT;
         r.rewardsStatus[1] = RS::RECEIVED;
         r.rewardsStatus[FirstMission(false)] = RS::CAUGHT;
-        r.rewardsDates.assign(r.rewardsDates.size(), clock.LocalNow() - 1h);
+        r.rewardsDates.assign(r.rewardsDates.size(), world.adapters.DeviceTime() - 1h);
         r.dailyGems = 7;
         r.dailyCoins = 88;
         r.slowDownUsedCounter = 9;
@@ -120,12 +111,12 @@ protected:
         return r;
     }
 
-    FixedClock clock{MakeLocalTime(2026, 6, 1, 12, 0, 0)};
-    CapturingLog log;
-    MemorySettings settings;
-    OpenSslCrypto crypto;
-    RecordingAnalytics analytics;
-    Services services;
+    testing::TestServices world;
+    MemorySettings& settings = world.settings;
+    CapturingLog& log = world.log;
+    RecordingAnalytics& analytics = world.analytics;
+    Crypto& crypto = world.crypto;
+    Services& services = world.services;
 };
 
 // The cipher output is checked against `openssl enc -aes-256-cbc` so the stored format cannot drift.
@@ -195,7 +186,7 @@ TEST_F(SaveStringTest, SaveWrittenAndReadBackKeepsItsValues) {
     const std::string save = written.ConvertClassToString();
     ASSERT_FALSE(save.empty());
 
-    clock.Advance(5min);
+    world.adapters.AdvanceDeviceTime(5min);
     CloudVariables read(&services);
     EXPECT_EQ(read.ReadRecordString(Record(save)), CloudVariables::ReadResult::Applied);
 
@@ -251,7 +242,7 @@ TEST_F(SaveStringTest, SameSaveReadTwiceIsRejectedTheSecondTime) {
 TEST_F(SaveStringTest, OnlyANewerSaveReplacesTheAppliedOne) {
     CloudVariables writer = Filled();
     const std::string older = Record(writer.ConvertClassToString());
-    clock.Advance(1s);
+    world.adapters.AdvanceDeviceTime(1s);
     writer.coins = 2000;
     const std::string newer = Record(writer.ConvertClassToString());
 
@@ -271,7 +262,7 @@ TEST_F(SaveStringTest, SaveFromYesterdayResetsTheDailyState) {
     writer.missionsProgress[once] = 3;
     const std::string record = Record(writer.ConvertClassToString());
 
-    clock.Set(MakeLocalTime(2026, 6, 2, 0, 0, 5));
+    world.adapters.SetDeviceTime(MakeLocalTime(2026, 6, 2, 0, 0, 5));
     CloudVariables r(&services);
     ASSERT_EQ(r.ReadRecordString(record), CloudVariables::ReadResult::Applied);
     EXPECT_EQ(r.dailyCoins, 0);
@@ -309,7 +300,7 @@ TEST_F(SaveStringTest, StreakIsCountedWhenTheSaveIsRead) {
         int expectedDays;
         bool movedToNow;
     };
-    const LocalTime now = clock.LocalNow();
+    const LocalTime now = world.adapters.DeviceTime();
     for (const Case& c : {Case{MakeLocalTime(2026, 5, 31, 23, 59, 0), 5, true},
                           Case{MakeLocalTime(2026, 5, 30, 12, 0, 0), 1, true},
                           Case{MakeLocalTime(2026, 4, 1, 12, 0, 0), 1, true},
@@ -568,7 +559,7 @@ TEST_F(SaveStringTest, MergeOfAnOlderDayKeepsTodaysDailyState) {
     CloudVariables other = Filled();
     other.missionsProgress.assign(other.missionsProgress.size(), 7);
     const std::string record = Record(other.ConvertClassToString());
-    clock.Advance(std::chrono::days{2});
+    world.adapters.AdvanceDeviceTime(std::chrono::days{2});
 
     CloudVariables live(&services);
     live.dailyCoins = 5;
