@@ -81,8 +81,8 @@ TEST_F(ClickToCollectTest, ADoubleTapCreditsOnceThenTheGiftGrowsAndGoes) {
     CloudVariables::instance->gems = 40;
     world.TakeEvents();
 
-    world.Press("Menu/GiftCanvas/Gift");
-    world.Press("Menu/GiftCanvas/Gift");
+    world.Press("Menu/GiftCanvas/Gift(Clone)");
+    world.Press("Menu/GiftCanvas/Gift(Clone)");
     EXPECT_EQ(CloudVariables::instance->gems, 45);
     EXPECT_TRUE(gift.isCollected);
     const auto events = world.TakeEvents();
@@ -109,7 +109,7 @@ TEST_F(ClickToCollectTest, TheSaveIsSkippedWhenTheCloudLoadFailed) {
         User::instance->isCloudDataLoadFailed = failed;
         const int saves = User::instance->saveRequests;
         const int gems = CloudVariables::instance->gems;
-        world.Press("Menu/GiftCanvas/Gift");
+        world.Press("Menu/GiftCanvas/Gift(Clone)");
         EXPECT_EQ(User::instance->saveRequests - saves, failed ? 0 : 1) << "load failed: " << failed;
         EXPECT_EQ(CloudVariables::instance->gems - gems, 5) << "load failed: " << failed;
         world.Seconds(0.3);
