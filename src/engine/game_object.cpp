@@ -149,8 +149,9 @@ GameObject* GameObject::FindOnPath(const std::vector<GameObject*>& siblings, std
         if (step.index && index++ != *step.index) continue;
         GameObject* found = nullptr;
         if (includeInactive || sibling->activeSelf_)
-            found = slash == std::string_view::npos ? sibling
-                                                    : FindOnPath(sibling->childViews_, path.substr(slash + 1), includeInactive);
+            found = slash == std::string_view::npos
+                        ? sibling
+                        : FindOnPath(sibling->childViews_, path.substr(slash + 1), includeInactive);
         // A numbered step names one object; a plain one tries each of that name.
         if (found != nullptr || step.index) return found;
     }

@@ -148,9 +148,13 @@ bool Scene::IsLive(const GameObject* object) const {
     return found;
 }
 
-GameObject* Scene::Find(std::string_view nameOrPath) const { return FindObject(nameOrPath, false); }
+GameObject* Scene::Find(std::string_view nameOrPath) const {
+    return FindObject(nameOrPath, false);
+}
 
-GameObject* Scene::FindIncludingInactive(std::string_view nameOrPath) const { return FindObject(nameOrPath, true); }
+GameObject* Scene::FindIncludingInactive(std::string_view nameOrPath) const {
+    return FindObject(nameOrPath, true);
+}
 
 GameObject* Scene::FindObject(std::string_view nameOrPath, bool includeInactive) const {
     if (nameOrPath.find('/') != std::string_view::npos)

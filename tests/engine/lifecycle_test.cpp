@@ -154,16 +154,11 @@ TEST_F(LifecycleTest, SiblingsOfOneNameAreNumberedInCreationOrder) {
         GameObject* active;  // Find
     };
     const Case cases[] = {
-        {"Game/Block", &first, &second},
-        {"Game/Block#0", &first, nullptr},
-        {"Game/Block#1", &second, &second},
-        {"Game/Block#2/Part", &part, &part},
-        {"Game/Block/Part", &part, &part},
-        {"Block#2", &third, &third},
-        {"Game/Block#3", nullptr, nullptr},
-        {"Game/Block#", nullptr, nullptr},
-        {"Game/Block#-1", nullptr, nullptr},
-        {"Game/Block#99999999999999999999999", nullptr, nullptr},
+        {"Game/Block", &first, &second},     {"Game/Block#0", &first, nullptr},
+        {"Game/Block#1", &second, &second},  {"Game/Block#2/Part", &part, &part},
+        {"Game/Block/Part", &part, &part},   {"Block#2", &third, &third},
+        {"Game/Block#3", nullptr, nullptr},  {"Game/Block#", nullptr, nullptr},
+        {"Game/Block#-1", nullptr, nullptr}, {"Game/Block#99999999999999999999999", nullptr, nullptr},
         {"Game//Block", nullptr, nullptr},
     };
     for (const Case& c : cases) {

@@ -169,7 +169,8 @@ namespace {
 TEST(InputTest, FirstFrameStartsComeBeforeItsPressesAndTaps) {
     class Journal : public ComponentOf<Journal> {
     public:
-        Journal(std::vector<std::string>& lines, std::string label) : lines_(&lines), label_(std::move(label)) {}
+        Journal(std::vector<std::string>& lines, std::string label)
+            : lines_(&lines), label_(std::move(label)) {}
         std::string_view TypeName() const override { return "Journal"; }
         void Start() override { lines_->push_back(label_ + ".Start"); }
         void Update() override { lines_->push_back(label_ + ".Update"); }

@@ -52,7 +52,9 @@ TEST_F(GameManagerTest, MenuThenReadyOnPlay) {
 TEST_F(GameManagerTest, PlayPressedInTheFirstFrameComesAfterTheManagersStartUp) {
     world.Press("Menu/PlayButton");
     const std::vector<std::string> logs = world.Logs();
-    const auto at = [&logs](const std::string& line) { return std::find(logs.begin(), logs.end(), line) - logs.begin(); };
+    const auto at = [&logs](const std::string& line) {
+        return std::find(logs.begin(), logs.end(), line) - logs.begin();
+    };
     ASSERT_LT(at("App: Plane: Awake!"), static_cast<std::ptrdiff_t>(logs.size()));
     EXPECT_LT(at("App: GameManager: Start!"), at("App: Plane: Awake!"));
     // The flight set up by the press is not set up over again by a late start-up.

@@ -107,7 +107,8 @@ TEST_F(StateInspectorTest, TreeAndPathsNumberTheLaterSiblingsOfOneName) {
     EXPECT_EQ(tree[5], "  Second(Clone)#1 [inactive] (Gauge)");
     EXPECT_EQ(*inspector.Read("Gauge[Game/Second(Clone)#1].level").value, FieldValue(9));
     EXPECT_EQ(*inspector.Read("Gauge[Second(Clone)#1].level").value, FieldValue(9));
-    EXPECT_EQ(*inspector.Read("Gauge[Game/Second].level").value, FieldValue(7)) << "the template keeps its name";
+    EXPECT_EQ(*inspector.Read("Gauge[Game/Second].level").value, FieldValue(7))
+        << "the template keeps its name";
     const auto state = inspector.Read("object Game/Second(Clone)#1").value;
     ASSERT_TRUE(state.has_value());
     EXPECT_EQ(std::get<engine::FieldObject>(state->value).at("path"), FieldValue("Game/Second(Clone)#1"));
