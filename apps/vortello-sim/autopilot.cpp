@@ -114,14 +114,15 @@ int RunAutopilot(game::GameRuntime& runtime, Pilot& pilot, const SimOutput& outp
     const auto started = std::chrono::steady_clock::now();
     long long totalFrames = 0;
     if (!Press(runtime, "Menu/PlayButton")) {
-        output.Line("autopilot: the main menu has no play button");
+        output.Error("autopilot: the main menu has no play button");
         return 2;
     }
-    for (int flight = 1; flight <= flights; ++flight) {
+    // Counted wide: the last flight may be the largest int.
+    for (long long flight = 1; flight <= flights; ++flight) {
         if (flight > 1) {
             runtime.Scene().MakeCurrent();
             if (Buttons::instance == nullptr) {
-                output.Line("autopilot: cannot restart: there are no buttons");
+                output.Error("autopilot: cannot restart: there are no buttons");
                 return 2;
             }
             Buttons::instance->RestartGame();
@@ -143,8 +144,9 @@ int RunAutopilot(game::GameRuntime& runtime, Pilot& pilot, const SimOutput& outp
         const auto [score, coins, gems] = Takings();
         const double seconds = static_cast<double>(frames) * game::GameRuntime::kFrameSeconds;
         char line[160];
-        std::snprintf(line, sizeof line, "flight %d: score %lld, coins %lld, gems %lld, seconds %.2f, frames %lld",
-                      flight, static_cast<long long>(score), static_cast<long long>(coins),
+        std::snprintf(line, sizeof line,
+                      "flight %lld: score %lld, coins %lld, gems %lld, seconds %.2f, frames %lld", flight,
+                      static_cast<long long>(score), static_cast<long long>(coins),
                       static_cast<long long>(gems), seconds, frames);
         output.Either(line, game::OrderedJson{{"flight", flight}, {"score", score}, {"coins", coins},
                                               {"gems", gems}, {"seconds", seconds}, {"frames", frames}});

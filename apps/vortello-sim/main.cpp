@@ -1,4 +1,5 @@
 // vortello-sim: the whole game without a window, stepped at a fixed 1/60 s.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <system_error>
 #include <vector>
 
+#include "adapters/data_folder_lock.h"
 #include "adapters/file_settings.h"
 #include "adapters/stderr_log.h"
 #include "adapters/system_clock.h"
@@ -16,12 +18,15 @@
 #include "game/game_runtime.h"
 #include "game/test_adapters.h"
 #include "platform/date_text.h"
+#include "printable_text.h"
 #include "script_runner.h"
 #include "sim_options.h"
 
 namespace {
 
 using namespace vortello;
+
+constexpr int kUsageError = 2;
 
 // The data folder: the caller's, or a fresh temporary one removed at exit.
 class DataFolder {
@@ -34,37 +39,66 @@ public:
             path_ = std::filesystem::temp_directory_path() / ("vortello-sim-" + std::to_string(stamp));
             temporary_ = true;
         }
-        std::error_code ignored;
-        std::filesystem::create_directories(path_, ignored);
     }
+    DataFolder(const DataFolder&) = delete;
+    DataFolder& operator=(const DataFolder&) = delete;
     ~DataFolder() {
         std::error_code ignored;
         if (temporary_) std::filesystem::remove_all(path_, ignored);
     }
     const std::filesystem::path& Path() const { return path_; }
 
+    // Creates the folder when it is missing. A message when the game could not keep its files
+    // there: every save would fail later, one log line each.
+    std::string Prepare() const {
+        const std::string shown = sim::Quoted(path_.string());
+        std::error_code error;
+        if (std::filesystem::exists(path_, error) && !std::filesystem::is_directory(path_, error))
+            return "the data folder " + shown + " is a file, not a folder";
+        std::filesystem::create_directories(path_, error);
+        if (error) return "cannot create the data folder " + shown + ": " + error.message();
+        const std::filesystem::path probe = path_ / ".vortello-sim-probe";
+        if (!std::ofstream(probe)) return "cannot write in the data folder " + shown;
+        std::filesystem::remove(probe, error);
+        return "";
+    }
+
 private:
     std::filesystem::path path_;
     bool temporary_ = false;
 };
 
-int Fail(const std::string& message) {
-    std::fprintf(stderr, "vortello-sim: %s\n%s\n", message.c_str(), sim::kUsage);
-    return 2;
+int UsageError(const std::vector<std::string>& arguments, const std::string& message) {
+    const bool json = std::find(arguments.begin(), arguments.end(), "--json") != arguments.end();
+    sim::SimOutput(stdout, stderr, json).Error(message);
+    if (!json) std::fprintf(stderr, "%s\n", sim::kUsage);
+    return kUsageError;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const auto parsed = sim::ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
-    if (!parsed.options) return Fail(parsed.error);
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    const auto parsed = sim::ParseOptions(arguments);
+    if (parsed.help) {
+        std::printf("%s\n", sim::kUsage);
+        return 0;
+    }
+    if (!parsed.options) return UsageError(arguments, parsed.error);
     const sim::SimOptions& options = *parsed.options;
+    const sim::SimOutput output(stdout, stderr, options.json);
+    const auto fail = [&output](const std::string& message) {
+        output.Error(message);
+        return kUsageError;
+    };
 
     game::TestAdapters::Options runtimeOptions;
     runtimeOptions.seed = options.seed;
     if (options.now) {
         const auto start = ParseSimulatorTime(*options.now);
-        if (!start) return Fail("--now needs \"YYYY-MM-DD HH:MM:SS\", got '" + *options.now + "'");
+        if (!start)
+            return UsageError(arguments,
+                              "--now needs \"YYYY-MM-DD HH:MM:SS\", got " + sim::Quoted(*options.now));
         runtimeOptions.startTime = *start;
     } else {
         runtimeOptions.startTime = SystemClock().LocalNow();
@@ -72,27 +106,28 @@ int main(int argc, char** argv) {
 
     std::ifstream file;
     if (options.script && *options.script != "-") {
-        file.open(*options.script);
-        if (!file) return Fail("cannot read the script " + *options.script);
+        const std::string shown = sim::Quoted(*options.script);
+        std::error_code ignored;
+        if (std::filesystem::is_directory(*options.script, ignored))
+            return fail("the script " + shown + " is a folder, not a file");
+        file.open(*options.script, std::ios::binary);
+        if (!file) return fail("cannot read the script " + shown);
     }
 
-    DataFolder data(options.dataDir);
+    const DataFolder data(options.dataDir);
+    if (const std::string problem = data.Prepare(); !problem.empty()) return fail(problem);
+    // One game per data folder: a second one would tear the files the first is writing.
+    const DataFolderLock lock(data.Path());
+    if (!lock.Held()) return fail(*lock.Problem());
     StderrLog settingsLog;
     auto settings = std::make_unique<FileSettings>(data.Path() / "settings.json", settingsLog);
     game::TestAdapters adapters(runtimeOptions, std::move(settings));
     game::GameRuntime runtime(adapters);
-    const sim::SimOutput output(stdout, options.json);
     sim::WallPilot pilot;
 
     if (options.autopilot) return sim::RunAutopilot(runtime, pilot, output, options.flights);
 
     sim::ScriptRunner runner(runtime, output, &pilot);
     std::istream& script = options.script == "-" ? std::cin : file;
-    const auto outcome = runner.Run(script);
-    if (outcome != sim::ScriptRunner::Outcome::Passed) {
-        if (outcome == sim::ScriptRunner::Outcome::ExpectFailed)
-            std::fprintf(stdout, "%s\n", runner.ErrorMessage().c_str());
-        std::fprintf(stderr, "vortello-sim: %s\n", runner.ErrorMessage().c_str());
-    }
-    return static_cast<int>(outcome);
+    return static_cast<int>(runner.Run(script));
 }

@@ -1,18 +1,20 @@
 #pragma once
 
 #include <istream>
+#include <optional>
 #include <string>
-#include <vector>
 
 #include "game/game_runtime.h"
 #include "game/test_adapters.h"
 #include "game/state_inspector.h"
 #include "pilot.h"
+#include "script_line.h"
 #include "sim_output.h"
 
 namespace vortello::sim {
 
-// Runs a scenario script line by line against a running game.
+// Runs a scenario script line by line against a running game. The first failure ends the run and
+// is reported on the output once: a failed `expect` as a result, anything else as an error.
 class ScriptRunner {
 public:
     enum class Outcome { Passed = 0, ExpectFailed = 1, ScriptError = 2 };
@@ -20,24 +22,33 @@ public:
     ScriptRunner(game::GameRuntime& runtime, const SimOutput& output, Pilot* pilot);
 
     Outcome Run(std::istream& script);
+    // The failure's message ("line N: ..."), empty after a passed run.
     const std::string& ErrorMessage() const { return error_; }
 
 private:
     struct Failure {
         Outcome outcome;
         std::string message;
+        std::optional<game::OrderedJson> expectation;  // what a failed expect shows with --json
     };
+    using Result = std::optional<Failure>;
 
-    std::optional<Failure> Execute(const std::string& command, const std::string& rest);
-    void RunFrame();
-    std::optional<Failure> Tap();
-    std::optional<Failure> Press(const std::string& path);
-    std::optional<Failure> Print(const std::string& target);
-    std::optional<Failure> Set(const std::string& rest);
-    std::optional<Failure> Call(const std::string& rest);
-    std::optional<Failure> Expect(const std::string& rest);
-    void PrintLog();
-    void PrintEvents();
+    Outcome Report(long long line, Failure failure);
+    Result Execute(const ScriptCommand& command);
+    Result Execute(const NowCommand& now);
+    Result Execute(const FramesCommand& frames);
+    Result Execute(const WaitCommand& wait);
+    Result Execute(const TapCommand& tap);
+    Result Execute(const PressCommand& press);
+    Result Execute(const TreeCommand& tree);
+    Result Execute(const PrintCommand& print);
+    Result Execute(const SetCommand& set);
+    Result Execute(const CallCommand& call);
+    Result Execute(const PilotCommand& pilot);
+    Result Execute(const ExpectCommand& expect);
+    Result Execute(const LogCommand& log);
+    Result Execute(const EventsCommand& events);
+    void RunFrames(long long count);
 
     game::GameRuntime& runtime_;
     game::TestAdapters& adapters_;
@@ -45,12 +56,10 @@ private:
     const SimOutput& output_;
     Pilot* pilot_;
     bool pilotOn_ = false;
+    // From the very start: the first `log` shows what was written while the scene was built.
     std::size_t logPrinted_ = 0;
     std::size_t eventsPrinted_ = 0;
     std::string error_;
 };
-
-// Splits a list of JSON values written one after another ("1 \"two words\" true").
-std::optional<std::vector<std::string>> SplitJsonValues(const std::string& text);
 
 }  // namespace vortello::sim

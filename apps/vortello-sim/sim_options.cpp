@@ -1,60 +1,81 @@
 #include "sim_options.h"
 
+#include <algorithm>
+#include <charconv>
+#include <limits>
+
+#include "printable_text.h"
+
 namespace vortello::sim {
 
 namespace {
-std::optional<long long> WholeNumber(const std::string& text) {
-    try {
-        std::size_t used = 0;
-        const long long n = std::stoll(text, &used);
-        if (used != text.size()) return std::nullopt;
-        return n;
-    } catch (...) {
+
+// Digits only: no sign, no blanks, no wrapping past the type's range.
+template <class Number>
+std::optional<Number> WholeNumber(const std::string& text, Number lowest, Number highest) {
+    std::uint64_t n = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, n);
+    if (text.empty() || error != std::errc() || stop != end || n < static_cast<std::uint64_t>(lowest) ||
+        n > static_cast<std::uint64_t>(highest))
         return std::nullopt;
-    }
+    return static_cast<Number>(n);
 }
+
+template <class Number>
+std::string NumberError(const std::string& option, Number lowest, Number highest, const std::string& given) {
+    return option + " needs a whole number from " + std::to_string(lowest) + " to " +
+           std::to_string(highest) + ", got " + Quoted(given);
+}
+
 }  // namespace
 
 ParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
+    if (std::find(arguments.begin(), arguments.end(), "--help") != arguments.end())
+        return {std::nullopt, true, ""};
+    const auto fail = [](std::string message) {
+        return ParsedOptions{std::nullopt, false, std::move(message)};
+    };
     SimOptions options;
     bool flightsGiven = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& a = arguments[i];
-        const auto value = [&](std::string& out) {
-            if (i + 1 >= arguments.size()) return false;
-            out = arguments[++i];
-            return true;
-        };
-        std::string v;
         if (a == "--json") {
             options.json = true;
-        } else if (a == "--autopilot") {
+            continue;
+        }
+        if (a == "--autopilot") {
             options.autopilot = true;
-        } else if (a == "--data" || a == "--seed" || a == "--now" || a == "--script" || a == "--flights") {
-            if (!value(v)) return {std::nullopt, a + " needs a value"};
-            if (a == "--data") {
-                options.dataDir = v;
-            } else if (a == "--now") {
-                options.now = v;
-            } else if (a == "--script") {
-                options.script = v;
-            } else {
-                const auto n = WholeNumber(v);
-                if (!n || *n < (a == "--seed" ? 0 : 1)) return {std::nullopt, a + " needs a whole number, got '" + v + "'"};
-                if (a == "--seed") {
-                    options.seed = static_cast<std::uint64_t>(*n);
-                } else {
-                    options.flights = static_cast<int>(*n);
-                    flightsGiven = true;
-                }
-            }
+            continue;
+        }
+        if (a != "--data" && a != "--seed" && a != "--now" && a != "--script" && a != "--flights")
+            return fail("unknown argument " + Quoted(a));
+        if (i + 1 >= arguments.size()) return fail(a + " needs a value");
+        const std::string& v = arguments[++i];
+        if (a == "--data") {
+            if (v.empty()) return fail("--data needs a folder name");
+            options.dataDir = v;
+        } else if (a == "--now") {
+            options.now = v;
+        } else if (a == "--script") {
+            if (v.empty()) return fail("--script needs a file name, or - for standard input");
+            options.script = v;
+        } else if (a == "--seed") {
+            constexpr std::uint64_t highest = std::numeric_limits<std::uint64_t>::max();
+            const auto seed = WholeNumber<std::uint64_t>(v, 0, highest);
+            if (!seed) return fail(NumberError<std::uint64_t>(a, 0, highest, v));
+            options.seed = *seed;
         } else {
-            return {std::nullopt, "unknown argument '" + a + "'"};
+            constexpr int highest = std::numeric_limits<int>::max();
+            const auto flights = WholeNumber<int>(v, 1, highest);
+            if (!flights) return fail(NumberError<int>(a, 1, highest, v));
+            options.flights = *flights;
+            flightsGiven = true;
         }
     }
-    if (options.autopilot == options.script.has_value()) return {std::nullopt, "give either --script or --autopilot"};
-    if (flightsGiven && !options.autopilot) return {std::nullopt, "--flights goes with --autopilot"};
-    return {options, ""};
+    if (options.autopilot == options.script.has_value()) return fail("give either --script or --autopilot");
+    if (flightsGiven && !options.autopilot) return fail("--flights goes with --autopilot");
+    return {options, false, ""};
 }
 
 }  // namespace vortello::sim

@@ -18,12 +18,15 @@ struct SimOptions {
 };
 
 inline constexpr const char* kUsage =
-    "usage: vortello-sim [--data DIR] [--seed N] [--now \"YYYY-MM-DD HH:MM:SS\"] [--json] "
-    "(--script FILE | --script - | --autopilot [--flights N])";
+    "usage: vortello-sim [--data DIR] [--seed N] [--now \"YYYY-MM-DD HH:MM:SS\"] [--json]\n"
+    "                    [--cloud FILE] [--offline] [--player ID[:NAME]] [--deployment FILE]\n"
+    "                    (--script FILE | --script - | --autopilot [--flights N])\n"
+    "       vortello-sim --help";
 
-// Returns the options, or an error message.
+// The options; or help, when --help is among the arguments; or an error message.
 struct ParsedOptions {
     std::optional<SimOptions> options;
+    bool help = false;
     std::string error;
 };
 ParsedOptions ParseOptions(const std::vector<std::string>& arguments);

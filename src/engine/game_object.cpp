@@ -1,6 +1,8 @@
 #include "engine/game_object.h"
 
 #include <algorithm>
+#include <charconv>
+#include <optional>
 
 #include "engine/button.h"
 #include "engine/collider.h"
@@ -11,6 +13,26 @@
 #include "engine/ui_element.h"
 
 namespace vortello::engine {
+
+namespace {
+
+// One step of a path: a name, and which of the siblings of that name when "#K" follows it.
+struct PathStep {
+    std::string_view name;
+    std::optional<std::size_t> index;
+};
+
+PathStep ReadStep(std::string_view step) {
+    const std::size_t hash = step.rfind('#');
+    if (hash == std::string_view::npos || hash + 1 == step.size()) return {step, std::nullopt};
+    const std::string_view digits = step.substr(hash + 1);
+    std::size_t index = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), index);
+    if (error != std::errc() || end != digits.data() + digits.size()) return {step, std::nullopt};
+    return {step.substr(0, hash), index};
+}
+
+}  // namespace
 
 GameObject::GameObject(Scene& scene, std::string name) : scene_(&scene), name_(std::move(name)) {}
 
@@ -24,7 +46,34 @@ const std::shared_ptr<const bool>& GameObject::LifeFlag() const {
 }
 
 std::string GameObject::Path() const {
-    return parent_ == nullptr ? name_ : parent_->Path() + "/" + name_;
+    return parent_ == nullptr ? Label() : parent_->Path() + "/" + Label();
+}
+
+std::string GameObject::Label() const {
+    const std::size_t index = SiblingIndex();
+    return index == 0 ? name_ : name_ + "#" + std::to_string(index);
+}
+
+std::size_t GameObject::SiblingIndex() const {
+    std::size_t earlier = 0;
+    const auto count = [&](const GameObject& sibling) {
+        if (&sibling == this) return false;
+        if (!sibling.destroyed_ && sibling.name_ == name_) ++earlier;
+        return true;
+    };
+    if (parent_ != nullptr) {
+        for (const GameObject* sibling : parent_->childViews_)
+            if (!count(*sibling)) break;
+    } else {
+        for (const auto& root : scene_->roots_)
+            if (!count(*root)) break;
+    }
+    return earlier;
+}
+
+bool GameObject::MatchesStep(std::string_view step) const {
+    const PathStep wanted = ReadStep(step);
+    return name_ == wanted.name && (!wanted.index || SiblingIndex() == *wanted.index);
 }
 
 bool GameObject::ActiveInHierarchy() const {
@@ -94,12 +143,24 @@ std::unique_ptr<GameObject> GameObject::ReleaseChild(GameObject* child) {
 }
 
 GameObject* GameObject::FindChild(std::string_view nameOrPath) const {
-    const auto slash = nameOrPath.find('/');
-    const std::string_view first = nameOrPath.substr(0, slash);
-    for (GameObject* child : childViews_) {
-        if (child->destroyed_ || child->name_ != first) continue;
-        if (slash == std::string_view::npos) return child;
-        if (GameObject* found = child->FindChild(nameOrPath.substr(slash + 1))) return found;
+    return FindOnPath(childViews_, nameOrPath, true);
+}
+
+GameObject* GameObject::FindOnPath(const std::vector<GameObject*>& siblings, std::string_view path,
+                                   bool includeInactive) {
+    const std::size_t slash = path.find('/');
+    const PathStep step = ReadStep(path.substr(0, slash));
+    std::size_t index = 0;
+    for (GameObject* sibling : siblings) {
+        if (sibling->destroyed_ || sibling->name_ != step.name) continue;
+        if (step.index && index++ != *step.index) continue;
+        GameObject* found = nullptr;
+        if (includeInactive || sibling->activeSelf_)
+            found = slash == std::string_view::npos
+                        ? sibling
+                        : FindOnPath(sibling->childViews_, path.substr(slash + 1), includeInactive);
+        // A numbered step names one object; a plain one tries each of that name.
+        if (found != nullptr || step.index) return found;
     }
     return nullptr;
 }

@@ -33,8 +33,12 @@ public:
     void SetName(std::string name) { name_ = std::move(name); }
     const std::string& Tag() const { return tag_; }
     void SetTag(std::string tag) { tag_ = std::move(tag); }
-    // Object names joined by '/' from the root.
+    // Labels joined by '/' from the root: a path that finds this very object.
     std::string Path() const;
+    // The name, with "#K" appended when K earlier live siblings carry the same name (K from 1).
+    std::string Label() const;
+    // How many earlier live siblings carry the same name.
+    std::size_t SiblingIndex() const;
 
     bool ActiveSelf() const { return activeSelf_; }
     bool ActiveInHierarchy() const;
@@ -48,8 +52,16 @@ public:
     // Re-parents keeping the local transform; nullptr makes it a root.
     void SetParent(GameObject* parent);
     const std::vector<GameObject*>& Children() const { return childViews_; }
-    // A direct child by name, or a descendant by a '/'-joined path; inactive ones included.
+    // A direct child by name, or a descendant by a '/'-joined path; inactive ones included. A step
+    // "NAME#K" is the K-th live sibling of that name in creation order, counting from 0; a plain
+    // "NAME" is the first of that name through which the rest of the path is found.
     GameObject* FindChild(std::string_view nameOrPath) const;
+    // The same walk over a list of siblings (the scene's roots, say); with includeInactive unset,
+    // every object on the path must be active.
+    static GameObject* FindOnPath(const std::vector<GameObject*>& siblings, std::string_view path,
+                                  bool includeInactive);
+    // Whether the object is the one a single step ("NAME" or "NAME#K") names among its siblings.
+    bool MatchesStep(std::string_view step) const;
     // Any descendant with that name, depth first.
     GameObject* FindDescendant(std::string_view name) const;
 

@@ -27,10 +27,6 @@ void Visit(GameObject& object, bool includeInactive, const Visitor& visit) {
     for (std::size_t i = 0; i < count && i < object.Children().size(); ++i)
         Visit(*object.Children()[i], includeInactive, visit);
 }
-
-bool MatchesPath(const GameObject& object, std::string_view path) {
-    return path.find('/') == std::string_view::npos ? object.Name() == path : object.Path() == path;
-}
 }  // namespace
 
 Scene::Scene() { world_.MakeCurrent(); }
@@ -87,6 +83,8 @@ std::unique_ptr<GameObject> Scene::BuildCopy(const GameObject& original) {
     hooksRunning_ = false;
     std::unique_ptr<GameObject> copy = CopyTree(original, map);
     hooksRunning_ = hooks;
+    // Named before it wakes, so that a copy is never taken for its template; children keep their names.
+    copy->SetName(original.Name() + "(Clone)");
     const auto remap = [&map](GameObject* target) -> GameObject* {
         for (const auto& [from, to] : map)
             if (from == target) return to;
@@ -154,17 +152,20 @@ bool Scene::IsLive(const GameObject* object) const {
 }
 
 GameObject* Scene::Find(std::string_view nameOrPath) const {
-    GameObject* found = nullptr;
-    ForEachObject(false, [&](GameObject& o) {
-        if (found == nullptr && MatchesPath(o, nameOrPath)) found = &o;
-    });
-    return found;
+    return FindObject(nameOrPath, false);
 }
 
 GameObject* Scene::FindIncludingInactive(std::string_view nameOrPath) const {
+    return FindObject(nameOrPath, true);
+}
+
+GameObject* Scene::FindObject(std::string_view nameOrPath, bool includeInactive) const {
+    if (nameOrPath.find('/') != std::string_view::npos)
+        return GameObject::FindOnPath(Roots(), nameOrPath, includeInactive);
+    // A bare name may sit anywhere in the tree.
     GameObject* found = nullptr;
-    ForEachObject(true, [&](GameObject& o) {
-        if (found == nullptr && MatchesPath(o, nameOrPath)) found = &o;
+    ForEachObject(includeInactive, [&](GameObject& o) {
+        if (found == nullptr && o.MatchesStep(nameOrPath)) found = &o;
     });
     return found;
 }
@@ -266,6 +267,9 @@ void Scene::Step(double frameSeconds) {
     tapLandedOnControl_ = !input_.presses_.empty() ||
                           std::any_of(input_.taps_.begin(), input_.taps_.end(),
                                       [this](Vector2 tap) { return IsPointerOverControl(tap); });
+    // A component's first frame starts it before any input reaches it; what a press switches on
+    // starts before the physics, as everything else does.
+    RunStarts();
     DispatchPresses();
     RunStarts();
     fixedAccumulator_ += time_.deltaTime;

@@ -25,14 +25,15 @@ class SpriteRenderer;
 
 // The world: root objects, clocks, input, camera, physics and the frame loop. One frame (Step) runs:
 //   1. clocks advance; frame-start hooks run (the main-loop queue of asynchronous completions);
-//   2. queued taps and presses become this frame's input; presses go to their controls;
+//   2. queued taps and presses become this frame's input;
 //   3. Start for every active component that has not started;
-//   4. fixed steps (as many as the scaled time allows): bodies move, then new touches are reported;
-//   5. Update for every active component;
-//   6. routines whose wait is over go on;
-//   7. renderers that stopped being visible report OnBecameInvisible;
-//   8. routines waiting for the end of the frame go on;
-//   9. destroyed objects and components are removed (OnDisable, OnDestroy).
+//   4. presses (and taps on buttons) go to their controls; components they switched on start;
+//   5. fixed steps (as many as the scaled time allows): bodies move, then new touches are reported;
+//   6. Update for every active component;
+//   7. routines whose wait is over go on;
+//   8. renderers that stopped being visible report OnBecameInvisible;
+//   9. routines waiting for the end of the frame go on;
+//  10. destroyed objects and components are removed (OnDisable, OnDestroy).
 // A scene is its own world: creating, stepping or tearing it down makes it current (WorldScope),
 // so the game's shared instances are this scene's.
 //
@@ -46,8 +47,9 @@ public:
     ~Scene();
 
     GameObject& CreateObject(std::string name, GameObject* parent = nullptr);
-    // Deep-copies an object (active or not) with its components and children. References between
-    // the copied components that point inside the original point inside the copy.
+    // Deep-copies an object (active or not) with its components and children. The copy is named
+    // "NAME(Clone)"; its children keep their names. References between the copied components that
+    // point inside the original point inside the copy.
     GameObject& Instantiate(const GameObject& original, GameObject* parent = nullptr);
     GameObject& Instantiate(const GameObject& original, Vector3 position, float rotation,
                             GameObject* parent = nullptr);
@@ -55,7 +57,9 @@ public:
     void Destroy(GameObject& object);
     void Destroy(Component& component);
 
-    // Searches over live objects that are active in the hierarchy, unless said otherwise.
+    // Searches over live objects that are active in the hierarchy, unless said otherwise. A bare
+    // name ("Gift(Clone)", "Wall(Clone)#2") matches anywhere in the tree; a path starts at a root
+    // (see GameObject::FindChild for its steps).
     GameObject* Find(std::string_view nameOrPath) const;
     GameObject* FindIncludingInactive(std::string_view nameOrPath) const;
     GameObject* FindWithTag(std::string_view tag) const;
@@ -151,6 +155,7 @@ private:
 
     bool HooksRunning() const { return hooksRunning_; }
     void ReportLine(const std::string& line) const;
+    GameObject* FindObject(std::string_view nameOrPath, bool includeInactive) const;
     std::unique_ptr<GameObject> BuildCopy(const GameObject& original);
     std::unique_ptr<GameObject> CopyTree(const GameObject& original, CopyMap& map);
     GameObject& Adopt(std::unique_ptr<GameObject> object, GameObject* parent);

@@ -1,5 +1,7 @@
 #include "game/field_json.h"
 
+#include <limits>
+
 namespace vortello::game {
 
 using engine::FieldArray;
@@ -34,8 +36,27 @@ OrderedJson ToJson(const FieldValue& value) {
     return std::visit(Visitor{}, value.value);
 }
 
+namespace {
+
+// Deep enough for any value a script or a tool writes; shallow enough that reading it back cannot
+// run out of stack.
+constexpr int kMaxNesting = 64;
+
+bool NestsWithin(const OrderedJson& json, int levels) {
+    if (!json.is_structured()) return true;
+    if (levels == 0) return false;
+    for (const auto& item : json)
+        if (!NestsWithin(item, levels - 1)) return false;
+    return true;
+}
+
+}  // namespace
+
 FieldValue FromJson(const OrderedJson& json) {
     if (json.is_boolean()) return FieldValue(json.get<bool>());
+    // Whole numbers past the signed range keep their size as reals rather than wrapping.
+    if (json.is_number_unsigned() && json.get<std::uint64_t>() > std::numeric_limits<std::int64_t>::max())
+        return FieldValue(json.get<double>());
     if (json.is_number_integer()) return FieldValue(json.get<std::int64_t>());
     if (json.is_number()) return FieldValue(json.get<double>());
     if (json.is_string()) return FieldValue(json.get<std::string>());
@@ -56,11 +77,21 @@ FieldValue FromJson(const OrderedJson& json) {
 }
 
 std::optional<FieldValue> ParseFieldValue(const std::string& text) {
+    // The reader takes a NUL for the end of the text; JSON has no place for one.
+    if (text.find('\0') != std::string::npos) return std::nullopt;
     OrderedJson parsed = OrderedJson::parse(text, nullptr, false);
-    if (parsed.is_discarded()) return std::nullopt;
+    if (parsed.is_discarded() || !NestsWithin(parsed, kMaxNesting)) return std::nullopt;
     return FromJson(parsed);
 }
 
-std::string ToJsonText(const FieldValue& value) { return ToJson(value).dump(); }
+std::string ToJsonText(const FieldValue& value) {
+    return DumpJson(ToJson(value));
+}
+
+std::string DumpJson(const OrderedJson& json) {
+    // Game texts may hold broken UTF-8 (a name cut short, bytes from a save); they show with
+    // replacement characters rather than stopping the output.
+    return json.dump(-1, ' ', false, OrderedJson::error_handler_t::replace);
+}
 
 }  // namespace vortello::game

@@ -146,7 +146,8 @@ std::vector<std::string> StateInspector::Tree(const std::string& path) const {
     std::vector<std::string> lines;
     const std::function<void(const GameObject&, int)> print = [&](const GameObject& o, int depth) {
         std::string line(static_cast<std::size_t>(depth) * 2, ' ');
-        line += o.Name();
+        // Labelled as a path names it: the second and later of one name among siblings carry "#K".
+        line += o.Label();
         line += o.ActiveSelf() ? " [active]" : " [inactive]";
         if (!o.Components().empty()) {
             line += " (";

@@ -10,7 +10,7 @@
 namespace vortello::game {
 
 // Reads and writes component fields and calls component operations by the names the game uses:
-// "GameManager.continueCliced", "Wall[Game/Walls/Wall(Clone)].wallSpeed", "object Game/Canvas/Score".
+// "GameManager.continueCliced", "Wall[WardenStones(Clone)#1].wallSpeed", "object Game/Score".
 // Serves the simulator, the desktop game's debug overlay and bug reports.
 class StateInspector {
 public:

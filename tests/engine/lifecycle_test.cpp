@@ -109,6 +109,10 @@ TEST_F(LifecycleTest, TemplateCopyDeepCopiesComponentsAndRepointsInnerReferences
     EXPECT_EQ(copy.FindChild("Part")->GetComponent<Recorder>()->partner, &outside)
         << "outer reference is kept";
     EXPECT_EQ(copy.Tag(), "Wall");
+    EXPECT_EQ(copy.Name(), "Template(Clone)");
+    EXPECT_EQ(copy.FindChild("Part")->Name(), "Part") << "children keep their names";
+    EXPECT_EQ(scene.FindIncludingInactive("Template"), &original);
+    EXPECT_EQ(scene.Find("Template(Clone)"), &copy) << "a search by the copy's name never meets the template";
     EXPECT_FLOAT_EQ(copy.Position().x, 4.0f);
     EXPECT_FLOAT_EQ(copy.Rotation(), 90.0f);
     EXPECT_EQ(recorder.partner, &part) << "the template is untouched";
@@ -135,6 +139,46 @@ TEST_F(LifecycleTest, FindsByNamePathTagKindAndChildName) {
     EXPECT_EQ(game.FindChild("Hidden"), &hidden) << "child search includes inactive children";
     EXPECT_EQ(game.FindDescendant("Label"), &label);
     EXPECT_EQ(label.Path(), "Game/Panel/Label");
+}
+
+TEST_F(LifecycleTest, SiblingsOfOneNameAreNumberedInCreationOrder) {
+    GameObject& game = scene.CreateObject("Game");
+    GameObject& first = scene.CreateObject("Block", &game);
+    first.SetActive(false);
+    GameObject& second = scene.CreateObject("Block", &game);
+    GameObject& third = scene.CreateObject("Block", &game);
+    GameObject& part = scene.CreateObject("Part", &third);
+    struct Case {
+        const char* path;
+        GameObject* any;     // FindIncludingInactive
+        GameObject* active;  // Find
+    };
+    const Case cases[] = {
+        {"Game/Block", &first, &second},     {"Game/Block#0", &first, nullptr},
+        {"Game/Block#1", &second, &second},  {"Game/Block#2/Part", &part, &part},
+        {"Game/Block/Part", &part, &part},   {"Block#2", &third, &third},
+        {"Game/Block#3", nullptr, nullptr},  {"Game/Block#", nullptr, nullptr},
+        {"Game/Block#-1", nullptr, nullptr}, {"Game/Block#99999999999999999999999", nullptr, nullptr},
+        {"Game//Block", nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(scene.FindIncludingInactive(c.path), c.any) << c.path;
+        EXPECT_EQ(scene.Find(c.path), c.active) << c.path;
+    }
+    EXPECT_EQ(first.Path(), "Game/Block");
+    EXPECT_EQ(third.Path(), "Game/Block#2");
+    EXPECT_EQ(part.Path(), "Game/Block#2/Part");
+
+    scene.Destroy(second);
+    EXPECT_EQ(third.Path(), "Game/Block#1") << "only live siblings count";
+    EXPECT_EQ(scene.FindIncludingInactive("Game/Block#1"), &third);
+
+    // Roots are siblings too: copies placed at the top are numbered among themselves.
+    GameObject& copy = scene.Instantiate(part);
+    GameObject& again = scene.Instantiate(part);
+    EXPECT_EQ(copy.Path(), "Part(Clone)");
+    EXPECT_EQ(again.Path(), "Part(Clone)#1");
+    EXPECT_EQ(scene.Find("Part(Clone)#1"), &again);
 }
 
 TEST_F(LifecycleTest, ChildTransformFollowsRotatedAndScaledParent) {

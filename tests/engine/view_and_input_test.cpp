@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/button.h"
 #include "engine/image.h"
 #include "engine/rect_layout.h"
@@ -153,6 +156,51 @@ TEST(InputTest, FreeTapPointAvoidsControlsAndReportsAFullyCoveredScreen) {
 
     middle.GetComponent<RectLayout>()->size = {1920.0f, 1080.0f};
     EXPECT_FALSE(scene.FreeTapPoint().has_value());
+}
+
+}  // namespace
+}  // namespace vortello::engine
+
+namespace vortello::engine {
+namespace {
+
+// A control pressed in the very first frame meets a world whose components have all started, and
+// what the press switches on starts and updates in that same frame.
+TEST(InputTest, FirstFrameStartsComeBeforeItsPressesAndTaps) {
+    class Journal : public ComponentOf<Journal> {
+    public:
+        Journal(std::vector<std::string>& lines, std::string label)
+            : lines_(&lines), label_(std::move(label)) {}
+        std::string_view TypeName() const override { return "Journal"; }
+        void Start() override { lines_->push_back(label_ + ".Start"); }
+        void Update() override { lines_->push_back(label_ + ".Update"); }
+
+    private:
+        std::vector<std::string>* lines_;
+        std::string label_;
+    };
+    for (const bool byTap : {false, true}) {
+        Scene scene;
+        std::vector<std::string> lines;
+        scene.CreateObject("Manager").AddComponent<Journal>(lines, "manager");
+        GameObject& play = scene.CreateObject("Play");
+        play.AddComponent<RectLayout>().size = {200.0f, 200.0f};
+        GameObject& panel = scene.CreateObject("Panel");
+        panel.AddComponent<Journal>(lines, "panel");
+        panel.SetActive(false);
+        play.AddComponent<Button>().AddPressAction([&] {
+            lines.push_back("press");
+            panel.SetActive(true);
+        });
+        if (byTap)
+            scene.Pointer().QueueTap({960.0f, 540.0f});
+        else
+            scene.Pointer().QueuePress(play);
+        scene.Step(kFrame);
+        EXPECT_EQ(lines, (std::vector<std::string>{"manager.Start", "press", "panel.Start", "manager.Update",
+                                                   "panel.Update"}))
+            << (byTap ? "tap" : "press");
+    }
 }
 
 }  // namespace

@@ -82,8 +82,8 @@ TEST_F(ClickToCollectTest, ADoubleTapCreditsOnceThenTheGiftGrowsAndGoes) {
     CloudVariables::instance->gems = 40;
     world.TakeEvents();
 
-    world.Press("Menu/GiftCanvas/Gift");
-    world.Press("Menu/GiftCanvas/Gift");
+    world.Press("Menu/GiftCanvas/Gift(Clone)");
+    world.Press("Menu/GiftCanvas/Gift(Clone)");
     EXPECT_EQ(CloudVariables::instance->gems, 45);
     EXPECT_TRUE(gift.isCollected);
     const auto events = world.TakeEvents();
@@ -107,7 +107,7 @@ TEST_F(ClickToCollectTest, GemsAtTheTopOfTheIntRangeStayThere) {
     world.Frame();
     PlaceAt(gift, {900.0f, 500.0f});
     CloudVariables::instance->gems = kIntMax - 2;
-    world.Press("Menu/GiftCanvas/Gift");
+    world.Press("Menu/GiftCanvas/Gift(Clone)");
     EXPECT_EQ(CloudVariables::instance->gems, kIntMax);
     EXPECT_TRUE(world.Logged("App: ClickToCollect: gems held at 2147483647"));
 }
@@ -120,7 +120,7 @@ TEST_F(ClickToCollectTest, TheSaveIsSkippedWhenTheCloudLoadFailed) {
         User::instance->isCloudDataLoadFailed = failed;
         const int saves = User::instance->saveRequests;
         const int gems = CloudVariables::instance->gems;
-        world.Press("Menu/GiftCanvas/Gift");
+        world.Press("Menu/GiftCanvas/Gift(Clone)");
         EXPECT_EQ(User::instance->saveRequests - saves, failed ? 0 : 1) << "load failed: " << failed;
         EXPECT_EQ(CloudVariables::instance->gems - gems, 5) << "load failed: " << failed;
         world.Seconds(0.3);

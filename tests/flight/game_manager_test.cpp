@@ -1,5 +1,7 @@
 #include "flight/game_manager.h"
 
+#include <algorithm>
+
 #include "engine/audio_source.h"
 #include "engine/button.h"
 #include "engine/image.h"
@@ -46,6 +48,22 @@ TEST_F(GameManagerTest, MenuThenReadyOnPlay) {
     EXPECT_TRUE(Pause::instance->backgroundAudio->IsPlaying()) << "each flight start plays the flight music";
     world.Frames(30);
     EXPECT_FALSE(Craft().isStarted) << "the craft waits for the first tap";
+}
+
+TEST_F(GameManagerTest, PlayPressedInTheFirstFrameComesAfterTheManagersStartUp) {
+    world.Press("Menu/PlayButton");
+    const std::vector<std::string> logs = world.Logs();
+    const auto at = [&logs](const std::string& line) {
+        return std::find(logs.begin(), logs.end(), line) - logs.begin();
+    };
+    ASSERT_LT(at("App: Plane: Awake!"), static_cast<std::ptrdiff_t>(logs.size()));
+    EXPECT_LT(at("App: GameManager: Start!"), at("App: Plane: Awake!"));
+    // The flight set up by the press is not set up over again by a late start-up.
+    const std::vector<std::string> events = world.EventNames();
+    const auto restart = std::find(events.begin(), events.end(), "game_restart");
+    ASSERT_NE(restart, events.end());
+    EXPECT_EQ(std::find(restart, events.end(), "game_game_manager_start"), events.end());
+    EXPECT_TRUE(Active("Game/TapToStart"));
 }
 
 TEST_F(GameManagerTest, FirstFrameOpensTheMissionsPanelOnlyBeforeTheTutorial) {

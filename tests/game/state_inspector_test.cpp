@@ -95,5 +95,24 @@ TEST_F(StateInspectorTest, ObjectStateShowsActivityAndText) {
     EXPECT_EQ(tree[3], "  Label [inactive] (Text)");
 }
 
+TEST_F(StateInspectorTest, TreeAndPathsNumberTheLaterSiblingsOfOneName) {
+    engine::GameObject& game = *scene.FindIncludingInactive("Game");
+    engine::GameObject& templateObject = *scene.FindIncludingInactive("Game/Second");
+    templateObject.SetActive(false);
+    scene.Instantiate(templateObject, &game).SetActive(true);
+    scene.Instantiate(templateObject, &game).GetComponent<Gauge>()->level = 9;
+    const auto tree = inspector.Tree("Game");
+    ASSERT_EQ(tree.size(), 6u);
+    EXPECT_EQ(tree[4], "  Second(Clone) [active] (Gauge)");
+    EXPECT_EQ(tree[5], "  Second(Clone)#1 [inactive] (Gauge)");
+    EXPECT_EQ(*inspector.Read("Gauge[Game/Second(Clone)#1].level").value, FieldValue(9));
+    EXPECT_EQ(*inspector.Read("Gauge[Second(Clone)#1].level").value, FieldValue(9));
+    EXPECT_EQ(*inspector.Read("Gauge[Game/Second].level").value, FieldValue(7))
+        << "the template keeps its name";
+    const auto state = inspector.Read("object Game/Second(Clone)#1").value;
+    ASSERT_TRUE(state.has_value());
+    EXPECT_EQ(std::get<engine::FieldObject>(state->value).at("path"), FieldValue("Game/Second(Clone)#1"));
+}
+
 }  // namespace
 }  // namespace vortello::game

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/inspector.h"
-#include "script_runner.h"
+#include "script_line.h"
 #include "sim_options.h"
 #include "value_compare.h"
 
@@ -55,8 +55,29 @@ TEST(SimOptionsTest, AcceptsTheDocumentedFormsOnly) {
         {"--seed", "x", "--autopilot"},
         {"--script"},
         {"--colour", "--autopilot"},
+        {"--autopilot", "--flights", "4294967297"},
+        {"--autopilot", "--flights", "2147483648"},
+        {"--autopilot", "--flights", "-2"},
+        {"--autopilot", "--flights", "+2"},
+        {"--seed", "18446744073709551616", "--autopilot"},
+        {"--seed", "-1", "--autopilot"},
+        {"--seed", " 1", "--autopilot"},
+        {"--seed", "", "--autopilot"},
+        {"--data", "", "--autopilot"},
+        {"--script", ""},
     };
-    for (const auto& arguments : bad) EXPECT_FALSE(ParseOptions(arguments).options.has_value());
+    for (const auto& arguments : bad) {
+        const auto parsed = ParseOptions(arguments);
+        EXPECT_FALSE(parsed.options.has_value() || parsed.help);
+        EXPECT_FALSE(parsed.error.empty());
+    }
+    const auto widest =
+        ParseOptions({"--seed", "18446744073709551615", "--autopilot", "--flights", "2147483647"});
+    ASSERT_TRUE(widest.options.has_value()) << widest.error;
+    EXPECT_EQ(widest.options->seed, 18446744073709551615u);
+    EXPECT_EQ(widest.options->flights, 2147483647);
+    EXPECT_TRUE(ParseOptions({"--help"}).help);
+    EXPECT_TRUE(ParseOptions({"--autopilot", "--help", "--flights", "0"}).help) << "help wins over the rest";
 }
 
 }  // namespace

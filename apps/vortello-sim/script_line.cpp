@@ -1,0 +1,220 @@
+#include "script_line.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "game/field_json.h"
+#include "game/game_runtime.h"
+#include "platform/date_text.h"
+#include "printable_text.h"
+#include "value_compare.h"
+
+namespace vortello::sim {
+
+namespace {
+
+constexpr std::string_view kBlanks = " \t\r";
+
+std::string_view Trim(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(kBlanks);
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+}
+
+struct Split {
+    std::string_view first;
+    std::string_view rest;  // trimmed
+};
+
+Split FirstWord(std::string_view text) {
+    text = Trim(text);
+    const std::size_t blank = text.find_first_of(kBlanks);
+    if (blank == std::string_view::npos) return {text, {}};
+    return {text.substr(0, blank), Trim(text.substr(blank))};
+}
+
+std::vector<std::string_view> Words(std::string_view text) {
+    std::vector<std::string_view> words;
+    for (Split s = FirstWord(text); !s.first.empty(); s = FirstWord(s.rest)) words.push_back(s.first);
+    return words;
+}
+
+// TARGET as the inspector reads it: "object PATH" with one space, whatever blanks were written.
+std::string Target(std::string_view text) {
+    const Split s = FirstWord(text);
+    if (s.first == "object" && !s.rest.empty()) return "object " + std::string(s.rest);
+    return std::string(Trim(text));
+}
+
+ScriptLine Fail(std::string message) {
+    return {std::nullopt, std::move(message)};
+}
+ScriptLine Run(ScriptCommand command) {
+    return {std::move(command), ""};
+}
+
+std::optional<long long> FrameCount(std::string_view text) {
+    if (text.empty()) return std::nullopt;
+    unsigned long long count = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), count);
+    if (error != std::errc() || end != text.data() + text.size() ||
+        count > static_cast<unsigned long long>(kMaxFrames))
+        return std::nullopt;
+    return static_cast<long long>(count);
+}
+
+std::optional<long long> WaitFrames(std::string_view text) {
+    if (text.empty()) return std::nullopt;
+    double seconds = 0.0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(seconds) ||
+        seconds < 0.0 || seconds > kMaxWaitSeconds)
+        return std::nullopt;
+    // Counted in frames so that a paused game (time scale 0) cannot make a script hang.
+    return static_cast<long long>(std::ceil(seconds / game::GameRuntime::kFrameSeconds - 1e-9));
+}
+
+ScriptLine ReadNow(std::string_view rest) {
+    std::string written;
+    for (std::string_view word : Words(rest)) written += (written.empty() ? "" : " ") + std::string(word);
+    const auto time = ParseSimulatorTime(written);
+    if (!time) return Fail("now needs YYYY-MM-DD HH:MM:SS, got " + Quoted(rest));
+    return Run(NowCommand{*time});
+}
+
+ScriptLine ReadFrames(std::string_view rest) {
+    const auto count = FrameCount(rest);
+    if (!count)
+        return Fail("frames needs a whole number from 0 to " + std::to_string(kMaxFrames) +
+                    " (a day of game time), got " + Quoted(rest));
+    return Run(FramesCommand{*count});
+}
+
+ScriptLine ReadWait(std::string_view rest) {
+    const auto frames = WaitFrames(rest);
+    if (!frames)
+        return Fail("wait needs seconds from 0 to " +
+                    std::to_string(static_cast<long long>(kMaxWaitSeconds)) + " (a day of game time), got " +
+                    Quoted(rest));
+    return Run(WaitCommand{*frames});
+}
+
+ScriptLine ReadSet(std::string_view rest) {
+    const Split s = FirstWord(rest);
+    if (s.rest.empty()) return Fail("set needs Component.field VALUE");
+    const auto value = game::ParseFieldValue(std::string(s.rest));
+    if (!value) return Fail("set: the value is not JSON: " + Quoted(s.rest));
+    return Run(SetCommand{std::string(s.first), *value});
+}
+
+ScriptLine ReadCall(std::string_view rest) {
+    const Split s = FirstWord(rest);
+    if (s.first.empty()) return Fail("call needs Component.Method [ARG ...]");
+    const auto texts = SplitJsonValues(s.rest);
+    if (!texts) return Fail("call: the arguments are not JSON values: " + Quoted(s.rest));
+    CallCommand call{std::string(s.first), {}};
+    for (const std::string& text : *texts) {
+        const auto value = game::ParseFieldValue(text);
+        if (!value) return Fail("call: not a JSON value: " + Quoted(text));
+        call.arguments.push_back(*value);
+    }
+    return Run(std::move(call));
+}
+
+ScriptLine ReadExpect(std::string_view rest) {
+    const std::vector<std::string_view> words = Words(rest);
+    // TARGET is one word, or "object PATH"; OP follows; VALUE is the rest of the line.
+    const std::size_t opIndex = !words.empty() && words[0] == "object" ? 2 : 1;
+    if (words.size() < opIndex + 2 || !IsComparisonOperator(std::string(words[opIndex])))
+        return Fail("expect needs TARGET OP VALUE, OP one of == != < <= > >=, got " + Quoted(rest));
+    std::string target(words[0]);
+    if (opIndex == 2) target += " " + std::string(words[1]);
+    const std::string_view op = words[opIndex];
+    const std::string_view valueText =
+        Trim(rest.substr(static_cast<std::size_t>(op.data() - rest.data()) + op.size()));
+    const auto expected = game::ParseFieldValue(std::string(valueText));
+    if (!expected) return Fail("expect: the value is not JSON: " + Quoted(valueText));
+    return Run(ExpectCommand{std::move(target), std::string(op), *expected, std::string(valueText)});
+}
+
+// Commands that take nothing after their name.
+ScriptLine Bare(std::string_view command, std::string_view rest, ScriptCommand parsed) {
+    if (!rest.empty()) return Fail(std::string(command) + " takes nothing after it, got " + Quoted(rest));
+    return Run(std::move(parsed));
+}
+
+}  // namespace
+
+ScriptLine ParseScriptLine(std::string_view line) {
+    const Split s = FirstWord(line);
+    const std::string_view command = s.first;
+    const std::string_view rest = s.rest;
+    if (command.empty() || command.front() == '#') return {};
+    if (command == "now") return ReadNow(rest);
+    if (command == "frames") return ReadFrames(rest);
+    if (command == "wait") return ReadWait(rest);
+    if (command == "tap") return Bare(command, rest, TapCommand{});
+    if (command == "press") {
+        if (rest.empty()) return Fail("press needs the PATH of a control");
+        return Run(PressCommand{std::string(rest)});
+    }
+    if (command == "tree") return Run(TreeCommand{std::string(rest)});
+    if (command == "print") {
+        if (rest.empty()) return Fail("print needs a TARGET");
+        return Run(PrintCommand{Target(rest)});
+    }
+    if (command == "set") return ReadSet(rest);
+    if (command == "call") return ReadCall(rest);
+    if (command == "pilot") {
+        if (rest != "on" && rest != "off") return Fail("pilot needs on or off, got " + Quoted(rest));
+        return Run(PilotCommand{rest == "on"});
+    }
+    if (command == "expect") return ReadExpect(rest);
+    if (command == "log") return Bare(command, rest, LogCommand{});
+    if (command == "events") return Bare(command, rest, EventsCommand{});
+    return Fail("unknown command " + Quoted(command));
+}
+
+std::optional<std::vector<std::string>> SplitJsonValues(std::string_view text) {
+    std::vector<std::string> values;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (kBlanks.find(text[i]) != std::string_view::npos) {
+            ++i;
+            continue;
+        }
+        const std::size_t start = i;
+        if (text[i] == '"') {
+            ++i;
+            while (i < text.size() && text[i] != '"') i += text[i] == '\\' ? 2 : 1;
+            if (i >= text.size()) return std::nullopt;
+            ++i;
+        } else if (text[i] == '[' || text[i] == '{') {
+            std::size_t depth = 0;
+            bool inString = false;
+            for (; i < text.size(); ++i) {
+                const char c = text[i];
+                if (inString) {
+                    if (c == '\\')
+                        ++i;
+                    else if (c == '"')
+                        inString = false;
+                } else if (c == '"') {
+                    inString = true;
+                } else if (c == '[' || c == '{') {
+                    ++depth;
+                } else if ((c == ']' || c == '}') && --depth == 0) {
+                    ++i;
+                    break;
+                }
+            }
+            if (depth != 0) return std::nullopt;
+        } else {
+            while (i < text.size() && kBlanks.find(text[i]) == std::string_view::npos) ++i;
+        }
+        values.emplace_back(text.substr(start, std::min(i, text.size()) - start));
+    }
+    return values;
+}
+
+}  // namespace vortello::sim

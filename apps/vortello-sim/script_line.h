@@ -1,0 +1,75 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "engine/inspector.h"
+#include "platform/clock.h"
+
+namespace vortello::sim {
+
+// The longest stretch one `frames` or `wait` runs: a day of game time. Longer ones are typing
+// mistakes that would keep a run busy for hours.
+inline constexpr double kMaxWaitSeconds = 24.0 * 60.0 * 60.0;
+inline constexpr long long kMaxFrames = 24LL * 60 * 60 * 60;
+
+struct NowCommand {
+    LocalTime time;
+};
+struct FramesCommand {
+    long long count = 0;
+};
+struct WaitCommand {
+    long long frames = 0;  // the frames that make up the wait
+};
+struct TapCommand {};
+struct PressCommand {
+    std::string path;
+};
+struct TreeCommand {
+    std::string path;  // empty: every root
+};
+struct PrintCommand {
+    std::string target;
+};
+struct SetCommand {
+    std::string target;
+    engine::FieldValue value;
+};
+struct CallCommand {
+    std::string target;
+    engine::FieldArray arguments;
+};
+struct PilotCommand {
+    bool on = false;
+};
+struct ExpectCommand {
+    std::string target;
+    std::string op;
+    engine::FieldValue expected;
+    std::string valueText;  // VALUE as written
+};
+struct LogCommand {};
+struct EventsCommand {};
+
+using ScriptCommand =
+    std::variant<NowCommand, FramesCommand, WaitCommand, TapCommand, PressCommand, TreeCommand, PrintCommand,
+                 SetCommand, CallCommand, PilotCommand, ExpectCommand, LogCommand, EventsCommand>;
+
+// One script line read without running anything: a command, nothing (a blank line or a comment),
+// or an error saying what is wrong with it. Spaces and tabs separate the parts alike. Safe on any
+// bytes; user text in errors is escaped and cut short.
+struct ScriptLine {
+    std::optional<ScriptCommand> command;
+    std::string error;
+};
+ScriptLine ParseScriptLine(std::string_view line);
+
+// Splits a list of JSON values written one after another ("1 \"two words\" true"); nullopt when a
+// string or bracket is left open.
+std::optional<std::vector<std::string>> SplitJsonValues(std::string_view text);
+
+}  // namespace vortello::sim

@@ -1,0 +1,130 @@
+#!/usr/bin/env bash
+# The simulator's command line as a caller meets it: exit codes, where messages go, and that no
+# raw control byte or plain text slips into machine-readable output.
+# usage: command_line_test.sh VORTELLO_SIM WORK_DIR
+set -u
+sim="$1"
+work="$2"
+rm -rf "$work"
+mkdir -p "$work"
+failures=0
+
+fail() {
+    echo "FAILED: $*" >&2
+    failures=$((failures + 1))
+}
+
+# run NAME EXPECTED_STATUS ARGS... : runs the simulator with stdin from $work/stdin, keeps
+# its output in $work/NAME.out and $work/NAME.err.
+run() {
+    local name="$1" expected="$2"
+    shift 2
+    timeout 60 "$sim" "$@" <"$work/stdin" >"$work/$name.out" 2>"$work/$name.err"
+    local status=$?
+    [ "$status" -eq "$expected" ] || fail "$name: exit $status, wanted $expected"
+}
+lines() { wc -l <"$1" | tr -d ' '; }
+has() { grep -qF -- "$2" "$1" || fail "$(basename "$1"): no '$2' in: $(head -c 300 "$1")"; }
+# Every line a JSON object, nothing else.
+only_json() { ! grep -qv '^{.*}$' "$1" || fail "$(basename "$1"): a line that is not a JSON object"; }
+# Nothing below a space except the line ends.
+no_controls() {
+    ! LC_ALL=C grep -qP '[\x00-\x09\x0b-\x1f\x7f]' "$1" || fail "$(basename "$1"): raw control bytes"
+}
+script() { printf "$1" >"$work/stdin"; }
+
+script ''
+run help 0 --help
+has "$work/help.out" 'usage: vortello-sim [--data DIR] [--seed N]'
+has "$work/help.out" '[--cloud FILE] [--offline] [--player ID[:NAME]] [--deployment FILE]'
+has "$work/help.out" '(--script FILE | --script - | --autopilot [--flights N])'
+has "$work/help.out" 'vortello-sim --help'
+
+run script_folder 2 --script "$work"
+has "$work/script_folder.err" 'is a folder, not a file'
+run empty_script 2 --script -
+has "$work/empty_script.err" 'nothing ran'
+script '\n# only a comment\n  \t\n'
+run comments_only 2 --script -
+has "$work/comments_only.err" 'nothing ran'
+
+touch "$work/plain_file"
+script 'frames 1\n'
+run data_is_file 2 --data "$work/plain_file" --script -
+[ "$(lines "$work/data_is_file.err")" -eq 1 ] || fail "data_is_file: wanted one error line, got $(lines "$work/data_is_file.err")"
+has "$work/data_is_file.err" 'is a file, not a folder'
+run data_empty 2 --data "" --script -
+has "$work/data_empty.err" '--data needs a folder name'
+run data_fresh 0 --data "$work/data/nested" --script -
+[ -d "$work/data/nested" ] || fail "data_fresh: the missing folder was not made"
+if command -v flock >/dev/null 2>&1; then
+    # Another game holds the folder: this one says so and leaves it alone.
+    flock "$work/data/nested/vortello.lock" "$sim" --data "$work/data/nested" --script - <"$work/stdin" \
+        >"$work/data_in_use.out" 2>"$work/data_in_use.err"
+    [ $? -eq 2 ] || fail "data_in_use: a second game ran on a folder in use"
+    has "$work/data_in_use.err" 'in use by another Vortello'
+fi
+
+for flights in 4294967297 2147483648 -1 0 1.5 ' 2' ''; do
+    run "flights_$flights" 2 --autopilot --flights "$flights"
+    has "$work/flights_$flights.err" '--flights needs a whole number from 1 to 2147483647'
+done
+for seed in 18446744073709551616 -1 0x10 7a; do
+    run "seed_$seed" 2 --seed "$seed" --script -
+    has "$work/seed_$seed.err" '--seed needs a whole number from 0 to 18446744073709551615'
+done
+run seed_largest 0 --seed 18446744073709551615 --script -
+
+# A failed expect: printed once, as the result; with --json one object and nothing on stderr.
+script 'frames 1\nexpect GameManager.continueCliced == 99\nframes 1\n'
+run expect_text 1 --script -
+[ "$(lines "$work/expect_text.out")" -eq 1 ] || fail "expect_text: wanted one result line"
+[ ! -s "$work/expect_text.err" ] || fail "expect_text: the failure is printed twice"
+has "$work/expect_text.out" 'line 2: expect GameManager.continueCliced == 99 failed'
+run expect_json 1 --json --script -
+[ "$(lines "$work/expect_json.out")" -eq 1 ] || fail "expect_json: wanted one object"
+[ ! -s "$work/expect_json.err" ] || fail "expect_json: the failure is printed twice"
+only_json "$work/expect_json.out"
+has "$work/expect_json.out" '"line":2'
+
+script 'log\nprint GameManager.continueCliced\nfoo bar\n'
+run error_json 2 --json --script -
+only_json "$work/error_json.out"
+has "$work/error_json.out" '{"error":"line 3: unknown command '"'foo'"'","line":3}'
+run usage_json 2 --json --autopilot --flights 0
+only_json "$work/usage_json.out"
+
+# Bytes from a binary file: escaped, never cut at a NUL, the line named.
+script 'frames 1\nfr\033[2J\000ames\001 \377\n'
+run binary 2 --script -
+no_controls "$work/binary.err"
+has "$work/binary.err" "line 2: unknown command 'fr\\x1b[2J\\x00ames\\x01'"
+script 'press Menu/\033]0;title\007\000tail\n'
+run binary_json 2 --json --script -
+only_json "$work/binary_json.out"
+no_controls "$work/binary_json.out"
+has "$work/binary_json.out" 'tail'
+
+# Waits that would never end or end at once are refused, naming the line and the bound.
+for wait in 1e20 1e15 inf nan -1 86401; do
+    script "frames 1\nwait $wait\n"
+    run "wait_$wait" 2 --script -
+    has "$work/wait_$wait.err" "line 2: wait needs seconds from 0 to 86400 (a day of game time)"
+done
+for frames in -1 1.5 99999999999999999999 5184001; do
+    script "frames $frames\n"
+    run "frames_$frames" 2 --script -
+    has "$work/frames_$frames.err" "line 1: frames needs a whole number from 0 to 5184000"
+done
+
+# Tabs separate the parts like spaces.
+script 'expect\tGameManager.continueCliced\t==\t0\nexpect object\tMenu ==\ttrue\nnow 2026-06-02\t08:00:00\n'
+run tabs 0 --script -
+
+# The scene's build-time lines come with the first log.
+script 'log\n'
+run first_log 0 --script -
+has "$work/first_log.out" 'App: GameManager: Awake!'
+
+[ "$failures" -eq 0 ] || { echo "command line: $failures failed" >&2; exit 1; }
+echo "command line: passed"

@@ -1,0 +1,223 @@
+#include "script_line.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "game/field_json.h"
+#include "platform/date_text.h"
+#include "printable_text.h"
+
+namespace vortello::sim {
+namespace {
+
+using engine::FieldValue;
+
+template <class Command>
+Command Parsed(std::string_view line) {
+    const ScriptLine parsed = ParseScriptLine(line);
+    EXPECT_EQ(parsed.error, "") << line;
+    if (!parsed.command || !std::holds_alternative<Command>(*parsed.command)) {
+        ADD_FAILURE() << "not the command wanted: " << line;
+        return {};
+    }
+    return std::get<Command>(*parsed.command);
+}
+
+bool HasControlBytes(const std::string& text) {
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return true;
+    return false;
+}
+
+TEST(ParseScriptLineTest, BlankLinesAndCommentsRunNothing) {
+    for (const char* line : {"", "   ", "\t \r", "# a comment", "  #indented"}) {
+        const ScriptLine parsed = ParseScriptLine(line);
+        EXPECT_FALSE(parsed.command.has_value()) << line;
+        EXPECT_EQ(parsed.error, "") << line;
+    }
+}
+
+TEST(ParseScriptLineTest, TabsSeparateThePartsLikeSpaces) {
+    const auto expect = Parsed<ExpectCommand>("expect\tGameManager.continueCliced\t==\t2\r");
+    EXPECT_EQ(expect.target, "GameManager.continueCliced");
+    EXPECT_EQ(expect.op, "==");
+    EXPECT_EQ(expect.expected, FieldValue(2));
+    const auto object = Parsed<ExpectCommand>("expect object\tGame/Score \t!=\t\"a  b\"");
+    EXPECT_EQ(object.target, "object Game/Score");
+    EXPECT_EQ(object.expected, FieldValue("a  b")) << "blanks inside VALUE are kept";
+    EXPECT_EQ(Parsed<PrintCommand>("print object\tMenu/PlayButton").target, "object Menu/PlayButton");
+    EXPECT_EQ(Parsed<FramesCommand>("frames\t3").count, 3);
+    EXPECT_EQ(Parsed<NowCommand>("now 2026-06-02\t08:30:00").time, MakeLocalTime(2026, 6, 2, 8, 30, 0));
+    const auto set = Parsed<SetCommand>("set\tCloudVariables.coins\t40");
+    EXPECT_EQ(set.target, "CloudVariables.coins");
+    EXPECT_EQ(set.value, FieldValue(40));
+    const auto call = Parsed<CallCommand>("call\tGameManager.setPlayer\t2 \"two words\"\ttrue");
+    EXPECT_EQ(call.target, "GameManager.setPlayer");
+    EXPECT_EQ(call.arguments, (engine::FieldArray{FieldValue(2), FieldValue("two words"), FieldValue(true)}));
+}
+
+TEST(ParseScriptLineTest, CountsAndWaitsStayWithinADay) {
+    EXPECT_EQ(Parsed<FramesCommand>("frames 0").count, 0);
+    EXPECT_EQ(Parsed<FramesCommand>("frames 5184000").count, kMaxFrames);
+    EXPECT_EQ(Parsed<WaitCommand>("wait 0.5").frames, 30);
+    EXPECT_EQ(Parsed<WaitCommand>("wait 1").frames, 60);
+    EXPECT_EQ(Parsed<WaitCommand>("wait 86400").frames, kMaxFrames);
+    struct Case {
+        const char* line;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"frames -1", "frames needs a whole number from 0 to 5184000 (a day of game time), got '-1'"},
+        {"frames 1.5", "got '1.5'"},
+        {"frames +2", "got '+2'"},
+        {"frames 99999999999999999999", "got '99999999999999999999'"},
+        {"frames 5184001", "got '5184001'"},
+        {"frames", "got ''"},
+        {"wait 1e20", "wait needs seconds from 0 to 86400 (a day of game time), got '1e20'"},
+        {"wait 1e15", "got '1e15'"},
+        {"wait 1e400", "got '1e400'"},
+        {"wait inf", "got 'inf'"},
+        {"wait nan", "got 'nan'"},
+        {"wait -0.5", "got '-0.5'"},
+        {"wait 86400.1", "got '86400.1'"},
+        {"wait 2s", "got '2s'"},
+    };
+    for (const Case& c : cases) {
+        const ScriptLine parsed = ParseScriptLine(c.line);
+        EXPECT_FALSE(parsed.command.has_value()) << c.line;
+        EXPECT_NE(parsed.error.find(c.error), std::string::npos) << c.line << ": " << parsed.error;
+    }
+}
+
+TEST(ParseScriptLineTest, MalformedCommandsSayWhatIsWrong) {
+    struct Case {
+        const char* line;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"jump 3", "unknown command 'jump'"},
+        {"expect GameManager.coins", "expect needs TARGET OP VALUE"},
+        {"expect GameManager.coins =~ 3", "expect needs TARGET OP VALUE"},
+        {"expect object Game ==", "expect needs TARGET OP VALUE"},
+        {"expect GameManager.coins == three", "expect: the value is not JSON: 'three'"},
+        {"set CloudVariables.coins", "set needs Component.field VALUE"},
+        {"set CloudVariables.coins {", "set: the value is not JSON: '{'"},
+        {"call", "call needs Component.Method"},
+        {"call Buttons.Go [1, 2", "call: the arguments are not JSON values"},
+        {"call Buttons.Go \"open", "call: the arguments are not JSON values"},
+        {"call Buttons.Go nope", "call: not a JSON value: 'nope'"},
+        {"press", "press needs the PATH of a control"},
+        {"print", "print needs a TARGET"},
+        {"pilot maybe", "pilot needs on or off, got 'maybe'"},
+        {"tap twice", "tap takes nothing after it"},
+        {"log all", "log takes nothing after it"},
+        {"now tomorrow", "now needs YYYY-MM-DD HH:MM:SS, got 'tomorrow'"},
+    };
+    for (const Case& c : cases) {
+        const ScriptLine parsed = ParseScriptLine(c.line);
+        EXPECT_FALSE(parsed.command.has_value()) << c.line;
+        EXPECT_NE(parsed.error.find(c.error), std::string::npos) << c.line << ": " << parsed.error;
+    }
+}
+
+TEST(ParseScriptLineTest, BytesFromABinaryFileAreEscapedAndCutShortInErrors) {
+    const std::string line("fr\x1b[2J\0ames\x01 \xff", 14);
+    const ScriptLine parsed = ParseScriptLine(line);
+    EXPECT_EQ(parsed.error, "unknown command 'fr\\x1b[2J\\x00ames\\x01'");
+    const ScriptLine long_line = ParseScriptLine("print " + std::string(5000, '\x07'));
+    ASSERT_TRUE(long_line.command.has_value()) << "print takes any target; the inspector rejects it";
+    const ScriptLine long_value = ParseScriptLine("set A.b " + std::string(5000, '\x07'));
+    EXPECT_LT(long_value.error.size(), 400u);
+    EXPECT_FALSE(HasControlBytes(long_value.error));
+    EXPECT_NE(long_value.error.find("...'"), std::string::npos);
+}
+
+TEST(PrintableTest, EscapesControlsAndBrokenUtf8Only) {
+    struct Case {
+        std::string text;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"plain text: [1, 2] \\ ok", "plain text: [1, 2] \\ ok"},
+        {"tab\there\r\n", "tab\\there\\r\\n"},
+        {std::string("nul\0cut", 7), "nul\\x00cut"},
+        {"\x1b[31mred\x7f", "\\x1b[31mred\\x7f"},
+        {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x9a\x80", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x9a\x80"},
+        {"\xc2\x9b"
+         "csi",
+         "\\xc2\\x9bcsi"},                             // C1 control
+        {"\xff\xfe", "\\xff\\xfe"},                    // not UTF-8
+        {"\xc3", "\\xc3"},                             // cut short
+        {"\xc0\xaf", "\\xc0\\xaf"},                    // overlong
+        {"\xed\xa0\x80", "\\xed\\xa0\\x80"},           // surrogate
+        {"\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"},  // past U+10FFFF
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Printable(c.text), c.shown);
+        EXPECT_EQ(Printable(Printable(c.text)), c.shown) << "escaping twice changes nothing";
+    }
+}
+
+// Random lines made of script words, JSON pieces and stray bytes: reading them never fails hard,
+// and what an error shows stays printable.
+TEST(ParseScriptLineTest, AnyBytesGiveACommandOrAPrintableError) {
+    const std::vector<std::string> pieces = {"expect",
+                                             "set",
+                                             "call",
+                                             "wait",
+                                             "frames",
+                                             "now",
+                                             "print",
+                                             "object",
+                                             "press",
+                                             "tree",
+                                             "pilot",
+                                             "on",
+                                             "==",
+                                             "<=",
+                                             " ",
+                                             "\t",
+                                             "\r",
+                                             "\"",
+                                             "\\",
+                                             "[",
+                                             "]",
+                                             "{",
+                                             "}",
+                                             ":",
+                                             ",",
+                                             "1e308",
+                                             "-",
+                                             "9",
+                                             "0.5",
+                                             "true",
+                                             "null",
+                                             "#",
+                                             std::string(1, '\0'),
+                                             "\x1b",
+                                             "\xff",
+                                             "\xc3",
+                                             "\xe2\x82\xac",
+                                             "2026-06-01",
+                                             "12:00:00"};
+    std::mt19937 random(7);
+    for (int round = 0; round < 20000; ++round) {
+        std::string line;
+        const int count = static_cast<int>(random() % 12);
+        for (int i = 0; i < count; ++i) {
+            if (random() % 4 == 0)
+                line += static_cast<char>(random() % 256);
+            else
+                line += pieces[random() % pieces.size()];
+        }
+        const ScriptLine parsed = ParseScriptLine(line);
+        EXPECT_FALSE(parsed.command.has_value() && !parsed.error.empty()) << Printable(line);
+        EXPECT_FALSE(HasControlBytes(parsed.error)) << Printable(line);
+        game::ParseFieldValue(line);
+        SplitJsonValues(line);
+    }
+}
+
+}  // namespace
+}  // namespace vortello::sim
