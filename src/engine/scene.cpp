@@ -270,8 +270,10 @@ void Scene::Step(double frameSeconds) {
     // A component's first frame starts it before any input reaches it; what a press switches on
     // starts before the physics, as everything else does.
     RunStarts();
-    DispatchPresses();
-    RunStarts();
+    if (!input_.presses_.empty() || !input_.taps_.empty()) {
+        DispatchPresses();
+        RunStarts();
+    }
     fixedAccumulator_ += time_.deltaTime;
     while (fixedAccumulator_ + kStepTolerance >= time_.fixedDeltaTime) {
         fixedAccumulator_ -= time_.fixedDeltaTime;
