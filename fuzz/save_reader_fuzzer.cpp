@@ -48,6 +48,12 @@ std::string Wrap(const std::string& save) {
     return "doc{?}and{?}ios{?}fb{?}" + save + "{?}apple{?}ref";
 }
 
+// The reader drops a leading UTF-8 byte-order mark, which some writers put before the text.
+std::string WithoutByteOrderMark(std::string_view text) {
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+    return std::string(text);
+}
+
 [[noreturn]] void Fail(const char* what, const std::string& text) {
     std::fprintf(stderr, "save_reader_fuzzer: %s\n%s\n", what, text.c_str());
     std::abort();
@@ -69,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else {
         auto cipher = EncryptSaveText(world.crypto, key, body, Configuration::SAVE_IV_BYTE);
         if (!cipher) Fail("a plain text could not be encrypted", std::string(body));
-        if (DecryptSaveText(world.crypto, key, *cipher, Configuration::SAVE_IV_BYTE) != std::string(body))
+        if (DecryptSaveText(world.crypto, key, *cipher, Configuration::SAVE_IV_BYTE) != WithoutByteOrderMark(body))
             Fail("the cipher did not give the text back", std::string(body));
         record = Wrap(*cipher);
     }
