@@ -8,14 +8,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <string_view>
 
-#include "adapters/fixed_clock.h"
 #include "adapters/memory_settings.h"
-#include "adapters/openssl_crypto.h"
+#include "game/test_adapters.h"
 #include "platform/date_text.h"
-#include "platform/log.h"
 #include "progress/cloud_variables.h"
 #include "progress/configuration.h"
 #include "progress/save_cipher.h"
@@ -24,28 +23,22 @@ namespace {
 
 using namespace vortello;
 
-class DiscardLog : public Log {
-public:
-    void Write(LogLevel, std::string_view) override {}
-};
-
+// The test adapter set, keeping no log: a long run would otherwise hold every line it wrote.
 struct World {
-    FixedClock clock{MakeLocalTime(2026, 6, 1, 12, 0, 0)};
-    DiscardLog log;
-    MemorySettings settings;
-    OpenSslCrypto crypto;
-    Services services;
-
-    World() {
-        services.clock = &clock;
-        services.log = &log;
-        services.settings = &settings;
-        services.crypto = &crypto;
-    }
+    game::TestAdapters adapters{{.startTime = MakeLocalTime(2026, 6, 1, 12, 0, 0), .keepLog = false},
+                                std::make_unique<MemorySettings>()};
+    Services& services = adapters.Service();
+    Crypto& crypto = *services.crypto;
 };
 
 std::string Wrap(const std::string& save) {
     return "doc{?}and{?}ios{?}fb{?}" + save + "{?}apple{?}ref";
+}
+
+// The reader drops a leading UTF-8 byte-order mark, which some writers put before the text.
+std::string WithoutByteOrderMark(std::string_view text) {
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+    return std::string(text);
 }
 
 [[noreturn]] void Fail(const char* what, const std::string& text) {
@@ -69,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else {
         auto cipher = EncryptSaveText(world.crypto, key, body, Configuration::Deployment().SAVE_IV_BYTE);
         if (!cipher) Fail("a plain text could not be encrypted", std::string(body));
-        if (DecryptSaveText(world.crypto, key, *cipher, Configuration::Deployment().SAVE_IV_BYTE) != std::string(body))
+        if (DecryptSaveText(world.crypto, key, *cipher, Configuration::Deployment().SAVE_IV_BYTE) != WithoutByteOrderMark(body))
             Fail("the cipher did not give the text back", std::string(body));
         record = Wrap(*cipher);
     }

@@ -3,7 +3,7 @@
 #include "engine/world_scope.h"
 
 #include <charconv>
-#include <regex>
+#include <string_view>
 #include <system_error>
 #include <utility>
 #include <variant>
@@ -290,27 +290,63 @@ struct TextSetting {
     const char* form;
 };
 
-bool Matches(const std::string& text, const char* pattern) {
-    return std::regex_match(text, std::regex(pattern));
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+bool IsHexDigit(char c) {
+    return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+bool IsLowerHexDigit(char c) {
+    return IsDigit(c) || (c >= 'a' && c <= 'f');
+}
+bool IsLowerLetterOrDigit(char c) {
+    return IsDigit(c) || (c >= 'a' && c <= 'z');
+}
+bool IsPlacementCharacter(char c) {
+    return IsDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '-';
+}
+
+// The fixed forms below are read piece by piece from the front: each step takes its piece off `text`
+// and fails when it is not there.
+bool TakeRun(std::string_view& text, std::size_t count, bool (*accepts)(char)) {
+    if (text.size() < count) return false;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!accepts(text[i])) return false;
+    }
+    text.remove_prefix(count);
+    return true;
+}
+
+bool TakeLiteral(std::string_view& text, std::string_view literal) {
+    if (!text.starts_with(literal)) return false;
+    text.remove_prefix(literal.size());
+    return true;
 }
 
 bool IsKeyHalf(const std::string& text) {
     return IsVisibleAscii(text, 16);
 }
-bool IsOwnerId(const std::string& text) {
-    return Matches(text, R"([0-9]{6}\.[0-9a-fA-F]{32}\.[0-9]{4})");
+bool IsOwnerId(const std::string& value) {
+    std::string_view text = value;
+    return TakeRun(text, 6, IsDigit) && TakeLiteral(text, ".") && TakeRun(text, 32, IsHexDigit) &&
+           TakeLiteral(text, ".") && TakeRun(text, 4, IsDigit) && text.empty();
 }
-bool IsAdMobUnit(const std::string& text) {
-    return Matches(text, R"(ca-app-pub-[0-9]{16}/[0-9]{10})");
+bool IsAdMobUnit(const std::string& value) {
+    std::string_view text = value;
+    return TakeLiteral(text, "ca-app-pub-") && TakeRun(text, 16, IsDigit) && TakeLiteral(text, "/") &&
+           TakeRun(text, 10, IsDigit) && text.empty();
 }
-bool IsUnityGameId(const std::string& text) {
-    return Matches(text, "[0-9a-f]{9}");
+bool IsUnityGameId(const std::string& value) {
+    std::string_view text = value;
+    return TakeRun(text, 9, IsLowerHexDigit) && text.empty();
 }
-bool IsUnityUnit(const std::string& text) {
-    return Matches(text, "[0-9a-z]{16}");
+bool IsUnityUnit(const std::string& value) {
+    std::string_view text = value;
+    return TakeRun(text, 16, IsLowerLetterOrDigit) && text.empty();
 }
-bool IsPlacementName(const std::string& text) {
-    return Matches(text, "[A-Za-z0-9_-]{1,64}");
+bool IsPlacementName(const std::string& value) {
+    std::string_view text = value;
+    return !text.empty() && text.size() <= 64 && TakeRun(text, text.size(), IsPlacementCharacter);
 }
 bool IsShopName(const std::string& text) {
     return IsSingleLineText(text, 64);

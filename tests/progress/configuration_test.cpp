@@ -155,18 +155,36 @@ TEST_F(ConfigurationTest, DeploymentSettingsAcceptOnlyTheirForm) {
         {"APP_OWNER_ID_IOS", "123456.00112233445566778899aabbccddeef.0001", false},   // 31 hex digits
         {"APP_OWNER_ID_IOS", "123456.00112233445566778899aabbccddeefg.0001", false},  // not hex
         {"APP_OWNER_ID_IOS", "12345.00112233445566778899aabbccddeeff.0001", false},
+        {"APP_OWNER_ID_IOS", "123456.00112233445566778899AABBCCDDEEFF.0001", true},   // either case
+        {"APP_OWNER_ID_IOS", "123456,00112233445566778899aabbccddeeff.0001", false},  // a dot, not any
+        {"APP_OWNER_ID_IOS", "123456.00112233445566778899aabbccddeeff.00012", false},
+        {"APP_OWNER_ID_IOS", "123456.00112233445566778899aabbccddeeff.0001\n", false},
         {"AD_MOB_BANNER_ID", "ca-app-pub-1111222233334444/5555666677", true},
         {"AD_MOB_BANNER_ID", "ca-app-pub-1111222233334444/555566667", false},     // nine digits
         {"AD_MOB_REWARDED_ID", "ca-app-pub-1111222233334444-5555666677", false},  // no slash
         {"AD_MOB_REWARDED_TEST_ID", "ca-app-pub-3940256099942544/5224354917", true},
+        {"AD_MOB_BANNER_ID", "CA-APP-PUB-1111222233334444/5555666677", false},
+        {"AD_MOB_BANNER_ID", "ca-app-pub-111122223333444/5555666677", false},    // 15 digits
+        {"AD_MOB_BANNER_ID", "ca-app-pub-1111222233334444/55556666777", false},  // 11 digits
+        {"AD_MOB_BANNER_ID", "ca-app-pub-11112222333x4444/5555666677", false},
+        {"AD_MOB_BANNER_ID", "xca-app-pub-1111222233334444/5555666677", false},
         {"UNITY_ADS_GAME_ID", "0a1b2c3d4", true},
         {"UNITY_ADS_GAME_ID", "0A1B2C3D4", false},  // upper case
         {"UNITY_ADS_GAME_ID", "0a1b2c3d", false},
+        {"UNITY_ADS_GAME_ID", "0a1b2c3d4e", false},
+        {"UNITY_ADS_GAME_ID", "0a1b2c3dg", false},                   // not hex
+        {"UNITY_ADS_GAME_ID", std::string("0a1b2c3d\0", 9), false},  // a zero byte is no digit
         {"UNITY_ADS_REWARDED_ID", "abcdefgh12345678", true},
         {"UNITY_ADS_BANNER_ID", "abcdefgh1234567!", false},
+        {"UNITY_ADS_BANNER_ID", "ABCDEFGH12345678", false},
+        {"UNITY_ADS_BANNER_ID", "abcdefgh1234567", false},
         {"UNITY_ADS_REWARDED_MENU_ID", "Rewarded_Android", true},
         {"UNITY_ADS_REWARDED_MENU_ID", "Rewarded Android", false},
         {"UNITY_ADS_REWARDED_MENU_ID", "", false},
+        {"UNITY_ADS_REWARDED_MENU_ID", "Rewarded-Menu_2", true},
+        {"UNITY_ADS_REWARDED_MENU_ID", std::string(64, 'a'), true},
+        {"UNITY_ADS_REWARDED_MENU_ID", std::string(65, 'a'), false},
+        {"UNITY_ADS_REWARDED_MENU_ID", "Rewarded.Menu", false},
         {"SAVE_IV_BYTE", "0", true},
         {"SAVE_IV_BYTE", "255", true},
         {"SAVE_IV_BYTE", "0xA7", true},
