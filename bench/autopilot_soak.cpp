@@ -1,7 +1,7 @@
 // Soak: many autopilot flights in one runtime, built with the sanitizers, to show that memory stays
-// flat. After every flight it reads the allocator's count of bytes in use, prints it after flights
-// 1, 10, 100 and the last, and fails when the last figure is more than a fixed margin above the one
-// after flight 10. LeakSanitizer checks for leaks when the process exits.
+// flat. It reads the allocator's count of bytes in use after every flight, prints it after flights 1,
+// 10, 100 and the last, and fails when the last figure is more than a fixed margin above the one after
+// flight 10. LeakSanitizer checks for leaks when the process exits.
 //
 // Usage: autopilot_soak FLIGHTS [SEED]
 #include <algorithm>
@@ -20,6 +20,7 @@
 #include "adapters/stderr_log.h"
 #include "autopilot.h"
 #include "game/game_runtime.h"
+#include "menus/buttons.h"
 #include "platform/date_text.h"
 #include "sim_output.h"
 
@@ -31,15 +32,14 @@ namespace {
 
 using namespace vortello;
 
-// Growth above this from flight 10 to the last counts as a leak. A flight's own garbage is freed by
-// the next restart, and what varies between flights (the walls alive at the crash, containers that
-// settle at their largest size) stays well below it.
-constexpr std::size_t kMarginBytes = 256 * 1024;
+// Growth above this from flight 10 to the last counts as a leak. Between flights the game holds the
+// same state, give or take a few strings; a leak of 100 bytes a flight passes this within 170 flights.
+constexpr std::size_t kMarginBytes = 16 * 1024;
 constexpr int kBaselineFlight = 10;
 
-std::size_t HeapInUse() { return __sanitizer_get_current_allocated_bytes(); }
-
-bool IsCheckpoint(int flight, int last) { return flight == 1 || flight == 10 || flight == 100 || flight == last; }
+bool IsCheckpoint(int flight, int last) {
+    return flight == 1 || flight == 10 || flight == 100 || flight == last;
+}
 
 std::optional<int> ParseCount(std::string_view text) {
     int value = 0;
@@ -48,64 +48,108 @@ std::optional<int> ParseCount(std::string_view text) {
     return value;
 }
 
-// The runner's output stream. Each flight line marks the end of a flight, which is where the heap is
-// read; every line is passed on to stdout unchanged.
-class FlightWatcher {
+// The heap in use after each flight, read as the next flight starts: by then the restart has cleared
+// the crashed flight's walls, so the figure is what the flight left behind, not what was on screen.
+class HeapRecord {
 public:
-    FlightWatcher(game::GameRuntime& runtime, int flights) : runtime_(runtime), flights_(flights) {
-        // Sized up front so the watcher's own bookkeeping does not move the figures it takes.
+    explicit HeapRecord(int flights) : flights_(flights) {
+        // Sized up front so the record's own growth does not move the figures it takes.
         heapAfterFlight_.reserve(static_cast<std::size_t>(flights) + 1);
         heapAfterFlight_.push_back(0);
-        pending_.reserve(1024);
-        stream_ = fopencookie(this, "w", {nullptr, &FlightWatcher::Write, nullptr, nullptr});
-    }
-    FlightWatcher(const FlightWatcher&) = delete;
-    FlightWatcher& operator=(const FlightWatcher&) = delete;
-    ~FlightWatcher() {
-        if (stream_ != nullptr) std::fclose(stream_);
     }
 
-    std::FILE* Stream() const { return stream_; }
+    void FlightEnded(int flight) { ended_ = flight; }
+    bool Pending() const { return ended_ != 0; }
+    void Read() {
+        const std::size_t heap = __sanitizer_get_current_allocated_bytes();
+        heapAfterFlight_.push_back(heap);
+        if (IsCheckpoint(ended_, flights_)) std::printf("heap after flight %d: %zu bytes\n", ended_, heap);
+        std::fflush(stdout);
+        ended_ = 0;
+    }
     // Index 0 is unused; entry K is the heap in use after flight K.
     const std::vector<std::size_t>& HeapAfterFlight() const { return heapAfterFlight_; }
 
 private:
+    int flights_;
+    int ended_ = 0;
+    std::vector<std::size_t> heapAfterFlight_;
+};
+
+// The runner's output stream: passes every line on to stdout and tells the record when a flight line
+// shows that a flight has ended.
+class FlightLineWatcher {
+public:
+    explicit FlightLineWatcher(HeapRecord& record) : record_(record) {
+        pending_.reserve(1024);
+        stream_ = fopencookie(this, "w", {nullptr, &FlightLineWatcher::Write, nullptr, nullptr});
+    }
+    FlightLineWatcher(const FlightLineWatcher&) = delete;
+    FlightLineWatcher& operator=(const FlightLineWatcher&) = delete;
+    ~FlightLineWatcher() {
+        if (stream_ != nullptr) std::fclose(stream_);
+    }
+
+    std::FILE* Stream() const { return stream_; }
+
+private:
     static ssize_t Write(void* cookie, const char* data, std::size_t size) {
-        auto& self = *static_cast<FlightWatcher*>(cookie);
+        auto& self = *static_cast<FlightLineWatcher*>(cookie);
         self.pending_.append(data, size);
         std::size_t end;
         while ((end = self.pending_.find('\n')) != std::string::npos) {
-            self.OnLine(std::string_view(self.pending_).substr(0, end));
+            self.OnLine(self.pending_.substr(0, end));
             self.pending_.erase(0, end + 1);
         }
         return static_cast<ssize_t>(size);
     }
 
-    void OnLine(std::string_view line) {
-        std::printf("%.*s\n", static_cast<int>(line.size()), line.data());
+    void OnLine(const std::string& line) {
+        std::printf("%s\n", line.c_str());
         int flight = 0;
-        if (std::sscanf(std::string(line).c_str(), "flight %d:", &flight) != 1) return;
-        // The runner drops these right after the line anyway; dropping them first keeps one flight's
-        // log out of the figure.
-        runtime_.CapturedLog().TakeLines();
-        runtime_.Analytics().TakeEvents();
-        const std::size_t heap = HeapInUse();
-        heapAfterFlight_.push_back(heap);
-        if (IsCheckpoint(flight, flights_)) std::printf("heap after flight %d: %zu bytes\n", flight, heap);
-        std::fflush(stdout);
+        if (std::sscanf(line.c_str(), "flight %d:", &flight) == 1) record_.FlightEnded(flight);
     }
 
-    game::GameRuntime& runtime_;
-    int flights_;
-    std::vector<std::size_t> heapAfterFlight_;
+    HeapRecord& record_;
     std::string pending_;
     std::FILE* stream_ = nullptr;
 };
 
+// The simulator's pilot, a fresh one for each flight. The heap is read between one and the next, so
+// the figure is the game's alone, without the planner's buffers, whose size follows the last walls seen.
+class RecordingPilot : public sim::Pilot {
+public:
+    explicit RecordingPilot(HeapRecord& record) : record_(record) {}
+
+    void BeforeFrame(game::GameRuntime& runtime) override {
+        ReadWhenFlightEnded();
+        if (!pilot_) pilot_.emplace();
+        pilot_->BeforeFrame(runtime);
+    }
+    void ReadWhenFlightEnded() {
+        if (!record_.Pending()) return;
+        pilot_.reset();
+        record_.Read();
+    }
+
+private:
+    HeapRecord& record_;
+    std::optional<sim::WallPilot> pilot_;
+};
+
+// Brings the last flight to the point where the runner's pilot takes over the ones before it: restarted,
+// one frame, a tap and one more frame.
+void StartOneMoreFlight(game::GameRuntime& runtime) {
+    if (Buttons::instance != nullptr) Buttons::instance->RestartGame();
+    runtime.Frame();
+    if (const auto point = runtime.Scene().FreeTapPoint()) runtime.Scene().Pointer().QueueTap(*point);
+    runtime.Frame();
+}
+
 // A fresh folder for the local settings, removed at exit, as the simulator's default.
 class TemporaryFolder {
 public:
-    explicit TemporaryFolder(std::uint64_t seed) {
+    explicit TemporaryFolder(int seed) {
         const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
         path_ = std::filesystem::temp_directory_path() /
                 ("vortello-soak-" + std::to_string(seed) + "-" + std::to_string(stamp));
@@ -130,10 +174,11 @@ bool ReportGrowth(const std::vector<std::size_t>& heap, int flights) {
     const auto highest = std::max_element(heap.begin() + baseline, heap.end());
     const long long growth = static_cast<long long>(heap[flights]) - static_cast<long long>(heap[baseline]);
     const bool flat = growth <= static_cast<long long>(kMarginBytes);
-    std::printf("soak: %d flights, heap after flight %d %zu bytes, after flight %d %zu bytes, growth %+lld bytes "
-                "(limit %zu), highest %zu bytes after flight %d: %s\n",
-                flights, baseline, heap[baseline], flights, heap[flights], growth, kMarginBytes, *highest,
-                static_cast<int>(highest - heap.begin()), flat ? "flat" : "GROWING");
+    std::printf(
+        "soak: %d flights, heap after flight %d %zu bytes, after flight %d %zu bytes, growth %+lld bytes "
+        "(limit %zu), highest %zu bytes after flight %d: %s\n",
+        flights, baseline, heap[baseline], flights, heap[flights], growth, kMarginBytes, *highest,
+        static_cast<int>(highest - heap.begin()), flat ? "flat" : "GROWING");
     return flat;
 }
 
@@ -146,25 +191,29 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: autopilot_soak FLIGHTS [SEED]\n");
         return 2;
     }
-    const TemporaryFolder data(static_cast<std::uint64_t>(*seed));
+    const TemporaryFolder data(*seed);
     StderrLog settingsLog;
     game::GameRuntime::Options options;
     options.seed = static_cast<std::uint64_t>(*seed);
     // A fixed start so a run repeats; the clock then runs on through the days the flights take.
     options.startTime = MakeLocalTime(2026, 6, 1, 12);
+    HeapRecord record(*flights);
     int status = 0;
-    std::vector<std::size_t> heap;
     {
-        game::GameRuntime runtime(options, std::make_unique<FileSettings>(data.Path() / "settings.json", settingsLog));
-        sim::WallPilot pilot;
-        FlightWatcher watcher(runtime, *flights);
-        const sim::SimOutput output(watcher.Stream(), false);
-        status = sim::RunAutopilot(runtime, pilot, output, *flights);
-        heap = watcher.HeapAfterFlight();
+        game::GameRuntime runtime(options,
+                                  std::make_unique<FileSettings>(data.Path() / "settings.json", settingsLog));
+        RecordingPilot pilot(record);
+        FlightLineWatcher watcher(record);
+        status = sim::RunAutopilot(runtime, pilot, sim::SimOutput(watcher.Stream(), false), *flights);
+        if (status == 0) {
+            StartOneMoreFlight(runtime);
+            pilot.ReadWhenFlightEnded();
+        }
     }
     if (status != 0) return status;
+    const auto& heap = record.HeapAfterFlight();
     if (heap.size() != static_cast<std::size_t>(*flights) + 1) {
-        std::printf("soak: the runner reported %zu flights of %d\n", heap.size() - 1, *flights);
+        std::printf("soak: heap read after %zu flights of %d\n", heap.size() - 1, *flights);
         return 2;
     }
     return ReportGrowth(heap, *flights) ? 0 : 1;
