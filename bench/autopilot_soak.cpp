@@ -64,7 +64,6 @@ public:
         const std::size_t heap = __sanitizer_get_current_allocated_bytes();
         heapAfterFlight_.push_back(heap);
         if (IsCheckpoint(ended_, flights_)) std::printf("heap after flight %d: %zu bytes\n", ended_, heap);
-        std::fflush(stdout);
         ended_ = 0;
     }
     // Index 0 is unused; entry K is the heap in use after flight K.
@@ -185,6 +184,9 @@ bool ReportGrowth(const std::vector<std::size_t>& heap, int flights) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Lines show as they come through a pipe, and none is lost when LeakSanitizer ends the process
+    // at exit without flushing stdio.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const auto flights = argc >= 2 ? ParseCount(argv[1]) : std::nullopt;
     const auto seed = argc >= 3 ? ParseCount(argv[2]) : std::optional<int>(1);
     if (argc > 3 || !flights || !seed) {
