@@ -33,7 +33,7 @@ namespace {
 using namespace vortello;
 
 // Growth above this from flight 10 to the last counts as a leak. Between flights the game holds the
-// same state, give or take a few strings; a leak of 100 bytes a flight passes this within 170 flights.
+// same state, give or take a few strings; a leak of 128 bytes a flight passes this by flight 140.
 constexpr std::size_t kMarginBytes = 16 * 1024;
 constexpr int kBaselineFlight = 10;
 
