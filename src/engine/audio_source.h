@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,10 @@ namespace vortello::engine {
 // requests each frame.
 class AudioSource : public ComponentOf<AudioSource> {
 public:
+    // Without a presenter (the simulator, tests) nobody takes the one-shots, so only the latest are
+    // kept; a presenter takes them every frame, long before this many pile up.
+    static constexpr std::size_t kMaxPendingOneShots = 32;
+
     std::string_view TypeName() const override { return "AudioSource"; }
     void ListFields(FieldList& fields) override;
 
@@ -25,6 +30,7 @@ public:
 
     void Play() { playing_ = true; ++playCount_; }
     void Stop() { playing_ = false; }
+    // Queues a one-shot for the presenter; past kMaxPendingOneShots the oldest untaken one is dropped.
     void PlayOneShot(const std::string& oneShotClip, float oneShotVolume);
     bool IsPlaying() const { return playing_; }
     int PlayCount() const { return playCount_; }
