@@ -394,7 +394,10 @@ void Scene::ReportContacts() {
         }
     }
     touching_ = std::move(touchingNow);
-    for (auto [a, b] : begun) {
+    for (const auto& pair : begun) {
+        // Plain names: clang 14 cannot capture structured bindings in a lambda.
+        Collider* a = pair.first;
+        Collider* b = pair.second;
         // An earlier report may have switched either side off or removed it.
         if (!a->IsActiveAndEnabled() || !b->IsActiveAndEnabled()) continue;
         const bool trigger = a->isTrigger || b->isTrigger;
