@@ -6,20 +6,19 @@
 // Usage: autopilot_soak FLIGHTS [SEED]
 #include <algorithm>
 #include <charconv>
-#include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <vector>
 
 #include "adapters/file_settings.h"
 #include "adapters/stderr_log.h"
+#include "adapters/temporary_folder.h"
 #include "autopilot.h"
 #include "game/game_runtime.h"
+#include "game/test_adapters.h"
 #include "menus/buttons.h"
 #include "platform/date_text.h"
 #include "sim_output.h"
@@ -145,27 +144,6 @@ void StartOneMoreFlight(game::GameRuntime& runtime) {
     runtime.Frame();
 }
 
-// A fresh folder for the local settings, removed at exit, as the simulator's default.
-class TemporaryFolder {
-public:
-    explicit TemporaryFolder(int seed) {
-        const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-        path_ = std::filesystem::temp_directory_path() /
-                ("vortello-soak-" + std::to_string(seed) + "-" + std::to_string(stamp));
-        std::filesystem::create_directories(path_);
-    }
-    TemporaryFolder(const TemporaryFolder&) = delete;
-    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-    ~TemporaryFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    const std::filesystem::path& Path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
-
 // Compares the last figure with the one after flight 10 (or the last, in shorter runs) and prints the
 // verdict. Returns true when memory stayed within the margin.
 bool ReportGrowth(const std::vector<std::size_t>& heap, int flights) {
@@ -193,20 +171,24 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: autopilot_soak FLIGHTS [SEED]\n");
         return 2;
     }
-    const TemporaryFolder data(*seed);
+    // A fresh folder for the local settings, removed at exit, as the simulator's default.
+    const TemporaryFolder data("vortello-soak");
     StderrLog settingsLog;
-    game::GameRuntime::Options options;
+    game::TestAdapters::Options options;
     options.seed = static_cast<std::uint64_t>(*seed);
     // A fixed start so a run repeats; the clock then runs on through the days the flights take.
     options.startTime = MakeLocalTime(2026, 6, 1, 12);
+    // Nobody reads the log back, and a kept log would grow with every flight.
+    options.keepLog = false;
     HeapRecord record(*flights);
     int status = 0;
     {
-        game::GameRuntime runtime(options,
-                                  std::make_unique<FileSettings>(data.Path() / "settings.json", settingsLog));
+        game::TestAdapters adapters(options,
+                                    std::make_unique<FileSettings>(data.Path() / "settings.json", settingsLog));
+        game::GameRuntime runtime(adapters);
         RecordingPilot pilot(record);
         FlightLineWatcher watcher(record);
-        status = sim::RunAutopilot(runtime, pilot, sim::SimOutput(watcher.Stream(), false), *flights);
+        status = sim::RunAutopilot(runtime, pilot, sim::SimOutput(watcher.Stream(), stderr, false), *flights);
         if (status == 0) {
             StartOneMoreFlight(runtime);
             pilot.ReadWhenFlightEnded();
