@@ -5,8 +5,8 @@
 namespace vortello::game {
 
 void AdapterSet::Attach(engine::Scene& scene) {
-    Log* log = services_.log;
-    scene.SetFailureSink([log](std::string_view line) { log->Error(line); });
+    CrashReporting* crashReporting = services_.crashReporting;
+    scene.SetFailureSink([crashReporting](std::string_view line) { crashReporting->ReportUncaught(line); });
 }
 
 }  // namespace vortello::game
