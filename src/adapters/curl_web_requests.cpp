@@ -111,23 +111,17 @@ CurlWebRequests::~CurlWebRequests() {
 void CurlWebRequests::PostForm(const std::string& url, const WebForm& fields, Completion done,
                                std::chrono::milliseconds timeout) {
     CURL* handle = NewHandle(url, timeout);
-    if (handle == nullptr) {
-        FailLater(std::move(done), Fail(FailureKind::Offline, "a web request could not be made"));
-        return;
+    if (handle != nullptr) {
+        const std::string body = FormBody(fields);
+        curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+        curl_easy_setopt(handle, CURLOPT_COPYPOSTFIELDS, body.c_str());
     }
-    const std::string body = FormBody(fields);
-    curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-    curl_easy_setopt(handle, CURLOPT_COPYPOSTFIELDS, body.c_str());
     Submit(handle, std::move(done));
 }
 
 void CurlWebRequests::Head(const std::string& url, std::chrono::milliseconds timeout, Completion done) {
     CURL* handle = NewHandle(url, timeout);
-    if (handle == nullptr) {
-        FailLater(std::move(done), Fail(FailureKind::Offline, "a web request could not be made"));
-        return;
-    }
-    curl_easy_setopt(handle, CURLOPT_NOBODY, 1L);
+    if (handle != nullptr) curl_easy_setopt(handle, CURLOPT_NOBODY, 1L);
     Submit(handle, std::move(done));
 }
 
@@ -150,10 +144,14 @@ CURL* CurlWebRequests::NewHandle(const std::string& url, std::chrono::millisecon
     if (multi_ == nullptr) return nullptr;
     CURL* handle = curl_easy_init();
     if (handle == nullptr) return nullptr;
+    // A library that cannot keep to http and https might follow an address anywhere.
+    if (curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https") != CURLE_OK) {
+        curl_easy_cleanup(handle);
+        return nullptr;
+    }
     // libcurl reads 0 as "no time-out".
     if (timeout <= std::chrono::milliseconds::zero()) timeout = kDefaultTimeout;
     curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
@@ -169,6 +167,10 @@ CURL* CurlWebRequests::NewHandle(const std::string& url, std::chrono::millisecon
 }
 
 void CurlWebRequests::Submit(CURL* handle, Completion done) {
+    if (handle == nullptr) {
+        FailLater(std::move(done), Fail(FailureKind::Offline, "a web request could not be made"));
+        return;
+    }
     {
         std::lock_guard lock(mutex_);
         queued_.push_back(std::make_unique<Transfer>(handle, std::move(done)));

@@ -42,7 +42,9 @@ public:
 private:
     struct Transfer;
 
+    // nullptr when no request can be made.
     CURL* NewHandle(const std::string& url, std::chrono::milliseconds timeout) const;
+    // Queues the request for the worker; without a handle, fails it in the next frame.
     void Submit(CURL* handle, Completion done);
     void FailLater(Completion done, Failure failure);
     void RunWorker();
