@@ -1,6 +1,6 @@
 #include "game/adapter_set.h"
 
-#include <string>
+#include <string_view>
 
 namespace vortello::game {
 

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <functional>
 #include <future>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -164,11 +165,10 @@ protected:
         return false;
     }
 
-    Received& Record(const httplib::Request& request) {
+    void Record(const httplib::Request& request) {
         std::lock_guard lock(mutex);
         received.push_back({request.method, request.path, request.get_header_value("Content-Type"), request.body,
                             request.params});
-        return received.back();
     }
     std::vector<Received> Seen() {
         std::lock_guard lock(mutex);
@@ -177,9 +177,10 @@ protected:
 
     CapturingLog log;
     QueuedMainLoop loop{&log};
-    LocalServer server;
+    // Before the server, whose handlers record into them.
     std::mutex mutex;
     std::vector<Received> received;
+    LocalServer server;
     // Last, so it stops before what its requests reach.
     std::optional<CurlWebRequests> requests{std::in_place, loop, log};
 };
