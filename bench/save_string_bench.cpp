@@ -1,9 +1,12 @@
 // Save string throughput: the record encrypted and written, and a stored save decrypted and read,
-// one save per iteration. Bytes are those of the plain save string, so the rate compares with
-// `openssl speed -evp aes-256-cbc -bytes 512` on the same machine; BM_Aes256CbcReference runs the
-// bare cipher over the same length in the same run.
+// one save per iteration. Bytes are those of the plain save string, and openssl_speed_ratio divides
+// the rate by what `openssl speed -evp aes-256-cbc -bytes 512` reports, measured in this process
+// with the same loop; BM_Aes256CbcReference runs our bare cipher over the save's length.
 #include <benchmark/benchmark.h>
+#include <openssl/evp.h>
 
+#include <array>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,6 +21,49 @@
 namespace {
 
 using namespace vortello;
+
+// The loop of `openssl speed -evp aes-256-cbc -bytes 512`: one context, set up once, encrypting one
+// 512-byte buffer in place over and over for a while. Bytes per second, measured once per run.
+double OpensslSpeedBytesPerSecond() {
+    static const double rate = [] {
+        constexpr int kLength = 512;
+        constexpr int kCallsPerClockRead = 256;
+        const std::array<unsigned char, 32> key{};
+        const std::array<unsigned char, 16> iv{};
+        std::array<unsigned char, kLength + 16> buffer{};
+        EVP_CIPHER* cipher = EVP_CIPHER_fetch(nullptr, "AES-256-CBC", nullptr);
+        EVP_CIPHER_CTX* context = EVP_CIPHER_CTX_new();
+        EVP_CipherInit_ex(context, cipher, nullptr, key.data(), iv.data(), 1);
+        const auto start = std::chrono::steady_clock::now();
+        const auto end = start + std::chrono::milliseconds(500);
+        std::int64_t calls = 0;
+        int written = 0;
+        while (std::chrono::steady_clock::now() < end) {
+            for (int i = 0; i < kCallsPerClockRead; ++i)
+                EVP_EncryptUpdate(context, buffer.data(), &written, buffer.data(), kLength);
+            calls += kCallsPerClockRead;
+        }
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EVP_CIPHER_CTX_free(context);
+        EVP_CIPHER_free(cipher);
+        return static_cast<double>(calls) * kLength / seconds;
+    }();
+    return rate;
+}
+
+using Clock = std::chrono::steady_clock;
+
+// Plain save bytes per second of the loop that started at `loopStart`, over the reference's.
+void ReportAgainstOpensslSpeed(benchmark::State& state, std::int64_t plainBytes,
+                               Clock::time_point loopStart) {
+    const double seconds = std::chrono::duration<double>(Clock::now() - loopStart).count();
+    const double bytes = static_cast<double>(state.iterations() * plainBytes);
+    const double reference = OpensslSpeedBytesPerSecond();
+    state.SetBytesProcessed(state.iterations() * plainBytes);
+    state.counters["openssl_speed_Bps"] = reference;
+    state.counters["openssl_speed_ratio"] = bytes / seconds / reference;
+}
 
 struct Fixture {
     game::TestAdapters adapters{{.startTime = MakeLocalTime(2026, 6, 1, 12, 0, 0), .keepLog = false},
@@ -37,7 +83,8 @@ struct Fixture {
         for (auto& category : r.shopList)
             for (auto& element : category.elements) element.itemStatus = ItemStatus::BOUGHT;
         r.rewardsStatus.assign(r.rewardsStatus.size(), RewardStatus::RECEIVED);
-        for (std::size_t i = 0; i < r.missionsProgress.size(); ++i) r.missionsProgress[i] = 1000 + static_cast<int>(i);
+        for (std::size_t i = 0; i < r.missionsProgress.size(); ++i)
+            r.missionsProgress[i] = 1000 + static_cast<int>(i);
         r.streakRewardsStatus.assign(r.streakRewardsStatus.size(), RewardStatus::CAUGHT);
     }
 };
@@ -47,8 +94,9 @@ void BM_SaveEncryptAndWrite(benchmark::State& state) {
     CloudVariables record(&f.services);
     f.Fill(record);
     const auto plainBytes = static_cast<std::int64_t>(record.BuildPlainSaveString().size());
+    const auto loopStart = Clock::now();
     for (auto _ : state) benchmark::DoNotOptimize(record.ConvertClassToString());
-    state.SetBytesProcessed(state.iterations() * plainBytes);
+    ReportAgainstOpensslSpeed(state, plainBytes, loopStart);
 }
 BENCHMARK(BM_SaveEncryptAndWrite);
 
@@ -59,11 +107,12 @@ void BM_SaveDecryptAndRead(benchmark::State& state) {
     const auto plainBytes = static_cast<std::int64_t>(writer.BuildPlainSaveString().size());
     const std::string record = "doc{?}a{?}i{?}f{?}" + writer.ConvertClassToString() + "{?}p{?}r";
     CloudVariables reader(&f.services);
+    const auto loopStart = Clock::now();
     for (auto _ : state) {
         reader.saveDate = CloudVariables::MinimumDate();  // so every read is applied, not rejected as old
         benchmark::DoNotOptimize(reader.ReadRecordString(record));
     }
-    state.SetBytesProcessed(state.iterations() * plainBytes);
+    ReportAgainstOpensslSpeed(state, plainBytes, loopStart);
 }
 BENCHMARK(BM_SaveDecryptAndRead);
 
@@ -74,12 +123,13 @@ void BM_SaveWriteAndRead(benchmark::State& state) {
     f.Fill(writer);
     CloudVariables reader(&f.services);
     const auto plainBytes = static_cast<std::int64_t>(writer.BuildPlainSaveString().size());
+    const auto loopStart = Clock::now();
     for (auto _ : state) {
         const std::string record = "doc{?}a{?}i{?}f{?}" + writer.ConvertClassToString() + "{?}p{?}r";
         reader.saveDate = CloudVariables::MinimumDate();
         benchmark::DoNotOptimize(reader.ReadRecordString(record));
     }
-    state.SetBytesProcessed(state.iterations() * plainBytes);
+    ReportAgainstOpensslSpeed(state, plainBytes, loopStart);
 }
 BENCHMARK(BM_SaveWriteAndRead);
 
