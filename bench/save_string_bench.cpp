@@ -1,7 +1,8 @@
 // Save string throughput: the record encrypted and written, and a stored save decrypted and read,
 // one save per iteration. Bytes are those of the plain save string, and openssl_speed_ratio divides
 // the rate by what `openssl speed -evp aes-256-cbc -bytes 512` reports, measured in this process
-// with the same loop; BM_Aes256CbcReference runs our bare cipher over the save's length.
+// with the same loop in turns between the iterations; BM_Aes256CbcReference runs our bare cipher
+// over the save's length.
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
 
@@ -22,47 +23,63 @@ namespace {
 
 using namespace vortello;
 
-// The loop of `openssl speed -evp aes-256-cbc -bytes 512`: one context, set up once, encrypting one
-// 512-byte buffer in place over and over for a while. Bytes per second, measured once per run.
-double OpensslSpeedBytesPerSecond() {
-    static const double rate = [] {
-        constexpr int kLength = 512;
-        constexpr int kCallsPerClockRead = 256;
-        const std::array<unsigned char, 32> key{};
-        const std::array<unsigned char, 16> iv{};
-        std::array<unsigned char, kLength + 16> buffer{};
-        EVP_CIPHER* cipher = EVP_CIPHER_fetch(nullptr, "AES-256-CBC", nullptr);
-        EVP_CIPHER_CTX* context = EVP_CIPHER_CTX_new();
-        EVP_CipherInit_ex(context, cipher, nullptr, key.data(), iv.data(), 1);
-        const auto start = std::chrono::steady_clock::now();
-        const auto end = start + std::chrono::milliseconds(500);
-        std::int64_t calls = 0;
-        int written = 0;
-        while (std::chrono::steady_clock::now() < end) {
-            for (int i = 0; i < kCallsPerClockRead; ++i)
-                EVP_EncryptUpdate(context, buffer.data(), &written, buffer.data(), kLength);
-            calls += kCallsPerClockRead;
-        }
-        const double seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        EVP_CIPHER_CTX_free(context);
-        EVP_CIPHER_free(cipher);
-        return static_cast<double>(calls) * kLength / seconds;
-    }();
-    return rate;
-}
-
 using Clock = std::chrono::steady_clock;
 
-// Plain save bytes per second of the loop that started at `loopStart`, over the reference's.
-void ReportAgainstOpensslSpeed(benchmark::State& state, std::int64_t plainBytes,
-                               Clock::time_point loopStart) {
-    const double seconds = std::chrono::duration<double>(Clock::now() - loopStart).count();
-    const double bytes = static_cast<double>(state.iterations() * plainBytes);
-    const double reference = OpensslSpeedBytesPerSecond();
-    state.SetBytesProcessed(state.iterations() * plainBytes);
-    state.counters["openssl_speed_Bps"] = reference;
-    state.counters["openssl_speed_ratio"] = bytes / seconds / reference;
+double Seconds(Clock::duration duration) {
+    return std::chrono::duration<double>(duration).count();
+}
+
+// The loop of `openssl speed -evp aes-256-cbc -bytes 512`: one context, set up once, encrypting one
+// 512-byte buffer in place over and over. It runs a short turn after every iteration of a save
+// benchmark, so both are timed on the same machine at the same moments, however busy it is.
+class OpensslSpeedLoop {
+public:
+    OpensslSpeedLoop() {
+        EVP_CipherInit_ex(context_.get(), cipher_.get(), nullptr, key_.data(), iv_.data(), 1);
+    }
+
+    void RunTurn() {
+        int written = 0;
+        const auto start = Clock::now();
+        for (int i = 0; i < kCallsPerTurn; ++i)
+            EVP_EncryptUpdate(context_.get(), buffer_.data(), &written, buffer_.data(), kLength);
+        seconds_ += Seconds(Clock::now() - start);
+        bytes_ += kCallsPerTurn * kLength;
+    }
+    double BytesPerSecond() const { return bytes_ / seconds_; }
+
+private:
+    static constexpr int kLength = 512;
+    static constexpr int kCallsPerTurn = 8;
+    std::unique_ptr<EVP_CIPHER, decltype(&EVP_CIPHER_free)> cipher_{
+        EVP_CIPHER_fetch(nullptr, "AES-256-CBC", nullptr), &EVP_CIPHER_free};
+    std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> context_{EVP_CIPHER_CTX_new(),
+                                                                             &EVP_CIPHER_CTX_free};
+    std::array<unsigned char, 32> key_{};
+    std::array<unsigned char, 16> iv_{};
+    std::array<unsigned char, kLength + 16> buffer_{};
+    double bytes_ = 0.0;
+    double seconds_ = 0.0;
+};
+
+// Times `save` alone as the iteration and gives the reference its turn after it; reports the plain
+// save bytes per second and their ratio to the reference's.
+template <typename Save>
+void RunAgainstOpensslSpeed(benchmark::State& state, std::int64_t plainBytes, Save save) {
+    OpensslSpeedLoop reference;
+    double seconds = 0.0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        save();
+        const double iteration = Seconds(Clock::now() - start);
+        state.SetIterationTime(iteration);
+        seconds += iteration;
+        reference.RunTurn();
+    }
+    const auto bytes = state.iterations() * plainBytes;
+    state.SetBytesProcessed(bytes);
+    state.counters["openssl_speed_Bps"] = reference.BytesPerSecond();
+    state.counters["openssl_speed_ratio"] = static_cast<double>(bytes) / seconds / reference.BytesPerSecond();
 }
 
 struct Fixture {
@@ -94,11 +111,10 @@ void BM_SaveEncryptAndWrite(benchmark::State& state) {
     CloudVariables record(&f.services);
     f.Fill(record);
     const auto plainBytes = static_cast<std::int64_t>(record.BuildPlainSaveString().size());
-    const auto loopStart = Clock::now();
-    for (auto _ : state) benchmark::DoNotOptimize(record.ConvertClassToString());
-    ReportAgainstOpensslSpeed(state, plainBytes, loopStart);
+    RunAgainstOpensslSpeed(state, plainBytes,
+                           [&] { benchmark::DoNotOptimize(record.ConvertClassToString()); });
 }
-BENCHMARK(BM_SaveEncryptAndWrite);
+BENCHMARK(BM_SaveEncryptAndWrite)->UseManualTime();
 
 void BM_SaveDecryptAndRead(benchmark::State& state) {
     Fixture f;
@@ -107,14 +123,12 @@ void BM_SaveDecryptAndRead(benchmark::State& state) {
     const auto plainBytes = static_cast<std::int64_t>(writer.BuildPlainSaveString().size());
     const std::string record = "doc{?}a{?}i{?}f{?}" + writer.ConvertClassToString() + "{?}p{?}r";
     CloudVariables reader(&f.services);
-    const auto loopStart = Clock::now();
-    for (auto _ : state) {
+    RunAgainstOpensslSpeed(state, plainBytes, [&] {
         reader.saveDate = CloudVariables::MinimumDate();  // so every read is applied, not rejected as old
         benchmark::DoNotOptimize(reader.ReadRecordString(record));
-    }
-    ReportAgainstOpensslSpeed(state, plainBytes, loopStart);
+    });
 }
-BENCHMARK(BM_SaveDecryptAndRead);
+BENCHMARK(BM_SaveDecryptAndRead)->UseManualTime();
 
 // Writing plus reading, the figure the performance target names.
 void BM_SaveWriteAndRead(benchmark::State& state) {
@@ -123,15 +137,13 @@ void BM_SaveWriteAndRead(benchmark::State& state) {
     f.Fill(writer);
     CloudVariables reader(&f.services);
     const auto plainBytes = static_cast<std::int64_t>(writer.BuildPlainSaveString().size());
-    const auto loopStart = Clock::now();
-    for (auto _ : state) {
+    RunAgainstOpensslSpeed(state, plainBytes, [&] {
         const std::string record = "doc{?}a{?}i{?}f{?}" + writer.ConvertClassToString() + "{?}p{?}r";
         reader.saveDate = CloudVariables::MinimumDate();
         benchmark::DoNotOptimize(reader.ReadRecordString(record));
-    }
-    ReportAgainstOpensslSpeed(state, plainBytes, loopStart);
+    });
 }
-BENCHMARK(BM_SaveWriteAndRead);
+BENCHMARK(BM_SaveWriteAndRead)->UseManualTime();
 
 void BM_Aes256CbcReference(benchmark::State& state) {
     Fixture f;
