@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <memory>
 #include <random>
 
@@ -18,24 +19,39 @@ constexpr std::size_t kIvSize = 16;
 constexpr std::size_t kChunk = std::size_t{1} << 20;
 
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-// Sextets are below 64, so this one bit marks every character outside the alphabet.
-constexpr std::uint8_t kInvalid = 0x80;
 
-constexpr std::array<std::uint8_t, 256> MakeDecodeTable() {
-    std::array<std::uint8_t, 256> table{};
-    for (auto& entry : table) {
-        entry = kInvalid;
-    }
-    for (std::uint8_t i = 0; i < 64; ++i) {
-        table[static_cast<unsigned char>(kAlphabet[i])] = i;
+// The two characters of every 12 bits, so a group of three bytes takes two look-ups.
+constexpr std::array<std::array<char, 2>, 4096> MakePairTable() {
+    std::array<std::array<char, 2>, 4096> table{};
+    for (std::size_t bits = 0; bits < table.size(); ++bits) {
+        table[bits] = {kAlphabet[bits >> 6], kAlphabet[bits & 0x3F]};
     }
     return table;
 }
 
-constexpr auto kDecodeTable = MakeDecodeTable();
+constexpr auto kPairs = MakePairTable();
 
-std::uint8_t Sextet(char c) {
-    return kDecodeTable[static_cast<unsigned char>(c)];
+// A group's 24 bits are the OR of its four characters' entries: each character's sextet already at
+// its place, and for a character outside the alphabet a bit above the 24 that marks the text bad.
+constexpr std::uint32_t kBadCharacter = std::uint32_t{1} << 24;
+
+constexpr std::array<std::array<std::uint32_t, 256>, 4> MakePlacedSextetTables() {
+    std::array<std::array<std::uint32_t, 256>, 4> tables{};
+    for (std::size_t position = 0; position < 4; ++position) {
+        for (auto& entry : tables[position]) {
+            entry = kBadCharacter;
+        }
+        for (std::uint32_t sextet = 0; sextet < 64; ++sextet) {
+            tables[position][static_cast<unsigned char>(kAlphabet[sextet])] = sextet << (18 - 6 * position);
+        }
+    }
+    return tables;
+}
+
+constexpr auto kPlacedSextets = MakePlacedSextetTables();
+
+std::uint32_t Placed(std::size_t position, char c) {
+    return kPlacedSextets[position][static_cast<unsigned char>(c)];
 }
 
 using CipherHandle = std::unique_ptr<EVP_CIPHER, decltype(&EVP_CIPHER_free)>;
@@ -116,18 +132,15 @@ std::string OpenSslCrypto::Base64Encode(ByteView data) const {
     for (; i + 3 <= data.size(); i += 3, out += 4) {
         const std::uint32_t group =
             std::uint32_t{data[i]} << 16 | std::uint32_t{data[i + 1]} << 8 | data[i + 2];
-        out[0] = kAlphabet[group >> 18];
-        out[1] = kAlphabet[(group >> 12) & 0x3F];
-        out[2] = kAlphabet[(group >> 6) & 0x3F];
-        out[3] = kAlphabet[group & 0x3F];
+        std::memcpy(out, kPairs[group >> 12].data(), 2);
+        std::memcpy(out + 2, kPairs[group & 0xFFF].data(), 2);
     }
     const std::size_t rest = data.size() - i;
     if (rest > 0) {
         const std::uint32_t group =
             std::uint32_t{data[i]} << 16 | (rest == 2 ? std::uint32_t{data[i + 1]} << 8 : 0);
-        out[0] = kAlphabet[group >> 18];
-        out[1] = kAlphabet[(group >> 12) & 0x3F];
-        if (rest == 2) out[2] = kAlphabet[(group >> 6) & 0x3F];
+        std::memcpy(out, kPairs[group >> 12].data(), 2);
+        if (rest == 2) out[2] = kPairs[group & 0xFFF][0];
     }
     return text;
 }
@@ -144,29 +157,28 @@ std::optional<std::size_t> OpenSslCrypto::Base64Decode(std::string_view text, By
     const std::size_t wholeGroups = text.size() / 4 - (padding > 0 ? 1 : 0);
     const char* in = text.data();
     std::uint8_t* out = data.data();
-    std::uint8_t seen = 0;
+    std::uint32_t seen = 0;
     for (std::size_t g = 0; g < wholeGroups; ++g, in += 4, out += 3) {
-        const std::uint8_t a = Sextet(in[0]), b = Sextet(in[1]), c = Sextet(in[2]), d = Sextet(in[3]);
-        seen |= a | b | c | d;
-        out[0] = static_cast<std::uint8_t>(a << 2 | b >> 4);
-        out[1] = static_cast<std::uint8_t>(b << 4 | c >> 2);
-        out[2] = static_cast<std::uint8_t>(c << 6 | d);
+        const std::uint32_t group = Placed(0, in[0]) | Placed(1, in[1]) | Placed(2, in[2]) | Placed(3, in[3]);
+        seen |= group;
+        out[0] = static_cast<std::uint8_t>(group >> 16);
+        out[1] = static_cast<std::uint8_t>(group >> 8);
+        out[2] = static_cast<std::uint8_t>(group);
     }
     std::size_t written = wholeGroups * 3;
     if (padding > 0) {
-        const std::uint8_t a = Sextet(in[0]), b = Sextet(in[1]);
-        const std::uint8_t c = padding == 1 ? Sextet(in[2]) : 0;
-        seen |= a | b | c;
+        const std::uint32_t group =
+            Placed(0, in[0]) | Placed(1, in[1]) | (padding == 1 ? Placed(2, in[2]) : 0);
+        seen |= group;
         // Bits under the padding must be zero, or two texts would decode to the same bytes.
-        const std::uint8_t unused = padding == 1 ? c & 0x03 : b & 0x0F;
-        if (unused != 0) {
+        if ((group & (padding == 1 ? 0xFF : 0xFFFF)) != 0) {
             return std::nullopt;
         }
-        out[0] = static_cast<std::uint8_t>(a << 2 | b >> 4);
-        if (padding == 1) out[1] = static_cast<std::uint8_t>(b << 4 | c >> 2);
+        out[0] = static_cast<std::uint8_t>(group >> 16);
+        if (padding == 1) out[1] = static_cast<std::uint8_t>(group >> 8);
         written += 3 - padding;
     }
-    if ((seen & kInvalid) != 0) {
+    if ((seen & kBadCharacter) != 0) {
         return std::nullopt;
     }
     return written;
