@@ -188,30 +188,53 @@ std::string RandomId(std::mt19937_64& random) {
     return id;
 }
 
-struct Row {
+// A document as read. Most are taken by the quick reader, and their fields are exactly what is
+// stored; for the others the JSON tree is kept too, since what is stored there (a number beyond 32
+// bits) may differ from the fields it reads as, and conditions and order look at what is stored.
+struct Stored {
     std::string id;
-    DocumentJson body;
+    DocumentFields fields;
+    std::optional<DocumentJson> tree;
 };
 
-const DocumentJson* FieldOf(const DocumentJson& body, const std::string& field) {
-    auto found = body.find(field);
-    return found == body.end() ? nullptr : &*found;
+const DocumentJson* FieldOf(const DocumentJson& tree, const std::string& field) {
+    auto found = tree.find(field);
+    return found == tree.end() ? nullptr : &*found;
 }
 
-int CompareRows(const Row& left, const Row& right, const std::vector<SortKey>& order) {
+const DocumentValue* FieldOf(const DocumentFields& fields, const std::string& field) {
+    auto found = fields.find(field);
+    return found == fields.end() ? nullptr : &found->second;
+}
+
+bool FieldIs(const Stored& document, const std::string& field, const DocumentValue& value) {
+    if (document.tree) return StoredEquals(FieldOf(*document.tree, field), ValueToJson(value));
+    const DocumentValue* stored = FieldOf(document.fields, field);
+    return stored != nullptr && *stored == value;
+}
+
+int CompareField(const Stored& left, const Stored& right, const std::string& field) {
+    if (left.tree && right.tree) return CompareStored(FieldOf(*left.tree, field), FieldOf(*right.tree, field));
+    return CompareValues(FieldOf(left.fields, field), FieldOf(right.fields, field));
+}
+
+int CompareDocuments(const Stored& left, const Stored& right, const std::vector<SortKey>& order) {
     for (const SortKey& key : order) {
-        int compared = CompareStored(FieldOf(left.body, key.field), FieldOf(right.body, key.field));
+        int compared = CompareField(left, right, key.field);
         if (compared != 0) return key.direction == SortDirection::Ascending ? compared : -compared;
     }
     return left.id.compare(right.id);
 }
 
-bool MeetsConditions(const Row& row, const std::vector<DocumentJson>& wanted,
-                     const std::vector<FieldEquals>& conditions) {
-    for (std::size_t i = 0; i < conditions.size(); ++i) {
-        if (!StoredEquals(FieldOf(row.body, conditions[i].field), wanted[i])) return false;
+// Documents of both kinds in one result compare on their trees.
+void GiveEveryoneATree(std::vector<Stored>& documents) {
+    const bool mixed = std::any_of(documents.begin(), documents.end(), [](const Stored& d) { return d.tree.has_value(); });
+    if (!mixed) return;
+    for (Stored& document : documents) {
+        if (document.tree) continue;
+        document.tree = DocumentJson::object();
+        for (const auto& [name, value] : document.fields) (*document.tree)[name] = ValueToJson(value);
     }
-    return true;
 }
 
 // SQL can narrow on a condition when its field has an index expression and the value compares the
@@ -304,7 +327,8 @@ private:
     std::optional<Failure> WriteDelete(const DocumentPath& path);
     std::optional<Failure> Apply(const DocumentWrite& write);
     // The stored body, nullopt in `body` when the document is missing.
-    std::optional<Failure> ReadBody(const DocumentPath& path, std::optional<DocumentJson>& body);
+    std::optional<Failure> Read(const DocumentPath& path, std::optional<Stored>& document);
+    std::optional<Failure> Parse(const DocumentPath& path, std::string_view body, Stored& document);
     std::optional<Failure> Holds(const WriteCondition& condition);
     Status Transaction(const std::function<std::optional<Failure>()>& steps);
     Statement& QueryStatement(const std::string& sql);
@@ -504,30 +528,40 @@ DocumentFields SqliteDocumentDatabase::Store::Decode(const DocumentPath& path, c
     return fields;
 }
 
-std::optional<Failure> SqliteDocumentDatabase::Store::ReadBody(const DocumentPath& path,
-                                                               std::optional<DocumentJson>& body) {
+std::optional<Failure> SqliteDocumentDatabase::Store::Parse(const DocumentPath& path, std::string_view body,
+                                                            Stored& document) {
+    document.id = path.id;
+    if (std::optional<DocumentFields> fields = ReadPlainFields(body)) {
+        document.fields = std::move(*fields);
+        return std::nullopt;
+    }
+    DocumentJson tree = DocumentJson::parse(body, nullptr, false);
+    if (tree.is_discarded() || !tree.is_object()) {
+        return Fail(FailureKind::Corrupt, "document " + PathText(path) + " is not a JSON object");
+    }
+    document.fields = Decode(path, tree);
+    document.tree = std::move(tree);
+    return std::nullopt;
+}
+
+// The stored document, nullopt in `document` when there is none.
+std::optional<Failure> SqliteDocumentDatabase::Store::Read(const DocumentPath& path, std::optional<Stored>& document) {
     Use select(*select_);
     select->Blob(1, path.collection);
     select->Blob(2, path.id);
     int code = select->Step();
-    if (code == SQLITE_DONE) {
-        body.reset();
-        return std::nullopt;
-    }
+    document.reset();
+    if (code == SQLITE_DONE) return std::nullopt;
     if (code != SQLITE_ROW) return Error(code, "cannot read " + PathText(path));
-    body = DocumentJson::parse(select->Column(0), nullptr, false);
-    if (body->is_discarded() || !body->is_object()) {
-        return Fail(FailureKind::Corrupt, "document " + PathText(path) + " is not a JSON object");
-    }
-    return std::nullopt;
+    return Parse(path, select->Column(0), document.emplace());
 }
 
 Result<DocumentSnapshot> SqliteDocumentDatabase::Store::Get(const DocumentPath& path) {
     if (problem_) return *problem_;
-    std::optional<DocumentJson> body;
-    if (auto failure = ReadBody(path, body)) return *failure;
-    DocumentSnapshot snapshot{.exists = body.has_value(), .document = {.id = path.id, .fields = {}}};
-    if (body) snapshot.document.fields = Decode(path, *body);
+    std::optional<Stored> document;
+    if (auto failure = Read(path, document)) return *failure;
+    DocumentSnapshot snapshot{.exists = document.has_value(), .document = {.id = path.id, .fields = {}}};
+    if (document) snapshot.document.fields = std::move(document->fields);
     return snapshot;
 }
 
@@ -613,7 +647,7 @@ Result<QueryResult> SqliteDocumentDatabase::Store::Query(const DocumentQuery& qu
     if (problem_) return *problem_;
     Statement& statement = QueryStatement(QuerySql(query));
     if (!statement.Prepared()) return Error(statement.PrepareCode(), "cannot prepare a query");
-    std::vector<Row> rows;
+    std::vector<Stored> documents;
     {
         Use use(statement);
         int index = 1;
@@ -621,34 +655,36 @@ Result<QueryResult> SqliteDocumentDatabase::Store::Query(const DocumentQuery& qu
         for (const FieldEquals& condition : query.conditions) {
             if (NarrowsInSql(condition)) BindConditionValue(statement, index++, condition.value);
         }
-        std::vector<DocumentJson> wanted;
-        for (const FieldEquals& condition : query.conditions) wanted.push_back(ValueToJson(condition.value));
         int code;
         while ((code = use->Step()) == SQLITE_ROW) {
-            Row row{std::string(use->Column(0)), DocumentJson::parse(use->Column(1), nullptr, false)};
-            if (row.body.is_discarded() || !row.body.is_object()) {
-                return Fail(FailureKind::Corrupt, "document " + PathText({query.collection, row.id}) +
-                                                      " is not a JSON object");
+            Stored document;
+            if (auto failure = Parse({query.collection, std::string(use->Column(0))}, use->Column(1), document)) {
+                return *failure;
             }
-            if (MeetsConditions(row, wanted, query.conditions)) rows.push_back(std::move(row));
+            const bool meets = std::all_of(query.conditions.begin(), query.conditions.end(), [&](const FieldEquals& c) {
+                return FieldIs(document, c.field, c.value);
+            });
+            if (meets) documents.push_back(std::move(document));
         }
         if (code != SQLITE_DONE) return Error(code, "cannot query \"" + query.collection + "\"");
     }
     // SQL's order is the stored order for fields of one kind; anything else is put right here.
-    auto before = [&query](const Row& left, const Row& right) { return CompareRows(left, right, query.order) < 0; };
-    if (!std::is_sorted(rows.begin(), rows.end(), before)) std::stable_sort(rows.begin(), rows.end(), before);
-    QueryResult result;
-    result.documents.reserve(rows.size());
-    for (Row& row : rows) {
-        DocumentFields fields = Decode({query.collection, row.id}, row.body);
-        result.documents.push_back({std::move(row.id), std::move(fields)});
+    auto before = [&query](const Stored& left, const Stored& right) {
+        return CompareDocuments(left, right, query.order) < 0;
+    };
+    GiveEveryoneATree(documents);
+    if (!std::is_sorted(documents.begin(), documents.end(), before)) {
+        std::stable_sort(documents.begin(), documents.end(), before);
     }
+    QueryResult result;
+    result.documents.reserve(documents.size());
+    for (Stored& document : documents) result.documents.push_back({std::move(document.id), std::move(document.fields)});
     return result;
 }
 
 std::optional<Failure> SqliteDocumentDatabase::Store::Holds(const WriteCondition& condition) {
-    std::optional<DocumentJson> body;
-    if (auto failure = ReadBody(condition.path, body)) return failure;
+    std::optional<Stored> body;
+    if (auto failure = Read(condition.path, body)) return failure;
     const std::string where = PathText(condition.path);
     switch (condition.kind) {
         case WriteCondition::Kind::Exists:
@@ -658,7 +694,7 @@ std::optional<Failure> SqliteDocumentDatabase::Store::Holds(const WriteCondition
             if (body) return Fail(FailureKind::Conflict, where + " exists");
             break;
         case WriteCondition::Kind::FieldEquals:
-            if (!body || !StoredEquals(FieldOf(*body, condition.field), ValueToJson(condition.value))) {
+            if (!body || !FieldIs(*body, condition.field, condition.value)) {
                 return Fail(FailureKind::Conflict, where + " \"" + condition.field + "\" no longer holds the value expected");
             }
             break;
@@ -720,7 +756,7 @@ SqliteDocumentDatabase::~SqliteDocumentDatabase() {
         std::lock_guard lock(mutex_);
         stopping_ = true;
     }
-    changed_.notify_all();
+    work_.notify_one();
     worker_.join();
 }
 
@@ -729,13 +765,13 @@ void SqliteDocumentDatabase::Enqueue(std::function<void(Store&)> task) {
         std::lock_guard lock(mutex_);
         tasks_.push_back(std::move(task));
     }
-    changed_.notify_all();
+    work_.notify_one();
 }
 
 void SqliteDocumentDatabase::Run() {
     std::unique_lock lock(mutex_);
     while (true) {
-        changed_.wait(lock, [this] { return stopping_ || !tasks_.empty(); });
+        work_.wait(lock, [this] { return stopping_ || !tasks_.empty(); });
         if (tasks_.empty()) return;
         auto task = std::move(tasks_.front());
         tasks_.pop_front();
@@ -744,13 +780,14 @@ void SqliteDocumentDatabase::Run() {
         task(*store_);
         lock.lock();
         busy_ = false;
-        changed_.notify_all();
+        // Only once all is done: waking a waiter after every operation would cost more than them.
+        if (tasks_.empty()) idle_.notify_all();
     }
 }
 
 void SqliteDocumentDatabase::WaitIdle() {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return tasks_.empty() && !busy_; });
+    idle_.wait(lock, [this] { return tasks_.empty() && !busy_; });
 }
 
 std::optional<Failure> SqliteDocumentDatabase::Problem() const {

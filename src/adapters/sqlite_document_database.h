@@ -60,7 +60,8 @@ private:
     MainLoop& mainLoop_;
     std::unique_ptr<Store> store_;
     mutable std::mutex mutex_;
-    std::condition_variable changed_;
+    std::condition_variable work_;
+    std::condition_variable idle_;
     std::deque<std::function<void(Store&)>> tasks_;
     bool busy_ = false;
     bool stopping_ = false;

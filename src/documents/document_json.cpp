@@ -1,5 +1,6 @@
 #include "documents/document_json.h"
 
+#include <charconv>
 #include <cstdio>
 #include <utility>
 
@@ -80,6 +81,147 @@ std::optional<DocumentFields> SeedFields(const DocumentJson& object, const std::
         return std::nullopt;
     }
     return fields;
+}
+
+
+// Reads the flat objects FieldsToJsonText writes, one character at a time, without a JSON tree.
+class PlainReader {
+public:
+    explicit PlainReader(std::string_view text) : text_(text) {}
+
+    std::optional<DocumentFields> Fields() {
+        DocumentFields fields;
+        if (!Take('{')) return std::nullopt;
+        if (Take('}')) return End() ? std::optional(std::move(fields)) : std::nullopt;
+        do {
+            std::optional<std::string> name = String();
+            if (!name || !Take(':')) return std::nullopt;
+            std::optional<DocumentValue> value = Value();
+            if (!value || !fields.emplace(std::move(*name), std::move(*value)).second) return std::nullopt;
+        } while (Take(','));
+        if (!Take('}') || !End()) return std::nullopt;
+        return fields;
+    }
+
+private:
+    void Blanks() {
+        while (at_ < text_.size() && (text_[at_] == ' ' || text_[at_] == '\n' || text_[at_] == '\t' || text_[at_] == '\r')) ++at_;
+    }
+    bool Take(char wanted) {
+        Blanks();
+        if (at_ >= text_.size() || text_[at_] != wanted) return false;
+        ++at_;
+        return true;
+    }
+    bool TakeWord(std::string_view word) {
+        if (text_.substr(at_, word.size()) != word) return false;
+        at_ += word.size();
+        return true;
+    }
+    bool End() {
+        Blanks();
+        return at_ == text_.size();
+    }
+
+    std::optional<DocumentValue> Value() {
+        Blanks();
+        if (at_ >= text_.size()) return std::nullopt;
+        const char first = text_[at_];
+        if (first == '"') {
+            std::optional<std::string> text = String();
+            if (!text) return std::nullopt;
+            return DocumentValue(std::move(*text));
+        }
+        if (TakeWord("true")) return DocumentValue(true);
+        if (TakeWord("false")) return DocumentValue(false);
+        if (first == '{') return Time();
+        return Integer();
+    }
+
+    std::optional<DocumentValue> Time() {
+        ++at_;
+        std::optional<std::string> tag = String();
+        if (!tag || *tag != kTimeTag || !Take(':')) return std::nullopt;
+        std::optional<std::string> text = String();
+        if (!text || !Take('}')) return std::nullopt;
+        std::optional<Timestamp> time = ParseTimestamp(*text);
+        // Only the form the writer makes, so the stored text and the time it reads as order alike.
+        if (!time || text->size() != 23) return std::nullopt;
+        return DocumentValue(*time);
+    }
+
+    std::optional<DocumentValue> Integer() {
+        std::int32_t number = 0;
+        const char* begin = text_.data() + at_;
+        const char* end = text_.data() + text_.size();
+        auto [stop, error] = std::from_chars(begin, end, number);
+        if (error != std::errc() || stop == begin) return std::nullopt;
+        // A fraction or an exponent makes another kind of number, and "-0" or "01" are not the
+        // writer's; the JSON library reads those.
+        if (stop < end && (*stop == '.' || *stop == 'e' || *stop == 'E')) return std::nullopt;
+        const std::string_view digits(begin, static_cast<std::size_t>(stop - begin));
+        if (digits == "-0" || (digits.size() > 1 && digits[digits[0] == '-' ? 1 : 0] == '0')) return std::nullopt;
+        at_ += digits.size();
+        return DocumentValue(number);
+    }
+
+    // An ASCII string; escapes other than these never come from the writer for ASCII text.
+    std::optional<std::string> String() {
+        if (!Take('"')) return std::nullopt;
+        std::string text;
+        while (at_ < text_.size()) {
+            const std::size_t stop = text_.find_first_of("\"\\", at_);
+            if (stop == std::string_view::npos) return std::nullopt;
+            for (std::size_t i = at_; i < stop; ++i) {
+                const auto byte = static_cast<unsigned char>(text_[i]);
+                if (byte < 0x20 || byte >= 0x80) return std::nullopt;
+            }
+            text.append(text_.substr(at_, stop - at_));
+            at_ = stop + 1;
+            if (text_[stop] == '"') return text;
+            std::optional<char> escaped = Escaped();
+            if (!escaped) return std::nullopt;
+            text.push_back(*escaped);
+        }
+        return std::nullopt;
+    }
+
+    std::optional<char> Escaped() {
+        if (at_ >= text_.size()) return std::nullopt;
+        const char kind = text_[at_++];
+        switch (kind) {
+            case '"': case '\\': case '/': return kind;
+            case 'b': return '\b';
+            case 'f': return '\f';
+            case 'n': return '\n';
+            case 'r': return '\r';
+            case 't': return '\t';
+            case 'u': break;
+            default: return std::nullopt;
+        }
+        unsigned code = 0;
+        if (at_ + 4 > text_.size()) return std::nullopt;
+        auto [stop, error] = std::from_chars(text_.data() + at_, text_.data() + at_ + 4, code, 16);
+        if (error != std::errc() || stop != text_.data() + at_ + 4 || code >= 0x80) return std::nullopt;
+        at_ += 4;
+        return static_cast<char>(code);
+    }
+
+    std::string_view text_;
+    std::size_t at_ = 0;
+};
+
+template <class T>
+int CompareSame(const DocumentValue& left, const DocumentValue& right) {
+    return Compare(std::get<T>(left), std::get<T>(right));
+}
+
+// Kinds in the order of Kind: boolean, number, timestamp, text.
+int ValueRank(const DocumentValue& value) {
+    if (std::holds_alternative<bool>(value)) return 1;
+    if (std::holds_alternative<std::int32_t>(value)) return 2;
+    if (std::holds_alternative<Timestamp>(value)) return 3;
+    return 4;
 }
 
 }  // namespace
@@ -172,6 +314,21 @@ int CompareStored(const DocumentJson* left, const DocumentJson* right) {
             break;
     }
     return 0;
+}
+
+std::optional<DocumentFields> ReadPlainFields(std::string_view json) {
+    return PlainReader(json).Fields();
+}
+
+int CompareValues(const DocumentValue* left, const DocumentValue* right) {
+    const int leftRank = left == nullptr ? 0 : ValueRank(*left), rightRank = right == nullptr ? 0 : ValueRank(*right);
+    if (leftRank != rightRank || leftRank == 0) return Compare(leftRank, rightRank);
+    switch (leftRank) {
+        case 1: return CompareSame<bool>(*left, *right);
+        case 2: return CompareSame<std::int32_t>(*left, *right);
+        case 3: return CompareSame<Timestamp>(*left, *right);
+        default: return CompareSame<std::string>(*left, *right);
+    }
 }
 
 bool StoredEquals(const DocumentJson* stored, const DocumentJson& wanted) {

@@ -33,6 +33,14 @@ std::optional<std::string> FieldsToJsonText(const DocumentFields& fields, std::s
 std::optional<DocumentValue> ValueFromJson(const DocumentJson& json);
 DocumentFields FieldsFromJson(const DocumentJson& object, std::vector<std::string>& problems);
 
+// The quick reader of stored documents: a flat object of ASCII texts, booleans, 32-bit integers and
+// times, exactly as the writer above makes them, read without building a JSON tree. nullopt for
+// anything else (non-ASCII text, other numbers, nesting, repeated names, damage); the JSON library
+// reads those. What it returns is exactly what is stored, so CompareValues orders it as
+// CompareStored orders the stored values.
+std::optional<DocumentFields> ReadPlainFields(std::string_view json);
+int CompareValues(const DocumentValue* left, const DocumentValue* right);
+
 // Order and equality of stored values (nullptr: the field is missing), as queries define them: missing,
 // boolean, number, timestamp, text; numbers by value, whatever their size.
 int CompareStored(const DocumentJson* left, const DocumentJson* right);

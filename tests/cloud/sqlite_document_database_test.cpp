@@ -195,8 +195,13 @@ TEST_F(SqliteDocumentDatabaseTest, StoredNumbersOfAnySizeReadAsSaturated32BitInt
               (DocumentFields{{"coins", std::int32_t{INT32_MAX}}, {"gems", std::int32_t{INT32_MIN}},
                               {"maxUses", std::int32_t{INT32_MAX}}, {"premium", std::int32_t{2}},
                               {"currentUses", std::int32_t{INT32_MIN}}}));
-    // Conditions look at what is stored: 5000000000 is not the 32-bit maximum.
-    EXPECT_EQ(store.Query({.collection = "gifts", .conditions = {{"coins", std::int32_t{INT32_MAX}}}}).Value().Count(), 0u);
+    // Conditions and order look at what is stored: 5000000000 is not the 32-bit maximum, and more.
+    ASSERT_TRUE(store.Set({"gifts", "MAX"}, {{"coins", std::int32_t{INT32_MAX}}}).Ok());
+    ASSERT_TRUE(store.Set({"gifts", "ONE"}, {{"coins", std::int32_t{1}}}).Ok());
+    EXPECT_EQ(Ids(store.Query({.collection = "gifts", .conditions = {{"coins", std::int32_t{INT32_MAX}}}}).Value()),
+              std::vector<std::string>{"MAX"});
+    EXPECT_EQ(Ids(store.Query({.collection = "gifts", .order = {{"coins", SortDirection::Descending}}}).Value()),
+              (std::vector<std::string>{"BIG", "MAX", "ONE"}));
 }
 
 TEST_F(SqliteDocumentDatabaseTest, HostileIdsCollectionsFieldsAndTextsAreKeptVerbatim) {

@@ -94,5 +94,33 @@ TEST(DocumentJsonTest, StoredValuesOrderByKindThenValue) {
     EXPECT_FALSE(StoredEquals(nullptr, zero));
 }
 
+TEST(DocumentJsonTest, TheQuickReaderReadsWhatTheWriterWritesAndLeavesTheRestToTheLibrary) {
+    const DocumentFields written{{"text", "a\0\"b\\/\n\x01"s}, {"number", std::int32_t{INT32_MIN}}, {"yes", true},
+                                 {"no", false}, {"when", At(2026, 12, 23, 1, 2, 3, 4)}, {"", ""s}};
+    std::string problem;
+    EXPECT_EQ(ReadPlainFields(*FieldsToJsonText(written, problem)), written);
+    EXPECT_EQ(ReadPlainFields(" { \"a\" : 1 , \"b\":\"x\" } "), (DocumentFields{{"a", std::int32_t{1}}, {"b", "x"s}}));
+    EXPECT_EQ(ReadPlainFields("{}"), DocumentFields{});
+    for (const char* other : {R"({"a": 5000000000})", R"({"a": 1.5})", R"({"a": 1e3})", R"({"a": -0})", R"({"a": 01})",
+                              R"({"a": null})", R"({"a": [1]})", R"({"a": {"b": 1}})", R"({"a": 1, "a": 2})",
+                              R"({"a": "\u00e9"})", "{\"a\": \"\xc3\xa9\"}", R"({"a": {"$time": "2026-12-23 10:00:00"}})",
+                              R"({"a": {"$time": "2026-12-23 10:00:00.000", "b": 1}})", R"({"a": 1} x)", R"({"a": 1)",
+                              R"({"a": "\q"})", R"([1])", ""}) {
+        EXPECT_FALSE(ReadPlainFields(other)) << other;
+    }
+}
+
+TEST(DocumentJsonTest, FieldValuesOrderAsTheStoredValuesTheyWereReadFrom) {
+    const std::vector<DocumentValue> ascending{false, true, std::int32_t{-3}, std::int32_t{7}, At(2026, 1, 1),
+                                               At(2026, 1, 1, 0, 0, 0, 1), ""s, "A"s, "a"s};
+    EXPECT_LT(CompareValues(nullptr, &ascending.front()), 0);
+    for (std::size_t i = 0; i + 1 < ascending.size(); ++i) {
+        const DocumentJson left = ValueToJson(ascending[i]), right = ValueToJson(ascending[i + 1]);
+        EXPECT_LT(CompareValues(&ascending[i], &ascending[i + 1]), 0) << i;
+        EXPECT_LT(CompareStored(&left, &right), 0) << i;
+        EXPECT_EQ(CompareValues(&ascending[i], &ascending[i]), 0) << i;
+    }
+}
+
 }  // namespace
 }  // namespace vortello
