@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
+#include <csignal>
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -179,6 +181,25 @@ void SyncDirectory(const fs::path& directory) {
 fs::path DirectoryOf(const fs::path& path) {
     return path.has_parent_path() ? path.parent_path() : fs::path(".");
 }
+
+constexpr std::string_view kBuildingMark = ".new-";
+
+fs::path BuildingName(const fs::path& file) {
+    static std::atomic<unsigned> counter{0};
+    return file.string() + std::string(kBuildingMark) + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+}
+
+// The process that was building "<file>.new-<pid>-<n>" (or its "-wal" and "-shm"); 0 for other names.
+pid_t Builder(const std::string& name, const std::string& fileName) {
+    const std::string prefix = fileName + std::string(kBuildingMark);
+    if (!name.starts_with(prefix)) return 0;
+    pid_t pid = 0;
+    auto [end, error] = std::from_chars(name.data() + prefix.size(), name.data() + name.size(), pid);
+    return error == std::errc() && end < name.data() + name.size() && *end == '-' ? pid : 0;
+}
+
+// A process killed while it built a new database leaves its unfinished files behind.
+void RemoveAbandonedBuilds(const fs::path& file, SqliteDocumentDatabase::Store& store);
 
 std::string RandomId(std::mt19937_64& random) {
     static constexpr std::string_view kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
@@ -367,6 +388,7 @@ std::optional<Failure> SqliteDocumentDatabase::Store::OpenFile() {
         }
         return Initialise();
     }
+    RemoveAbandonedBuilds(file_, *this);
     std::error_code error;
     fs::file_status status = fs::status(file_, error);
     if (status.type() == fs::file_type::not_found) {
@@ -467,8 +489,7 @@ std::optional<Failure> SqliteDocumentDatabase::Store::Initialise() {
 // Builds the database under a name of its own and links it into place only when complete; link,
 // unlike rename, never replaces a database another process made meanwhile.
 std::optional<Failure> SqliteDocumentDatabase::Store::CreateSeeded() {
-    static std::atomic<unsigned> counter{0};
-    const fs::path building = file_.string() + ".new-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+    const fs::path building = BuildingName(file_);
     std::error_code ignored;
     fs::create_directories(DirectoryOf(file_), ignored);
     fs::remove(building, ignored);
@@ -744,6 +765,23 @@ Status SqliteDocumentDatabase::Store::Commit(const ConditionalWrite& write) {
         return std::nullopt;
     });
 }
+
+namespace {
+
+void RemoveAbandonedBuilds(const fs::path& file, SqliteDocumentDatabase::Store& store) {
+    const std::string fileName = file.filename().string();
+    std::error_code error;
+    for (fs::directory_iterator it(DirectoryOf(file), error); !error && it != fs::directory_iterator(); it.increment(error)) {
+        const pid_t builder = Builder(it->path().filename().string(), fileName);
+        const bool abandoned = builder > 0 && builder != ::getpid() && ::kill(builder, 0) != 0 && errno == ESRCH;
+        std::error_code ignored;
+        if (abandoned && fs::remove(it->path(), ignored)) {
+            store.PostLog(LogLevel::Info, "App: Cloud: removed " + it->path().string() + ", left by a start that did not finish");
+        }
+    }
+}
+
+}  // namespace
 
 SqliteDocumentDatabase::SqliteDocumentDatabase(fs::path file, fs::path seed, MainLoop& mainLoop, Log& log)
     : mainLoop_(mainLoop), store_(std::make_unique<Store>(std::move(file), std::move(seed), mainLoop, log)) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -109,6 +111,22 @@ TEST(SqliteStoreOpening, ANewDatabaseStartsFromTheSeedAndAnOldOneIsNotSeededAgai
     store.Open(seed);
     EXPECT_FALSE(store.Get({"agreements1", "test"}).Value().exists);
     EXPECT_FALSE(store.database->Problem().has_value());
+}
+
+TEST(SqliteStoreOpening, WhatAKilledStartLeftWhileMakingTheDatabaseIsRemoved) {
+    CloudStore store;
+    const pid_t gone = ::fork();
+    if (gone == 0) std::_Exit(0);
+    ::waitpid(gone, nullptr, 0);
+    const std::string dead = store.File().string() + ".new-" + std::to_string(gone) + "-0";
+    const std::string alive = store.File().string() + ".new-" + std::to_string(::getppid()) + "-0";
+    for (const std::string& name : {dead, dead + "-wal", dead + "-shm", alive}) WriteBytes(name, "half made");
+    store.Open();
+    ASSERT_TRUE(store.Set({"users", "u1"}, {}).Ok());
+    EXPECT_FALSE(fs::exists(dead));
+    EXPECT_FALSE(fs::exists(dead + "-wal"));
+    EXPECT_FALSE(fs::exists(dead + "-shm"));
+    EXPECT_TRUE(fs::exists(alive)) << "a start still running keeps its files";
 }
 
 TEST(SqliteStoreOpening, WithoutAUsableSeedNoDatabaseIsMade) {
