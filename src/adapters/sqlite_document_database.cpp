@@ -5,11 +5,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <charconv>
-#include <csignal>
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <charconv>
+#include <csignal>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -54,7 +54,7 @@ CREATE INDEX documents_user ON documents (collection, json_extract(body, '$.user
 CREATE INDEX documents_ranking ON documents (collection, json_extract(body, '$.score') DESC,
     json_extract(body, '$.date'), id);
 PRAGMA user_version = 1;
-)";
+)";  // user_version: kFormatVersion
 
 struct IndexedField {
     std::string_view name;
@@ -410,6 +410,10 @@ std::optional<Failure> SqliteDocumentDatabase::Store::OpenExisting(const fs::pat
     }
     // Closing the last connection folds the log into the file; a damaged file must not get that.
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    // SQLite quietly opens a file it may not write for reading only; every save would then fail.
+    if (sqlite3_db_readonly(db_, "main") == 1) {
+        return Fail(FailureKind::Offline, path.string() + " cannot be written; it is left as it is");
+    }
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
     if (auto failure = Check(db_)) {
         failure->reason = path.string() + " " + failure->reason + "; it is left as it is";

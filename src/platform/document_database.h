@@ -64,7 +64,9 @@ struct ConditionalWrite {
 // - A completion gets a value, or a Failure: Offline (no database, or the connection is down),
 //   Refused (the request cannot be stored, e.g. text that is not UTF-8), Conflict (a condition of a
 //   conditional write no longer held), Corrupt (the stored data cannot be read) or Cancelled.
-// - A write is reported done only once it is durable; a failed operation changed nothing.
+// - A write is reported done only once it is durable. A write that failed changed nothing, except
+//   that an Offline answer of a remote database may leave it unknown whether the write landed; steps
+//   that must happen once (check and consume) use Commit, whose conditions make a repeat harmless.
 class DocumentDatabase {
 public:
     using GetDone = std::function<void(Result<DocumentSnapshot>)>;
