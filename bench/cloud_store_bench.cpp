@@ -189,9 +189,10 @@ void BM_CloudAdd(benchmark::State& state) {
                   "INSERT INTO documents (collection, id, body) VALUES (?1, ?2, ?3) ON CONFLICT (collection, id) DO NOTHING");
     std::string problem;
     const std::string body = *FieldsToJsonText(UserFields(0), problem);
-    int added = 0;
+    // Across repetitions too: an id used before would make the insert a no-op.
+    static int added = 0;
     Compare(state, 20,
-        [&](Bench&) {
+        [&insert, &body](Bench&) {
             insert.Blob(1, "users");
             insert.Blob(2, "direct" + std::to_string(added++));
             insert.Text(3, body);
