@@ -27,15 +27,24 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kUsers = 100'000;
 
-std::string PlayerId(int i) { return "player-" + std::to_string(i); }
-std::string DocumentId(int i) { return "doc" + std::to_string(i); }
+std::string PlayerId(int i) {
+    return "player-" + std::to_string(i);
+}
+std::string DocumentId(int i) {
+    return "doc" + std::to_string(i);
+}
 
 DocumentFields UserFields(int i) {
-    return {{"android", PlayerId(i)}, {"ios", std::string()}, {"facebook", std::string()},
-            {"appleId", std::string()}, {"user", "Pilot " + std::to_string(i)},
+    return {{"android", PlayerId(i)},
+            {"ios", std::string()},
+            {"facebook", std::string()},
+            {"appleId", std::string()},
+            {"user", "Pilot " + std::to_string(i)},
             {"save", std::string(300, static_cast<char>('A' + i % 26))},
-            {"date", MakeLocalTime(2026, 12, 1) + std::chrono::seconds(i)}, {"unity", std::string()},
-            {"firebaseToken", std::string(40, 't')}, {"refferedBy", std::string()}};
+            {"date", MakeLocalTime(2026, 12, 1) + std::chrono::seconds(i)},
+            {"unity", std::string()},
+            {"firebaseToken", std::string(40, 't')},
+            {"refferedBy", std::string()}};
 }
 
 // One database file with the users in it, a store on it and a bare connection beside it.
@@ -48,9 +57,11 @@ struct Bench {
     std::mt19937 random{7};
 
     Bench() {
-        store = std::make_unique<SqliteDocumentDatabase>(folder.Path() / "cloud.db", std::filesystem::path(), loop, log);
+        store = std::make_unique<SqliteDocumentDatabase>(folder.Path() / "cloud.db", std::filesystem::path(),
+                                                         loop, log);
         ConditionalWrite fill;
-        for (int i = 0; i < kUsers; ++i) fill.writes.push_back({DocumentWrite::Kind::Set, {"users", DocumentId(i)}, UserFields(i)});
+        for (int i = 0; i < kUsers; ++i)
+            fill.writes.push_back({DocumentWrite::Kind::Set, {"users", DocumentId(i)}, UserFields(i)});
         bool filled = false;
         store->Commit(std::move(fill), [&](Status done) { filled = done.Ok(); });
         Finish();
@@ -74,7 +85,9 @@ Bench& Shared() {
 
 // A prepared statement of the direct side, run once per call with fresh bindings.
 struct Direct {
-    Direct(sqlite3* db, const char* sql) { sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr); }
+    Direct(sqlite3* db, const char* sql) {
+        sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
+    }
     ~Direct() { sqlite3_finalize(statement); }
     // Steps to the end, copying every row's columns out as a caller would; returns the rows.
     int Run() {
@@ -82,7 +95,8 @@ struct Direct {
         while (sqlite3_step(statement) == SQLITE_ROW) {
             for (int column = 0; column < sqlite3_column_count(statement); ++column) {
                 const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement, column));
-                std::string copy(bytes == nullptr ? "" : bytes, static_cast<std::size_t>(sqlite3_column_bytes(statement, column)));
+                std::string copy(bytes == nullptr ? "" : bytes,
+                                 static_cast<std::size_t>(sqlite3_column_bytes(statement, column)));
                 benchmark::DoNotOptimize(copy);
             }
             ++rows;
@@ -124,7 +138,8 @@ void Compare(benchmark::State& state, int batch, DirectOne directOne, StoreOne s
 
 void BM_CloudGet(benchmark::State& state) {
     Direct get(Shared().direct, "SELECT body FROM documents WHERE collection = ?1 AND id = ?2");
-    Compare(state, 200,
+    Compare(
+        state, 200,
         [&](Bench& b) {
             get.Blob(1, "users");
             get.Blob(2, DocumentId(b.AnyUser()));
@@ -139,9 +154,11 @@ void BM_CloudGet(benchmark::State& state) {
 BENCHMARK(BM_CloudGet)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_CloudEqualityQuery(benchmark::State& state) {
-    Direct query(Shared().direct,
-                 "SELECT id, body FROM documents WHERE collection = ?1 AND json_extract(body, '$.android') = ?2");
-    Compare(state, 200,
+    Direct query(
+        Shared().direct,
+        "SELECT id, body FROM documents WHERE collection = ?1 AND json_extract(body, '$.android') = ?2");
+    Compare(
+        state, 200,
         [&](Bench& b) {
             query.Blob(1, "users");
             query.Text(2, PlayerId(b.AnyUser()));
@@ -158,8 +175,9 @@ BENCHMARK(BM_CloudEqualityQuery)->UseManualTime()->Unit(benchmark::kMicrosecond)
 
 // The fields a save merges into a player's record.
 DocumentFields SaveFields(int i) {
-    return {{"android", PlayerId(i)}, {"user", "Pilot " + std::to_string(i)}, {"save", std::string(300, 'S')},
-            {"date", MakeLocalTime(2026, 12, 23, 12)}, {"unity", std::string()}, {"firebaseToken", std::string(40, 't')}};
+    return {{"android", PlayerId(i)},        {"user", "Pilot " + std::to_string(i)},
+            {"save", std::string(300, 'S')}, {"date", MakeLocalTime(2026, 12, 23, 12)},
+            {"unity", std::string()},        {"firebaseToken", std::string(40, 't')}};
 }
 
 void BM_CloudMerge(benchmark::State& state) {
@@ -168,7 +186,8 @@ void BM_CloudMerge(benchmark::State& state) {
                  "ON CONFLICT (collection, id) DO UPDATE SET body = json_patch(body, excluded.body)");
     std::string problem;
     const std::string body = *FieldsToJsonText(SaveFields(0), problem);
-    Compare(state, 20,
+    Compare(
+        state, 20,
         [&](Bench& b) {
             merge.Blob(1, "users");
             merge.Blob(2, DocumentId(b.AnyUser()));
@@ -186,12 +205,14 @@ BENCHMARK(BM_CloudMerge)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_CloudAdd(benchmark::State& state) {
     Direct insert(Shared().direct,
-                  "INSERT INTO documents (collection, id, body) VALUES (?1, ?2, ?3) ON CONFLICT (collection, id) DO NOTHING");
+                  "INSERT INTO documents (collection, id, body) VALUES (?1, ?2, ?3) ON CONFLICT (collection, "
+                  "id) DO NOTHING");
     std::string problem;
     const std::string body = *FieldsToJsonText(UserFields(0), problem);
     // Across repetitions too: an id used before would make the insert a no-op.
     static int added = 0;
-    Compare(state, 20,
+    Compare(
+        state, 20,
         [&insert, &body](Bench&) {
             insert.Blob(1, "users");
             insert.Blob(2, "direct" + std::to_string(added++));

@@ -51,7 +51,6 @@ std::optional<Failure> FaultyDocumentDatabase::TakeFault(const std::vector<std::
     return std::nullopt;
 }
 
-
 // Wraps a completion so that it arrives the set number of frames late.
 template <class Answer, class Done>
 Done FaultyDocumentDatabase::Delayed(Done done) {
@@ -68,7 +67,8 @@ bool FaultyDocumentDatabase::Refuse(const std::vector<std::string>& collections,
     std::optional<Failure> failure = TakeFault(collections);
     if (!failure) return false;
     // One frame on the main loop, as any database answers, plus the delay.
-    Later(mainLoop_, delayFrames_ + 1, [done = std::move(done), failure = std::move(*failure)]() mutable { done(failure); });
+    Later(mainLoop_, delayFrames_ + 1,
+          [done = std::move(done), failure = std::move(*failure)]() mutable { done(failure); });
     return true;
 }
 

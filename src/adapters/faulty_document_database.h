@@ -18,7 +18,8 @@ namespace vortello {
 // answer still comes on the main loop in a later frame. Main thread only, like the database.
 class FaultyDocumentDatabase : public DocumentDatabase {
 public:
-    FaultyDocumentDatabase(DocumentDatabase& inner, MainLoop& mainLoop) : inner_(inner), mainLoop_(mainLoop) {}
+    FaultyDocumentDatabase(DocumentDatabase& inner, MainLoop& mainLoop)
+        : inner_(inner), mainLoop_(mainLoop) {}
 
     // The next `count` operations touching `collection` (any, when nullopt) fail with `kind`.
     void FailNext(int count, FailureKind kind, std::optional<std::string> collection = std::nullopt);

@@ -99,8 +99,8 @@ Failure FailureOf(sqlite3* db, int code, const std::string& doing) {
 class Statement {
 public:
     Statement(sqlite3* db, std::string_view sql) {
-        prepared_ = sqlite3_prepare_v3(db, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
-                                   &statement_, nullptr);
+        prepared_ = sqlite3_prepare_v3(db, sql.data(), static_cast<int>(sql.size()),
+                                       SQLITE_PREPARE_PERSISTENT, &statement_, nullptr);
     }
     ~Statement() { sqlite3_finalize(statement_); }
     Statement(const Statement&) = delete;
@@ -111,8 +111,8 @@ public:
 
     void Blob(int index, std::string_view bytes) {
         // A zero-length blob still binds as a blob (not NULL) with a non-null pointer.
-        sqlite3_bind_blob(statement_, index, bytes.empty() ? "" : bytes.data(), static_cast<int>(bytes.size()),
-                          SQLITE_STATIC);
+        sqlite3_bind_blob(statement_, index, bytes.empty() ? "" : bytes.data(),
+                          static_cast<int>(bytes.size()), SQLITE_STATIC);
     }
     void Text(int index, std::string_view text) {
         sqlite3_bind_text(statement_, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
@@ -123,7 +123,8 @@ public:
     int Step() { return sqlite3_step(statement_); }
     std::string_view Column(int index) const {
         const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement_, index));
-        return {bytes == nullptr ? "" : bytes, static_cast<std::size_t>(sqlite3_column_bytes(statement_, index))};
+        return {bytes == nullptr ? "" : bytes,
+                static_cast<std::size_t>(sqlite3_column_bytes(statement_, index))};
     }
     void Reset() {
         sqlite3_reset(statement_);
@@ -164,8 +165,8 @@ std::optional<std::string> ReadWholeFile(const fs::path& path, std::string& prob
 
 // A SQLite file starts with these 16 bytes; anything else in the file's place is not opened at all.
 bool HasSqliteHeader(const fs::path& path) {
-    static constexpr char kHeader[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f', 'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
-    char header[16] = {};
+    static constexpr char kHeader[] = "SQLite format 3";  // 16 bytes with the closing NUL
+    char header[sizeof kHeader] = {};
     std::ifstream in(path, std::ios::binary);
     return in.read(header, sizeof header) && std::memcmp(header, kHeader, sizeof header) == 0;
 }
@@ -186,7 +187,8 @@ constexpr std::string_view kBuildingMark = ".new-";
 
 fs::path BuildingName(const fs::path& file) {
     static std::atomic<unsigned> counter{0};
-    return file.string() + std::string(kBuildingMark) + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+    return file.string() + std::string(kBuildingMark) + std::to_string(::getpid()) + "-" +
+           std::to_string(counter++);
 }
 
 // The process that was building "<file>.new-<pid>-<n>" (or its "-wal" and "-shm"); 0 for other names.
@@ -202,7 +204,8 @@ pid_t Builder(const std::string& name, const std::string& fileName) {
 void RemoveAbandonedBuilds(const fs::path& file, SqliteDocumentDatabase::Store& store);
 
 std::string RandomId(std::mt19937_64& random) {
-    static constexpr std::string_view kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    static constexpr std::string_view kAlphabet =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     std::uniform_int_distribution<std::size_t> pick(0, kAlphabet.size() - 1);
     std::string id(20, ' ');
     for (char& c : id) c = kAlphabet[pick(random)];
@@ -235,7 +238,8 @@ bool FieldIs(const Stored& document, const std::string& field, const DocumentVal
 }
 
 int CompareField(const Stored& left, const Stored& right, const std::string& field) {
-    if (left.tree && right.tree) return CompareStored(FieldOf(*left.tree, field), FieldOf(*right.tree, field));
+    if (left.tree && right.tree)
+        return CompareStored(FieldOf(*left.tree, field), FieldOf(*right.tree, field));
     return CompareValues(FieldOf(left.fields, field), FieldOf(right.fields, field));
 }
 
@@ -249,7 +253,8 @@ int CompareDocuments(const Stored& left, const Stored& right, const std::vector<
 
 // Documents of both kinds in one result compare on their trees.
 void GiveEveryoneATree(std::vector<Stored>& documents) {
-    const bool mixed = std::any_of(documents.begin(), documents.end(), [](const Stored& d) { return d.tree.has_value(); });
+    const bool mixed =
+        std::any_of(documents.begin(), documents.end(), [](const Stored& d) { return d.tree.has_value(); });
     if (!mixed) return;
     for (Stored& document : documents) {
         if (document.tree) continue;
@@ -270,7 +275,8 @@ bool NarrowsInSql(const FieldEquals& condition) {
 }
 
 bool OrdersInSql(const std::vector<SortKey>& order) {
-    return std::all_of(order.begin(), order.end(), [](const SortKey& key) { return FindIndexed(key.field) != nullptr; });
+    return std::all_of(order.begin(), order.end(),
+                       [](const SortKey& key) { return FindIndexed(key.field) != nullptr; });
 }
 
 // The statement text is made only of the constants above, chosen by the query's shape.
@@ -310,7 +316,10 @@ void BindConditionValue(Statement& statement, int index, const DocumentValue& va
 class SqliteDocumentDatabase::Store {
 public:
     Store(fs::path file, fs::path seed, MainLoop& mainLoop, Log& log)
-        : file_(std::move(file)), seed_(std::move(seed)), mainLoop_(mainLoop), log_(log),
+        : file_(std::move(file)),
+          seed_(std::move(seed)),
+          mainLoop_(mainLoop),
+          log_(log),
           random_(std::random_device{}()) {}
     ~Store() { Close(); }
 
@@ -347,7 +356,6 @@ private:
     std::optional<Failure> WriteMerge(const DocumentPath& path, const DocumentFields& fields);
     std::optional<Failure> WriteDelete(const DocumentPath& path);
     std::optional<Failure> Apply(const DocumentWrite& write);
-    // The stored body, nullopt in `body` when the document is missing.
     std::optional<Failure> Read(const DocumentPath& path, std::optional<Stored>& document);
     std::optional<Failure> Parse(const DocumentPath& path, std::string_view body, Stored& document);
     std::optional<Failure> Holds(const WriteCondition& condition);
@@ -383,7 +391,8 @@ void SqliteDocumentDatabase::Store::Unavailable(Failure failure) {
 
 std::optional<Failure> SqliteDocumentDatabase::Store::OpenFile() {
     if (file_ == kMemory) {
-        if (sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        if (sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+            SQLITE_OK) {
             return Error(SQLITE_CANTOPEN, "cannot open a database in memory");
         }
         return Initialise();
@@ -454,13 +463,15 @@ std::optional<Failure> SqliteDocumentDatabase::Store::Check(sqlite3* db) {
         if (Failure* failure = std::get_if<Failure>(&answer)) return *failure;
         const std::string& text = std::get<std::string>(answer);
         if (text != check.answer) {
-            return Fail(FailureKind::Corrupt, std::string(check.otherwise) + " (" + check.pragma + ": " + text + ")");
+            return Fail(FailureKind::Corrupt,
+                        std::string(check.otherwise) + " (" + check.pragma + ": " + text + ")");
         }
     }
     return std::nullopt;
 }
 
-std::optional<Failure> SqliteDocumentDatabase::Store::Exec(sqlite3* db, const char* sql, const std::string& doing) {
+std::optional<Failure> SqliteDocumentDatabase::Store::Exec(sqlite3* db, const char* sql,
+                                                           const std::string& doing) {
     char* message = nullptr;
     int code = sqlite3_exec(db, sql, nullptr, nullptr, &message);
     if (code == SQLITE_OK) return std::nullopt;
@@ -480,7 +491,8 @@ std::optional<Failure> SqliteDocumentDatabase::Store::Initialise() {
         std::optional<std::string> text = ReadWholeFile(seed_, problem);
         if (!text) return Fail(FailureKind::Offline, "no new database without its seed: " + problem);
         std::optional<std::vector<SeedDocument>> documents = ParseSeed(*text, problem);
-        if (!documents) return Fail(FailureKind::Corrupt, "the seed " + seed_.string() + " is unusable: " + problem);
+        if (!documents)
+            return Fail(FailureKind::Corrupt, "the seed " + seed_.string() + " is unusable: " + problem);
         for (const SeedDocument& document : *documents) {
             if (auto failure = WriteSet(document.path, document.fields)) {
                 return Fail(failure->kind, "cannot seed the new database: " + failure->reason);
@@ -498,10 +510,13 @@ std::optional<Failure> SqliteDocumentDatabase::Store::CreateSeeded() {
     fs::create_directories(DirectoryOf(file_), ignored);
     fs::remove(building, ignored);
     std::optional<Failure> failure;
-    if (sqlite3_open_v2(building.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-        failure = Fail(FailureKind::Offline, "cannot create " + building.string() + ": " + sqlite3_errmsg(db_));
+    if (sqlite3_open_v2(building.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+        SQLITE_OK) {
+        failure =
+            Fail(FailureKind::Offline, "cannot create " + building.string() + ": " + sqlite3_errmsg(db_));
     } else {
-        failure = Exec(db_, "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL", "cannot set up " + building.string());
+        failure = Exec(db_, "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL",
+                       "cannot set up " + building.string());
         if (!failure) failure = Initialise();
     }
     Close();
@@ -514,14 +529,17 @@ std::optional<Failure> SqliteDocumentDatabase::Store::CreateSeeded() {
 }
 
 std::optional<Failure> SqliteDocumentDatabase::Store::Prepare() {
-    select_ = std::make_unique<Statement>(db_, "SELECT body FROM documents WHERE collection = ?1 AND id = ?2");
+    select_ =
+        std::make_unique<Statement>(db_, "SELECT body FROM documents WHERE collection = ?1 AND id = ?2");
     upsert_ = std::make_unique<Statement>(db_,
-        "INSERT INTO documents (collection, id, body) VALUES (?1, ?2, ?3) "
-        "ON CONFLICT (collection, id) DO UPDATE SET body = excluded.body");
+                                          "INSERT INTO documents (collection, id, body) VALUES (?1, ?2, ?3) "
+                                          "ON CONFLICT (collection, id) DO UPDATE SET body = excluded.body");
     insert_ = std::make_unique<Statement>(db_,
-        "INSERT INTO documents (collection, id, body) VALUES (?1, ?2, ?3) ON CONFLICT (collection, id) DO NOTHING");
+                                          "INSERT INTO documents (collection, id, body) VALUES (?1, ?2, ?3) "
+                                          "ON CONFLICT (collection, id) DO NOTHING");
     // Merge patch: the given fields replace theirs, the rest stay.
-    merge_ = std::make_unique<Statement>(db_,
+    merge_ = std::make_unique<Statement>(
+        db_,
         "INSERT INTO documents (collection, id, body) VALUES (?1, ?2, ?3) "
         "ON CONFLICT (collection, id) DO UPDATE SET body = json_patch(body, excluded.body)");
     delete_ = std::make_unique<Statement>(db_, "DELETE FROM documents WHERE collection = ?1 AND id = ?2");
@@ -531,7 +549,8 @@ std::optional<Failure> SqliteDocumentDatabase::Store::Prepare() {
     rollback_ = std::make_unique<Statement>(db_, "ROLLBACK");
     for (Statement* statement : {select_.get(), upsert_.get(), insert_.get(), merge_.get(), delete_.get(),
                                  begin_.get(), commit_.get(), rollback_.get()}) {
-        if (!statement->Prepared()) return Error(statement->PrepareCode(), "cannot prepare the cloud statements");
+        if (!statement->Prepared())
+            return Error(statement->PrepareCode(), "cannot prepare the cloud statements");
     }
     return std::nullopt;
 }
@@ -548,7 +567,8 @@ DocumentFields SqliteDocumentDatabase::Store::Decode(const DocumentPath& path, c
     std::vector<std::string> problems;
     DocumentFields fields = FieldsFromJson(body, problems);
     for (const std::string& problem : problems) {
-        PostLog(LogLevel::Warning, "App: Cloud: document " + PathText(path) + ": " + problem + "; it is skipped");
+        PostLog(LogLevel::Warning,
+                "App: Cloud: document " + PathText(path) + ": " + problem + "; it is skipped");
     }
     return fields;
 }
@@ -570,7 +590,8 @@ std::optional<Failure> SqliteDocumentDatabase::Store::Parse(const DocumentPath& 
 }
 
 // The stored document, nullopt in `document` when there is none.
-std::optional<Failure> SqliteDocumentDatabase::Store::Read(const DocumentPath& path, std::optional<Stored>& document) {
+std::optional<Failure> SqliteDocumentDatabase::Store::Read(const DocumentPath& path,
+                                                           std::optional<Stored>& document) {
     Use select(*select_);
     select->Blob(1, path.collection);
     select->Blob(2, path.id);
@@ -590,7 +611,8 @@ Result<DocumentSnapshot> SqliteDocumentDatabase::Store::Get(const DocumentPath& 
     return snapshot;
 }
 
-std::optional<Failure> SqliteDocumentDatabase::Store::WriteSet(const DocumentPath& path, const DocumentFields& fields) {
+std::optional<Failure> SqliteDocumentDatabase::Store::WriteSet(const DocumentPath& path,
+                                                               const DocumentFields& fields) {
     std::string problem;
     std::optional<std::string> text = FieldsToJsonText(fields, problem);
     if (!text) return Fail(FailureKind::Refused, "cannot store " + PathText(path) + ": " + problem);
@@ -644,7 +666,8 @@ Status SqliteDocumentDatabase::Store::Delete(const DocumentPath& path) {
     return Done{};
 }
 
-Result<std::string> SqliteDocumentDatabase::Store::Add(const std::string& collection, const DocumentFields& fields) {
+Result<std::string> SqliteDocumentDatabase::Store::Add(const std::string& collection,
+                                                       const DocumentFields& fields) {
     if (problem_) return *problem_;
     std::string problem;
     std::optional<std::string> text = FieldsToJsonText(fields, problem);
@@ -683,12 +706,13 @@ Result<QueryResult> SqliteDocumentDatabase::Store::Query(const DocumentQuery& qu
         int code;
         while ((code = use->Step()) == SQLITE_ROW) {
             Stored document;
-            if (auto failure = Parse({query.collection, std::string(use->Column(0))}, use->Column(1), document)) {
+            if (auto failure =
+                    Parse({query.collection, std::string(use->Column(0))}, use->Column(1), document)) {
                 return *failure;
             }
-            const bool meets = std::all_of(query.conditions.begin(), query.conditions.end(), [&](const FieldEquals& c) {
-                return FieldIs(document, c.field, c.value);
-            });
+            const bool meets =
+                std::all_of(query.conditions.begin(), query.conditions.end(),
+                            [&](const FieldEquals& c) { return FieldIs(document, c.field, c.value); });
             if (meets) documents.push_back(std::move(document));
         }
         if (code != SQLITE_DONE) return Error(code, "cannot query \"" + query.collection + "\"");
@@ -703,7 +727,8 @@ Result<QueryResult> SqliteDocumentDatabase::Store::Query(const DocumentQuery& qu
     }
     QueryResult result;
     result.documents.reserve(documents.size());
-    for (Stored& document : documents) result.documents.push_back({std::move(document.id), std::move(document.fields)});
+    for (Stored& document : documents)
+        result.documents.push_back({std::move(document.id), std::move(document.fields)});
     return result;
 }
 
@@ -720,7 +745,8 @@ std::optional<Failure> SqliteDocumentDatabase::Store::Holds(const WriteCondition
             break;
         case WriteCondition::Kind::FieldEquals:
             if (!body || !FieldIs(*body, condition.field, condition.value)) {
-                return Fail(FailureKind::Conflict, where + " \"" + condition.field + "\" no longer holds the value expected");
+                return Fail(FailureKind::Conflict,
+                            where + " \"" + condition.field + "\" no longer holds the value expected");
             }
             break;
     }
@@ -775,12 +801,15 @@ namespace {
 void RemoveAbandonedBuilds(const fs::path& file, SqliteDocumentDatabase::Store& store) {
     const std::string fileName = file.filename().string();
     std::error_code error;
-    for (fs::directory_iterator it(DirectoryOf(file), error); !error && it != fs::directory_iterator(); it.increment(error)) {
+    for (fs::directory_iterator it(DirectoryOf(file), error); !error && it != fs::directory_iterator();
+         it.increment(error)) {
         const pid_t builder = Builder(it->path().filename().string(), fileName);
-        const bool abandoned = builder > 0 && builder != ::getpid() && ::kill(builder, 0) != 0 && errno == ESRCH;
+        const bool abandoned =
+            builder > 0 && builder != ::getpid() && ::kill(builder, 0) != 0 && errno == ESRCH;
         std::error_code ignored;
         if (abandoned && fs::remove(it->path(), ignored)) {
-            store.PostLog(LogLevel::Info, "App: Cloud: removed " + it->path().string() + ", left by a start that did not finish");
+            store.PostLog(LogLevel::Info, "App: Cloud: removed " + it->path().string() +
+                                              ", left by a start that did not finish");
         }
     }
 }
@@ -841,7 +870,8 @@ namespace {
 // Hands a worker's answer to the main loop.
 template <class Answer, class Done>
 void PostAnswer(MainLoop& mainLoop, Done& done, Answer answer) {
-    mainLoop.Post([done = std::move(done), answer = std::move(answer)]() mutable { done(std::move(answer)); });
+    mainLoop.Post(
+        [done = std::move(done), answer = std::move(answer)]() mutable { done(std::move(answer)); });
 }
 
 }  // namespace
@@ -853,20 +883,18 @@ void SqliteDocumentDatabase::Get(DocumentPath path, GetDone done) {
 }
 
 void SqliteDocumentDatabase::Set(DocumentPath path, DocumentFields fields, WriteDone done) {
-    Enqueue([this, path = std::move(path), fields = std::move(fields), done = std::move(done)](Store& store) mutable {
-        PostAnswer(mainLoop_, done, store.Set(path, fields));
-    });
+    Enqueue([this, path = std::move(path), fields = std::move(fields), done = std::move(done)](
+                Store& store) mutable { PostAnswer(mainLoop_, done, store.Set(path, fields)); });
 }
 
 void SqliteDocumentDatabase::Merge(DocumentPath path, DocumentFields fields, WriteDone done) {
-    Enqueue([this, path = std::move(path), fields = std::move(fields), done = std::move(done)](Store& store) mutable {
-        PostAnswer(mainLoop_, done, store.Merge(path, fields));
-    });
+    Enqueue([this, path = std::move(path), fields = std::move(fields), done = std::move(done)](
+                Store& store) mutable { PostAnswer(mainLoop_, done, store.Merge(path, fields)); });
 }
 
 void SqliteDocumentDatabase::Add(std::string collection, DocumentFields fields, AddDone done) {
-    Enqueue([this, collection = std::move(collection), fields = std::move(fields),
-             done = std::move(done)](Store& store) mutable { PostAnswer(mainLoop_, done, store.Add(collection, fields)); });
+    Enqueue([this, collection = std::move(collection), fields = std::move(fields), done = std::move(done)](
+                Store& store) mutable { PostAnswer(mainLoop_, done, store.Add(collection, fields)); });
 }
 
 void SqliteDocumentDatabase::Delete(DocumentPath path, WriteDone done) {

@@ -32,7 +32,7 @@ struct Document {
 };
 
 // Stored numbers of any size read as 32-bit integers: out-of-range values saturate, fractions are
-// cut toward zero, and a value that is not a number at all reads as 0.
+// cut toward zero, and NaN reads as 0.
 std::int32_t SaturatedInt32(std::int64_t stored);
 std::int32_t SaturatedInt32(std::uint64_t stored);
 std::int32_t SaturatedInt32(double stored);

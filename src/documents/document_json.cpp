@@ -83,7 +83,6 @@ std::optional<DocumentFields> SeedFields(const DocumentJson& object, const std::
     return fields;
 }
 
-
 // Reads the flat objects FieldsToJsonText writes, one character at a time, without a JSON tree.
 class PlainReader {
 public:
@@ -105,7 +104,9 @@ public:
 
 private:
     void Blanks() {
-        while (at_ < text_.size() && (text_[at_] == ' ' || text_[at_] == '\n' || text_[at_] == '\t' || text_[at_] == '\r')) ++at_;
+        while (at_ < text_.size() &&
+               (text_[at_] == ' ' || text_[at_] == '\n' || text_[at_] == '\t' || text_[at_] == '\r'))
+            ++at_;
     }
     bool Take(char wanted) {
         Blanks();
@@ -160,7 +161,8 @@ private:
         // writer's; the JSON library reads those.
         if (stop < end && (*stop == '.' || *stop == 'e' || *stop == 'E')) return std::nullopt;
         const std::string_view digits(begin, static_cast<std::size_t>(stop - begin));
-        if (digits == "-0" || (digits.size() > 1 && digits[digits[0] == '-' ? 1 : 0] == '0')) return std::nullopt;
+        if (digits == "-0" || (digits.size() > 1 && digits[digits[0] == '-' ? 1 : 0] == '0'))
+            return std::nullopt;
         at_ += digits.size();
         return DocumentValue(number);
     }
@@ -190,14 +192,24 @@ private:
         if (at_ >= text_.size()) return std::nullopt;
         const char kind = text_[at_++];
         switch (kind) {
-            case '"': case '\\': case '/': return kind;
-            case 'b': return '\b';
-            case 'f': return '\f';
-            case 'n': return '\n';
-            case 'r': return '\r';
-            case 't': return '\t';
-            case 'u': break;
-            default: return std::nullopt;
+            case '"':
+            case '\\':
+            case '/':
+                return kind;
+            case 'b':
+                return '\b';
+            case 'f':
+                return '\f';
+            case 'n':
+                return '\n';
+            case 'r':
+                return '\r';
+            case 't':
+                return '\t';
+            case 'u':
+                break;
+            default:
+                return std::nullopt;
         }
         unsigned code = 0;
         if (at_ + 4 > text_.size()) return std::nullopt;
@@ -240,7 +252,8 @@ std::string FormatTimestamp(Timestamp time) {
 
 std::optional<Timestamp> ParseTimestamp(std::string_view text) {
     if ((text.size() != 19 && text.size() != 23) || !SeparatorsAt(text)) return std::nullopt;
-    const int yearNumber = Digits(text, 0, 4), monthNumber = Digits(text, 5, 2), dayNumber = Digits(text, 8, 2);
+    const int yearNumber = Digits(text, 0, 4), monthNumber = Digits(text, 5, 2),
+              dayNumber = Digits(text, 8, 2);
     const int hour = Digits(text, 11, 2), minute = Digits(text, 14, 2), second = Digits(text, 17, 2);
     const int millisecond = text.size() == 23 ? Digits(text, 20, 3) : 0;
     const year_month_day date{year(yearNumber), month(static_cast<unsigned>(monthNumber)),
@@ -289,8 +302,9 @@ DocumentFields FieldsFromJson(const DocumentJson& object, std::vector<std::strin
         if (auto value = ValueFromJson(json)) {
             fields.emplace(name, std::move(*value));
         } else {
-            problems.push_back("field \"" + name + "\" holds " + json.dump(-1, ' ', false,
-                               DocumentJson::error_handler_t::replace) + ", which is no document value");
+            problems.push_back("field \"" + name + "\" holds " +
+                               json.dump(-1, ' ', false, DocumentJson::error_handler_t::replace) +
+                               ", which is no document value");
         }
     }
     return fields;
@@ -321,13 +335,18 @@ std::optional<DocumentFields> ReadPlainFields(std::string_view json) {
 }
 
 int CompareValues(const DocumentValue* left, const DocumentValue* right) {
-    const int leftRank = left == nullptr ? 0 : ValueRank(*left), rightRank = right == nullptr ? 0 : ValueRank(*right);
+    const int leftRank = left == nullptr ? 0 : ValueRank(*left),
+              rightRank = right == nullptr ? 0 : ValueRank(*right);
     if (leftRank != rightRank || leftRank == 0) return Compare(leftRank, rightRank);
     switch (leftRank) {
-        case 1: return CompareSame<bool>(*left, *right);
-        case 2: return CompareSame<std::int32_t>(*left, *right);
-        case 3: return CompareSame<Timestamp>(*left, *right);
-        default: return CompareSame<std::string>(*left, *right);
+        case 1:
+            return CompareSame<bool>(*left, *right);
+        case 2:
+            return CompareSame<std::int32_t>(*left, *right);
+        case 3:
+            return CompareSame<Timestamp>(*left, *right);
+        default:
+            return CompareSame<std::string>(*left, *right);
     }
 }
 

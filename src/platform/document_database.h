@@ -2,8 +2,8 @@
 
 #include <cstddef>
 #include <functional>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "documents/document.h"
@@ -31,8 +31,12 @@ struct WriteCondition {
     std::string field;    // FieldEquals only
     DocumentValue value;  // FieldEquals only: the stored value, of this type
 
-    static WriteCondition DocumentExists(DocumentPath path) { return {Kind::Exists, std::move(path), {}, {}}; }
-    static WriteCondition DocumentMissing(DocumentPath path) { return {Kind::Missing, std::move(path), {}, {}}; }
+    static WriteCondition DocumentExists(DocumentPath path) {
+        return {Kind::Exists, std::move(path), {}, {}};
+    }
+    static WriteCondition DocumentMissing(DocumentPath path) {
+        return {Kind::Missing, std::move(path), {}, {}};
+    }
     static WriteCondition FieldIs(DocumentPath path, std::string field, DocumentValue value) {
         return {Kind::FieldEquals, std::move(path), std::move(field), std::move(value)};
     }

@@ -29,7 +29,8 @@ std::vector<std::string> Split(const std::string& text, char separator) {
 std::optional<year_month_day> Day(const std::string& text) {
     std::vector<std::string> parts = Split(text, '.');
     if (parts.size() != 3 || parts[2].size() != 4) return std::nullopt;
-    const year_month_day date{year(std::atoi(parts[2].c_str())), month(static_cast<unsigned>(std::atoi(parts[1].c_str()))),
+    const year_month_day date{year(std::atoi(parts[2].c_str())),
+                              month(static_cast<unsigned>(std::atoi(parts[1].c_str()))),
                               day(static_cast<unsigned>(std::atoi(parts[0].c_str())))};
     return date.ok() ? std::optional(date) : std::nullopt;
 }
@@ -54,18 +55,21 @@ TEST(CloudSeed, HoldsTheGameVariablesRecordAndTheSeasonMarker) {
     const std::vector<std::string> fields = Split(save, '|');
     ASSERT_GE(fields.size(), 19u);
     ASSERT_LE(fields.size(), 20u);
-    const std::vector<std::string> names = Split(fields[0], ','), starts = Split(fields[1], ','), ends = Split(fields[2], ',');
+    const std::vector<std::string> names = Split(fields[0], ','), starts = Split(fields[1], ','),
+                                   ends = Split(fields[2], ',');
     ASSERT_EQ(starts.size(), names.size());
     ASSERT_EQ(ends.size(), names.size());
     const year_month_day today = year(2026) / December / 23;
     int running = 0;
     for (std::size_t season = 0; season < names.size(); ++season) {
         ASSERT_TRUE(Day(starts[season]) && Day(ends[season])) << starts[season] << " " << ends[season];
-        const bool current = sys_days(*Day(starts[season])) <= sys_days(today) && sys_days(today) <= sys_days(*Day(ends[season]));
+        const bool current = sys_days(*Day(starts[season])) <= sys_days(today) &&
+                             sys_days(today) <= sys_days(*Day(ends[season]));
         if (season > 0 && current) running = static_cast<int>(season);
     }
     EXPECT_GT(running, 0) << "no season runs on 23.12.2026";
-    for (std::size_t integer : {3, 4, 7, 8, 12, 13, 14, 15, 18}) EXPECT_TRUE(IsInteger(fields[integer])) << integer;
+    for (std::size_t integer : {3, 4, 7, 8, 12, 13, 14, 15, 18})
+        EXPECT_TRUE(IsInteger(fields[integer])) << integer;
     EXPECT_GT(std::atoi(fields[3].c_str()), 0) << "shop season";
     EXPECT_EQ(fields[7], "1") << "first ad network";
     EXPECT_EQ(fields[8], "1") << "second ad network";

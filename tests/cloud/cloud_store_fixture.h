@@ -56,23 +56,27 @@ struct CloudStore {
     }
 
     Result<DocumentSnapshot> Get(const DocumentPath& path) {
-        return Finish<Result<DocumentSnapshot>>(*database, [&](DocumentDatabase& db, auto done) { db.Get(path, done); });
+        return Finish<Result<DocumentSnapshot>>(*database,
+                                                [&](DocumentDatabase& db, auto done) { db.Get(path, done); });
     }
     Status Set(const DocumentPath& path, const DocumentFields& fields) {
-        return Finish<Status>(*database, [&](DocumentDatabase& db, auto done) { db.Set(path, fields, done); });
+        return Finish<Status>(*database,
+                              [&](DocumentDatabase& db, auto done) { db.Set(path, fields, done); });
     }
     Status Merge(const DocumentPath& path, const DocumentFields& fields) {
-        return Finish<Status>(*database, [&](DocumentDatabase& db, auto done) { db.Merge(path, fields, done); });
+        return Finish<Status>(*database,
+                              [&](DocumentDatabase& db, auto done) { db.Merge(path, fields, done); });
     }
     Result<std::string> Add(const std::string& collection, const DocumentFields& fields) {
-        return Finish<Result<std::string>>(*database,
-                                           [&](DocumentDatabase& db, auto done) { db.Add(collection, fields, done); });
+        return Finish<Result<std::string>>(
+            *database, [&](DocumentDatabase& db, auto done) { db.Add(collection, fields, done); });
     }
     Status Delete(const DocumentPath& path) {
         return Finish<Status>(*database, [&](DocumentDatabase& db, auto done) { db.Delete(path, done); });
     }
     Result<QueryResult> Query(const DocumentQuery& query) {
-        return Finish<Result<QueryResult>>(*database, [&](DocumentDatabase& db, auto done) { db.Query(query, done); });
+        return Finish<Result<QueryResult>>(*database,
+                                           [&](DocumentDatabase& db, auto done) { db.Query(query, done); });
     }
     Status Commit(const ConditionalWrite& write) {
         return Finish<Status>(*database, [&](DocumentDatabase& db, auto done) { db.Commit(write, done); });

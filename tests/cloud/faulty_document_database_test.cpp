@@ -34,7 +34,8 @@ protected:
 
     std::optional<Status> Write(const std::string& collection) {
         std::optional<Status> answer;
-        faulty.Merge({collection, "CODE"}, {{"currentUses", std::int32_t{1}}}, [&](Status done) { answer = done; });
+        faulty.Merge({collection, "CODE"}, {{"currentUses", std::int32_t{1}}},
+                     [&](Status done) { answer = done; });
         EXPECT_EQ(FramesUntil(answer), 1);
         return answer;
     }
@@ -44,8 +45,8 @@ protected:
 };
 
 TEST_F(FaultyDocumentDatabaseTest, FailsTheNextOperationsWithTheKindGivenAndChangesNothing) {
-    for (FailureKind kind : {FailureKind::Offline, FailureKind::Refused, FailureKind::Conflict, FailureKind::Corrupt,
-                             FailureKind::Cancelled}) {
+    for (FailureKind kind : {FailureKind::Offline, FailureKind::Refused, FailureKind::Conflict,
+                             FailureKind::Corrupt, FailureKind::Cancelled}) {
         faulty.FailNext(2, kind);
         for (int i = 0; i < 2; ++i) {
             std::optional<Status> answer = Write("gifts");
@@ -67,9 +68,10 @@ TEST_F(FaultyDocumentDatabaseTest, CancelsOnlyOperationsOnTheCollectionNamed) {
     EXPECT_TRUE(query->Ok());
 
     std::optional<Status> commit;
-    faulty.Commit({.conditions = {WriteCondition::DocumentMissing({"giftsUses", "CODE_p1"})},
-                   .writes = {{DocumentWrite::Kind::Merge, {"gifts", "CODE"}, {{"currentUses", std::int32_t{1}}}}}},
-                  [&](Status done) { commit = done; });
+    faulty.Commit(
+        {.conditions = {WriteCondition::DocumentMissing({"giftsUses", "CODE_p1"})},
+         .writes = {{DocumentWrite::Kind::Merge, {"gifts", "CODE"}, {{"currentUses", std::int32_t{1}}}}}},
+        [&](Status done) { commit = done; });
     EXPECT_EQ(FramesUntil(commit), 1);
     ASSERT_FALSE(commit->Ok());
     EXPECT_EQ(commit->Error().kind, FailureKind::Cancelled);

@@ -48,8 +48,9 @@ protected:
 
 TEST_F(SqliteDocumentDatabaseTest, SetStoresEveryValueTypeAndGetReadsItBackExactly) {
     const Timestamp when = MakeLocalTime(2026, 12, 23, 18, 30, 5) + std::chrono::milliseconds(123);
-    const DocumentFields fields{{"user", "Ada"s}, {"score", std::int32_t{-42}}, {"blocked", true}, {"date", when},
-                                {"max", std::int32_t{INT32_MAX}}, {"min", std::int32_t{INT32_MIN}}};
+    const DocumentFields fields{
+        {"user", "Ada"s}, {"score", std::int32_t{-42}},     {"blocked", true},
+        {"date", when},   {"max", std::int32_t{INT32_MAX}}, {"min", std::int32_t{INT32_MIN}}};
     ASSERT_TRUE(store.Set({"users", "u1"}, fields).Ok());
 
     Result<DocumentSnapshot> got = store.Get({"users", "u1"});
@@ -67,7 +68,8 @@ TEST_F(SqliteDocumentDatabaseTest, AMissingDocumentReadsAsNotExistingWithItsId) 
 }
 
 TEST_F(SqliteDocumentDatabaseTest, SetReplacesTheWholeDocument) {
-    ASSERT_TRUE(store.Set({"subscriptions", "d1"}, {{"startDate", "01.12.2026 10:00:00"s}, {"manual", true}}).Ok());
+    ASSERT_TRUE(
+        store.Set({"subscriptions", "d1"}, {{"startDate", "01.12.2026 10:00:00"s}, {"manual", true}}).Ok());
     ASSERT_TRUE(store.Set({"subscriptions", "d1"}, {{"endDate", "31.12.2026 10:00:00"s}}).Ok());
     EXPECT_EQ(store.Fields({"subscriptions", "d1"}), (DocumentFields{{"endDate", "31.12.2026 10:00:00"s}}));
 }
@@ -124,7 +126,10 @@ TEST_F(SqliteDocumentDatabaseTest, AnOperationStartedInACompletionIsAnsweredInAL
 TEST_F(SqliteDocumentDatabaseTest, RankingsComeByScoreDescendingThenDateAscending) {
     const Timestamp day = MakeLocalTime(2026, 12, 1);
     auto score = [&](const std::string& id, std::int32_t points, int hour) {
-        ASSERT_TRUE(store.Set({"scores0", id}, {{"user", id}, {"score", points}, {"date", day + std::chrono::hours(hour)}}).Ok());
+        ASSERT_TRUE(store
+                        .Set({"scores0", id},
+                             {{"user", id}, {"score", points}, {"date", day + std::chrono::hours(hour)}})
+                        .Ok());
     };
     score("late", 50, 9);
     score("low", 7, 1);
@@ -133,8 +138,9 @@ TEST_F(SqliteDocumentDatabaseTest, RankingsComeByScoreDescendingThenDateAscendin
     score("same", 50, 3);  // full ties go by id
     ASSERT_TRUE(store.Set({"scores1", "other"}, {{"score", std::int32_t{1000}}}).Ok());
 
-    Result<QueryResult> ranking = store.Query(
-        {.collection = "scores0", .order = {{"score", SortDirection::Descending}, {"date", SortDirection::Ascending}}});
+    Result<QueryResult> ranking =
+        store.Query({.collection = "scores0",
+                     .order = {{"score", SortDirection::Descending}, {"date", SortDirection::Ascending}}});
     ASSERT_TRUE(ranking.Ok());
     EXPECT_EQ(Ids(ranking.Value()), (std::vector<std::string>{"top", "early", "same", "late", "low"}));
     EXPECT_EQ(ranking.Value().Count(), 5u);
@@ -142,14 +148,18 @@ TEST_F(SqliteDocumentDatabaseTest, RankingsComeByScoreDescendingThenDateAscendin
 
 TEST_F(SqliteDocumentDatabaseTest, PresentsOfOnePlayerComeUnusedInTheTextOrderOfTheirDates) {
     auto present = [&](const std::string& id, const std::string& user, bool used, const std::string& date) {
-        ASSERT_TRUE(store.Set({"presents", id}, {{"user", user}, {"used", used}, {"date", date}, {"coins", std::int32_t{5}}}).Ok());
+        ASSERT_TRUE(store
+                        .Set({"presents", id},
+                             {{"user", user}, {"used", used}, {"date", date}, {"coins", std::int32_t{5}}})
+                        .Ok());
     };
     present("dec", "p1", false, "15.12.2026 08:00:00");
     present("jan", "p1", false, "02.01.2027 08:00:00");  // a later month, but "02" sorts first
     present("used", "p1", true, "01.12.2026 08:00:00");
     present("other", "p2", false, "01.12.2026 08:00:00");
     present("zero", "p1", false, "20.12.2026 08:00:00");
-    ASSERT_TRUE(store.Set({"presents", "number"}, {{"user", "p1"s}, {"used", std::int32_t{0}}}).Ok());  // not false
+    ASSERT_TRUE(
+        store.Set({"presents", "number"}, {{"user", "p1"s}, {"used", std::int32_t{0}}}).Ok());  // not false
 
     Result<QueryResult> presents = store.Query({.collection = "presents",
                                                 .conditions = {{"user", "p1"s}, {"used", false}},
@@ -159,16 +169,22 @@ TEST_F(SqliteDocumentDatabaseTest, PresentsOfOnePlayerComeUnusedInTheTextOrderOf
 }
 
 TEST_F(SqliteDocumentDatabaseTest, PlayerLookUpsFindRecordsByEachId) {
-    ASSERT_TRUE(store.Set({"users", "a"}, {{"android", "p1"s}, {"ios", ""s}, {"facebook", "fb1"s}, {"appleId", ""s}}).Ok());
-    ASSERT_TRUE(store.Set({"users", "b"}, {{"android", ""s}, {"ios", "p1"s}, {"facebook", ""s}, {"appleId", "ap1"s}}).Ok());
+    ASSERT_TRUE(
+        store.Set({"users", "a"}, {{"android", "p1"s}, {"ios", ""s}, {"facebook", "fb1"s}, {"appleId", ""s}})
+            .Ok());
+    ASSERT_TRUE(
+        store.Set({"users", "b"}, {{"android", ""s}, {"ios", "p1"s}, {"facebook", ""s}, {"appleId", "ap1"s}})
+            .Ok());
     ASSERT_TRUE(store.Set({"users", "c"}, {{"android", "p2"s}}).Ok());
     struct Case {
         std::string field, value;
         std::vector<std::string> ids;
     };
-    for (const Case& each : {Case{"android", "p1", {"a"}}, Case{"ios", "p1", {"b"}}, Case{"facebook", "fb1", {"a"}},
-                             Case{"appleId", "ap1", {"b"}}, Case{"android", "", {"b"}}, Case{"android", "p9", {}}}) {
-        Result<QueryResult> found = store.Query({.collection = "users", .conditions = {{each.field, each.value}}});
+    for (const Case& each :
+         {Case{"android", "p1", {"a"}}, Case{"ios", "p1", {"b"}}, Case{"facebook", "fb1", {"a"}},
+          Case{"appleId", "ap1", {"b"}}, Case{"android", "", {"b"}}, Case{"android", "p9", {}}}) {
+        Result<QueryResult> found =
+            store.Query({.collection = "users", .conditions = {{each.field, each.value}}});
         ASSERT_TRUE(found.Ok()) << found.Error().reason;
         EXPECT_EQ(Ids(found.Value()), each.ids) << each.field << " = " << each.value;
     }
@@ -191,33 +207,39 @@ TEST_F(SqliteDocumentDatabaseTest, StoredNumbersOfAnySizeReadAsSaturated32BitInt
     RunSql(store.File(), R"(UPDATE documents SET body = '{"coins": 5000000000, "gems": -5000000000,
         "maxUses": 18446744073709551615, "premium": 2.9, "currentUses": -1e300}')");
     store.Open();
-    EXPECT_EQ(store.Fields({"gifts", "BIG"}),
-              (DocumentFields{{"coins", std::int32_t{INT32_MAX}}, {"gems", std::int32_t{INT32_MIN}},
-                              {"maxUses", std::int32_t{INT32_MAX}}, {"premium", std::int32_t{2}},
-                              {"currentUses", std::int32_t{INT32_MIN}}}));
+    EXPECT_EQ(store.Fields({"gifts", "BIG"}), (DocumentFields{{"coins", std::int32_t{INT32_MAX}},
+                                                              {"gems", std::int32_t{INT32_MIN}},
+                                                              {"maxUses", std::int32_t{INT32_MAX}},
+                                                              {"premium", std::int32_t{2}},
+                                                              {"currentUses", std::int32_t{INT32_MIN}}}));
     // Conditions and order look at what is stored: 5000000000 is not the 32-bit maximum, and more.
     ASSERT_TRUE(store.Set({"gifts", "MAX"}, {{"coins", std::int32_t{INT32_MAX}}}).Ok());
     ASSERT_TRUE(store.Set({"gifts", "ONE"}, {{"coins", std::int32_t{1}}}).Ok());
-    EXPECT_EQ(Ids(store.Query({.collection = "gifts", .conditions = {{"coins", std::int32_t{INT32_MAX}}}}).Value()),
-              std::vector<std::string>{"MAX"});
-    EXPECT_EQ(Ids(store.Query({.collection = "gifts", .order = {{"coins", SortDirection::Descending}}}).Value()),
-              (std::vector<std::string>{"BIG", "MAX", "ONE"}));
+    EXPECT_EQ(
+        Ids(store.Query({.collection = "gifts", .conditions = {{"coins", std::int32_t{INT32_MAX}}}}).Value()),
+        std::vector<std::string>{"MAX"});
+    EXPECT_EQ(
+        Ids(store.Query({.collection = "gifts", .order = {{"coins", SortDirection::Descending}}}).Value()),
+        (std::vector<std::string>{"BIG", "MAX", "ONE"}));
 }
 
 TEST_F(SqliteDocumentDatabaseTest, HostileIdsCollectionsFieldsAndTextsAreKeptVerbatim) {
-    const std::vector<std::string> hostile{"'; DROP TABLE documents; --", "a\"b", "x\0y"s, "\0"s, "", "$.android",
-                                           "back\\slash", "\xc3\xa9t\xc3\xa9", "%_*?"};
+    const std::vector<std::string> hostile{
+        "'; DROP TABLE documents; --", "a\"b", "x\0y"s, "\0"s, "", "$.android", "back\\slash",
+        "\xc3\xa9t\xc3\xa9",           "%_*?"};
     for (const std::string& text : hostile) {
         const DocumentPath path{"users" + text, text};
         const DocumentFields fields{{text, text}, {"android", text}};
         ASSERT_TRUE(store.Set(path, fields).Ok()) << text;
         EXPECT_EQ(store.Fields(path), fields) << text;
-        Result<QueryResult> found = store.Query({.collection = path.collection, .conditions = {{"android", text}, {text, text}}});
+        Result<QueryResult> found =
+            store.Query({.collection = path.collection, .conditions = {{"android", text}, {text, text}}});
         ASSERT_TRUE(found.Ok()) << found.Error().reason;
         EXPECT_EQ(Ids(found.Value()), std::vector<std::string>{text});
     }
     // A prefix of a text with a NUL is another text.
-    EXPECT_EQ(store.Query({.collection = "usersx\0y"s, .conditions = {{"android", "x"s}}}).Value().Count(), 0u);
+    EXPECT_EQ(store.Query({.collection = "usersx\0y"s, .conditions = {{"android", "x"s}}}).Value().Count(),
+              0u);
     EXPECT_EQ(store.Query({.collection = "users"}).Value().Count(), 1u);  // the one with the empty name
 }
 
@@ -229,12 +251,14 @@ TEST_F(SqliteDocumentDatabaseTest, TextThatIsNotUtf8IsRefusedAndNothingIsStored)
 }
 
 TEST_F(SqliteDocumentDatabaseTest, AConditionalWriteAppliesAllItsWritesWhenItsConditionsHold) {
-    ASSERT_TRUE(store.Set({"gifts", "CODE"}, {{"maxUses", std::int32_t{5}}, {"currentUses", std::int32_t{4}}}).Ok());
-    Status committed = store.Commit({.conditions = {WriteCondition::FieldIs({"gifts", "CODE"}, "currentUses", std::int32_t{4}),
-                                                    WriteCondition::DocumentMissing({"giftsUses", "CODE_p1"}),
-                                                    WriteCondition::DocumentExists({"gifts", "CODE"})},
-                                     .writes = {{DocumentWrite::Kind::Merge, {"gifts", "CODE"}, {{"currentUses", std::int32_t{5}}}},
-                                                {DocumentWrite::Kind::Set, {"giftsUses", "CODE_p1"}, {{"code", "CODE"s}}}}});
+    ASSERT_TRUE(
+        store.Set({"gifts", "CODE"}, {{"maxUses", std::int32_t{5}}, {"currentUses", std::int32_t{4}}}).Ok());
+    Status committed = store.Commit(
+        {.conditions = {WriteCondition::FieldIs({"gifts", "CODE"}, "currentUses", std::int32_t{4}),
+                        WriteCondition::DocumentMissing({"giftsUses", "CODE_p1"}),
+                        WriteCondition::DocumentExists({"gifts", "CODE"})},
+         .writes = {{DocumentWrite::Kind::Merge, {"gifts", "CODE"}, {{"currentUses", std::int32_t{5}}}},
+                    {DocumentWrite::Kind::Set, {"giftsUses", "CODE_p1"}, {{"code", "CODE"s}}}}});
     ASSERT_TRUE(committed.Ok()) << committed.Error().reason;
     EXPECT_EQ(store.Fields({"gifts", "CODE"}).at("currentUses"), DocumentValue(std::int32_t{5}));
     EXPECT_TRUE(store.Get({"giftsUses", "CODE_p1"}).Value().exists);
@@ -257,11 +281,26 @@ TEST_F(SqliteDocumentDatabaseTest, AFailedConditionalWriteChangesNothing) {
     std::vector<DocumentWrite> thenRefused = consume;
     thenRefused.push_back({DocumentWrite::Kind::Set, {"users", "bad"}, {{"user", "\xff"s}}});
     const std::vector<Case> cases{
-        {"field changed", {WriteCondition::FieldIs({"gifts", "CODE"}, "currentUses", std::int32_t{3})}, consume, FailureKind::Conflict},
-        {"field of another type", {WriteCondition::FieldIs({"gifts", "CODE"}, "currentUses", "4"s)}, consume, FailureKind::Conflict},
-        {"field missing", {WriteCondition::FieldIs({"gifts", "CODE"}, "coins", std::int32_t{0})}, consume, FailureKind::Conflict},
-        {"document exists", {WriteCondition::DocumentMissing({"giftsUses", "CODE_p1"})}, consume, FailureKind::Conflict},
-        {"document missing", {WriteCondition::DocumentExists({"gifts", "OTHER"})}, consume, FailureKind::Conflict},
+        {"field changed",
+         {WriteCondition::FieldIs({"gifts", "CODE"}, "currentUses", std::int32_t{3})},
+         consume,
+         FailureKind::Conflict},
+        {"field of another type",
+         {WriteCondition::FieldIs({"gifts", "CODE"}, "currentUses", "4"s)},
+         consume,
+         FailureKind::Conflict},
+        {"field missing",
+         {WriteCondition::FieldIs({"gifts", "CODE"}, "coins", std::int32_t{0})},
+         consume,
+         FailureKind::Conflict},
+        {"document exists",
+         {WriteCondition::DocumentMissing({"giftsUses", "CODE_p1"})},
+         consume,
+         FailureKind::Conflict},
+        {"document missing",
+         {WriteCondition::DocumentExists({"gifts", "OTHER"})},
+         consume,
+         FailureKind::Conflict},
         {"last write refused", {}, thenRefused, FailureKind::Refused},
     };
     for (const Case& each : cases) {
@@ -299,11 +338,12 @@ struct Racer {
         if (current >= std::get<std::int32_t>(fields.at("maxUses"))) return false;
         const DocumentPath use{"giftsUses", "LAST_" + player};
         auto committed = Await<Status>([&](auto done) {
-            database.Commit({.conditions = {WriteCondition::FieldIs(gift, "currentUses", current),
-                                            WriteCondition::DocumentMissing(use)},
-                             .writes = {{DocumentWrite::Kind::Merge, gift, {{"currentUses", current + 1}}},
-                                        {DocumentWrite::Kind::Set, use, {{"code", "LAST"s}, {"userId", player}}}}},
-                            done);
+            database.Commit(
+                {.conditions = {WriteCondition::FieldIs(gift, "currentUses", current),
+                                WriteCondition::DocumentMissing(use)},
+                 .writes = {{DocumentWrite::Kind::Merge, gift, {{"currentUses", current + 1}}},
+                            {DocumentWrite::Kind::Set, use, {{"code", "LAST"s}, {"userId", player}}}}},
+                done);
         });
         if (!committed.Ok()) {
             EXPECT_EQ(committed.Error().kind, FailureKind::Conflict) << committed.Error().reason;
@@ -319,7 +359,9 @@ struct Racer {
 
 TEST_F(SqliteDocumentDatabaseTest, TwoStoresOnOneFileRacingForGiftUsesNeverOverConsume) {
     constexpr int kUses = 25;
-    ASSERT_TRUE(store.Set({"gifts", "LAST"}, {{"maxUses", std::int32_t{kUses}}, {"currentUses", std::int32_t{0}}}).Ok());
+    ASSERT_TRUE(
+        store.Set({"gifts", "LAST"}, {{"maxUses", std::int32_t{kUses}}, {"currentUses", std::int32_t{0}}})
+            .Ok());
     Racer first(store.File(), store.log), second(store.File(), store.log);
     std::atomic<int> wins{0};
     auto race = [&wins](Racer& racer, const std::string& name) {
@@ -340,7 +382,9 @@ TEST_F(SqliteDocumentDatabaseTest, TwoStoresOnOneFileRacingForGiftUsesNeverOverC
 
 TEST_F(SqliteDocumentDatabaseTest, TheLastUseGoesToExactlyOneOfTwoRacers) {
     for (int round = 0; round < 20; ++round) {
-        ASSERT_TRUE(store.Set({"gifts", "LAST"}, {{"maxUses", std::int32_t{1}}, {"currentUses", std::int32_t{0}}}).Ok());
+        ASSERT_TRUE(
+            store.Set({"gifts", "LAST"}, {{"maxUses", std::int32_t{1}}, {"currentUses", std::int32_t{0}}})
+                .Ok());
         ASSERT_TRUE(store.Delete({"giftsUses", "LAST_a"}).Ok());
         ASSERT_TRUE(store.Delete({"giftsUses", "LAST_b"}).Ok());
         Racer first(store.File(), store.log), second(store.File(), store.log);

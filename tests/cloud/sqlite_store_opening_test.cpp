@@ -29,7 +29,9 @@ std::string MadeDatabase(CloudStore& store) {
     store.Open();
     ConditionalWrite many;
     for (int i = 0; i < 300; ++i) {
-        many.writes.push_back({DocumentWrite::Kind::Set, {"users", "u" + std::to_string(i)}, {{"save", std::string(500, 'x')}}});
+        many.writes.push_back({DocumentWrite::Kind::Set,
+                               {"users", "u" + std::to_string(i)},
+                               {{"save", std::string(500, 'x')}}});
     }
     EXPECT_TRUE(store.Commit(many).Ok());
     store.database.reset();
@@ -45,7 +47,8 @@ void ExpectUnusable(CloudStore& store, FailureKind kind, const std::string& why)
     EXPECT_EQ(set.Error().kind, kind) << why;
     ASSERT_TRUE(store.database->Problem().has_value()) << why;
     EXPECT_EQ(store.database->Problem()->kind, kind) << why;
-    EXPECT_TRUE(store.log.Contains(LogLevel::Error, "App: Cloud: the cloud database is not used this run: ")) << why;
+    EXPECT_TRUE(store.log.Contains(LogLevel::Error, "App: Cloud: the cloud database is not used this run: "))
+        << why;
 }
 
 TEST(SqliteStoreOpening, ADamagedOrForeignFileIsReportedAndLeftByteForByte) {
@@ -54,23 +57,35 @@ TEST(SqliteStoreOpening, ADamagedOrForeignFileIsReportedAndLeftByteForByte) {
         std::function<std::string(CloudStore&)> make;  // writes the file, returns its bytes
     };
     const std::vector<Case> cases{
-        {"a text file", [](CloudStore& s) { WriteBytes(s.File(), "not a database\n"); return ReadBytes(s.File()); }},
-        {"an empty file", [](CloudStore& s) { WriteBytes(s.File(), ""); return ""s; }},
-        {"a cut-off database", [](CloudStore& s) {
+        {"a text file",
+         [](CloudStore& s) {
+             WriteBytes(s.File(), "not a database\n");
+             return ReadBytes(s.File());
+         }},
+        {"an empty file",
+         [](CloudStore& s) {
+             WriteBytes(s.File(), "");
+             return ""s;
+         }},
+        {"a cut-off database",
+         [](CloudStore& s) {
              std::string whole = MadeDatabase(s);
              WriteBytes(s.File(), whole.substr(0, whole.size() / 2));
              return ReadBytes(s.File());
          }},
-        {"a database with a damaged page", [](CloudStore& s) {
+        {"a database with a damaged page",
+         [](CloudStore& s) {
              std::string whole = MadeDatabase(s);
              for (std::size_t i = 4096 * 3; i < 4096 * 3 + 600; ++i) whole[i] = static_cast<char>(0xA5);
              WriteBytes(s.File(), whole);
              return whole;
          }},
-        {"another program's database", [](CloudStore& s) {
+        {"another program's database",
+         [](CloudStore& s) {
              sqlite3* db = nullptr;
              sqlite3_open(s.File().c_str(), &db);
-             sqlite3_exec(db, "CREATE TABLE notes (text TEXT); INSERT INTO notes VALUES ('mine')", nullptr, nullptr, nullptr);
+             sqlite3_exec(db, "CREATE TABLE notes (text TEXT); INSERT INTO notes VALUES ('mine')", nullptr,
+                          nullptr, nullptr);
              sqlite3_close(db);
              return ReadBytes(s.File());
          }},
@@ -103,7 +118,9 @@ TEST(SqliteStoreOpening, ANewDatabaseStartsFromTheSeedAndAnOldOneIsNotSeededAgai
     })");
     store.Open(seed);
     EXPECT_EQ(store.Fields({"users", "vars"}),
-              (DocumentFields{{"android", "VortelloGameVars"s}, {"save", "a|b"s}, {"date", MakeLocalTime(2026, 12, 1, 10, 20, 30)}}));
+              (DocumentFields{{"android", "VortelloGameVars"s},
+                              {"save", "a|b"s},
+                              {"date", MakeLocalTime(2026, 12, 1, 10, 20, 30)}}));
     EXPECT_TRUE(store.Get({"agreements1", "test"}).Value().exists);
     EXPECT_EQ(store.Fields({"gifts", "WELCOME"}).at("coins"), DocumentValue(std::int32_t{50}));
 
@@ -140,7 +157,8 @@ TEST(SqliteStoreOpening, WithoutAUsableSeedNoDatabaseIsMade) {
         {"not JSON", "{\"users\": ", FailureKind::Corrupt},
         {"a document that is no object", R"({"users": {"u": 5}})", FailureKind::Corrupt},
         {"a value of no document type", R"({"users": {"u": {"list": [1, 2]}}})", FailureKind::Corrupt},
-        {"a time of another form", R"({"users": {"u": {"date": {"$time": "23.12.2026"}}}})", FailureKind::Corrupt},
+        {"a time of another form", R"({"users": {"u": {"date": {"$time": "23.12.2026"}}}})",
+         FailureKind::Corrupt},
     };
     for (const Case& each : cases) {
         CloudStore store;
@@ -150,7 +168,8 @@ TEST(SqliteStoreOpening, WithoutAUsableSeedNoDatabaseIsMade) {
         ExpectUnusable(store, each.kind, each.what);
         store.database.reset();
         EXPECT_FALSE(fs::exists(store.File())) << each.what;
-        EXPECT_EQ(std::distance(fs::directory_iterator(store.folder.Path()), fs::directory_iterator()), each.seed ? 1 : 0)
+        EXPECT_EQ(std::distance(fs::directory_iterator(store.folder.Path()), fs::directory_iterator()),
+                  each.seed ? 1 : 0)
             << each.what << ": something was left beside the seed";
     }
 }

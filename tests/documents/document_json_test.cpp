@@ -32,9 +32,10 @@ TEST(DocumentJsonTest, TimestampsRoundTripToTheMillisecondInAFixedWidthForm) {
 }
 
 TEST(DocumentJsonTest, OnlyRealTimesOfTheExactFormParse) {
-    for (const char* text : {"2026-02-29 00:00:00", "2026-12-23 24:00:00", "2026-12-23 10:60:00", "2026-13-01 00:00:00",
-                             "0000-01-01 00:00:00", "2026-12-23T10:00:00", "2026-12-23 10:00:00.5", "23.12.2026 10:00:00",
-                             "2026-12-23", "+026-12-23 10:00:00", "2026-12-23 10:00:0x", ""}) {
+    for (const char* text :
+         {"2026-02-29 00:00:00", "2026-12-23 24:00:00", "2026-12-23 10:60:00", "2026-13-01 00:00:00",
+          "0000-01-01 00:00:00", "2026-12-23T10:00:00", "2026-12-23 10:00:00.5", "23.12.2026 10:00:00",
+          "2026-12-23", "+026-12-23 10:00:00", "2026-12-23 10:00:0x", ""}) {
         EXPECT_FALSE(ParseTimestamp(text)) << text;
     }
 }
@@ -52,7 +53,9 @@ TEST(DocumentJsonTest, StoredNumbersSaturateTo32BitsAndFractionsAreCut) {
 }
 
 TEST(DocumentJsonTest, FieldsGoToJsonAndBackWithTheirTypes) {
-    const DocumentFields fields{{"text", "a\0\"b"s}, {"number", std::int32_t{-7}}, {"flag", false},
+    const DocumentFields fields{{"text", "a\0\"b"s},
+                                {"number", std::int32_t{-7}},
+                                {"flag", false},
                                 {"when", At(2026, 12, 23, 1, 2, 3, 4)}};
     std::string problem;
     std::optional<std::string> text = FieldsToJsonText(fields, problem);
@@ -73,18 +76,30 @@ TEST(DocumentJsonTest, WhatCannotBeStoredIsRefusedWithTheReason) {
 TEST(DocumentJsonTest, ValuesOfNoDocumentTypeAreLeftOutWithAProblemEach) {
     std::vector<std::string> problems;
     const DocumentFields fields = FieldsFromJson(
-        DocumentJson::parse(R"({"ok": 1, "none": null, "list": [1], "object": {"a": 1}, "badTime": {"$time": "x"}})"), problems);
+        DocumentJson::parse(
+            R"({"ok": 1, "none": null, "list": [1], "object": {"a": 1}, "badTime": {"$time": "x"}})"),
+        problems);
     EXPECT_EQ(fields, (DocumentFields{{"ok", std::int32_t{1}}}));
     EXPECT_EQ(problems.size(), 4u);
 }
 
 TEST(DocumentJsonTest, StoredValuesOrderByKindThenValue) {
-    const std::vector<DocumentJson> ascending{
-        false, true, -5'000'000'000, -1.5, 3, 5'000'000'000,
-        {{"$time", "2026-01-01 00:00:00.000"}}, {{"$time", "2026-12-01 00:00:00.000"}}, "", "A", "a", "\xc3\xa9"};
+    const std::vector<DocumentJson> ascending{false,
+                                              true,
+                                              -5'000'000'000,
+                                              -1.5,
+                                              3,
+                                              5'000'000'000,
+                                              {{"$time", "2026-01-01 00:00:00.000"}},
+                                              {{"$time", "2026-12-01 00:00:00.000"}},
+                                              "",
+                                              "A",
+                                              "a",
+                                              "\xc3\xa9"};
     EXPECT_LT(CompareStored(nullptr, &ascending.front()), 0);
     for (std::size_t i = 0; i + 1 < ascending.size(); ++i) {
-        EXPECT_LT(CompareStored(&ascending[i], &ascending[i + 1]), 0) << ascending[i] << " < " << ascending[i + 1];
+        EXPECT_LT(CompareStored(&ascending[i], &ascending[i + 1]), 0)
+            << ascending[i] << " < " << ascending[i + 1];
         EXPECT_GT(CompareStored(&ascending[i + 1], &ascending[i]), 0);
         EXPECT_TRUE(StoredEquals(&ascending[i], ascending[i]));
     }
@@ -95,24 +110,31 @@ TEST(DocumentJsonTest, StoredValuesOrderByKindThenValue) {
 }
 
 TEST(DocumentJsonTest, TheQuickReaderReadsWhatTheWriterWritesAndLeavesTheRestToTheLibrary) {
-    const DocumentFields written{{"text", "a\0\"b\\/\n\x01"s}, {"number", std::int32_t{INT32_MIN}}, {"yes", true},
-                                 {"no", false}, {"when", At(2026, 12, 23, 1, 2, 3, 4)}, {"", ""s}};
+    const DocumentFields written{{"text", "a\0\"b\\/\n\x01"s},
+                                 {"number", std::int32_t{INT32_MIN}},
+                                 {"yes", true},
+                                 {"no", false},
+                                 {"when", At(2026, 12, 23, 1, 2, 3, 4)},
+                                 {"", ""s}};
     std::string problem;
     EXPECT_EQ(ReadPlainFields(*FieldsToJsonText(written, problem)), written);
-    EXPECT_EQ(ReadPlainFields(" { \"a\" : 1 , \"b\":\"x\" } "), (DocumentFields{{"a", std::int32_t{1}}, {"b", "x"s}}));
+    EXPECT_EQ(ReadPlainFields(" { \"a\" : 1 , \"b\":\"x\" } "),
+              (DocumentFields{{"a", std::int32_t{1}}, {"b", "x"s}}));
     EXPECT_EQ(ReadPlainFields("{}"), DocumentFields{});
-    for (const char* other : {R"({"a": 5000000000})", R"({"a": 1.5})", R"({"a": 1e3})", R"({"a": -0})", R"({"a": 01})",
-                              R"({"a": null})", R"({"a": [1]})", R"({"a": {"b": 1}})", R"({"a": 1, "a": 2})",
-                              R"({"a": "\u00e9"})", "{\"a\": \"\xc3\xa9\"}", R"({"a": {"$time": "2026-12-23 10:00:00"}})",
-                              R"({"a": {"$time": "2026-12-23 10:00:00.000", "b": 1}})", R"({"a": 1} x)", R"({"a": 1)",
-                              R"({"a": "\q"})", R"([1])", ""}) {
+    for (const char* other :
+         {R"({"a": 5000000000})", R"({"a": 1.5})", R"({"a": 1e3})", R"({"a": -0})", R"({"a": 01})",
+          R"({"a": null})", R"({"a": [1]})", R"({"a": {"b": 1}})", R"({"a": 1, "a": 2})",
+          R"({"a": "\u00e9"})", "{\"a\": \"\xc3\xa9\"}", R"({"a": {"$time": "2026-12-23 10:00:00"}})",
+          R"({"a": {"$time": "2026-12-23 10:00:00.000", "b": 1}})", R"({"a": 1} x)", R"({"a": 1)",
+          R"({"a": "\q"})", R"([1])", ""}) {
         EXPECT_FALSE(ReadPlainFields(other)) << other;
     }
 }
 
 TEST(DocumentJsonTest, FieldValuesOrderAsTheStoredValuesTheyWereReadFrom) {
-    const std::vector<DocumentValue> ascending{false, true, std::int32_t{-3}, std::int32_t{7}, At(2026, 1, 1),
-                                               At(2026, 1, 1, 0, 0, 0, 1), ""s, "A"s, "a"s};
+    const std::vector<DocumentValue> ascending{
+        false, true, std::int32_t{-3}, std::int32_t{7}, At(2026, 1, 1), At(2026, 1, 1, 0, 0, 0, 1), ""s,
+        "A"s,  "a"s};
     EXPECT_LT(CompareValues(nullptr, &ascending.front()), 0);
     for (std::size_t i = 0; i + 1 < ascending.size(); ++i) {
         const DocumentJson left = ValueToJson(ascending[i]), right = ValueToJson(ascending[i + 1]);

@@ -56,7 +56,8 @@ int Child(const fs::path& file, const std::string& run) {
     CapturingLog log;
     SqliteDocumentDatabase database(file, {}, loop, log);
     int inFlight = 0;
-    auto acknowledge = [&](const std::string& collection, const std::string& id, int seq, const Failure* failure) {
+    auto acknowledge = [&](const std::string& collection, const std::string& id, int seq,
+                           const Failure* failure) {
         --inFlight;
         if (failure != nullptr) {
             Say("FAIL " + failure->reason);
@@ -66,9 +67,12 @@ int Child(const fs::path& file, const std::string& run) {
     };
     for (int seq = 0;; ++seq) {
         const std::string id = run + "-" + std::to_string(seq);
-        const DocumentFields fields{{"seq", std::int32_t{seq}}, {"run", run}, {"payload", std::string(200, 'p')}};
+        const DocumentFields fields{
+            {"seq", std::int32_t{seq}}, {"run", run}, {"payload", std::string(200, 'p')}};
         auto written = [&, id, seq](const std::string& collection) {
-            return [&, collection, id, seq](Status done) { acknowledge(collection, id, seq, done.Ok() ? nullptr : &done.Error()); };
+            return [&, collection, id, seq](Status done) {
+                acknowledge(collection, id, seq, done.Ok() ? nullptr : &done.Error());
+            };
         };
         switch (seq % 4) {
             case 0:
@@ -79,17 +83,21 @@ int Child(const fs::path& file, const std::string& run) {
                 break;
             case 2:
                 database.Add("crashAdd", fields, [&, seq](Result<std::string> done) {
-                    acknowledge("crashAdd", done.Ok() ? done.Value() : "", seq, done.Ok() ? nullptr : &done.Error());
+                    acknowledge("crashAdd", done.Ok() ? done.Value() : "", seq,
+                                done.Ok() ? nullptr : &done.Error());
                 });
                 break;
             default:
                 database.Commit({.conditions = {WriteCondition::DocumentMissing({"crashCommit", id})},
                                  .writes = {{DocumentWrite::Kind::Set, {"crashCommit", id}, fields},
-                                            {DocumentWrite::Kind::Merge, {"crashRuns", run}, {{"last", std::int32_t{seq}}}}}},
+                                            {DocumentWrite::Kind::Merge,
+                                             {"crashRuns", run},
+                                             {{"last", std::int32_t{seq}}}}}},
                                 written("crashCommit"));
         }
         // Frames as the game runs them: the answers that came are taken, nobody waits for the rest.
-        for (++inFlight; inFlight >= kInFlight; loop.Drain()) std::this_thread::sleep_for(std::chrono::microseconds(200));
+        for (++inFlight; inFlight >= kInFlight; loop.Drain())
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
 }
 
@@ -123,7 +131,8 @@ Outcome RunAndKill(const std::string& self, const fs::path& file, const std::str
         ::dup2(pipeEnds[1], STDOUT_FILENO);
         ::close(pipeEnds[0]);
         ::close(pipeEnds[1]);
-        ::execl(self.c_str(), self.c_str(), "--child", file.c_str(), run.c_str(), static_cast<char*>(nullptr));
+        ::execl(self.c_str(), self.c_str(), "--child", file.c_str(), run.c_str(),
+                static_cast<char*>(nullptr));
         std::_Exit(5);
     }
     ::close(pipeEnds[1]);
@@ -133,7 +142,8 @@ Outcome RunAndKill(const std::string& self, const fs::path& file, const std::str
     const auto deadline = std::chrono::steady_clock::now() + lifetime;
     bool killed = false;
     while (true) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
         if (!killed && left.count() <= 0) {
             ::kill(child, SIGKILL);
             killed = true;
@@ -164,9 +174,9 @@ int Missing(const fs::path& file, const std::vector<Acknowledged>& acknowledged,
             const Acknowledged& ack = acknowledged[i];
             database.Get({ack.collection, ack.id}, [&missing, &problem, ack](Result<DocumentSnapshot> got) {
                 if (!got.Ok()) problem = got.Error().reason;
-                const bool kept = got.Ok() && got.Value().exists &&
-                                  got.Value().document.fields.count("seq") == 1 &&
-                                  got.Value().document.fields.at("seq") == DocumentValue(std::int32_t{ack.seq});
+                const bool kept =
+                    got.Ok() && got.Value().exists && got.Value().document.fields.count("seq") == 1 &&
+                    got.Value().document.fields.at("seq") == DocumentValue(std::int32_t{ack.seq});
                 if (!kept) ++missing;
             });
         }
@@ -198,8 +208,11 @@ int Parent(int kills, unsigned seed, const fs::path& folder) {
     std::string problem;
     const int missing = Missing(file, acknowledged, problem);
     std::error_code ignored;
-    std::printf("kills: %d, acknowledged writes: %zu, missing or wrong after the kills: %d, database: %.1f MB, %.0f s\n",
-                kills, acknowledged.size(), missing, static_cast<double>(fs::file_size(file, ignored)) / 1e6, seconds);
+    std::printf(
+        "kills: %d, acknowledged writes: %zu, missing or wrong after the kills: %d, database: %.1f MB, %.0f "
+        "s\n",
+        kills, acknowledged.size(), missing, static_cast<double>(fs::file_size(file, ignored)) / 1e6,
+        seconds);
     if (!problem.empty()) std::printf("problem: %s\n", problem.c_str());
     int leftovers = 0;
     for (const auto& entry : fs::directory_iterator(folder)) {
@@ -218,9 +231,12 @@ int main(int argc, char** argv) {
     unsigned seed = 1;
     std::optional<fs::path> folder;
     for (std::size_t i = 0; i + 1 < args.size(); i += 2) {
-        if (args[i] == "--kills") kills = std::atoi(std::string(args[i + 1]).c_str());
-        else if (args[i] == "--seed") seed = static_cast<unsigned>(std::atoi(std::string(args[i + 1]).c_str()));
-        else if (args[i] == "--folder") folder = std::string(args[i + 1]);
+        if (args[i] == "--kills")
+            kills = std::atoi(std::string(args[i + 1]).c_str());
+        else if (args[i] == "--seed")
+            seed = static_cast<unsigned>(std::atoi(std::string(args[i + 1]).c_str()));
+        else if (args[i] == "--folder")
+            folder = std::string(args[i + 1]);
         else {
             std::fprintf(stderr, "usage: cloud_crash_test [--kills N] [--seed S] [--folder DIR]\n");
             return 2;
