@@ -6,6 +6,7 @@
 #include <atomic>
 #include <climits>
 #include <filesystem>
+#include <latch>
 #include <set>
 #include <string>
 #include <thread>
@@ -315,7 +316,8 @@ TEST_F(SqliteDocumentDatabaseTest, AFailedConditionalWriteChangesNothing) {
 
 // One player's side of the race: its own store on the shared file, driven from its own thread.
 struct Racer {
-    Racer(const fs::path& file, CapturingLog& log) : database(file, {}, loop, log) {}
+    // Open before the race: the file is checked on opening, which would give the other a head start.
+    Racer(const fs::path& file, CapturingLog& log) : database(file, {}, loop, log) { database.WaitIdle(); }
 
     template <class Answer, class Start>
     Answer Await(Start start) {
@@ -364,7 +366,9 @@ TEST_F(SqliteDocumentDatabaseTest, TwoStoresOnOneFileRacingForGiftUsesNeverOverC
             .Ok());
     Racer first(store.File(), store.log), second(store.File(), store.log);
     std::atomic<int> wins{0};
-    auto race = [&wins](Racer& racer, const std::string& name) {
+    std::latch start(2);
+    auto race = [&wins, &start](Racer& racer, const std::string& name) {
+        start.arrive_and_wait();
         for (int attempt = 0; attempt < 200; ++attempt) {
             if (racer.TryToRedeem(name + std::to_string(attempt))) ++wins;
         }
@@ -389,8 +393,15 @@ TEST_F(SqliteDocumentDatabaseTest, TheLastUseGoesToExactlyOneOfTwoRacers) {
         ASSERT_TRUE(store.Delete({"giftsUses", "LAST_b"}).Ok());
         Racer first(store.File(), store.log), second(store.File(), store.log);
         bool firstWon = false, secondWon = false;
-        std::thread one([&] { firstWon = first.TryToRedeem("a"); });
-        std::thread two([&] { secondWon = second.TryToRedeem("b"); });
+        std::latch start(2);
+        std::thread one([&] {
+            start.arrive_and_wait();
+            firstWon = first.TryToRedeem("a");
+        });
+        std::thread two([&] {
+            start.arrive_and_wait();
+            secondWon = second.TryToRedeem("b");
+        });
         one.join();
         two.join();
         EXPECT_NE(firstWon, secondWon) << "round " << round;
