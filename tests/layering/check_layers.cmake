@@ -1,9 +1,10 @@
 # Checks the include rules of the source tree under ROOT (cmake -DROOT=<dir> -P check_layers.cmake):
 #   engine    includes only the standard library, Box2D and itself;
-#   platform  includes only the standard library and itself;
-#   logic     (progress, flight, cloud, accounts, menus, ads, documents) includes the standard library,
-#             nlohmann-json, the engine, the platform and the logic folders;
-#   adapters  includes the platform, itself and any library;
+#   documents includes only the standard library, nlohmann-json and itself;
+#   platform  includes only the standard library, the documents and itself;
+#   logic     (progress, flight, cloud, accounts, menus, ads) includes the standard library,
+#             nlohmann-json, the engine, the platform, the documents and the logic folders;
+#   adapters  includes the platform, the documents, itself and any library;
 #   game      (the composition root) includes anything under src;
 # and nothing under src includes the apps. Prints every violation and fails when there is one.
 if(NOT DEFINED ROOT)
@@ -19,8 +20,8 @@ set(standard_headers
     optional ostream queue random ranges ratio regex scoped_allocator semaphore set shared_mutex source_location
     span sstream stack stdexcept stop_token streambuf string string_view syncstream system_error thread tuple
     type_traits typeindex typeinfo unordered_map unordered_set utility valarray variant vector version)
-set(logic_folders progress flight cloud accounts menus ads documents)
-set(src_folders engine platform adapters game ${logic_folders})
+set(logic_folders progress flight cloud accounts menus ads)
+set(src_folders engine platform adapters game documents ${logic_folders})
 
 set(violations 0)
 function(report file line why)
@@ -46,7 +47,7 @@ foreach(source ${sources})
                 continue()
             endif()
             list(FIND logic_folders "${folder}" logic_index)
-            if(logic_index GREATER -1 AND name MATCHES "^nlohmann/")
+            if((logic_index GREATER -1 OR folder STREQUAL "documents") AND name MATCHES "^nlohmann/")
                 continue()
             endif()
             if(folder STREQUAL "adapters" OR folder STREQUAL "game")
@@ -66,6 +67,8 @@ foreach(source ${sources})
             list(FIND logic_folders "${folder}" from_logic)
             list(FIND logic_folders "${included}" to_logic)
             if(included STREQUAL folder OR folder STREQUAL "game")
+                set(allowed TRUE)
+            elseif(included STREQUAL "documents" AND NOT folder STREQUAL "engine")
                 set(allowed TRUE)
             elseif(folder STREQUAL "adapters" AND included STREQUAL "platform")
                 set(allowed TRUE)

@@ -1,0 +1,918 @@
+#include "adapters/sqlite_document_database.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <charconv>
+#include <csignal>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <random>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "documents/document_json.h"
+
+namespace vortello {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Stored in the database header; a file with another version is not ours to read or write.
+constexpr int kFormatVersion = 1;
+constexpr int kBusyTimeoutMs = 10000;
+constexpr int kAddAttempts = 16;
+constexpr std::string_view kMemory = ":memory:";
+
+// Collection and id are BLOBs, so any bytes (NUL included) are kept and compared as they are.
+// Every query the game makes is served by an index; the expressions here are the only field paths
+// that ever appear in SQL, and queries pick them by name, never by pasting a field into the text.
+constexpr const char* kSchema = R"(
+CREATE TABLE documents (
+    collection BLOB NOT NULL,
+    id BLOB NOT NULL,
+    body TEXT NOT NULL,
+    UNIQUE (collection, id)
+);
+CREATE INDEX documents_android ON documents (collection, json_extract(body, '$.android'));
+CREATE INDEX documents_ios ON documents (collection, json_extract(body, '$.ios'));
+CREATE INDEX documents_facebook ON documents (collection, json_extract(body, '$.facebook'));
+CREATE INDEX documents_apple ON documents (collection, json_extract(body, '$.appleId'));
+CREATE INDEX documents_user ON documents (collection, json_extract(body, '$.user'),
+    json_extract(body, '$.used'), json_extract(body, '$.date'), id);
+CREATE INDEX documents_ranking ON documents (collection, json_extract(body, '$.score') DESC,
+    json_extract(body, '$.date'), id);
+PRAGMA user_version = 1;
+)";  // user_version: kFormatVersion
+
+struct IndexedField {
+    std::string_view name;
+    std::string_view expression;
+};
+
+constexpr std::array<IndexedField, 8> kIndexedFields{{
+    {"android", "json_extract(body, '$.android')"},
+    {"ios", "json_extract(body, '$.ios')"},
+    {"facebook", "json_extract(body, '$.facebook')"},
+    {"appleId", "json_extract(body, '$.appleId')"},
+    {"user", "json_extract(body, '$.user')"},
+    {"used", "json_extract(body, '$.used')"},
+    {"date", "json_extract(body, '$.date')"},
+    {"score", "json_extract(body, '$.score')"},
+}};
+
+const IndexedField* FindIndexed(const std::string& field) {
+    for (const IndexedField& indexed : kIndexedFields) {
+        if (indexed.name == field) return &indexed;
+    }
+    return nullptr;
+}
+
+Failure FailureOf(sqlite3* db, int code, const std::string& doing) {
+    const std::string reason = doing + ": " + (db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(code));
+    switch (code & 0xff) {
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB:
+        case SQLITE_FORMAT:
+        case SQLITE_ERROR:
+            return Fail(FailureKind::Corrupt, reason);
+        case SQLITE_CONSTRAINT:
+        case SQLITE_TOOBIG:
+            return Fail(FailureKind::Refused, reason);
+        default:
+            return Fail(FailureKind::Offline, reason);
+    }
+}
+
+// One prepared statement, reset after every use.
+class Statement {
+public:
+    Statement(sqlite3* db, std::string_view sql) {
+        prepared_ = sqlite3_prepare_v3(db, sql.data(), static_cast<int>(sql.size()),
+                                       SQLITE_PREPARE_PERSISTENT, &statement_, nullptr);
+    }
+    ~Statement() { sqlite3_finalize(statement_); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    bool Prepared() const { return prepared_ == SQLITE_OK; }
+    int PrepareCode() const { return prepared_; }
+
+    void Blob(int index, std::string_view bytes) {
+        // A zero-length blob still binds as a blob (not NULL) with a non-null pointer.
+        sqlite3_bind_blob(statement_, index, bytes.empty() ? "" : bytes.data(),
+                          static_cast<int>(bytes.size()), SQLITE_STATIC);
+    }
+    void Text(int index, std::string_view text) {
+        sqlite3_bind_text(statement_, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+    }
+    void Int(int index, std::int64_t value) { sqlite3_bind_int64(statement_, index, value); }
+
+    // SQLITE_ROW, SQLITE_DONE or an error code.
+    int Step() { return sqlite3_step(statement_); }
+    std::string_view Column(int index) const {
+        const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement_, index));
+        return {bytes == nullptr ? "" : bytes,
+                static_cast<std::size_t>(sqlite3_column_bytes(statement_, index))};
+    }
+    void Reset() {
+        sqlite3_reset(statement_);
+        sqlite3_clear_bindings(statement_);
+    }
+
+private:
+    sqlite3_stmt* statement_ = nullptr;
+    int prepared_ = SQLITE_OK;
+};
+
+// Resets a statement when the step that used it ends, however it ends.
+class Use {
+public:
+    explicit Use(Statement& statement) : statement_(statement) {}
+    ~Use() { statement_.Reset(); }
+    Use(const Use&) = delete;
+    Use& operator=(const Use&) = delete;
+    Statement* operator->() { return &statement_; }
+
+private:
+    Statement& statement_;
+};
+
+std::string PathText(const DocumentPath& path) {
+    return "\"" + path.collection + "/" + path.id + "\"";
+}
+
+std::optional<std::string> ReadWholeFile(const fs::path& path, std::string& problem) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    if (!in || !(text << in.rdbuf())) {
+        problem = "cannot read " + path.string() + ": " + std::strerror(errno);
+        return std::nullopt;
+    }
+    return text.str();
+}
+
+// A SQLite file starts with these 16 bytes; anything else in the file's place is not opened at all.
+bool HasSqliteHeader(const fs::path& path) {
+    static constexpr char kHeader[] = "SQLite format 3";  // 16 bytes with the closing NUL
+    char header[sizeof kHeader] = {};
+    std::ifstream in(path, std::ios::binary);
+    return in.read(header, sizeof header) && std::memcmp(header, kHeader, sizeof header) == 0;
+}
+
+void SyncDirectory(const fs::path& directory) {
+    int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+fs::path DirectoryOf(const fs::path& path) {
+    return path.has_parent_path() ? path.parent_path() : fs::path(".");
+}
+
+constexpr std::string_view kBuildingMark = ".new-";
+
+fs::path BuildingName(const fs::path& file) {
+    static std::atomic<unsigned> counter{0};
+    return file.string() + std::string(kBuildingMark) + std::to_string(::getpid()) + "-" +
+           std::to_string(counter++);
+}
+
+// The process that was building "<file>.new-<pid>-<n>" (or its "-wal" and "-shm"); 0 for other names.
+pid_t Builder(const std::string& name, const std::string& fileName) {
+    const std::string prefix = fileName + std::string(kBuildingMark);
+    if (!name.starts_with(prefix)) return 0;
+    pid_t pid = 0;
+    auto [end, error] = std::from_chars(name.data() + prefix.size(), name.data() + name.size(), pid);
+    return error == std::errc() && end < name.data() + name.size() && *end == '-' ? pid : 0;
+}
+
+// A process killed while it built a new database leaves its unfinished files behind.
+void RemoveAbandonedBuilds(const fs::path& file, SqliteDocumentDatabase::Store& store);
+
+std::string RandomId(std::mt19937_64& random) {
+    static constexpr std::string_view kAlphabet =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::uniform_int_distribution<std::size_t> pick(0, kAlphabet.size() - 1);
+    std::string id(20, ' ');
+    for (char& c : id) c = kAlphabet[pick(random)];
+    return id;
+}
+
+// A document as read. Most are taken by the quick reader, and their fields are exactly what is
+// stored; for the others the JSON tree is kept too, since what is stored there (a number beyond 32
+// bits) may differ from the fields it reads as, and conditions and order look at what is stored.
+struct Stored {
+    std::string id;
+    DocumentFields fields;
+    std::optional<DocumentJson> tree;
+};
+
+const DocumentJson* FieldOf(const DocumentJson& tree, const std::string& field) {
+    auto found = tree.find(field);
+    return found == tree.end() ? nullptr : &*found;
+}
+
+const DocumentValue* FieldOf(const DocumentFields& fields, const std::string& field) {
+    auto found = fields.find(field);
+    return found == fields.end() ? nullptr : &found->second;
+}
+
+bool FieldIs(const Stored& document, const std::string& field, const DocumentValue& value) {
+    if (document.tree) return StoredEquals(FieldOf(*document.tree, field), ValueToJson(value));
+    const DocumentValue* stored = FieldOf(document.fields, field);
+    return stored != nullptr && *stored == value;
+}
+
+int CompareField(const Stored& left, const Stored& right, const std::string& field) {
+    if (left.tree && right.tree)
+        return CompareStored(FieldOf(*left.tree, field), FieldOf(*right.tree, field));
+    return CompareValues(FieldOf(left.fields, field), FieldOf(right.fields, field));
+}
+
+int CompareDocuments(const Stored& left, const Stored& right, const std::vector<SortKey>& order) {
+    for (const SortKey& key : order) {
+        int compared = CompareField(left, right, key.field);
+        if (compared != 0) return key.direction == SortDirection::Ascending ? compared : -compared;
+    }
+    return left.id.compare(right.id);
+}
+
+// Documents of both kinds in one result compare on their trees.
+void GiveEveryoneATree(std::vector<Stored>& documents) {
+    const bool mixed =
+        std::any_of(documents.begin(), documents.end(), [](const Stored& d) { return d.tree.has_value(); });
+    if (!mixed) return;
+    for (Stored& document : documents) {
+        if (document.tree) continue;
+        document.tree = DocumentJson::object();
+        for (const auto& [name, value] : document.fields) (*document.tree)[name] = ValueToJson(value);
+    }
+}
+
+// SQL can narrow on a condition when its field has an index expression and the value compares the
+// same way there: json_extract cuts text at a NUL and gives times as object text, so those are left
+// to the exact check that follows every query.
+bool NarrowsInSql(const FieldEquals& condition) {
+    if (FindIndexed(condition.field) == nullptr || std::holds_alternative<Timestamp>(condition.value)) {
+        return false;
+    }
+    const std::string* text = std::get_if<std::string>(&condition.value);
+    return text == nullptr || text->find('\0') == std::string::npos;
+}
+
+bool OrdersInSql(const std::vector<SortKey>& order) {
+    return std::all_of(order.begin(), order.end(),
+                       [](const SortKey& key) { return FindIndexed(key.field) != nullptr; });
+}
+
+// The statement text is made only of the constants above, chosen by the query's shape.
+std::string QuerySql(const DocumentQuery& query) {
+    std::string sql = "SELECT id, body FROM documents WHERE collection = ?";
+    bool narrowed = false;
+    for (const FieldEquals& condition : query.conditions) {
+        if (!NarrowsInSql(condition)) continue;
+        sql += " AND " + std::string(FindIndexed(condition.field)->expression) + " = ?";
+        narrowed = true;
+    }
+    // A look-up without sort keys takes its own index and leaves the few rows it finds to be put in
+    // id order afterwards: "ORDER BY id" would draw the planner away from that index.
+    if (query.order.empty()) return narrowed ? sql : sql + " ORDER BY id";
+    if (!OrdersInSql(query.order)) return sql;
+    sql += " ORDER BY ";
+    for (const SortKey& key : query.order) {
+        sql += std::string(FindIndexed(key.field)->expression) +
+               (key.direction == SortDirection::Descending ? " DESC, " : ", ");
+    }
+    return sql + "id";
+}
+
+void BindConditionValue(Statement& statement, int index, const DocumentValue& value) {
+    if (const std::string* text = std::get_if<std::string>(&value)) {
+        statement.Text(index, *text);
+    } else if (const std::int32_t* number = std::get_if<std::int32_t>(&value)) {
+        statement.Int(index, *number);
+    } else {
+        statement.Int(index, std::get<bool>(value) ? 1 : 0);
+    }
+}
+
+}  // namespace
+
+// The connection and everything done on it; used by the worker thread only, apart from Problem().
+class SqliteDocumentDatabase::Store {
+public:
+    Store(fs::path file, fs::path seed, MainLoop& mainLoop, Log& log)
+        : file_(std::move(file)),
+          seed_(std::move(seed)),
+          mainLoop_(mainLoop),
+          log_(log),
+          random_(std::random_device{}()) {}
+    ~Store() { Close(); }
+
+    void Open();
+    std::optional<Failure> Problem() const {
+        std::lock_guard lock(problemMutex_);
+        return problem_;
+    }
+
+    Result<DocumentSnapshot> Get(const DocumentPath& path);
+    Status Set(const DocumentPath& path, const DocumentFields& fields);
+    Status Merge(const DocumentPath& path, const DocumentFields& fields);
+    Result<std::string> Add(const std::string& collection, const DocumentFields& fields);
+    Status Delete(const DocumentPath& path);
+    Result<QueryResult> Query(const DocumentQuery& query);
+    Status Commit(const ConditionalWrite& write);
+
+    void PostLog(LogLevel level, std::string line) {
+        mainLoop_.Post([&log = log_, level, line = std::move(line)] { log.Write(level, line); });
+    }
+
+private:
+    std::optional<Failure> OpenFile();
+    std::optional<Failure> OpenExisting(const fs::path& path);
+    std::optional<Failure> CreateSeeded();
+    std::optional<Failure> Initialise();
+    std::optional<Failure> Check(sqlite3* db);
+    std::optional<Failure> Exec(sqlite3* db, const char* sql, const std::string& doing);
+    std::optional<Failure> Prepare();
+    void Close();
+    void Unavailable(Failure failure);
+
+    std::optional<Failure> WriteSet(const DocumentPath& path, const DocumentFields& fields);
+    std::optional<Failure> WriteMerge(const DocumentPath& path, const DocumentFields& fields);
+    std::optional<Failure> WriteDelete(const DocumentPath& path);
+    std::optional<Failure> Apply(const DocumentWrite& write);
+    std::optional<Failure> Read(const DocumentPath& path, std::optional<Stored>& document);
+    std::optional<Failure> Parse(const DocumentPath& path, std::string_view body, Stored& document);
+    std::optional<Failure> Holds(const WriteCondition& condition);
+    Status Transaction(const std::function<std::optional<Failure>()>& steps);
+    Statement& QueryStatement(const std::string& sql);
+    DocumentFields Decode(const DocumentPath& path, const DocumentJson& body);
+    Failure Error(int code, const std::string& doing) const { return FailureOf(db_, code, doing); }
+
+    fs::path file_;
+    fs::path seed_;
+    MainLoop& mainLoop_;
+    Log& log_;
+    std::mt19937_64 random_;
+    sqlite3* db_ = nullptr;
+    mutable std::mutex problemMutex_;
+    std::optional<Failure> problem_;
+    std::unique_ptr<Statement> select_, upsert_, insert_, merge_, delete_, begin_, commit_, rollback_;
+    std::map<std::string, std::unique_ptr<Statement>> queries_;
+};
+
+void SqliteDocumentDatabase::Store::Open() {
+    std::optional<Failure> failure = OpenFile();
+    if (!failure) failure = Prepare();
+    if (failure) Unavailable(std::move(*failure));
+}
+
+void SqliteDocumentDatabase::Store::Unavailable(Failure failure) {
+    Close();
+    PostLog(LogLevel::Error, "App: Cloud: the cloud database is not used this run: " + failure.reason);
+    std::lock_guard lock(problemMutex_);
+    problem_ = std::move(failure);
+}
+
+std::optional<Failure> SqliteDocumentDatabase::Store::OpenFile() {
+    if (file_ == kMemory) {
+        if (sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+            SQLITE_OK) {
+            return Error(SQLITE_CANTOPEN, "cannot open a database in memory");
+        }
+        return Initialise();
+    }
+    RemoveAbandonedBuilds(file_, *this);
+    std::error_code error;
+    fs::file_status status = fs::status(file_, error);
+    if (status.type() == fs::file_type::not_found) {
+        if (auto failure = CreateSeeded()) return failure;
+    } else if (error) {
+        return Fail(FailureKind::Offline, "cannot look at " + file_.string() + ": " + error.message());
+    } else if (status.type() != fs::file_type::regular) {
+        return Fail(FailureKind::Offline, file_.string() + " is not a regular file");
+    }
+    return OpenExisting(file_);
+}
+
+std::optional<Failure> SqliteDocumentDatabase::Store::OpenExisting(const fs::path& path) {
+    if (!HasSqliteHeader(path)) {
+        return Fail(FailureKind::Corrupt, path.string() + " is not a SQLite database; it is left as it is");
+    }
+    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        return Fail(FailureKind::Offline, "cannot open " + path.string() + ": " + sqlite3_errmsg(db_));
+    }
+    // Closing the last connection folds the log into the file; a damaged file must not get that.
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    // SQLite quietly opens a file it may not write for reading only; every save would then fail.
+    if (sqlite3_db_readonly(db_, "main") == 1) {
+        return Fail(FailureKind::Offline, path.string() + " cannot be written; it is left as it is");
+    }
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    if (auto failure = Check(db_)) {
+        failure->reason = path.string() + " " + failure->reason + "; it is left as it is";
+        return failure;
+    }
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    return Exec(db_, "PRAGMA synchronous = FULL", "cannot make writes durable");
+}
+
+namespace {
+
+// The one-row answer of a pragma, or why it could not be read.
+std::variant<std::string, Failure> Pragma(sqlite3* db, const char* sql) {
+    Statement pragma(db, sql);
+    if (!pragma.Prepared()) return FailureOf(db, pragma.PrepareCode(), "cannot be read");
+    int code = pragma.Step();
+    if (code != SQLITE_ROW) return FailureOf(db, code, "cannot be read");
+    return std::string(pragma.Column(0));
+}
+
+}  // namespace
+
+// Reads the whole database once: an unreadable page, a cut-off file or another program's database
+// is found here, before anything is written.
+std::optional<Failure> SqliteDocumentDatabase::Store::Check(sqlite3* db) {
+    struct Expected {
+        const char* pragma;
+        std::string answer;
+        const char* otherwise;
+    };
+    const Expected checks[] = {
+        {"PRAGMA quick_check", "ok", "is damaged"},
+        {"PRAGMA user_version", std::to_string(kFormatVersion), "holds no cloud documents of this format"},
+        {"PRAGMA journal_mode", "wal", "is not in WAL mode"},
+    };
+    for (const Expected& check : checks) {
+        auto answer = Pragma(db, check.pragma);
+        if (Failure* failure = std::get_if<Failure>(&answer)) return *failure;
+        const std::string& text = std::get<std::string>(answer);
+        if (text != check.answer) {
+            return Fail(FailureKind::Corrupt,
+                        std::string(check.otherwise) + " (" + check.pragma + ": " + text + ")");
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<Failure> SqliteDocumentDatabase::Store::Exec(sqlite3* db, const char* sql,
+                                                           const std::string& doing) {
+    char* message = nullptr;
+    int code = sqlite3_exec(db, sql, nullptr, nullptr, &message);
+    if (code == SQLITE_OK) return std::nullopt;
+    Failure failure = FailureOf(nullptr, code, doing);
+    if (message != nullptr) failure.reason = doing + ": " + message;
+    sqlite3_free(message);
+    return failure;
+}
+
+// Makes the schema and writes the seed in one transaction on the connection just opened.
+std::optional<Failure> SqliteDocumentDatabase::Store::Initialise() {
+    if (auto failure = Exec(db_, "BEGIN", "cannot start the new database")) return failure;
+    if (auto failure = Exec(db_, kSchema, "cannot make the new database")) return failure;
+    if (auto failure = Prepare()) return failure;
+    if (!seed_.empty()) {
+        std::string problem;
+        std::optional<std::string> text = ReadWholeFile(seed_, problem);
+        if (!text) return Fail(FailureKind::Offline, "no new database without its seed: " + problem);
+        std::optional<std::vector<SeedDocument>> documents = ParseSeed(*text, problem);
+        if (!documents)
+            return Fail(FailureKind::Corrupt, "the seed " + seed_.string() + " is unusable: " + problem);
+        for (const SeedDocument& document : *documents) {
+            if (auto failure = WriteSet(document.path, document.fields)) {
+                return Fail(failure->kind, "cannot seed the new database: " + failure->reason);
+            }
+        }
+    }
+    return Exec(db_, "COMMIT", "cannot store the new database");
+}
+
+// Builds the database under a name of its own and links it into place only when complete; link,
+// unlike rename, never replaces a database another process made meanwhile.
+std::optional<Failure> SqliteDocumentDatabase::Store::CreateSeeded() {
+    const fs::path building = BuildingName(file_);
+    std::error_code ignored;
+    fs::create_directories(DirectoryOf(file_), ignored);
+    fs::remove(building, ignored);
+    std::optional<Failure> failure;
+    if (sqlite3_open_v2(building.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+        SQLITE_OK) {
+        failure =
+            Fail(FailureKind::Offline, "cannot create " + building.string() + ": " + sqlite3_errmsg(db_));
+    } else {
+        failure = Exec(db_, "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL",
+                       "cannot set up " + building.string());
+        if (!failure) failure = Initialise();
+    }
+    Close();
+    if (!failure && ::link(building.c_str(), file_.c_str()) != 0 && errno != EEXIST) {
+        failure = Fail(FailureKind::Offline, "cannot create " + file_.string() + ": " + std::strerror(errno));
+    }
+    fs::remove(building, ignored);
+    SyncDirectory(DirectoryOf(file_));
+    return failure;
+}
+
+std::optional<Failure> SqliteDocumentDatabase::Store::Prepare() {
+    select_ =
+        std::make_unique<Statement>(db_, "SELECT body FROM documents WHERE collection = ?1 AND id = ?2");
+    upsert_ = std::make_unique<Statement>(db_,
+                                          "INSERT INTO documents (collection, id, body) VALUES (?1, ?2, ?3) "
+                                          "ON CONFLICT (collection, id) DO UPDATE SET body = excluded.body");
+    insert_ = std::make_unique<Statement>(db_,
+                                          "INSERT INTO documents (collection, id, body) VALUES (?1, ?2, ?3) "
+                                          "ON CONFLICT (collection, id) DO NOTHING");
+    // Merge patch: the given fields replace theirs, the rest stay.
+    merge_ = std::make_unique<Statement>(
+        db_,
+        "INSERT INTO documents (collection, id, body) VALUES (?1, ?2, ?3) "
+        "ON CONFLICT (collection, id) DO UPDATE SET body = json_patch(body, excluded.body)");
+    delete_ = std::make_unique<Statement>(db_, "DELETE FROM documents WHERE collection = ?1 AND id = ?2");
+    // Immediate: the write lock is taken before the conditions are read, so no one writes between.
+    begin_ = std::make_unique<Statement>(db_, "BEGIN IMMEDIATE");
+    commit_ = std::make_unique<Statement>(db_, "COMMIT");
+    rollback_ = std::make_unique<Statement>(db_, "ROLLBACK");
+    for (Statement* statement : {select_.get(), upsert_.get(), insert_.get(), merge_.get(), delete_.get(),
+                                 begin_.get(), commit_.get(), rollback_.get()}) {
+        if (!statement->Prepared())
+            return Error(statement->PrepareCode(), "cannot prepare the cloud statements");
+    }
+    return std::nullopt;
+}
+
+void SqliteDocumentDatabase::Store::Close() {
+    queries_.clear();
+    select_.reset(), upsert_.reset(), insert_.reset(), merge_.reset(), delete_.reset();
+    begin_.reset(), commit_.reset(), rollback_.reset();
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+}
+
+DocumentFields SqliteDocumentDatabase::Store::Decode(const DocumentPath& path, const DocumentJson& body) {
+    std::vector<std::string> problems;
+    DocumentFields fields = FieldsFromJson(body, problems);
+    for (const std::string& problem : problems) {
+        PostLog(LogLevel::Warning,
+                "App: Cloud: document " + PathText(path) + ": " + problem + "; it is skipped");
+    }
+    return fields;
+}
+
+std::optional<Failure> SqliteDocumentDatabase::Store::Parse(const DocumentPath& path, std::string_view body,
+                                                            Stored& document) {
+    document.id = path.id;
+    if (std::optional<DocumentFields> fields = ReadPlainFields(body)) {
+        document.fields = std::move(*fields);
+        return std::nullopt;
+    }
+    DocumentJson tree = DocumentJson::parse(body, nullptr, false);
+    if (tree.is_discarded() || !tree.is_object()) {
+        return Fail(FailureKind::Corrupt, "document " + PathText(path) + " is not a JSON object");
+    }
+    document.fields = Decode(path, tree);
+    document.tree = std::move(tree);
+    return std::nullopt;
+}
+
+// The stored document, nullopt in `document` when there is none.
+std::optional<Failure> SqliteDocumentDatabase::Store::Read(const DocumentPath& path,
+                                                           std::optional<Stored>& document) {
+    Use select(*select_);
+    select->Blob(1, path.collection);
+    select->Blob(2, path.id);
+    int code = select->Step();
+    document.reset();
+    if (code == SQLITE_DONE) return std::nullopt;
+    if (code != SQLITE_ROW) return Error(code, "cannot read " + PathText(path));
+    return Parse(path, select->Column(0), document.emplace());
+}
+
+Result<DocumentSnapshot> SqliteDocumentDatabase::Store::Get(const DocumentPath& path) {
+    if (problem_) return *problem_;
+    std::optional<Stored> document;
+    if (auto failure = Read(path, document)) return *failure;
+    DocumentSnapshot snapshot{.exists = document.has_value(), .document = {.id = path.id, .fields = {}}};
+    if (document) snapshot.document.fields = std::move(document->fields);
+    return snapshot;
+}
+
+std::optional<Failure> SqliteDocumentDatabase::Store::WriteSet(const DocumentPath& path,
+                                                               const DocumentFields& fields) {
+    std::string problem;
+    std::optional<std::string> text = FieldsToJsonText(fields, problem);
+    if (!text) return Fail(FailureKind::Refused, "cannot store " + PathText(path) + ": " + problem);
+    Use upsert(*upsert_);
+    upsert->Blob(1, path.collection);
+    upsert->Blob(2, path.id);
+    upsert->Text(3, *text);
+    int code = upsert->Step();
+    if (code != SQLITE_DONE) return Error(code, "cannot write " + PathText(path));
+    return std::nullopt;
+}
+
+std::optional<Failure> SqliteDocumentDatabase::Store::WriteMerge(const DocumentPath& path,
+                                                                 const DocumentFields& fields) {
+    std::string problem;
+    std::optional<std::string> text = FieldsToJsonText(fields, problem);
+    if (!text) return Fail(FailureKind::Refused, "cannot store " + PathText(path) + ": " + problem);
+    Use merge(*merge_);
+    merge->Blob(1, path.collection);
+    merge->Blob(2, path.id);
+    merge->Text(3, *text);
+    int code = merge->Step();
+    if (code != SQLITE_DONE) return Error(code, "cannot write " + PathText(path));
+    return std::nullopt;
+}
+
+std::optional<Failure> SqliteDocumentDatabase::Store::WriteDelete(const DocumentPath& path) {
+    Use erase(*delete_);
+    erase->Blob(1, path.collection);
+    erase->Blob(2, path.id);
+    int code = erase->Step();
+    if (code != SQLITE_DONE) return Error(code, "cannot delete " + PathText(path));
+    return std::nullopt;
+}
+
+Status SqliteDocumentDatabase::Store::Set(const DocumentPath& path, const DocumentFields& fields) {
+    if (problem_) return *problem_;
+    if (auto failure = WriteSet(path, fields)) return *failure;
+    return Done{};
+}
+
+Status SqliteDocumentDatabase::Store::Merge(const DocumentPath& path, const DocumentFields& fields) {
+    if (problem_) return *problem_;
+    if (auto failure = WriteMerge(path, fields)) return *failure;
+    return Done{};
+}
+
+Status SqliteDocumentDatabase::Store::Delete(const DocumentPath& path) {
+    if (problem_) return *problem_;
+    if (auto failure = WriteDelete(path)) return *failure;
+    return Done{};
+}
+
+Result<std::string> SqliteDocumentDatabase::Store::Add(const std::string& collection,
+                                                       const DocumentFields& fields) {
+    if (problem_) return *problem_;
+    std::string problem;
+    std::optional<std::string> text = FieldsToJsonText(fields, problem);
+    if (!text) return Fail(FailureKind::Refused, "cannot add to \"" + collection + "\": " + problem);
+    for (int attempt = 0; attempt < kAddAttempts; ++attempt) {
+        std::string id = RandomId(random_);
+        Use insert(*insert_);
+        insert->Blob(1, collection);
+        insert->Blob(2, id);
+        insert->Text(3, *text);
+        int code = insert->Step();
+        if (code != SQLITE_DONE) return Error(code, "cannot add to \"" + collection + "\"");
+        if (sqlite3_changes(db_) == 1) return id;
+    }
+    return Fail(FailureKind::Conflict, "no free id found in \"" + collection + "\"");
+}
+
+Statement& SqliteDocumentDatabase::Store::QueryStatement(const std::string& sql) {
+    auto& statement = queries_[sql];
+    if (!statement) statement = std::make_unique<Statement>(db_, sql);
+    return *statement;
+}
+
+Result<QueryResult> SqliteDocumentDatabase::Store::Query(const DocumentQuery& query) {
+    if (problem_) return *problem_;
+    Statement& statement = QueryStatement(QuerySql(query));
+    if (!statement.Prepared()) return Error(statement.PrepareCode(), "cannot prepare a query");
+    std::vector<Stored> documents;
+    {
+        Use use(statement);
+        int index = 1;
+        use->Blob(index++, query.collection);
+        for (const FieldEquals& condition : query.conditions) {
+            if (NarrowsInSql(condition)) BindConditionValue(statement, index++, condition.value);
+        }
+        int code;
+        while ((code = use->Step()) == SQLITE_ROW) {
+            Stored document;
+            if (auto failure =
+                    Parse({query.collection, std::string(use->Column(0))}, use->Column(1), document)) {
+                return *failure;
+            }
+            const bool meets =
+                std::all_of(query.conditions.begin(), query.conditions.end(),
+                            [&](const FieldEquals& c) { return FieldIs(document, c.field, c.value); });
+            if (meets) documents.push_back(std::move(document));
+        }
+        if (code != SQLITE_DONE) return Error(code, "cannot query \"" + query.collection + "\"");
+    }
+    // SQL's order is the stored order for fields of one kind; anything else is put right here.
+    auto before = [&query](const Stored& left, const Stored& right) {
+        return CompareDocuments(left, right, query.order) < 0;
+    };
+    GiveEveryoneATree(documents);
+    if (!std::is_sorted(documents.begin(), documents.end(), before)) {
+        std::stable_sort(documents.begin(), documents.end(), before);
+    }
+    QueryResult result;
+    result.documents.reserve(documents.size());
+    for (Stored& document : documents)
+        result.documents.push_back({std::move(document.id), std::move(document.fields)});
+    return result;
+}
+
+std::optional<Failure> SqliteDocumentDatabase::Store::Holds(const WriteCondition& condition) {
+    std::optional<Stored> body;
+    if (auto failure = Read(condition.path, body)) return failure;
+    const std::string where = PathText(condition.path);
+    switch (condition.kind) {
+        case WriteCondition::Kind::Exists:
+            if (!body) return Fail(FailureKind::Conflict, where + " does not exist");
+            break;
+        case WriteCondition::Kind::Missing:
+            if (body) return Fail(FailureKind::Conflict, where + " exists");
+            break;
+        case WriteCondition::Kind::FieldEquals:
+            if (!body || !FieldIs(*body, condition.field, condition.value)) {
+                return Fail(FailureKind::Conflict,
+                            where + " \"" + condition.field + "\" no longer holds the value expected");
+            }
+            break;
+    }
+    return std::nullopt;
+}
+
+std::optional<Failure> SqliteDocumentDatabase::Store::Apply(const DocumentWrite& write) {
+    switch (write.kind) {
+        case DocumentWrite::Kind::Set:
+            return WriteSet(write.path, write.fields);
+        case DocumentWrite::Kind::Merge:
+            return WriteMerge(write.path, write.fields);
+        case DocumentWrite::Kind::Delete:
+            return WriteDelete(write.path);
+    }
+    return std::nullopt;
+}
+
+Status SqliteDocumentDatabase::Store::Transaction(const std::function<std::optional<Failure>()>& steps) {
+    {
+        Use begin(*begin_);
+        int code = begin->Step();
+        if (code != SQLITE_DONE) return Error(code, "cannot start a conditional write");
+    }
+    std::optional<Failure> failure = steps();
+    if (!failure) {
+        Use commit(*commit_);
+        int code = commit->Step();
+        if (code == SQLITE_DONE) return Done{};
+        failure = Error(code, "cannot commit a conditional write");
+    }
+    Use rollback(*rollback_);
+    rollback->Step();
+    return *failure;
+}
+
+Status SqliteDocumentDatabase::Store::Commit(const ConditionalWrite& write) {
+    if (problem_) return *problem_;
+    return Transaction([&]() -> std::optional<Failure> {
+        for (const WriteCondition& condition : write.conditions) {
+            if (auto failure = Holds(condition)) return failure;
+        }
+        for (const DocumentWrite& each : write.writes) {
+            if (auto failure = Apply(each)) return failure;
+        }
+        return std::nullopt;
+    });
+}
+
+namespace {
+
+void RemoveAbandonedBuilds(const fs::path& file, SqliteDocumentDatabase::Store& store) {
+    const std::string fileName = file.filename().string();
+    std::error_code error;
+    for (fs::directory_iterator it(DirectoryOf(file), error); !error && it != fs::directory_iterator();
+         it.increment(error)) {
+        const pid_t builder = Builder(it->path().filename().string(), fileName);
+        const bool abandoned =
+            builder > 0 && builder != ::getpid() && ::kill(builder, 0) != 0 && errno == ESRCH;
+        std::error_code ignored;
+        if (abandoned && fs::remove(it->path(), ignored)) {
+            store.PostLog(LogLevel::Info, "App: Cloud: removed " + it->path().string() +
+                                              ", left by a start that did not finish");
+        }
+    }
+}
+
+}  // namespace
+
+SqliteDocumentDatabase::SqliteDocumentDatabase(fs::path file, fs::path seed, MainLoop& mainLoop, Log& log)
+    : mainLoop_(mainLoop), store_(std::make_unique<Store>(std::move(file), std::move(seed), mainLoop, log)) {
+    Enqueue([](Store& store) { store.Open(); });
+    worker_ = std::thread([this] { Run(); });
+}
+
+SqliteDocumentDatabase::~SqliteDocumentDatabase() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    work_.notify_one();
+    worker_.join();
+}
+
+void SqliteDocumentDatabase::Enqueue(std::function<void(Store&)> task) {
+    {
+        std::lock_guard lock(mutex_);
+        tasks_.push_back(std::move(task));
+    }
+    work_.notify_one();
+}
+
+void SqliteDocumentDatabase::Run() {
+    std::unique_lock lock(mutex_);
+    while (true) {
+        work_.wait(lock, [this] { return stopping_ || !tasks_.empty(); });
+        if (tasks_.empty()) return;
+        auto task = std::move(tasks_.front());
+        tasks_.pop_front();
+        busy_ = true;
+        lock.unlock();
+        task(*store_);
+        lock.lock();
+        busy_ = false;
+        // Only once all is done: waking a waiter after every operation would cost more than them.
+        if (tasks_.empty()) idle_.notify_all();
+    }
+}
+
+void SqliteDocumentDatabase::WaitIdle() {
+    std::unique_lock lock(mutex_);
+    idle_.wait(lock, [this] { return tasks_.empty() && !busy_; });
+}
+
+std::optional<Failure> SqliteDocumentDatabase::Problem() const {
+    return store_->Problem();
+}
+
+namespace {
+
+// Hands a worker's answer to the main loop.
+template <class Answer, class Done>
+void PostAnswer(MainLoop& mainLoop, Done& done, Answer answer) {
+    mainLoop.Post(
+        [done = std::move(done), answer = std::move(answer)]() mutable { done(std::move(answer)); });
+}
+
+}  // namespace
+
+void SqliteDocumentDatabase::Get(DocumentPath path, GetDone done) {
+    Enqueue([this, path = std::move(path), done = std::move(done)](Store& store) mutable {
+        PostAnswer(mainLoop_, done, store.Get(path));
+    });
+}
+
+void SqliteDocumentDatabase::Set(DocumentPath path, DocumentFields fields, WriteDone done) {
+    Enqueue([this, path = std::move(path), fields = std::move(fields), done = std::move(done)](
+                Store& store) mutable { PostAnswer(mainLoop_, done, store.Set(path, fields)); });
+}
+
+void SqliteDocumentDatabase::Merge(DocumentPath path, DocumentFields fields, WriteDone done) {
+    Enqueue([this, path = std::move(path), fields = std::move(fields), done = std::move(done)](
+                Store& store) mutable { PostAnswer(mainLoop_, done, store.Merge(path, fields)); });
+}
+
+void SqliteDocumentDatabase::Add(std::string collection, DocumentFields fields, AddDone done) {
+    Enqueue([this, collection = std::move(collection), fields = std::move(fields), done = std::move(done)](
+                Store& store) mutable { PostAnswer(mainLoop_, done, store.Add(collection, fields)); });
+}
+
+void SqliteDocumentDatabase::Delete(DocumentPath path, WriteDone done) {
+    Enqueue([this, path = std::move(path), done = std::move(done)](Store& store) mutable {
+        PostAnswer(mainLoop_, done, store.Delete(path));
+    });
+}
+
+void SqliteDocumentDatabase::Query(DocumentQuery query, QueryDone done) {
+    Enqueue([this, query = std::move(query), done = std::move(done)](Store& store) mutable {
+        PostAnswer(mainLoop_, done, store.Query(query));
+    });
+}
+
+void SqliteDocumentDatabase::Commit(ConditionalWrite write, WriteDone done) {
+    Enqueue([this, write = std::move(write), done = std::move(done)](Store& store) mutable {
+        PostAnswer(mainLoop_, done, store.Commit(write));
+    });
+}
+
+}  // namespace vortello

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include "platform/document_database.h"
+#include "platform/log.h"
+#include "platform/main_loop.h"
+
+namespace vortello {
+
+// The embedded cloud: every document in one SQLite file (WAL, synchronous=FULL, so a write is
+// reported done only once it is on disk), as JSON, with indexes for the game's queries. One worker
+// thread owns the connection and does all disk I/O; completions are posted to the main loop.
+//
+// Opening happens on the worker, before the first operation:
+// - No file: a new database is built beside it from the seed file (when one is named), and only a
+//   complete one takes the file's name, so a crash while seeding leaves no half-made database.
+// - A file that cannot be opened, is no SQLite database, fails the integrity check or holds another
+//   format is never written: Problem() says why (it is logged at error level too), and every
+//   operation fails Offline or Corrupt.
+// `file` ":memory:" keeps a database for this object's lifetime only (tests, tools).
+class SqliteDocumentDatabase : public DocumentDatabase {
+public:
+    SqliteDocumentDatabase(std::filesystem::path file, std::filesystem::path seed, MainLoop& mainLoop,
+                           Log& log);
+    // Runs the operations already issued (their completions are still posted), then closes.
+    ~SqliteDocumentDatabase() override;
+    SqliteDocumentDatabase(const SqliteDocumentDatabase&) = delete;
+    SqliteDocumentDatabase& operator=(const SqliteDocumentDatabase&) = delete;
+
+    void Get(DocumentPath path, GetDone done) override;
+    void Set(DocumentPath path, DocumentFields fields, WriteDone done) override;
+    void Merge(DocumentPath path, DocumentFields fields, WriteDone done) override;
+    void Add(std::string collection, DocumentFields fields, AddDone done) override;
+    void Delete(DocumentPath path, WriteDone done) override;
+    void Query(DocumentQuery query, QueryDone done) override;
+    void Commit(ConditionalWrite write, WriteDone done) override;
+
+    // Why the database cannot be used, once opening has failed; nullopt while it opens or is open.
+    // Any thread.
+    std::optional<Failure> Problem() const;
+    // Waits until the worker has run every operation issued so far (their completions are posted, not
+    // run). For tests, tools and shutdown; never from a frame.
+    void WaitIdle();
+
+    class Store;
+
+private:
+    void Enqueue(std::function<void(Store&)> task);
+    void Run();
+
+    MainLoop& mainLoop_;
+    std::unique_ptr<Store> store_;
+    mutable std::mutex mutex_;
+    std::condition_variable work_;
+    std::condition_variable idle_;
+    std::deque<std::function<void(Store&)>> tasks_;
+    bool busy_ = false;
+    bool stopping_ = false;
+    std::thread worker_;
+};
+
+}  // namespace vortello
