@@ -1,9 +1,13 @@
 // Save string throughput: the record encrypted and written, and a stored save decrypted and read,
-// one save per iteration. Bytes are those of the plain save string, so the rate compares with
-// `openssl speed -evp aes-256-cbc -bytes 512` on the same machine; BM_Aes256CbcReference runs the
-// bare cipher over the same length in the same run.
+// one save per iteration. Bytes are those of the plain save string, and openssl_speed_ratio divides
+// the rate by what `openssl speed -evp aes-256-cbc -bytes 512` reports, measured in this process
+// with the same loop in turns between the iterations; BM_Aes256CbcReference runs our bare cipher
+// over the save's length.
 #include <benchmark/benchmark.h>
+#include <openssl/evp.h>
 
+#include <array>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,6 +22,65 @@
 namespace {
 
 using namespace vortello;
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::duration duration) {
+    return std::chrono::duration<double>(duration).count();
+}
+
+// The loop of `openssl speed -evp aes-256-cbc -bytes 512`: one context, set up once, encrypting one
+// 512-byte buffer in place over and over. It runs a short turn after every iteration of a save
+// benchmark, so both are timed on the same machine at the same moments, however busy it is.
+class OpensslSpeedLoop {
+public:
+    OpensslSpeedLoop() {
+        EVP_CipherInit_ex(context_.get(), cipher_.get(), nullptr, key_.data(), iv_.data(), 1);
+    }
+
+    void RunTurn() {
+        int written = 0;
+        const auto start = Clock::now();
+        for (int i = 0; i < kCallsPerTurn; ++i)
+            EVP_EncryptUpdate(context_.get(), buffer_.data(), &written, buffer_.data(), kLength);
+        seconds_ += Seconds(Clock::now() - start);
+        bytes_ += kCallsPerTurn * kLength;
+    }
+    double BytesPerSecond() const { return bytes_ / seconds_; }
+
+private:
+    static constexpr int kLength = 512;
+    static constexpr int kCallsPerTurn = 8;
+    std::unique_ptr<EVP_CIPHER, decltype(&EVP_CIPHER_free)> cipher_{
+        EVP_CIPHER_fetch(nullptr, "AES-256-CBC", nullptr), &EVP_CIPHER_free};
+    std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> context_{EVP_CIPHER_CTX_new(),
+                                                                             &EVP_CIPHER_CTX_free};
+    std::array<unsigned char, 32> key_{};
+    std::array<unsigned char, 16> iv_{};
+    std::array<unsigned char, kLength + 16> buffer_{};
+    double bytes_ = 0.0;
+    double seconds_ = 0.0;
+};
+
+// Times `save` alone as the iteration and gives the reference its turn after it; reports the plain
+// save bytes per second and their ratio to the reference's.
+template <typename Save>
+void RunAgainstOpensslSpeed(benchmark::State& state, std::int64_t plainBytes, Save save) {
+    OpensslSpeedLoop reference;
+    double seconds = 0.0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        save();
+        const double iteration = Seconds(Clock::now() - start);
+        state.SetIterationTime(iteration);
+        seconds += iteration;
+        reference.RunTurn();
+    }
+    const auto bytes = state.iterations() * plainBytes;
+    state.SetBytesProcessed(bytes);
+    state.counters["openssl_speed_Bps"] = reference.BytesPerSecond();
+    state.counters["openssl_speed_ratio"] = static_cast<double>(bytes) / seconds / reference.BytesPerSecond();
+}
 
 struct Fixture {
     game::TestAdapters adapters{{.startTime = MakeLocalTime(2026, 6, 1, 12, 0, 0), .keepLog = false},
@@ -37,7 +100,8 @@ struct Fixture {
         for (auto& category : r.shopList)
             for (auto& element : category.elements) element.itemStatus = ItemStatus::BOUGHT;
         r.rewardsStatus.assign(r.rewardsStatus.size(), RewardStatus::RECEIVED);
-        for (std::size_t i = 0; i < r.missionsProgress.size(); ++i) r.missionsProgress[i] = 1000 + static_cast<int>(i);
+        for (std::size_t i = 0; i < r.missionsProgress.size(); ++i)
+            r.missionsProgress[i] = 1000 + static_cast<int>(i);
         r.streakRewardsStatus.assign(r.streakRewardsStatus.size(), RewardStatus::CAUGHT);
     }
 };
@@ -47,10 +111,10 @@ void BM_SaveEncryptAndWrite(benchmark::State& state) {
     CloudVariables record(&f.services);
     f.Fill(record);
     const auto plainBytes = static_cast<std::int64_t>(record.BuildPlainSaveString().size());
-    for (auto _ : state) benchmark::DoNotOptimize(record.ConvertClassToString());
-    state.SetBytesProcessed(state.iterations() * plainBytes);
+    RunAgainstOpensslSpeed(state, plainBytes,
+                           [&] { benchmark::DoNotOptimize(record.ConvertClassToString()); });
 }
-BENCHMARK(BM_SaveEncryptAndWrite);
+BENCHMARK(BM_SaveEncryptAndWrite)->UseManualTime();
 
 void BM_SaveDecryptAndRead(benchmark::State& state) {
     Fixture f;
@@ -59,13 +123,12 @@ void BM_SaveDecryptAndRead(benchmark::State& state) {
     const auto plainBytes = static_cast<std::int64_t>(writer.BuildPlainSaveString().size());
     const std::string record = "doc{?}a{?}i{?}f{?}" + writer.ConvertClassToString() + "{?}p{?}r";
     CloudVariables reader(&f.services);
-    for (auto _ : state) {
+    RunAgainstOpensslSpeed(state, plainBytes, [&] {
         reader.saveDate = CloudVariables::MinimumDate();  // so every read is applied, not rejected as old
         benchmark::DoNotOptimize(reader.ReadRecordString(record));
-    }
-    state.SetBytesProcessed(state.iterations() * plainBytes);
+    });
 }
-BENCHMARK(BM_SaveDecryptAndRead);
+BENCHMARK(BM_SaveDecryptAndRead)->UseManualTime();
 
 // Writing plus reading, the figure the performance target names.
 void BM_SaveWriteAndRead(benchmark::State& state) {
@@ -74,14 +137,13 @@ void BM_SaveWriteAndRead(benchmark::State& state) {
     f.Fill(writer);
     CloudVariables reader(&f.services);
     const auto plainBytes = static_cast<std::int64_t>(writer.BuildPlainSaveString().size());
-    for (auto _ : state) {
+    RunAgainstOpensslSpeed(state, plainBytes, [&] {
         const std::string record = "doc{?}a{?}i{?}f{?}" + writer.ConvertClassToString() + "{?}p{?}r";
         reader.saveDate = CloudVariables::MinimumDate();
         benchmark::DoNotOptimize(reader.ReadRecordString(record));
-    }
-    state.SetBytesProcessed(state.iterations() * plainBytes);
+    });
 }
-BENCHMARK(BM_SaveWriteAndRead);
+BENCHMARK(BM_SaveWriteAndRead)->UseManualTime();
 
 void BM_Aes256CbcReference(benchmark::State& state) {
     Fixture f;

@@ -4,18 +4,19 @@
 
 namespace vortello {
 
-// AES-256-CBC through OpenSSL's EVP interface, strict Base64, and OpenSSL's random generator.
+// AES-256-CBC through OpenSSL's EVP interface, strict Base64, and OpenSSL's random generator. The
+// cipher is fetched once per process and each thread keeps one context for it, so a call costs the
+// key set-up and the blocks, not a look-up and a new context.
 class OpenSslCrypto : public Crypto {
 public:
-    std::optional<Bytes> EncryptAes256Cbc(const Bytes& key, const Bytes& iv,
-                                          const Bytes& plain) const override;
-    std::optional<Bytes> DecryptAes256Cbc(const Bytes& key, const Bytes& iv,
-                                          const Bytes& cipher) const override;
+    std::optional<Bytes> EncryptAes256Cbc(ByteView key, ByteView iv, ByteView plain) const override;
+    std::optional<std::size_t> DecryptAes256Cbc(ByteView key, ByteView iv, ByteView cipher,
+                                                ByteSpan plain) const override;
     // Encodes with the standard alphabet and "=" padding, no line breaks.
-    std::string Base64Encode(const Bytes& data) const override;
+    std::string Base64Encode(ByteView data) const override;
     // Accepts only canonical padded Base64: a multiple of four characters from the standard alphabet,
     // "=" only as the last one or two characters, and zero bits under the padding. No whitespace.
-    std::optional<Bytes> Base64Decode(std::string_view text) const override;
+    std::optional<std::size_t> Base64Decode(std::string_view text, ByteSpan data) const override;
     Bytes SecureRandomBytes(std::size_t count) override;
 };
 

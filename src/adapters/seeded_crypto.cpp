@@ -4,22 +4,21 @@ namespace vortello {
 
 SeededCrypto::SeededCrypto(std::uint64_t seed) : generator_(seed) {}
 
-std::optional<Bytes> SeededCrypto::EncryptAes256Cbc(const Bytes& key, const Bytes& iv,
-                                                    const Bytes& plain) const {
+std::optional<Bytes> SeededCrypto::EncryptAes256Cbc(ByteView key, ByteView iv, ByteView plain) const {
     return real_.EncryptAes256Cbc(key, iv, plain);
 }
 
-std::optional<Bytes> SeededCrypto::DecryptAes256Cbc(const Bytes& key, const Bytes& iv,
-                                                    const Bytes& cipher) const {
-    return real_.DecryptAes256Cbc(key, iv, cipher);
+std::optional<std::size_t> SeededCrypto::DecryptAes256Cbc(ByteView key, ByteView iv, ByteView cipher,
+                                                          ByteSpan plain) const {
+    return real_.DecryptAes256Cbc(key, iv, cipher, plain);
 }
 
-std::string SeededCrypto::Base64Encode(const Bytes& data) const {
+std::string SeededCrypto::Base64Encode(ByteView data) const {
     return real_.Base64Encode(data);
 }
 
-std::optional<Bytes> SeededCrypto::Base64Decode(std::string_view text) const {
-    return real_.Base64Decode(text);
+std::optional<std::size_t> SeededCrypto::Base64Decode(std::string_view text, ByteSpan data) const {
+    return real_.Base64Decode(text, data);
 }
 
 Bytes SeededCrypto::SecureRandomBytes(std::size_t count) {

@@ -14,12 +14,11 @@ class SeededCrypto : public Crypto {
 public:
     explicit SeededCrypto(std::uint64_t seed);
 
-    std::optional<Bytes> EncryptAes256Cbc(const Bytes& key, const Bytes& iv,
-                                          const Bytes& plain) const override;
-    std::optional<Bytes> DecryptAes256Cbc(const Bytes& key, const Bytes& iv,
-                                          const Bytes& cipher) const override;
-    std::string Base64Encode(const Bytes& data) const override;
-    std::optional<Bytes> Base64Decode(std::string_view text) const override;
+    std::optional<Bytes> EncryptAes256Cbc(ByteView key, ByteView iv, ByteView plain) const override;
+    std::optional<std::size_t> DecryptAes256Cbc(ByteView key, ByteView iv, ByteView cipher,
+                                                ByteSpan plain) const override;
+    std::string Base64Encode(ByteView data) const override;
+    std::optional<std::size_t> Base64Decode(std::string_view text, ByteSpan data) const override;
     Bytes SecureRandomBytes(std::size_t count) override;
 
 private:

@@ -25,14 +25,19 @@ protected:
     }
 
     void ClaimInstance(T* self) {
+        // A second live instance in one world is a wiring fault.
+        assert(instance == nullptr || instance == self);
+        TakeOverInstance(self);
+    }
+    // For types of which several live side by side and the latest enabled one is the instance
+    // (the crafts: the active one is the player's).
+    void TakeOverInstance(T* self) {
         static const bool registered = [] {
             WorldScope::RegisterSlot([]() -> void* { return instance; },
                                      [](void* value) { instance = static_cast<T*>(value); });
             return true;
         }();
         (void)registered;
-        // A second live instance in one world is a wiring fault.
-        assert(instance == nullptr || instance == self);
         instance = self;
         claimed_ = self;
     }

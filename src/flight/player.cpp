@@ -91,7 +91,8 @@ void Player::Awake() {
 }
 
 void Player::OnEnable() {
-    ClaimInstance(this);
+    // Every craft has its own Player; enabling one makes it the craft being flown.
+    TakeOverInstance(this);
     SetGravityScale(0.0f);
     gravity = Configuration::GRAVITY_START;
     specialPowerCounter = RefilledPowerUses();

@@ -1,12 +1,12 @@
 #include "game/adapter_set.h"
 
-#include <string>
+#include <string_view>
 
 namespace vortello::game {
 
 void AdapterSet::Attach(engine::Scene& scene) {
-    Log* log = services_.log;
-    scene.SetFailureSink([log](std::string_view line) { log->Error(line); });
+    CrashReporting* crashReporting = services_.crashReporting;
+    scene.SetFailureSink([crashReporting](std::string_view line) { crashReporting->ReportUncaught(line); });
 }
 
 }  // namespace vortello::game

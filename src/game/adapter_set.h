@@ -16,8 +16,8 @@ public:
     // Called by the runtime before each frame with the game time it steps; a game-time clock moves
     // on with it, a real clock ignores it.
     virtual void BeforeFrame(double frameSeconds) = 0;
-    // Called once the scene exists, before the game is built into it: the set may route the scene's
-    // caught failures to its log.
+    // Called once the scene exists, before the game is built into it: the scene's caught failures go
+    // to the set's crash reporting, which logs them.
     virtual void Attach(engine::Scene& scene);
 
 protected:

@@ -20,7 +20,11 @@ DesktopAdapters::DesktopAdapters(Options options, std::unique_ptr<LocalSettings>
       analytics_(kKeptEvents),
       mainLoop_(&log_),
       random_(options.seed ? *options.seed : SeedFrom(crypto_)),
-      settings_(std::move(settings)) {
+      settings_(std::move(settings)),
+      webRequests_(mainLoop_, log_),
+      cloudSignIn_(mainLoop_),
+      push_(mainLoop_, *settings_, crypto_),
+      crashReporting_(log_) {
     services_.clock = &clock_;
     services_.settings = settings_.get();
     services_.log = &log_;
@@ -28,6 +32,10 @@ DesktopAdapters::DesktopAdapters(Options options, std::unique_ptr<LocalSettings>
     services_.crypto = &crypto_;
     services_.mainLoop = &mainLoop_;
     services_.random = &random_;
+    services_.webRequests = &webRequests_;
+    services_.cloudSignIn = &cloudSignIn_;
+    services_.push = &push_;
+    services_.crashReporting = &crashReporting_;
 }
 
 }  // namespace vortello::game

@@ -4,6 +4,10 @@
 #include <memory>
 #include <optional>
 
+#include "adapters/curl_web_requests.h"
+#include "adapters/local_cloud_sign_in.h"
+#include "adapters/local_crash_reporting.h"
+#include "adapters/local_push_messaging.h"
 #include "adapters/openssl_crypto.h"
 #include "adapters/queued_main_loop.h"
 #include "adapters/recording_analytics.h"
@@ -17,7 +21,9 @@ namespace vortello::game {
 
 // Adapters for players: the device's real clock (days and boost end dates follow real time, however
 // the frames were paced), OpenSSL's random source, a bounded log and a bounded event record, so a
-// long session's memory stays flat.
+// long session's memory stays flat; web requests through libcurl; the local sign-in of the embedded
+// cloud, a local push service whose device token is kept in the settings file, and a crash reporter
+// that writes to the log.
 class DesktopAdapters : public AdapterSet {
 public:
     struct Options {
@@ -46,6 +52,10 @@ private:
     QueuedMainLoop mainLoop_;
     Random random_;
     std::unique_ptr<LocalSettings> settings_;
+    CurlWebRequests webRequests_;
+    LocalCloudSignIn cloudSignIn_;
+    LocalPushMessaging push_;
+    LocalCrashReporting crashReporting_;
 };
 
 }  // namespace vortello::game

@@ -12,7 +12,11 @@ TestAdapters::TestAdapters(Options options, std::unique_ptr<LocalSettings> setti
       crypto_(options.seed),
       mainLoop_(&log_),
       random_(options.seed),
-      settings_(std::move(settings)) {
+      settings_(std::move(settings)),
+      webRequests_(mainLoop_),
+      cloudSignIn_(mainLoop_),
+      push_(mainLoop_, *settings_, crypto_),
+      crashReporting_(log_) {
     services_.clock = &clock_;
     services_.settings = settings_.get();
     services_.log = &log_;
@@ -20,6 +24,10 @@ TestAdapters::TestAdapters(Options options, std::unique_ptr<LocalSettings> setti
     services_.crypto = &crypto_;
     services_.mainLoop = &mainLoop_;
     services_.random = &random_;
+    services_.webRequests = &webRequests_;
+    services_.cloudSignIn = &cloudSignIn_;
+    services_.push = &push_;
+    services_.crashReporting = &crashReporting_;
 }
 
 void TestAdapters::SetDeviceTime(LocalTime now) {

@@ -5,8 +5,12 @@
 
 #include "adapters/capturing_log.h"
 #include "adapters/fixed_clock.h"
+#include "adapters/local_cloud_sign_in.h"
+#include "adapters/local_crash_reporting.h"
+#include "adapters/local_push_messaging.h"
 #include "adapters/queued_main_loop.h"
 #include "adapters/recording_analytics.h"
+#include "adapters/recording_web_requests.h"
 #include "adapters/seeded_crypto.h"
 #include "game/adapter_set.h"
 #include "platform/local_settings.h"
@@ -16,7 +20,9 @@ namespace vortello::game {
 
 // Adapters for tests and the simulator: a device clock that moves with game time (60 frames are one
 // second) and can be set, randomness from a seed, a log and analytics that keep everything for
-// reading back. Runs repeat exactly for the same seed and start time.
+// reading back, web requests that never leave the process, and a local sign-in, push service (its
+// token kept in the settings) and crash reporter that scripts can steer. Runs repeat exactly for the
+// same seed and start time.
 class TestAdapters : public AdapterSet {
 public:
     struct Options {
@@ -41,6 +47,10 @@ public:
     const RecordingAnalytics& Analytics() const { return analytics_; }
     QueuedMainLoop& MainLoop() { return mainLoop_; }
     LocalSettings& Settings() { return *settings_; }
+    RecordingWebRequests& WebRequests() { return webRequests_; }
+    LocalCloudSignIn& CloudSignIn() { return cloudSignIn_; }
+    LocalPushMessaging& Push() { return push_; }
+    LocalCrashReporting& CrashReports() { return crashReporting_; }
 
 private:
     FixedClock clock_;
@@ -52,6 +62,10 @@ private:
     QueuedMainLoop mainLoop_;
     Random random_;
     std::unique_ptr<LocalSettings> settings_;
+    RecordingWebRequests webRequests_;
+    LocalCloudSignIn cloudSignIn_;
+    LocalPushMessaging push_;
+    LocalCrashReporting crashReporting_;
 };
 
 }  // namespace vortello::game

@@ -2,11 +2,15 @@
 
 #include "platform/analytics.h"
 #include "platform/clock.h"
+#include "platform/cloud_sign_in.h"
+#include "platform/crash_reporting.h"
 #include "platform/crypto.h"
 #include "platform/local_settings.h"
 #include "platform/log.h"
 #include "platform/main_loop.h"
+#include "platform/push_messaging.h"
 #include "platform/random.h"
+#include "platform/web_requests.h"
 
 namespace vortello {
 
@@ -20,6 +24,10 @@ struct Services {
     Crypto* crypto = nullptr;
     MainLoop* mainLoop = nullptr;
     Random* random = nullptr;
+    WebRequests* webRequests = nullptr;
+    CloudSignIn* cloudSignIn = nullptr;
+    PushMessaging* push = nullptr;
+    CrashReporting* crashReporting = nullptr;
 };
 
 }  // namespace vortello

@@ -5,37 +5,47 @@ namespace vortello {
 namespace {
 
 constexpr std::size_t kKeyBytes = 32;
-constexpr std::size_t kIvBytes = 16;
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-Bytes ToBytes(std::string_view text) {
-    return Bytes(text.begin(), text.end());
+ByteView AsBytes(std::string_view text) {
+    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
-Bytes MakeIv(std::uint8_t ivByte) {
-    return Bytes(kIvBytes, ivByte);
+ByteSpan AsWritableBytes(std::string& text) {
+    return {reinterpret_cast<std::uint8_t*>(text.data()), text.size()};
+}
+
+std::array<std::uint8_t, kAesBlockBytes> MakeIv(std::uint8_t ivByte) {
+    std::array<std::uint8_t, kAesBlockBytes> iv;
+    iv.fill(ivByte);
+    return iv;
 }
 
 }  // namespace
 
-std::optional<std::string> EncryptSaveText(const Crypto& crypto, std::string_view key, std::string_view plainText,
-                                           std::uint8_t ivByte) {
+std::optional<std::string> EncryptSaveText(const Crypto& crypto, std::string_view key,
+                                           std::string_view plainText, std::uint8_t ivByte) {
     if (key.size() != kKeyBytes) return std::nullopt;
-    auto cipher = crypto.EncryptAes256Cbc(ToBytes(key), MakeIv(ivByte), ToBytes(plainText));
+    const auto cipher = crypto.EncryptAes256Cbc(AsBytes(key), MakeIv(ivByte), AsBytes(plainText));
     if (!cipher) return std::nullopt;
     return crypto.Base64Encode(*cipher);
 }
 
-std::optional<std::string> DecryptSaveText(const Crypto& crypto, std::string_view key, std::string_view cipherText,
-                                           std::uint8_t ivByte) {
+std::optional<std::string> DecryptSaveText(const Crypto& crypto, std::string_view key,
+                                           std::string_view cipherText, std::uint8_t ivByte) {
     if (key.size() != kKeyBytes) return std::nullopt;
-    auto cipher = crypto.Base64Decode(cipherText);
-    if (!cipher) return std::nullopt;
-    auto plain = crypto.DecryptAes256Cbc(ToBytes(key), MakeIv(ivByte), *cipher);
-    if (!plain) return std::nullopt;
-    std::size_t start = 0;
+    Bytes cipher(Base64DecodedCapacity(cipherText));
+    const auto cipherSize = crypto.Base64Decode(cipherText, cipher);
+    if (!cipherSize) return std::nullopt;
+    // The plain text is written straight into the string that is returned.
+    std::string plain(*cipherSize + kAesBlockBytes, '\0');
+    const auto plainSize = crypto.DecryptAes256Cbc(
+        AsBytes(key), MakeIv(ivByte), ByteView(cipher).first(*cipherSize), AsWritableBytes(plain));
+    if (!plainSize) return std::nullopt;
+    plain.resize(*plainSize);
     // Writers that prepend a UTF-8 byte-order mark are read as if they had not.
-    if (plain->size() >= 3 && (*plain)[0] == 0xEF && (*plain)[1] == 0xBB && (*plain)[2] == 0xBF) start = 3;
-    return std::string(plain->begin() + static_cast<std::ptrdiff_t>(start), plain->end());
+    if (plain.starts_with(kByteOrderMark)) plain.erase(0, kByteOrderMark.size());
+    return plain;
 }
 
 }  // namespace vortello

@@ -15,7 +15,6 @@
 #include <functional>
 #include <iterator>
 #include <nlohmann/json.hpp>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -281,6 +280,27 @@ TEST_F(FileSettingsTest, ProcessesSavingAtOnceNeverTearTheFile) {
     EXPECT_EQ(FilesStartingWith(directory_, "settings.json").size(), 1u);
 }
 
+// "settings.json.corrupt-YYYYMMDD-HHMMSS", with "-N" when that name was taken.
+bool IsCopyName(std::string_view name) {
+    constexpr std::string_view prefix = "settings.json.corrupt-";
+    if (!name.starts_with(prefix)) return false;
+    name.remove_prefix(prefix.size());
+    auto digits = [&](std::size_t count) {
+        if (name.size() < count) return false;
+        for (std::size_t i = 0; i < count; ++i)
+            if (name[i] < '0' || name[i] > '9') return false;
+        name.remove_prefix(count);
+        return true;
+    };
+    if (!digits(8) || !name.starts_with('-')) return false;
+    name.remove_prefix(1);
+    if (!digits(6)) return false;
+    if (name.empty()) return true;
+    if (!name.starts_with('-') || name.size() < 2) return false;
+    name.remove_prefix(1);
+    return digits(name.size());
+}
+
 TEST_F(FileSettingsTest, EachDamagedFileIsKeptAsideUnderItsOwnName) {
     std::string good;
     {
@@ -302,7 +322,6 @@ TEST_F(FileSettingsTest, EachDamagedFileIsKeptAsideUnderItsOwnName) {
         "{\"version\": 1, \"values\": [{\"key\": \"a\", \"int\": 1e400}]}",
         std::string(100000, '[') + std::string(100000, ']'),
     };
-    const std::regex copyName(R"(settings\.json\.corrupt-\d{8}-\d{6}(-\d+)?)");
     std::vector<fs::path> copies;
     for (const auto& corrupt : cases) {
         SCOPED_TRACE(corrupt.substr(0, 80));
@@ -319,7 +338,7 @@ TEST_F(FileSettingsTest, EachDamagedFileIsKeptAsideUnderItsOwnName) {
         auto added = std::find_if(now.begin(), now.end(), [&](const fs::path& p) {
             return std::find(copies.begin(), copies.end(), p) == copies.end();
         });
-        EXPECT_TRUE(std::regex_match(added->filename().string(), copyName)) << *added;
+        EXPECT_TRUE(IsCopyName(added->filename().string())) << *added;
         EXPECT_EQ(ReadAll(*added), corrupt);
         EXPECT_TRUE(log_.Contains(LogLevel::Error, path_.string() + " is corrupt"));
         EXPECT_TRUE(log_.Contains(LogLevel::Error, "kept as " + added->string()));

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace vortello {
 namespace {
@@ -17,6 +19,23 @@ Bytes FromHex(std::string_view hex) {
 
 Bytes FromText(std::string_view text) {
     return Bytes(text.begin(), text.end());
+}
+
+// The plain text in a buffer of its own, or nullopt.
+std::optional<Bytes> Decrypt(const Crypto& crypto, const Bytes& key, const Bytes& iv, const Bytes& cipher) {
+    Bytes plain(cipher.size() + kAesBlockBytes);
+    const auto size = crypto.DecryptAes256Cbc(key, iv, cipher, plain);
+    if (!size) return std::nullopt;
+    plain.resize(*size);
+    return plain;
+}
+
+std::optional<Bytes> Decode(const Crypto& crypto, std::string_view text) {
+    Bytes data(Base64DecodedCapacity(text));
+    const auto size = crypto.Base64Decode(text, data);
+    if (!size) return std::nullopt;
+    data.resize(*size);
+    return data;
 }
 
 // NIST SP800-38A, F.2.5 CBC-AES256.Encrypt.
@@ -36,7 +55,7 @@ TEST(OpenSslCryptoTest, MatchesNistVectorThenAddsOneFullPaddingBlock) {
     // A plain text that fills whole blocks gets a whole block of padding.
     ASSERT_EQ(cipher->size(), kNistCipher.size() + 16);
     EXPECT_EQ(Bytes(cipher->begin(), cipher->begin() + 64), kNistCipher);
-    EXPECT_EQ(crypto.DecryptAes256Cbc(kNistKey, kNistIv, *cipher), kNistPlain);
+    EXPECT_EQ(Decrypt(crypto, kNistKey, kNistIv, *cipher), kNistPlain);
 }
 
 TEST(OpenSslCryptoTest, RoundTripsEveryPaddingLength) {
@@ -49,7 +68,7 @@ TEST(OpenSslCryptoTest, RoundTripsEveryPaddingLength) {
         auto cipher = crypto.EncryptAes256Cbc(kNistKey, kNistIv, plain);
         ASSERT_TRUE(cipher.has_value()) << size;
         EXPECT_EQ(cipher->size(), (size / 16 + 1) * 16) << size;
-        EXPECT_EQ(crypto.DecryptAes256Cbc(kNistKey, kNistIv, *cipher), plain) << size;
+        EXPECT_EQ(Decrypt(crypto, kNistKey, kNistIv, *cipher), plain) << size;
     }
 }
 
@@ -65,7 +84,7 @@ TEST(OpenSslCryptoTest, RejectsWrongKeyAndIvSizes) {
         Bytes key(keySize, 1);
         Bytes iv(ivSize, 2);
         EXPECT_FALSE(crypto.EncryptAes256Cbc(key, iv, kNistPlain).has_value()) << keySize << "/" << ivSize;
-        EXPECT_FALSE(crypto.DecryptAes256Cbc(key, iv, cipher).has_value()) << keySize << "/" << ivSize;
+        EXPECT_FALSE(Decrypt(crypto, key, iv, cipher).has_value()) << keySize << "/" << ivSize;
     }
 }
 
@@ -77,12 +96,12 @@ TEST(OpenSslCryptoTest, DecryptRejectsTextThatIsNotOurs) {
     Bytes tamperedLastBlock = cipher;
     tamperedLastBlock.back() ^= 0x80;
 
-    EXPECT_FALSE(crypto.DecryptAes256Cbc(kNistKey, kNistIv, {}).has_value());
-    EXPECT_FALSE(crypto.DecryptAes256Cbc(kNistKey, kNistIv, Bytes(cipher.begin(), cipher.end() - 1)));
+    EXPECT_FALSE(Decrypt(crypto, kNistKey, kNistIv, {}).has_value());
+    EXPECT_FALSE(Decrypt(crypto, kNistKey, kNistIv, Bytes(cipher.begin(), cipher.end() - 1)));
     // The NIST text carries no padding, so its last byte (0x10) claims a padding block that is not there.
-    EXPECT_FALSE(crypto.DecryptAes256Cbc(kNistKey, kNistIv, kNistCipher).has_value());
-    EXPECT_FALSE(crypto.DecryptAes256Cbc(otherKey, kNistIv, cipher).has_value());
-    EXPECT_FALSE(crypto.DecryptAes256Cbc(kNistKey, kNistIv, tamperedLastBlock).has_value());
+    EXPECT_FALSE(Decrypt(crypto, kNistKey, kNistIv, kNistCipher).has_value());
+    EXPECT_FALSE(Decrypt(crypto, otherKey, kNistIv, cipher).has_value());
+    EXPECT_FALSE(Decrypt(crypto, kNistKey, kNistIv, tamperedLastBlock).has_value());
 }
 
 TEST(OpenSslCryptoTest, Base64MatchesRfc4648Vectors) {
@@ -91,11 +110,11 @@ TEST(OpenSslCryptoTest, Base64MatchesRfc4648Vectors) {
         const char* plain;
         const char* encoded;
     };
-    for (auto [plain, encoded] : {Case{"", ""}, Case{"f", "Zg=="}, Case{"fo", "Zm8="}, Case{"foo", "Zm9v"},
-                                  Case{"foob", "Zm9vYg=="}, Case{"fooba", "Zm9vYmE="},
-                                  Case{"foobar", "Zm9vYmFy"}}) {
+    for (auto [plain, encoded] :
+         {Case{"", ""}, Case{"f", "Zg=="}, Case{"fo", "Zm8="}, Case{"foo", "Zm9v"}, Case{"foob", "Zm9vYg=="},
+          Case{"fooba", "Zm9vYmE="}, Case{"foobar", "Zm9vYmFy"}}) {
         EXPECT_EQ(crypto.Base64Encode(FromText(plain)), encoded);
-        EXPECT_EQ(crypto.Base64Decode(encoded), FromText(plain)) << encoded;
+        EXPECT_EQ(Decode(crypto, encoded), FromText(plain)) << encoded;
     }
 }
 
@@ -105,36 +124,84 @@ TEST(OpenSslCryptoTest, Base64RoundTripsEveryByteValueWithTheStandardAlphabet) {
     for (int i = 0; i < 256; ++i) {
         all[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i);
     }
-    EXPECT_EQ(crypto.Base64Decode(crypto.Base64Encode(all)), all);
+    EXPECT_EQ(Decode(crypto, crypto.Base64Encode(all)), all);
     EXPECT_EQ(crypto.Base64Encode(FromHex("fbff")), "+/8=");
 }
 
 TEST(OpenSslCryptoTest, Base64DecodeRejectsAnythingButCanonicalText) {
     OpenSslCrypto crypto;
     const char* rejected[] = {
-        "Zg",        // unpadded
-        "Zg=",       // short padding
-        "Zg===",     // too much padding
-        "Z===",      // three padding characters
-        "====",      // padding only
-        "Zm8",       // length not a multiple of four
-        "Zg==Zm8=",  // padding before the end
-        "Zm=v",      // padding inside a group
-        "=Zm9",      // padding first
-        "Zh==",      // bits under the padding not zero
-        "Zm9=",      // the same for a two-byte tail
-        "Zm9v\n",    // line break
-        " Zm9v",     // leading space
-        "Zm9v YmFy", // inner space
-        "Zm-v",      // URL-safe alphabet
+        "Zg",         // unpadded
+        "Zg=",        // short padding
+        "Zg===",      // too much padding
+        "Z===",       // three padding characters
+        "====",       // padding only
+        "Zm8",        // length not a multiple of four
+        "Zg==Zm8=",   // padding before the end
+        "Zm=v",       // padding inside a group
+        "=Zm9",       // padding first
+        "Zh==",       // bits under the padding not zero
+        "Zm9=",       // the same for a two-byte tail
+        "Zm9v\n",     // line break
+        " Zm9v",      // leading space
+        "Zm9v YmFy",  // inner space
+        "Zm-v",       // URL-safe alphabet
         "Zm_v",
-        "Zm9\xc3",   // non-ASCII
+        "Zm9\xc3",  // non-ASCII
         "Zm9.",
     };
     for (const char* text : rejected) {
-        EXPECT_FALSE(crypto.Base64Decode(text).has_value()) << '"' << text << '"';
+        EXPECT_FALSE(Decode(crypto, text).has_value()) << '"' << text << '"';
     }
-    EXPECT_FALSE(crypto.Base64Decode(std::string_view("Zm\0v", 4)).has_value());
+    EXPECT_FALSE(Decode(crypto, std::string_view("Zm\0v", 4)).has_value());
+}
+
+TEST(OpenSslCryptoTest, RefusesTooLittleRoom) {
+    OpenSslCrypto crypto;
+    const Bytes cipher = *crypto.EncryptAes256Cbc(kNistKey, kNistIv, kNistPlain);
+    Bytes plain(cipher.size() + kAesBlockBytes - 1);
+    EXPECT_FALSE(crypto.DecryptAes256Cbc(kNistKey, kNistIv, cipher, plain).has_value());
+    Bytes data(2);
+    EXPECT_FALSE(crypto.Base64Decode("Zm9v", data).has_value());
+}
+
+// Each thread keeps one cipher context for every call, so a call must not inherit anything from the
+// one before: another key, the other direction, or a failure half way.
+TEST(OpenSslCryptoTest, EachCallStartsAfreshOnTheKeptContext) {
+    OpenSslCrypto crypto;
+    Bytes otherKey = kNistKey;
+    otherKey[31] ^= 0x01;
+    const Bytes plain = FromText("level 12, 300 gems");
+    const Bytes cipher = *crypto.EncryptAes256Cbc(kNistKey, kNistIv, plain);
+    EXPECT_FALSE(Decrypt(crypto, otherKey, kNistIv, cipher).has_value());
+    EXPECT_EQ(Decrypt(crypto, kNistKey, kNistIv, cipher), plain);
+    EXPECT_NE(crypto.EncryptAes256Cbc(otherKey, kNistIv, plain), cipher);
+    EXPECT_EQ(crypto.EncryptAes256Cbc(kNistKey, kNistIv, plain), cipher);
+    auto nist = crypto.EncryptAes256Cbc(kNistKey, kNistIv, kNistPlain);
+    ASSERT_TRUE(nist.has_value());
+    EXPECT_EQ(Bytes(nist->begin(), nist->begin() + 64), kNistCipher);
+}
+
+TEST(OpenSslCryptoTest, TwoThreadsCipherAtOnce) {
+    OpenSslCrypto crypto;
+    const Bytes expected = *crypto.EncryptAes256Cbc(kNistKey, kNistIv, kNistPlain);
+    Bytes otherKey = kNistKey;
+    otherKey[0] ^= 0x01;
+    bool allMatched[2] = {true, true};
+    auto run = [&](int thread, const Bytes& key) {
+        for (int i = 0; i < 2000; ++i) {
+            const auto cipher = crypto.EncryptAes256Cbc(key, kNistIv, kNistPlain);
+            const bool matched = cipher && Decrypt(crypto, key, kNistIv, *cipher) == kNistPlain &&
+                                 (thread == 1 || *cipher == expected);
+            allMatched[thread] = allMatched[thread] && matched;
+        }
+    };
+    std::thread first(run, 0, std::cref(kNistKey));
+    std::thread second(run, 1, std::cref(otherKey));
+    first.join();
+    second.join();
+    EXPECT_TRUE(allMatched[0]);
+    EXPECT_TRUE(allMatched[1]);
 }
 
 TEST(OpenSslCryptoTest, SecureRandomBytesHaveTheAskedSizeAndDiffer) {

@@ -36,11 +36,14 @@ TEST(SeededCryptoTest, CipherAndBase64AreTheRealOnes) {
     auto cipher = real.EncryptAes256Cbc(key, iv, plain);
     ASSERT_TRUE(cipher.has_value());
     EXPECT_EQ(seeded.EncryptAes256Cbc(key, iv, plain), cipher);
-    EXPECT_EQ(seeded.DecryptAes256Cbc(key, iv, *cipher), plain);
-    EXPECT_FALSE(seeded.DecryptAes256Cbc(Bytes(31), iv, *cipher).has_value());
+    Bytes room(cipher->size() + kAesBlockBytes);
+    EXPECT_EQ(seeded.DecryptAes256Cbc(key, iv, *cipher, room), plain.size());
+    EXPECT_EQ(Bytes(room.begin(), room.begin() + 4), plain);
+    EXPECT_FALSE(seeded.DecryptAes256Cbc(Bytes(31), iv, *cipher, room).has_value());
     EXPECT_EQ(seeded.Base64Encode(plain), "c2F2ZQ==");
-    EXPECT_EQ(seeded.Base64Decode("c2F2ZQ=="), plain);
-    EXPECT_FALSE(seeded.Base64Decode("c2F2ZQ=").has_value());
+    EXPECT_EQ(seeded.Base64Decode("c2F2ZQ==", room), plain.size());
+    EXPECT_EQ(Bytes(room.begin(), room.begin() + 4), plain);
+    EXPECT_FALSE(seeded.Base64Decode("c2F2ZQ=", room).has_value());
 }
 
 }  // namespace

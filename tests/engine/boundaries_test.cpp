@@ -45,6 +45,7 @@ public:
         throw std::logic_error("late");
     }
     int updates = 0;
+    int value = 0;
 };
 
 // A scene whose failure lines are kept.
@@ -112,9 +113,9 @@ TEST(HandleTest, ReadsNullOnceTheTargetIsRemoved) {
 TEST(ContinuationTest, RunsForALiveOwnerAndIsDroppedForAGoneOne) {
     Scene scene;
     std::vector<std::function<void(int)>> pending;
-    Keeper& stays = scene.CreateObject("stays").AddComponent<Keeper>();
+    Counter& stays = scene.CreateObject("stays").AddComponent<Counter>();
     GameObject& leaving = scene.CreateObject("leaves");
-    Keeper& goes = leaving.AddComponent<Keeper>();
+    Counter& goes = leaving.AddComponent<Counter>();
     pending.emplace_back(ForOwner(stays, [&stays](int v) { stays.value = v; }));
     pending.emplace_back(ForOwner(goes, [&goes](int v) { goes.value = v; }));
     scene.Destroy(leaving);

@@ -3,11 +3,15 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
+#include "adapters/capturing_log.h"
+#include "adapters/file_settings.h"
 #include "adapters/memory_settings.h"
 #include "adapters/system_clock.h"
+#include "adapters/temporary_folder.h"
 #include "game/desktop_adapters.h"
 #include "game/game_runtime.h"
 
@@ -54,6 +58,21 @@ TEST(DesktopAdaptersTest, TheLogAndEventsStayBounded) {
     for (std::size_t i = 0; i < 3 * DesktopAdapters::kKeptEvents; ++i) adapters.Service().analytics->LogEvent("e", {});
     EXPECT_EQ(adapters.Lines().Lines().size(), DesktopAdapters::kKeptLogLines);
     EXPECT_EQ(adapters.Events().Events().size(), DesktopAdapters::kKeptEvents);
+}
+
+TEST(DesktopAdaptersTest, ThePushTokenIsKeptInTheSettingsFileAcrossRuns) {
+    TemporaryFolder folder("vortello-push");
+    const auto tokenOfARun = [&folder] {
+        CapturingLog log;
+        DesktopAdapters adapters({}, std::make_unique<FileSettings>(folder.Path() / "settings", log));
+        std::string token;
+        adapters.Service().push->Register([&token](const std::string& t) { token = t; }, nullptr);
+        adapters.Service().mainLoop->Drain();
+        return token;
+    };
+    const std::string first = tokenOfARun();
+    EXPECT_EQ(first.size(), 64u);
+    EXPECT_EQ(tokenOfARun(), first);
 }
 
 }  // namespace
