@@ -1,6 +1,7 @@
 // vortello-cloud: the operator's tool over the game's cloud database (documents as JSON, seeding,
 // load data).
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -18,6 +19,7 @@ using namespace vortello;
 using namespace vortello::cloudtool;
 
 int Open(const CloudOptions& options) {
+    // A file that cannot even be looked at is the store's to report.
     std::error_code error;
     const bool present = std::filesystem::exists(options.database, error) || error;
     if (!present && !Writes(options.kind)) {
@@ -30,7 +32,11 @@ int Open(const CloudOptions& options) {
     // The store's own error line waits unread in the queue: the tool says it once, here.
     if (std::optional<Failure> problem = database.Problem())
         return Report(stderr, kOperationFailed, "the cloud database cannot be used: " + problem->reason);
-    return RunCommand(options, database, stdout, stderr);
+    try {
+        return RunCommand(options, database, stdout, stderr);
+    } catch (const std::exception& thrown) {
+        return Report(stderr, kOperationFailed, std::string("stopped: ") + thrown.what());
+    }
 }
 
 }  // namespace

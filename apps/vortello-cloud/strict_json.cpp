@@ -37,16 +37,19 @@ Parsed<DocumentJson> ParseJson(std::string_view text) {
     }
 }
 
+std::string OutsideInt32(const DocumentJson& json) {
+    return Shown(json) + " is outside the 32-bit integers (-2147483648 to 2147483647)";
+}
+
 Parsed<DocumentValue> Integer(std::int64_t number, const DocumentJson& json) {
-    if (number < kMinInt || number > kMaxInt)
-        return Shown(json) + " is outside the 32-bit integers (-2147483648 to 2147483647)";
+    if (number < kMinInt || number > kMaxInt) return OutsideInt32(json);
     return DocumentValue(static_cast<std::int32_t>(number));
 }
 
 Parsed<DocumentValue> Number(const DocumentJson& json) {
     if (json.is_number_unsigned()) {
         const auto number = json.get<std::uint64_t>();
-        if (number > static_cast<std::uint64_t>(kMaxInt)) return Integer(kMaxInt + 1, json);
+        if (number > static_cast<std::uint64_t>(kMaxInt)) return OutsideInt32(json);
         return Integer(static_cast<std::int64_t>(number), json);
     }
     if (json.is_number_integer()) return Integer(json.get<std::int64_t>(), json);
@@ -54,7 +57,7 @@ Parsed<DocumentValue> Number(const DocumentJson& json) {
     if (!std::isfinite(number) || std::trunc(number) != number) return Shown(json) + " is not a whole number";
     // Compared as doubles first: converting one beyond 64 bits would be undefined.
     if (number < static_cast<double>(kMinInt) || number > static_cast<double>(kMaxInt))
-        return Integer(kMaxInt + 1, json);
+        return OutsideInt32(json);
     return Integer(static_cast<std::int64_t>(number), json);
 }
 
@@ -82,7 +85,7 @@ Parsed<DocumentFields> Fields(const DocumentJson& json, const std::string& where
     for (const auto& [name, member] : json.items()) {
         Parsed<DocumentValue> value = Value(member);
         if (auto* problem = std::get_if<std::string>(&value))
-            return where + "field \"" + name + "\": " + *problem;
+            return where + "field " + Shown(DocumentJson(name)) + ": " + *problem;
         fields.emplace(name, std::get<DocumentValue>(std::move(value)));
     }
     return fields;
@@ -110,10 +113,12 @@ Parsed<std::vector<SeedDocument>> ParseSeedFile(std::string_view text) {
     std::vector<SeedDocument> documents;
     for (const auto& [collection, members] : seed.items()) {
         if (collection.starts_with(kSeedNote)) continue;
-        if (!members.is_object())
-            return "collection \"" + collection + "\" is not a JSON object of documents";
+        const std::string shown = Shown(DocumentJson(collection));
+        if (collection.empty()) return "a collection has an empty name";
+        if (!members.is_object()) return "collection " + shown + " is not a JSON object of documents";
         for (const auto& [id, object] : members.items()) {
-            Parsed<DocumentFields> fields = Fields(object, "document \"" + collection + "/" + id + "\" ");
+            Parsed<DocumentFields> fields =
+                Fields(object, "document " + Shown(DocumentJson(collection + "/" + id)) + " ");
             if (auto* problem = std::get_if<std::string>(&fields)) return *problem;
             documents.push_back({{collection, id}, std::get<DocumentFields>(std::move(fields))});
         }
