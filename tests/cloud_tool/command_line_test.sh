@@ -52,6 +52,7 @@ usage_case above_int32 'field "score": 2147483648 is outside the 32-bit integers
 usage_case below_int32 'field "score": -2147483649 is outside the 32-bit integers' add users '{"score": -2147483649}'
 usage_case huge 'is outside the 32-bit integers' put users a '{"score": 1e300}'
 usage_case null_value 'field "x": null is no document value' put users a '{"x": null}'
+usage_case quoted_name 'field "a\nb": null is no document value' put users a $'{"a\\nb": null}'
 usage_case list_value 'field "x": [1] is no document value' put users a '{"x": [1]}'
 usage_case bad_time 'is no time: it needs "YYYY-MM-DD HH:MM:SS"' put users a '{"date": {"$time": "2026-02-30 10:00:00"}}'
 usage_case not_object 'the JSON is not an object of fields' put users a '[1, 2]'
@@ -173,6 +174,9 @@ has "$work/import_half_bad.err" 'document "zzz/second" field "n": 1.5 is not a w
 printf '{"aaa": {"first": {"n": 1}},' >"$work/cut.json"
 run import_cut 2 --db "$db" import "$work/cut.json"
 has "$work/import_cut.err" 'malformed JSON: parse error at line 1, column 29'
+printf '{"": {"a": {}}}' >"$work/unnamed.json"
+run import_unnamed 2 --db "$db" import "$work/unnamed.json"
+has "$work/import_unnamed.err" 'a collection has an empty name; nothing was imported'
 run export_after_bad 0 --db "$db" export
 same "$work/export_all.out" "$work/export_after_bad.out" "export after refused imports"
 
