@@ -37,7 +37,7 @@ private:
     Best SeasonBest(double skill, int stretch);
     DocumentFields UserFields(const std::string& name, Timestamp lastSave);
 
-    // Fully specified by the standard, unlike the distributions, which are done by hand here.
+    // The same numbers with every standard library, unlike its distributions, which are done by hand here.
     std::mt19937_64 random_;
     int seasons_;
 };
