@@ -16,9 +16,11 @@
 #include "desktop_app.h"
 #include "desktop_options.h"
 #include "autopilot.h"
+#include "engine/collider.h"
 #include "engine/scene.h"
 #include "flight/game_manager.h"
 #include "flight/player.h"
+#include "flight/wall_manager.h"
 #include "progress/cloud_variables.h"
 #include "game/desktop_adapters.h"
 #include "game/game_runtime.h"
@@ -55,8 +57,8 @@ std::optional<DataFolder> ChooseDataFolder(const desktop::DesktopOptions& option
     DataFolder folder;
     if (options.dataDir) {
         folder.path = *options.dataDir;
-    } else if (options.screenshot) {
-        folder.temporary = std::make_unique<TemporaryFolder>("vortello-screenshot");
+    } else if (options.screenshot || options.measureFrames) {
+        folder.temporary = std::make_unique<TemporaryFolder>(options.screenshot ? "vortello-screenshot" : "vortello-measure");
         folder.path = folder.temporary->Path();
     } else if (const auto standard = desktop::DefaultDataFolder()) {
         folder.path = *standard;
@@ -67,12 +69,13 @@ std::optional<DataFolder> ChooseDataFolder(const desktop::DesktopOptions& option
     return folder;
 }
 
-// A player for screenshot runs: leaves the menu by its play control, starts the flight, then lets
-// the simulator's pilot fly so the picture shows a flight in progress.
-std::function<void(engine::Scene&, int)> ScriptedPlayer(game::GameRuntime& runtime, bool showcase) {
+// A player for screenshot and frame-time runs: leaves the menu by its play control, starts the
+// flight, then lets the simulator's pilot fly so the picture shows a flight in progress. A ghost
+// flies through the walls: a frame-time run needs the load of a long flight, not the pilot's skill.
+std::function<void(engine::Scene&, int)> ScriptedPlayer(game::GameRuntime& runtime, bool showcase, bool ghost) {
     auto pilot = std::make_shared<sim::WallPilot>();
     auto chosen = std::make_shared<bool>(false);
-    return [&runtime, pilot, showcase, chosen](engine::Scene& scene, int frame) {
+    return [&runtime, pilot, showcase, ghost, chosen](engine::Scene& scene, int frame) {
         if (engine::GameObject* play = scene.Find(kPlayControlPath)) {
             if (frame > 0 && frame % kScriptedTapInterval == 0) scene.Pointer().QueuePress(*play);
             return;
@@ -92,8 +95,16 @@ std::function<void(engine::Scene&, int)> ScriptedPlayer(game::GameRuntime& runti
                 if (auto point = scene.FreeTapPoint()) scene.Pointer().QueueTap(*point);
             return;
         }
+        if (ghost && Player::instance != nullptr)
+            if (auto* collider = Player::instance->Object().GetComponent<engine::BoxCollider>()) collider->SetEnabled(false);
         pilot->BeforeFrame(runtime);
     };
+}
+
+// The most a flight ever holds: the walls' interval has run out and a group comes every frame.
+bool GroupEveryFrame(const engine::Scene& scene) {
+    return WallManager::instance != nullptr && Player::instance != nullptr && Player::instance->isStarted &&
+           WallManager::instance->timeToNextWall <= static_cast<float>(scene.Clock().deltaTime);
 }
 
 }  // namespace
@@ -140,7 +151,12 @@ int main(int argc, char** argv) {
     app.pauseControlPath = kPauseControlPath;
     app.screenshot = options.screenshot;
     app.frames = options.frames;
-    if (options.taps) app.beforeScreenshotFrame = ScriptedPlayer(runtime, options.showcase);
+    if (options.taps) app.beforeScriptedFrame = ScriptedPlayer(runtime, options.showcase, false);
+    if (options.measureFrames) {
+        app.measureFrames = options.measureFrames;
+        app.loadReached = GroupEveryFrame;
+        app.beforeScriptedFrame = ScriptedPlayer(runtime, false, true);
+    }
     app.sound = !options.mute;
     app.showFrameTime = options.verbose;
     const int status = desktop::RunDesktop(frames, app);
