@@ -72,6 +72,23 @@ bool HasRealDisplay() {
     return name != "offscreen" && name != "dummy";
 }
 
+// The GL renderer string when the renderer is GL and its driver rasterises on the processor, else "".
+std::string CpuRasteriser(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || info.name == nullptr) return "";
+    const std::string name = info.name;
+    if (name.rfind("opengl", 0) != 0 || SDL_GL_GetCurrentContext() == nullptr) return "";
+    using GetString = const unsigned char* (*)(unsigned int);
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* text = getString != nullptr ? getString(kGlRenderer) : nullptr;
+    if (text == nullptr) return "";
+    const std::string driver = reinterpret_cast<const char*>(text);
+    for (const char* cpu : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast", "SwiftShader"})
+        if (driver.find(cpu) != std::string::npos) return driver;
+    return "";
+}
+
 // What a run draws with, made once the window is up.
 struct Presenter {
     SDL_Window* window;
@@ -270,6 +287,18 @@ int RunDesktop(FrameSource& game, const AppSettings& settings) {
     // A screenshot must read back exactly what was drawn, which the software renderer always can.
     const Uint32 rendererFlags = shooting ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC;
     std::unique_ptr<SDL_Renderer, RendererDeleter> renderer(SDL_CreateRenderer(window.get(), -1, rendererFlags));
+    if (renderer) {
+        if (const std::string cpuDriver = CpuRasteriser(renderer.get()); !cpuDriver.empty()) {
+            // SDL's own blitters draw this game's copies several times faster than a GL driver that
+            // rasterises on the processor (Mesa's llvmpipe under Xvfb), and the picture goes
+            // straight to the window rather than through that driver again.
+            if (settings.showFrameTime)
+                std::fprintf(stderr, "vortello: OpenGL draws on the processor here (%s); using SDL's software renderer\n",
+                             cpuDriver.c_str());
+            renderer.reset();
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        }
+    }
     if (!renderer) renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE));
     if (!renderer) {
         std::fprintf(stderr, "vortello: no renderer: %s\n", SDL_GetError());
