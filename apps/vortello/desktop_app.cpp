@@ -318,7 +318,10 @@ int RunDesktop(FrameSource& game, const AppSettings& settings) {
     SoundPlayer sound(settings.sound);
     InputRouter input(settings.pauseControlPath);
     engine::Scene& scene = game.Scene();
+    const auto preparing = Clock::now();
     painter.Prepare(scene);
+    if (settings.showFrameTime)
+        std::fprintf(stderr, "vortello: %zu pictures made in %.1f ms\n", painter.Sprites().Count(), MillisecondsSince(preparing));
 
     Presenter presenter{window.get(), renderer.get(), painter, sound, input, info.name, vsync, software};
     if (shooting) return Shoot(game, settings, presenter);

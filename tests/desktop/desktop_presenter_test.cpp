@@ -498,6 +498,33 @@ TEST(GeneratedArt, IsRepeatableAndDistinctAndShapedByKind) {
     EXPECT_GT(difference / static_cast<long>(w1.rgba.size()), 8);
 }
 
+// The stand-in art is the game's look: a faster generator must draw the very same pixels.
+TEST(GeneratedArt, KeepsEveryKindsPixels) {
+    const struct {
+        const char* name;
+        std::uint64_t pixels;  // NameHash of the RGBA bytes
+    } pictures[] = {
+        {"Graphics/Game/Planes/GreenPlane", 0xab66a1c679b25dabULL},
+        {"Graphics/Game/Planes/GreenPlane_Dead", 0xa87185044a63513eULL},
+        {"Graphics/Game/Walls/00_01_WardenStones/WardenStones_1", 0xc4b38adb745bee1dULL},
+        {"Graphics/Game/Backgrounds/00_01_SkyboundValley/SkyBoundValley", 0xf64e72babee95353ULL},
+        {"Graphics/Game/Gem", 0xd79fc79849a02240ULL},
+        {"Graphics/Game/Coin", 0x0ecbb01f6019a9b7ULL},
+        {"Graphics/Game/Powers/Bullet", 0xa080f7e2cf5b9db7ULL},
+        {"Graphics/Game/Shield", 0xf7ed9190df8113e3ULL},
+        {"Graphics/Game/Button", 0x0bccbb926d93cc1bULL},
+        {"Graphics/Game/Overlay", 0x0f0be5291d4d5583ULL},
+        {"Graphics/Game/Pause", 0x471df847187ed07bULL},
+        {"Graphics/Game/Quit", 0xb1e820e4fe66b935ULL},
+        {"Graphics/Game/Star", 0x0e0773e24a8ae304ULL},
+    };
+    for (const auto& p : pictures) {
+        const Picture art = MakeArt(p.name);
+        const std::string_view bytes(reinterpret_cast<const char*>(art.rgba.data()), art.rgba.size());
+        EXPECT_EQ(NameHash(bytes), p.pixels) << p.name;
+    }
+}
+
 TEST(DemoGame, FliesOnTapsAndShowsItsParts) {
     testing::DemoGame demo;
     PaintTarget target(384, 216);
