@@ -253,21 +253,22 @@ void ScenePainter::DrawText(const GameObject& object, const SDL_FRect& rect, boo
         const float scale = std::fabs(object.LossyScale().y);
         const int pixels = static_cast<int>(std::lround(static_cast<float>(text->fontSize) * scale * view_.Scale()));
         if (pixels < 2) continue;
-        // Animations scale the drawn picture, not the font, so the cached texture stays the same.
-        const auto entry = texts_.Get(text->text, pixels, std::max(0, static_cast<int>(rect.w / animScale)));
-        if (entry.texture == nullptr) continue;
+        // Animations scale the drawn picture, not the font, so the laid-out text stays the same.
+        const int wrap = std::max(0, static_cast<int>(rect.w / animScale));
+        // A soft shadow keeps light text readable on light pictures.
+        const TextTextures::Tint shade{0, 0, 0, Byte((dimmed ? 0.35f : 0.6f) * fade)};
+        const TextColour c = ColourOfPreset(text->colourPreset);
+        const float k = dimmed ? kDimColour : 1.0f;
+        const TextTextures::Tint colour{Byte(c.r / 255.0f * k), Byte(c.g / 255.0f * k), Byte(c.b / 255.0f * k),
+                                        Byte((dimmed ? kDimAlpha + 0.2f : 1.0f) * fade)};
+        const auto shadow = texts_.Get(text->text, pixels, wrap, shade);
+        const auto entry = texts_.Get(text->text, pixels, wrap, colour);
+        if (entry.texture == nullptr || shadow.texture == nullptr) continue;
         const float w = static_cast<float>(entry.width) * animScale, h = static_cast<float>(entry.height) * animScale;
         const SDL_FRect dst{rect.x + (rect.w - w) * 0.5f, rect.y + (rect.h - h) * 0.5f, w, h};
-        // A soft shadow keeps light text readable on light pictures.
-        const float shadow = std::max(1.0f, static_cast<float>(pixels) / 18.0f);
-        const SDL_FRect under{dst.x + shadow, dst.y + shadow, dst.w, dst.h};
-        SDL_SetTextureColorMod(entry.texture, 0, 0, 0);
-        SDL_SetTextureAlphaMod(entry.texture, Byte((dimmed ? 0.35f : 0.6f) * fade));
-        SDL_RenderCopyF(renderer_, entry.texture, nullptr, &under);
-        TextColour c = ColourOfPreset(text->colourPreset);
-        const float k = dimmed ? kDimColour : 1.0f;
-        SDL_SetTextureColorMod(entry.texture, Byte(c.r / 255.0f * k), Byte(c.g / 255.0f * k), Byte(c.b / 255.0f * k));
-        SDL_SetTextureAlphaMod(entry.texture, Byte((dimmed ? kDimAlpha + 0.2f : 1.0f) * fade));
+        const float offset = std::max(1.0f, static_cast<float>(pixels) / 18.0f);
+        const SDL_FRect under{dst.x + offset, dst.y + offset, dst.w, dst.h};
+        SDL_RenderCopyF(renderer_, shadow.texture, nullptr, &under);
         SDL_RenderCopyF(renderer_, entry.texture, nullptr, &dst);
         ++drawn_;
     }

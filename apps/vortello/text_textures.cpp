@@ -20,8 +20,13 @@ TextTextures::TextTextures(SDL_Renderer* renderer, std::string fontPath)
 }
 
 TextTextures::~TextTextures() {
-    for (auto& [key, cached] : entries_) SDL_DestroyTexture(cached.entry.texture);
+    for (auto& [key, cached] : entries_) Release(cached);
     for (auto& [size, font] : fonts_) TTF_CloseFont(font);
+}
+
+void TextTextures::Release(Cached& cached) {
+    for (const Tinted& t : cached.tinted) SDL_DestroyTexture(t.texture);
+    SDL_FreeSurface(cached.glyphs);
 }
 
 TTF_Font* TextTextures::Font(int pixelSize) {
@@ -43,38 +48,67 @@ TTF_Font* TextTextures::Font(int pixelSize) {
     return font;
 }
 
-TextTextures::Entry TextTextures::Get(const std::string& text, int pixelSize, int wrapWidth) {
+SDL_Surface* TextTextures::Layout(const std::string& text, int pixelSize, int wrapWidth) {
+    TTF_Font* font = Font(pixelSize);
+    if (font == nullptr) return nullptr;
+    const SDL_Color white{255, 255, 255, 255};
+    SDL_Surface* rendered =
+        TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white, static_cast<Uint32>(std::max(wrapWidth, 0)));
+    if (rendered == nullptr) return nullptr;
+    SDL_Surface* glyphs = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(rendered);
+    return glyphs;
+}
+
+// The glyphs in the tint, worked out as the renderer's colour and alpha modulation would.
+SDL_Texture* TextTextures::MakeTinted(SDL_Surface* glyphs, Tint tint) {
+    SDL_Surface* copy = SDL_ConvertSurfaceFormat(glyphs, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (copy == nullptr) return nullptr;
+    for (int y = 0; y < copy->h; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(copy->pixels) + y * copy->pitch);
+        for (int x = 0; x < copy->w; ++x) {
+            const Uint32 p = row[x];
+            const Uint32 a = ((p >> 24) * tint.a) / 255, r = (((p >> 16) & 0xff) * tint.r) / 255,
+                         g = (((p >> 8) & 0xff) * tint.g) / 255, b = ((p & 0xff) * tint.b) / 255;
+            row[x] = (a << 24) | (r << 16) | (g << 8) | b;
+        }
+    }
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, copy);
+    SDL_FreeSurface(copy);
+    if (texture != nullptr) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    return texture;
+}
+
+TextTextures::Entry TextTextures::Get(const std::string& text, int pixelSize, int wrapWidth, Tint tint) {
     if (text.empty() || pixelSize <= 0) return {};
     std::string key = text;
     key += '\x1f';
     key += std::to_string(pixelSize);
     key += '\x1f';
     key += std::to_string(wrapWidth);
-    if (const auto it = entries_.find(key); it != entries_.end()) {
-        it->second.lastUsed = frame_;
-        return it->second.entry;
+    auto it = entries_.find(key);
+    if (it == entries_.end()) {
+        if (Font(pixelSize) == nullptr) return {};
+        // A layout that failed is remembered as nothing, so it is not retried every frame.
+        it = entries_.emplace(std::move(key), Cached{Layout(text, pixelSize, wrapWidth), {}, frame_}).first;
     }
-    TTF_Font* font = Font(pixelSize);
-    if (font == nullptr) return {};
-    const SDL_Color white{255, 255, 255, 255};
-    SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white, static_cast<Uint32>(std::max(wrapWidth, 0)));
-    Entry entry;
-    if (surface != nullptr) {
-        entry.texture = SDL_CreateTextureFromSurface(renderer_, surface);
-        entry.width = surface->w;
-        entry.height = surface->h;
-        SDL_FreeSurface(surface);
-        if (entry.texture != nullptr) SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+    Cached& cached = it->second;
+    cached.lastUsed = frame_;
+    if (cached.glyphs == nullptr) return {};
+    const auto tinted = std::find_if(cached.tinted.begin(), cached.tinted.end(), [&](const Tinted& t) { return t.tint == tint; });
+    SDL_Texture* texture = tinted != cached.tinted.end() ? tinted->texture : nullptr;
+    if (tinted == cached.tinted.end()) {
+        texture = MakeTinted(cached.glyphs, tint);
+        cached.tinted.push_back({tint, texture});
     }
-    entries_[key] = Cached{entry, frame_};
-    return entry;
+    return {texture, cached.glyphs->w, cached.glyphs->h};
 }
 
 void TextTextures::EndFrame() {
     ++frame_;
     for (auto it = entries_.begin(); it != entries_.end();) {
         if (frame_ - it->second.lastUsed > kKeepFrames) {
-            SDL_DestroyTexture(it->second.entry.texture);
+            Release(it->second);
             it = entries_.erase(it);
         } else {
             ++it;
