@@ -125,6 +125,9 @@ int Shoot(FrameSource& game, const AppSettings& settings, Presenter& out) {
         DropEvents();
         if (!ScriptedStep(game, settings, out, frame)) break;
     }
+    // Painted twice, as every frame after the first is: some pictures are scaled ahead of drawing
+    // from their second frame on.
+    out.painter.Paint(game.Scene());
     out.painter.Paint(game.Scene());
     const bool saved = SaveScreenshot(out.renderer, *settings.screenshot);
     if (saved) std::printf("vortello: wrote %s (%d pictures drawn)\n", settings.screenshot->c_str(), out.painter.DrawnCount());

@@ -57,7 +57,7 @@ bool NameHas(const std::string& name, const char* word) {
 }  // namespace
 
 ScenePainter::ScenePainter(SDL_Renderer* renderer, std::string fontPath)
-    : renderer_(renderer), sprites_(renderer), texts_(renderer, std::move(fontPath)) {}
+    : renderer_(renderer), sprites_(renderer), texts_(renderer, std::move(fontPath)), prescaled_(renderer) {}
 
 bool ScenePainter::IsBackdrop(const GameObject& object, const engine::Image& image) {
     return ArtKindOf(image.sprite) == ArtKind::Background ||
@@ -84,10 +84,15 @@ void ScenePainter::Paint(const engine::Scene& scene) {
 
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
     const SDL_Rect canvas{static_cast<int>(std::lround(view_.Left())), static_cast<int>(std::lround(view_.Top())),
                           static_cast<int>(std::lround(view_.Width())), static_cast<int>(std::lround(view_.Height()))};
+    const SDL_Rect output{0, 0, outW, outH};
+    SDL_IntersectRect(&canvas, &output, &clip_);
+    // The letterbox bars; when there are none the canvas fill below covers everything.
+    if (!SDL_RectEquals(&clip_, &output)) {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+    }
     SDL_RenderSetClipRect(renderer_, &canvas);
     SDL_SetRenderDrawColor(renderer_, 24, 28, 48, 255);
     SDL_RenderFillRect(renderer_, &canvas);
@@ -114,6 +119,7 @@ void ScenePainter::Paint(const engine::Scene& scene) {
 
     SDL_RenderSetClipRect(renderer_, nullptr);
     texts_.EndFrame();
+    prescaled_.EndFrame();
     std::erase_if(badges_, [](const auto& entry) { return !entry.second.seen; });
 }
 
@@ -240,9 +246,17 @@ void ScenePainter::DrawImage(const engine::Image& image, const SDL_FRect& area, 
     int tw = 0, th = 0;
     SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
     const SDL_Rect src{0, 0, std::max(1, static_cast<int>(std::lround(static_cast<float>(tw) * fill))), th};
-    Tint(texture, image.colour.r * k, image.colour.g * k, image.colour.b * k, Byte(alpha),
-         Byte(alpha) < 255 || !sprites_.IsOpaque(texture));
-    SDL_RenderCopyF(renderer_, texture, &src, &dst);
+    const float r = image.colour.r * k, g = image.colour.g * k, b = image.colour.b * k;
+    const bool blend = Byte(alpha) < 255 || !sprites_.IsOpaque(texture);
+    // Where the renderer puts the copy: it drops the fractions.
+    const SDL_Rect onto{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w), static_cast<int>(dst.h)};
+    const SDL_Rect* part = &src;
+    if (SDL_Texture* scaled = prescaled_.Get({texture, sprites_.Pixels(texture), src, onto, clip_})) {
+        texture = scaled;
+        part = nullptr;
+    }
+    Tint(texture, r, g, b, Byte(alpha), blend);
+    SDL_RenderCopyF(renderer_, texture, part, &dst);
     ++drawn_;
 }
 

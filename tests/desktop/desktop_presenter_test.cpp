@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <memory>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "canvas_view.h"
 #include "colour_presets.h"
@@ -52,6 +54,10 @@ public:
     void Paint(const engine::Scene& scene) {
         painter_->Paint(scene);
         SDL_RenderPresent(renderer_);
+    }
+    std::vector<Uint8> Bytes() const {
+        const auto* p = static_cast<const Uint8*>(surface_->pixels);
+        return {p, p + static_cast<std::ptrdiff_t>(surface_->pitch) * surface_->h};
     }
     SDL_Color At(int x, int y) const {
         const auto* row = static_cast<const Uint8*>(surface_->pixels) + y * surface_->pitch;
@@ -223,6 +229,42 @@ TEST(ScenePainter, DrawsScreenElementsOverTheWorldAndBackdropsUnderIt) {
     const SDL_Color abovePanel = target.AtCanvas({1440, 910});
     EXPECT_NE(abovePanel.g, 255);
     EXPECT_FALSE(IsEmptyCanvas(abovePanel));  // backdrop there
+}
+
+// From the second frame on, screen pictures are copied from versions scaled ahead; they must look as
+// the renderer's own scaling did. Plain copies match exactly; blended ones may round differently.
+TEST(ScenePainter, ScalesScreenPicturesAheadWithoutChangingThem) {
+    for (const char* quality : {"nearest", "linear"}) {
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, quality);
+        engine::Scene scene;
+        AddElement(scene, "BackgroundPanel", {0, 0}, {1920, 1080}).AddComponent<engine::Image>().sprite =
+            "Graphics/Game/Backgrounds/Test";
+        AddElement(scene, "Panel", {-333, 71}, {517, 613}).AddComponent<engine::Image>().sprite = "Graphics/Game/Missions";
+        auto& icon = AddElement(scene, "Icon", {420, -250}, {301, 301}).AddComponent<engine::Image>();
+        icon.sprite = "Graphics/Game/Pause";
+        icon.colour = {0.8f, 0.5f, 1.0f, 0.9f};
+        PaintTarget target(640, 360);
+        target.Paint(scene);
+        const std::vector<Uint8> direct = target.Bytes();
+        target.Paint(scene);
+        EXPECT_EQ(target.Painter().Prescaled().Count(), 3u) << quality;
+        const std::vector<Uint8> ahead = target.Bytes();
+        ASSERT_EQ(direct.size(), ahead.size());
+        int worst = 0;
+        for (std::size_t i = 0; i < direct.size(); ++i) worst = std::max(worst, std::abs(direct[i] - ahead[i]));
+        EXPECT_LE(worst, 3) << quality;
+        // The backdrop alone, away from the panel and the icon, is copied plainly: exactly.
+        for (const Vector2 at : {Vector2{40, 40}, Vector2{1880, 1040}, Vector2{960, 1060}}) {
+            const Vector2 w = target.Painter().View().CanvasToWindow(at);
+            const std::size_t i = (static_cast<std::size_t>(w.y) * 640 + static_cast<std::size_t>(w.x)) * 4;
+            EXPECT_TRUE(std::equal(&direct[i], &direct[i + 4], &ahead[i])) << quality;
+        }
+        // Smooth scaling blends in one place either way, so nothing may differ.
+        if (std::string(quality) == "linear") {
+            EXPECT_EQ(direct, ahead);
+        }
+    }
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
 }
 
 TEST(ScenePainter, DimsAControlThatCannotBePressed) {
