@@ -22,8 +22,8 @@ PrescaledImages::~PrescaledImages() {
 }
 
 SDL_Texture* PrescaledImages::Get(const Copy& copy) {
-    if (!active_ || copy.pixels == nullptr || copy.onto.w <= 0 || copy.onto.h <= 0 || !Inside(copy.onto, copy.clip))
-        return nullptr;
+    if (!active_ || copy.pixels == nullptr || copy.onto.w <= 0 || copy.onto.h <= 0) return nullptr;
+    if (!copy.turned && !Inside(copy.onto, copy.clip)) return nullptr;
     if (copy.onto.w == copy.part.w && copy.onto.h == copy.part.h) return nullptr;  // nothing to scale
     const Key key{copy.source, copy.part.x, copy.part.y, copy.part.w, copy.part.h, copy.onto.w, copy.onto.h};
     const auto [it, fresh] = scaled_.try_emplace(key);
@@ -78,6 +78,8 @@ SDL_Texture* PrescaledImages::Make(const Copy& copy) const {
     if (scaled == nullptr) return nullptr;
     SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, scaled);
     SDL_FreeSurface(scaled);
+    // A turned copy smooths as its source would.
+    if (texture != nullptr) SDL_SetTextureScaleMode(texture, mode);
     return texture;
 }
 

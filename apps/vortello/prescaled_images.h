@@ -8,10 +8,10 @@
 
 namespace vortello::desktop {
 
-// Screen pictures drawn at one size frame after frame (the backdrop, panels, controls), scaled once
-// and then copied pixel for pixel. A software renderer would otherwise scale each of them again every
-// frame, and the backdrop alone is a whole screen of pixels. The copy is scaled the way the renderer
-// itself scales, so the picture stays as it was.
+// Pictures drawn at one size frame after frame (the backdrop, panels, controls, the walls), scaled
+// once and then copied pixel for pixel. A software renderer would otherwise scale each of them again
+// every frame (the backdrop alone is a whole screen of pixels), and for a turned copy make a scaled
+// picture first. The copy is scaled the way the renderer itself scales, so the picture stays as it was.
 class PrescaledImages {
 public:
     // Does nothing for renderers that scale on a GPU.
@@ -26,10 +26,11 @@ public:
         SDL_Rect part;              // of the source
         SDL_Rect onto;              // in output pixels, as the renderer rounds it
         SDL_Rect clip;              // what the renderer clips to
+        bool turned;                // a turned copy scales the whole picture before it turns it
     };
     // The part scaled to onto's size, or null: for a size first seen this frame (animations change
-    // size every frame; a scale that is used once is not worth keeping) and where clipping would
-    // make the renderer scale differently.
+    // size every frame; a scale that is used once is not worth keeping) and for an upright copy that
+    // clipping would make the renderer scale differently.
     SDL_Texture* Get(const Copy& copy);
     // Drops what the frame did not use.
     void EndFrame();

@@ -180,8 +180,13 @@ void ScenePainter::DrawSprite(const engine::Scene& scene, const engine::SpriteRe
     const Uint8 alpha = Byte(renderer.colour.a);
     // Without a GPU every blended or modulated pixel costs; a full screen of opaque, upright walls
     // is copied plainly.
-    Tint(texture, renderer.colour.r, renderer.colour.g, renderer.colour.b, alpha,
-         turned || alpha < 255 || !sprites_.IsOpaque(texture));
+    const bool blend = turned || alpha < 255 || !sprites_.IsOpaque(texture);
+    int tw = 0, th = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+    const SDL_Rect onto{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w), static_cast<int>(dst.h)};
+    if (SDL_Texture* scaled = prescaled_.Get({texture, sprites_.Pixels(texture), {0, 0, tw, th}, onto, clip_, turned}))
+        texture = scaled;
+    Tint(texture, renderer.colour.r, renderer.colour.g, renderer.colour.b, alpha, blend);
     if (turned)
         SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
     else
@@ -251,7 +256,7 @@ void ScenePainter::DrawImage(const engine::Image& image, const SDL_FRect& area, 
     // Where the renderer puts the copy: it drops the fractions.
     const SDL_Rect onto{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w), static_cast<int>(dst.h)};
     const SDL_Rect* part = &src;
-    if (SDL_Texture* scaled = prescaled_.Get({texture, sprites_.Pixels(texture), src, onto, clip_})) {
+    if (SDL_Texture* scaled = prescaled_.Get({texture, sprites_.Pixels(texture), src, onto, clip_, false})) {
         texture = scaled;
         part = nullptr;
     }

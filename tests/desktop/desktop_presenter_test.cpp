@@ -231,8 +231,8 @@ TEST(ScenePainter, DrawsScreenElementsOverTheWorldAndBackdropsUnderIt) {
     EXPECT_FALSE(IsEmptyCanvas(abovePanel));  // backdrop there
 }
 
-// From the second frame on, screen pictures are copied from versions scaled ahead; they must look as
-// the renderer's own scaling did. Plain copies match exactly; blended ones may round differently.
+// From the second frame on, pictures are copied from versions scaled ahead; they must look as the
+// renderer's own scaling did. Plain copies match exactly; blended ones may round differently.
 TEST(ScenePainter, ScalesScreenPicturesAheadWithoutChangingThem) {
     for (const char* quality : {"nearest", "linear"}) {
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, quality);
@@ -243,11 +243,13 @@ TEST(ScenePainter, ScalesScreenPicturesAheadWithoutChangingThem) {
         auto& icon = AddElement(scene, "Icon", {420, -250}, {301, 301}).AddComponent<engine::Image>();
         icon.sprite = "Graphics/Game/Pause";
         icon.colour = {0.8f, 0.5f, 1.0f, 0.9f};
+        AddSprite(scene, "upright", {-1.3f, 0.7f, 0}, {1, 1, 1, 1}, {3, 3});
+        AddSprite(scene, "turned", {2.1f, -1.6f, 0}, {1, 1, 1, 1}, {2, 2}).Object().SetRotation(33.0f);
         PaintTarget target(640, 360);
         target.Paint(scene);
         const std::vector<Uint8> direct = target.Bytes();
         target.Paint(scene);
-        EXPECT_EQ(target.Painter().Prescaled().Count(), 3u) << quality;
+        EXPECT_EQ(target.Painter().Prescaled().Count(), 5u) << quality;
         const std::vector<Uint8> ahead = target.Bytes();
         ASSERT_EQ(direct.size(), ahead.size());
         int worst = 0;
