@@ -1,6 +1,8 @@
 #include "text_textures.h"
 
 #include <algorithm>
+#include <array>
+#include <vector>
 #include <cstdio>
 
 namespace vortello::desktop {
@@ -54,28 +56,33 @@ SDL_Surface* TextTextures::Layout(const std::string& text, int pixelSize, int wr
     const SDL_Color white{255, 255, 255, 255};
     SDL_Surface* rendered =
         TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white, static_cast<Uint32>(std::max(wrapWidth, 0)));
-    if (rendered == nullptr) return nullptr;
+    if (rendered == nullptr || rendered->format->format == SDL_PIXELFORMAT_ARGB8888) return rendered;
     SDL_Surface* glyphs = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(rendered);
     return glyphs;
 }
 
-// The glyphs in the tint, worked out as the renderer's colour and alpha modulation would.
+// The glyphs in the tint, worked out as the renderer's colour and alpha modulation would (v * m / 255,
+// rounded down), through one table per channel.
 SDL_Texture* TextTextures::MakeTinted(SDL_Surface* glyphs, Tint tint) {
-    SDL_Surface* copy = SDL_ConvertSurfaceFormat(glyphs, SDL_PIXELFORMAT_ARGB8888, 0);
-    if (copy == nullptr) return nullptr;
-    for (int y = 0; y < copy->h; ++y) {
-        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(copy->pixels) + y * copy->pitch);
-        for (int x = 0; x < copy->w; ++x) {
+    std::array<std::array<Uint32, 256>, 4> table{};
+    const std::array<Uint32, 4> factor{tint.b, tint.g, tint.r, tint.a};
+    for (std::size_t channel = 0; channel < 4; ++channel)
+        for (Uint32 v = 0; v < 256; ++v) table[channel][v] = (v * factor[channel] / 255) << (8 * channel);
+    std::vector<Uint32> pixels(static_cast<std::size_t>(glyphs->w) * static_cast<std::size_t>(glyphs->h));
+    for (int y = 0; y < glyphs->h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(glyphs->pixels) + y * glyphs->pitch);
+        Uint32* out = pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(glyphs->w);
+        for (int x = 0; x < glyphs->w; ++x) {
             const Uint32 p = row[x];
-            const Uint32 a = ((p >> 24) * tint.a) / 255, r = (((p >> 16) & 0xff) * tint.r) / 255,
-                         g = (((p >> 8) & 0xff) * tint.g) / 255, b = ((p & 0xff) * tint.b) / 255;
-            row[x] = (a << 24) | (r << 16) | (g << 8) | b;
+            out[x] = table[0][p & 0xff] | table[1][(p >> 8) & 0xff] | table[2][(p >> 16) & 0xff] | table[3][p >> 24];
         }
     }
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, copy);
-    SDL_FreeSurface(copy);
-    if (texture != nullptr) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_Texture* texture =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, glyphs->w, glyphs->h);
+    if (texture == nullptr) return nullptr;
+    SDL_UpdateTexture(texture, nullptr, pixels.data(), glyphs->w * 4);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     return texture;
 }
 
