@@ -14,6 +14,7 @@ bool Inside(const SDL_Rect& inner, const SDL_Rect& outer) {
 PrescaledImages::PrescaledImages(SDL_Renderer* renderer) : renderer_(renderer) {
     SDL_RendererInfo info{};
     active_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    if (SDL_Window* window = SDL_RenderGetWindow(renderer)) outputFormat_ = SDL_GetWindowPixelFormat(window);
 }
 
 PrescaledImages::~PrescaledImages() {
@@ -25,7 +26,7 @@ SDL_Texture* PrescaledImages::Get(const Copy& copy) {
     if (!active_ || copy.pixels == nullptr || copy.onto.w <= 0 || copy.onto.h <= 0) return nullptr;
     if (!copy.turned && !Inside(copy.onto, copy.clip)) return nullptr;
     if (copy.onto.w == copy.part.w && copy.onto.h == copy.part.h) return nullptr;  // nothing to scale
-    const Key key{copy.source, copy.part.x, copy.part.y, copy.part.w, copy.part.h, copy.onto.w, copy.onto.h};
+    const Key key{copy.source, copy.part.x, copy.part.y, copy.part.w, copy.part.h, copy.onto.w, copy.onto.h, copy.plain};
     const auto [it, fresh] = scaled_.try_emplace(key);
     Scaled& scaled = it->second;
     if (!fresh && !scaled.used && !scaled.made) {
@@ -75,6 +76,12 @@ SDL_Texture* PrescaledImages::Make(const Copy& copy) const {
     SDL_ScaleMode mode = SDL_ScaleModeNearest;
     SDL_GetTextureScaleMode(copy.source, &mode);
     SDL_Surface* scaled = Scale(copy, mode);
+    if (scaled != nullptr && copy.plain && outputFormat_ != SDL_PIXELFORMAT_UNKNOWN) {
+        // Already in the window's format, an opaque picture is copied with a plain memory copy.
+        SDL_Surface* converted = SDL_ConvertSurfaceFormat(scaled, outputFormat_, 0);
+        SDL_FreeSurface(scaled);
+        scaled = converted;
+    }
     if (scaled == nullptr) return nullptr;
     SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, scaled);
     SDL_FreeSurface(scaled);

@@ -27,6 +27,7 @@ public:
         SDL_Rect onto;              // in output pixels, as the renderer rounds it
         SDL_Rect clip;              // what the renderer clips to
         bool turned;                // a turned copy scales the whole picture before it turns it
+        bool plain;                 // opaque, and copied without blending or tint
     };
     // The part scaled to onto's size, or null: for a size first seen this frame (animations change
     // size every frame; a scale that is used once is not worth keeping) and for an upright copy that
@@ -38,7 +39,7 @@ public:
     std::size_t Count() const;
 
 private:
-    using Key = std::tuple<SDL_Texture*, int, int, int, int, int, int>;
+    using Key = std::tuple<SDL_Texture*, int, int, int, int, int, int, bool>;
     struct Scaled {
         SDL_Texture* texture = nullptr;
         bool used = true;
@@ -49,6 +50,7 @@ private:
 
     SDL_Renderer* renderer_;
     bool active_ = false;
+    Uint32 outputFormat_ = SDL_PIXELFORMAT_UNKNOWN;  // of the window, when there is one
     std::map<Key, Scaled> scaled_;
 };
 

@@ -181,10 +181,12 @@ void ScenePainter::DrawSprite(const engine::Scene& scene, const engine::SpriteRe
     // Without a GPU every blended or modulated pixel costs; a full screen of opaque, upright walls
     // is copied plainly.
     const bool blend = turned || alpha < 255 || !sprites_.IsOpaque(texture);
+    const bool plain = !blend && Byte(renderer.colour.r) == 255 && Byte(renderer.colour.g) == 255 &&
+                       Byte(renderer.colour.b) == 255;
     int tw = 0, th = 0;
     SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
     const SDL_Rect onto{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w), static_cast<int>(dst.h)};
-    if (SDL_Texture* scaled = prescaled_.Get({texture, sprites_.Pixels(texture), {0, 0, tw, th}, onto, clip_, turned}))
+    if (SDL_Texture* scaled = prescaled_.Get({texture, sprites_.Pixels(texture), {0, 0, tw, th}, onto, clip_, turned, plain}))
         texture = scaled;
     Tint(texture, renderer.colour.r, renderer.colour.g, renderer.colour.b, alpha, blend);
     if (turned)
@@ -253,10 +255,11 @@ void ScenePainter::DrawImage(const engine::Image& image, const SDL_FRect& area, 
     const SDL_Rect src{0, 0, std::max(1, static_cast<int>(std::lround(static_cast<float>(tw) * fill))), th};
     const float r = image.colour.r * k, g = image.colour.g * k, b = image.colour.b * k;
     const bool blend = Byte(alpha) < 255 || !sprites_.IsOpaque(texture);
+    const bool plain = !blend && Byte(r) == 255 && Byte(g) == 255 && Byte(b) == 255;
     // Where the renderer puts the copy: it drops the fractions.
     const SDL_Rect onto{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w), static_cast<int>(dst.h)};
     const SDL_Rect* part = &src;
-    if (SDL_Texture* scaled = prescaled_.Get({texture, sprites_.Pixels(texture), src, onto, clip_, false})) {
+    if (SDL_Texture* scaled = prescaled_.Get({texture, sprites_.Pixels(texture), src, onto, clip_, false, plain})) {
         texture = scaled;
         part = nullptr;
     }
