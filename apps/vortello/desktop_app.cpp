@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/scene.h"
@@ -134,30 +135,50 @@ int Shoot(FrameSource& game, const AppSettings& settings, Presenter& out) {
     return saved ? kExitOk : kExitFailed;
 }
 
-void PrintSummary(const char* what, const FrameTimes& times) {
-    const FrameTimes::Summary s = times.Summarise();
-    std::printf("vortello:   %-8s p50 %6.2f ms, p99 %6.2f ms, max %6.2f ms\n", what, s.p50, s.p99, s.max);
+// The parts of timed frames.
+struct FrameSplit {
+    FrameTimes total, step, drawing, present;
+
+    void Report(const Presenter& out, int firstFrame) const {
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(out.renderer, &w, &h);
+        const FrameTimes::Summary s = total.Summarise();
+        std::printf("vortello: %zu frames from frame %d at %dx%d (%s renderer), %d pictures in the last; frame time to "
+                    "the end of the present: p50 %.2f ms, p99 %.2f ms, max %.2f ms\n",
+                    s.frames, firstFrame, w, h, out.rendererName, out.painter.DrawnCount(), s.p50, s.p99, s.max);
+        const std::pair<const char*, const FrameTimes*> parts[] = {{"step", &step}, {"drawing", &drawing}, {"present", &present}};
+        for (const auto& [name, times] : parts) {
+            const FrameTimes::Summary part = times->Summarise();
+            std::printf("vortello:   %-8s p50 %6.2f ms, p99 %6.2f ms, max %6.2f ms\n", name, part.p50, part.p99, part.max);
+        }
+    }
+};
+
+// Steps unpainted until the load is there; false (said why) when it never comes.
+bool StepToTheLoad(FrameSource& game, const AppSettings& settings, Presenter& out, int& frame) {
+    // Ten minutes of game time: a flight that has not reached the load by then never will.
+    constexpr int kMostUnpaintedFrames = 60 * 60 * 10;
+    while (!settings.loadReached || !settings.loadReached(game.Scene())) {
+        DropEvents();
+        if (frame >= kMostUnpaintedFrames || !ScriptedStep(game, settings, out, frame++)) {
+            std::fprintf(stderr, "vortello: the flight never reached the load to measure (%d frames)\n", frame);
+            return false;
+        }
+    }
+    return true;
 }
 
 // A frame here is one step, its drawing and the present, timed to the end of the present: the
-// software renderer does its drawing there.
+// software renderer does its drawing there. Frames keep the game's pace of 60 a second.
 int Measure(FrameSource& game, const AppSettings& settings, Presenter& out) {
-    // Ten minutes of game time: a flight that has not reached the load by then never will.
-    constexpr int kMostUnpaintedFrames = 60 * 60 * 10;
     // Three seconds drawn unmeasured: the screen fills with walls and the text pictures are made, as
     // they would have been earlier in a played flight.
     constexpr int kWarmFrames = 180;
     engine::Scene& scene = game.Scene();
     int frame = 0;
-    while (!settings.loadReached || !settings.loadReached(scene)) {
-        DropEvents();
-        if (frame >= kMostUnpaintedFrames || !ScriptedStep(game, settings, out, frame++)) {
-            std::fprintf(stderr, "vortello: the flight never reached the load to measure (%d frames)\n", frame);
-            return kExitFailed;
-        }
-    }
-    const int loadFrame = frame;
-    FrameTimes total, step, draw, present;
+    if (!StepToTheLoad(game, settings, out, frame)) return kExitFailed;
+    const int firstMeasured = frame + kWarmFrames;
+    FrameSplit split;
     const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / 60.0));
     for (int i = 0; i < kWarmFrames + *settings.measureFrames; ++i) {
         DropEvents();
@@ -175,22 +196,14 @@ int Measure(FrameSource& game, const AppSettings& settings, Presenter& out) {
             return kExitFailed;
         }
         if (i >= kWarmFrames) {
-            total.Add(all);
-            step.Add(stepped);
-            draw.Add(drawn - stepped);
-            present.Add(all - drawn);
+            split.total.Add(all);
+            split.step.Add(stepped);
+            split.drawing.Add(drawn - stepped);
+            split.present.Add(all - drawn);
         }
         std::this_thread::sleep_until(start + period);
     }
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(out.renderer, &w, &h);
-    const FrameTimes::Summary s = total.Summarise();
-    std::printf("vortello: %zu frames from frame %d at %dx%d (%s renderer), %d pictures in the last; frame time to the "
-                "end of the present: p50 %.2f ms, p99 %.2f ms, max %.2f ms\n",
-                s.frames, loadFrame + kWarmFrames, w, h, out.rendererName, out.painter.DrawnCount(), s.p50, s.p99, s.max);
-    PrintSummary("step", step);
-    PrintSummary("drawing", draw);
-    PrintSummary("present", present);
+    split.Report(out, firstMeasured);
     return kExitOk;
 }
 
