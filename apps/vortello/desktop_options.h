@@ -33,7 +33,7 @@ inline constexpr const char* kUsage =
     "  --taps          with --screenshot: start a flight and let the pilot fly it\n"
     "  --showcase      with --taps: fly a craft with a power and one slow-down in stock, so the\n"
     "                  picture shows every flight control\n"
-    "  --measure-frames N  let the pilot fly, through the walls, until a group comes every frame, then\n"
+    "  --measure-frames N  fly a ghost craft through the walls until a group comes every frame, then\n"
     "                  time N frames (step, drawing and present) in a window and print p50, p99 and max;\n"
     "                  progress goes to a temporary folder unless --data is given";
 
