@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <vector>
 #include <cstdio>
 
@@ -9,6 +10,7 @@ namespace vortello::desktop {
 
 namespace {
 constexpr std::int64_t kKeepFrames = 180;
+constexpr std::size_t kMostTints = 8;
 // Resizing the window walks through many sizes; past this many open fonts start afresh.
 constexpr std::size_t kMaxFonts = 24;
 }  // namespace
@@ -86,6 +88,16 @@ SDL_Texture* TextTextures::MakeTinted(SDL_Surface* glyphs, Tint tint) {
     return texture;
 }
 
+// A fading text passes through many tints; only the latest few are kept, never one drawn this frame.
+void TextTextures::DropOldestTint(Cached& cached) const {
+    if (cached.tinted.size() < kMostTints) return;
+    const auto oldest = std::min_element(cached.tinted.begin(), cached.tinted.end(),
+                                         [](const Tinted& a, const Tinted& b) { return a.lastUsed < b.lastUsed; });
+    if (oldest->lastUsed == frame_) return;
+    SDL_DestroyTexture(oldest->texture);
+    cached.tinted.erase(oldest);
+}
+
 TextTextures::Entry TextTextures::Get(const std::string& text, int pixelSize, int wrapWidth, Tint tint) {
     if (text.empty() || pixelSize <= 0) return {};
     std::string key = text;
@@ -102,13 +114,20 @@ TextTextures::Entry TextTextures::Get(const std::string& text, int pixelSize, in
     Cached& cached = it->second;
     cached.lastUsed = frame_;
     if (cached.glyphs == nullptr) return {};
-    const auto tinted = std::find_if(cached.tinted.begin(), cached.tinted.end(), [&](const Tinted& t) { return t.tint == tint; });
-    SDL_Texture* texture = tinted != cached.tinted.end() ? tinted->texture : nullptr;
+    auto tinted = std::find_if(cached.tinted.begin(), cached.tinted.end(), [&](const Tinted& t) { return t.tint == tint; });
     if (tinted == cached.tinted.end()) {
-        texture = MakeTinted(cached.glyphs, tint);
-        cached.tinted.push_back({tint, texture});
+        DropOldestTint(cached);
+        cached.tinted.push_back({tint, MakeTinted(cached.glyphs, tint), frame_});
+        tinted = std::prev(cached.tinted.end());
     }
-    return {texture, cached.glyphs->w, cached.glyphs->h};
+    tinted->lastUsed = frame_;
+    return {tinted->texture, cached.glyphs->w, cached.glyphs->h};
+}
+
+std::size_t TextTextures::TintCount() const {
+    std::size_t n = 0;
+    for (const auto& [key, cached] : entries_) n += cached.tinted.size();
+    return n;
 }
 
 void TextTextures::EndFrame() {

@@ -36,13 +36,15 @@ public:
     // Nothing (a null texture) for empty text or when no font could be opened.
     Entry Get(const std::string& text, int pixelSize, int wrapWidth, Tint tint);
     void EndFrame();
-    // Texts laid out (each with its tints).
+    // Texts laid out (each with its tints), and the tinted textures they hold.
     std::size_t Count() const { return entries_.size(); }
+    std::size_t TintCount() const;
 
 private:
     struct Tinted {
         Tint tint;
         SDL_Texture* texture = nullptr;
+        std::int64_t lastUsed = 0;
     };
     struct Cached {
         SDL_Surface* glyphs = nullptr;  // white, coverage in alpha
@@ -52,6 +54,7 @@ private:
     TTF_Font* Font(int pixelSize);
     SDL_Surface* Layout(const std::string& text, int pixelSize, int wrapWidth);
     SDL_Texture* MakeTinted(SDL_Surface* glyphs, Tint tint);
+    void DropOldestTint(Cached& cached) const;
     static void Release(Cached& cached);
 
     SDL_Renderer* renderer_;

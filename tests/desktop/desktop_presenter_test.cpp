@@ -27,6 +27,7 @@
 #include "sdl.h"
 #include "sound_player.h"
 #include "sound_synth.h"
+#include "text_textures.h"
 
 namespace vortello::desktop {
 namespace {
@@ -336,6 +337,29 @@ TEST(ScenePainter, TintsTextByItsColourPreset) {
     EXPECT_EQ(target.Painter().Texts().Count(), 2u);
     for (int i = 0; i < 200; ++i) target.Paint(scene);
     EXPECT_EQ(target.Painter().Texts().Count(), 1u);  // the old score went
+}
+
+TEST(TextTextures, KeepsTheLatestTintsOfAFadingTextAndEveryOneOfTheFrame) {
+    const std::string font = FindFont();
+    if (font.empty()) GTEST_SKIP() << "no DejaVu font installed (fonts-dejavu-core)";
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    {
+        TextTextures texts(renderer, font);
+        // A badge fading out: a new shade every frame, for much longer than a fade lasts.
+        for (int frame = 0; frame < 60; ++frame) {
+            ASSERT_NE(texts.Get("Bonus", 40, 0, {255, 255, 255, static_cast<Uint8>(255 - frame)}).texture, nullptr);
+            ASSERT_NE(texts.Get("Bonus", 40, 0, {0, 0, 0, static_cast<Uint8>(150 - frame)}).texture, nullptr);
+            texts.EndFrame();
+        }
+        EXPECT_EQ(texts.Count(), 1u);
+        EXPECT_LE(texts.TintCount(), 8u);
+        // Many tints in one frame: none that frame asked for is dropped under it.
+        for (Uint8 a = 1; a <= 12; ++a) ASSERT_NE(texts.Get("Bonus", 40, 0, {10, 20, 30, a}).texture, nullptr);
+        EXPECT_EQ(texts.TintCount(), 12u);
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
 }
 
 TEST(ColourPresets, KnownNamesHaveTheirColoursAndUnknownOnesAreWhite) {
