@@ -7,10 +7,13 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/scene.h"
 #include "frame_pacer.h"
+#include "frame_times.h"
 #include "input_router.h"
 #include "quiet_stderr.h"
 #include "scene_painter.h"
@@ -49,30 +52,6 @@ bool SaveScreenshot(SDL_Renderer* renderer, const std::string& path) {
     return ok;
 }
 
-// Work per loop turn (steps plus drawing, not the wait for the display), for --verbose.
-class FrameClock {
-public:
-    void Add(double ms) {
-        if (samples_.size() < kKeep) samples_.push_back(ms);
-        recent_[next_++ % recent_.size()] = ms;
-    }
-    double RecentWorst() const { return *std::max_element(recent_.begin(), recent_.end()); }
-    void Report() const {
-        if (samples_.empty()) return;
-        std::vector<double> sorted = samples_;
-        std::sort(sorted.begin(), sorted.end());
-        auto at = [&sorted](double q) { return sorted[static_cast<std::size_t>(q * static_cast<double>(sorted.size() - 1))]; };
-        std::fprintf(stderr, "vortello: %zu frames drawn, work per frame: median %.2f ms, p99 %.2f ms, worst %.2f ms\n",
-                     sorted.size(), at(0.5), at(0.99), sorted.back());
-    }
-
-private:
-    static constexpr std::size_t kKeep = 1 << 20;
-    std::vector<double> samples_;
-    std::array<double, 120> recent_{};
-    std::size_t next_ = 0;
-};
-
 void SleepUntilNextStep(const FramePacer& pacer) {
     const double wait = pacer.StepSeconds() - pacer.Pending();
     if (wait > 0.0) SDL_Delay(std::max<Uint32>(1, static_cast<Uint32>(wait * 1000.0)));
@@ -92,6 +71,194 @@ bool HasRealDisplay() {
     if (driver == nullptr) return false;
     const std::string name = driver;
     return name != "offscreen" && name != "dummy";
+}
+
+// The GL renderer string when the renderer is GL and its driver rasterises on the processor, else "".
+std::string CpuRasteriser(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || info.name == nullptr) return "";
+    const std::string name = info.name;
+    if (name.rfind("opengl", 0) != 0 || SDL_GL_GetCurrentContext() == nullptr) return "";
+    using GetString = const unsigned char* (*)(unsigned int);
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* text = getString != nullptr ? getString(kGlRenderer) : nullptr;
+    if (text == nullptr) return "";
+    const std::string driver = reinterpret_cast<const char*>(text);
+    for (const char* cpu : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast", "SwiftShader"})
+        if (driver.find(cpu) != std::string::npos) return driver;
+    return "";
+}
+
+// What a run draws with, made once the window is up.
+struct Presenter {
+    SDL_Window* window;
+    SDL_Renderer* renderer;
+    ScenePainter& painter;
+    SoundPlayer& sound;
+    InputRouter& input;
+    const char* rendererName;
+    bool vsync;
+    bool software;
+};
+
+using Clock = std::chrono::steady_clock;
+
+double MillisecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+void DropEvents() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {}
+}
+
+// One unpainted frame of a scripted run; false once the game asks to quit.
+bool ScriptedStep(FrameSource& game, const AppSettings& settings, Presenter& out, int frame) {
+    if (settings.beforeScriptedFrame) settings.beforeScriptedFrame(game.Scene(), frame);
+    game.Frame();
+    out.sound.Sync(game.Scene());
+    return !game.Scene().DeviceInfo().quitRequested;
+}
+
+int Shoot(FrameSource& game, const AppSettings& settings, Presenter& out) {
+    for (int frame = 0; frame < settings.frames; ++frame) {
+        DropEvents();
+        if (!ScriptedStep(game, settings, out, frame)) break;
+    }
+    // Painted twice, as every frame after the first is: some pictures are scaled ahead of drawing
+    // from their second frame on.
+    out.painter.Paint(game.Scene());
+    out.painter.Paint(game.Scene());
+    const bool saved = SaveScreenshot(out.renderer, *settings.screenshot);
+    if (saved) std::printf("vortello: wrote %s (%d pictures drawn)\n", settings.screenshot->c_str(), out.painter.DrawnCount());
+    return saved ? kExitOk : kExitFailed;
+}
+
+// The parts of timed frames.
+struct FrameSplit {
+    FrameTimes total, step, drawing, present;
+
+    void Report(const Presenter& out, int firstFrame) const {
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(out.renderer, &w, &h);
+        const FrameTimes::Summary s = total.Summarise();
+        std::printf("vortello: %zu frames from frame %d at %dx%d (%s renderer), %d pictures in the last; frame time to "
+                    "the end of the present: p50 %.2f ms, p99 %.2f ms, max %.2f ms\n",
+                    s.frames, firstFrame, w, h, out.rendererName, out.painter.DrawnCount(), s.p50, s.p99, s.max);
+        const std::pair<const char*, const FrameTimes*> parts[] = {{"step", &step}, {"drawing", &drawing}, {"present", &present}};
+        for (const auto& [name, times] : parts) {
+            const FrameTimes::Summary part = times->Summarise();
+            std::printf("vortello:   %-8s p50 %6.2f ms, p99 %6.2f ms, max %6.2f ms\n", name, part.p50, part.p99, part.max);
+        }
+    }
+};
+
+// Steps unpainted until the load is there; false (said why) when it never comes.
+bool StepToTheLoad(FrameSource& game, const AppSettings& settings, Presenter& out, int& frame) {
+    // Ten minutes of game time: a flight that has not reached the load by then never will.
+    constexpr int kMostUnpaintedFrames = 60 * 60 * 10;
+    while (!settings.loadReached || !settings.loadReached(game.Scene())) {
+        DropEvents();
+        if (frame >= kMostUnpaintedFrames || !ScriptedStep(game, settings, out, frame++)) {
+            std::fprintf(stderr, "vortello: the flight never reached the load to measure (%d frames)\n", frame);
+            return false;
+        }
+    }
+    return true;
+}
+
+// A frame here is one step, its drawing and the present, timed to the end of the present: the
+// software renderer does its drawing there. Frames keep the game's pace of 60 a second.
+int Measure(FrameSource& game, const AppSettings& settings, Presenter& out) {
+    // Three seconds drawn unmeasured: the screen fills with walls and the text pictures are made, as
+    // they would have been earlier in a played flight.
+    constexpr int kWarmFrames = 180;
+    engine::Scene& scene = game.Scene();
+    int frame = 0;
+    if (!StepToTheLoad(game, settings, out, frame)) return kExitFailed;
+    const int firstMeasured = frame + kWarmFrames;
+    FrameSplit split;
+    const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / 60.0));
+    for (int i = 0; i < kWarmFrames + *settings.measureFrames; ++i) {
+        DropEvents();
+        if (settings.beforeScriptedFrame) settings.beforeScriptedFrame(scene, frame++);
+        const auto start = Clock::now();
+        game.Frame();
+        out.sound.Sync(scene);
+        const double stepped = MillisecondsSince(start);
+        out.painter.Paint(scene);
+        const double drawn = MillisecondsSince(start);
+        SDL_RenderPresent(out.renderer);
+        const double all = MillisecondsSince(start);
+        if (scene.DeviceInfo().quitRequested) {
+            std::fprintf(stderr, "vortello: the game quit during the frame-time run\n");
+            return kExitFailed;
+        }
+        if (i >= kWarmFrames) {
+            split.total.Add(all);
+            split.step.Add(stepped);
+            split.drawing.Add(drawn - stepped);
+            split.present.Add(all - drawn);
+        }
+        std::this_thread::sleep_until(start + period);
+    }
+    split.Report(out, firstMeasured);
+    return kExitOk;
+}
+
+int Play(FrameSource& game, const AppSettings& settings, Presenter& out) {
+    engine::Scene& scene = game.Scene();
+    FramePacer pacer;
+    FrameTimes frameTimes;
+    auto last = Clock::now();
+    // Some drivers claim vsync and never wait; then the loop sleeps by itself instead of spinning.
+    bool waitsForDisplay = out.vsync;
+    int turns = 0, stepped = 0;
+    out.painter.Paint(scene);
+    SyncLayout(out.input, out.painter, out.window, out.renderer);
+    while (!out.input.QuitRequested() && !scene.DeviceInfo().quitRequested) {
+        SDL_Event event;
+        while (SDL_PollEvent(&event) != 0) out.input.Handle(event, scene);
+        const auto now = Clock::now();
+        const int steps = pacer.Advance(std::chrono::duration<double>(now - last).count());
+        last = now;
+        if (steps == 0 && !waitsForDisplay) {
+            // Nothing moved: the picture on screen is still right.
+            SleepUntilNextStep(pacer);
+            continue;
+        }
+        const auto workStart = Clock::now();
+        for (int i = 0; i < steps; ++i) game.Frame();
+        if (steps > 0) out.sound.Sync(scene);
+        out.painter.Paint(scene);
+        SyncLayout(out.input, out.painter, out.window, out.renderer);
+        if (settings.showFrameTime && scene.Clock().frameCount % 30 == 0) {
+            char title[160];
+            std::snprintf(title, sizeof title, "%s - worst frame %.1f ms, %d pictures", settings.title.c_str(),
+                          frameTimes.RecentWorst(), out.painter.DrawnCount());
+            SDL_SetWindowTitle(out.window, title);
+        }
+        // Drawing is queued until the present, and a software renderer does it all there; only a
+        // wait for the display's refresh is left out.
+        const bool presentIsWork = out.software || !waitsForDisplay;
+        if (!presentIsWork) frameTimes.Add(MillisecondsSince(workStart));
+        SDL_RenderPresent(out.renderer);
+        if (presentIsWork) frameTimes.Add(MillisecondsSince(workStart));
+        ++turns;
+        stepped += steps;
+        if (waitsForDisplay && turns >= 120) {
+            if (turns > 2 * std::max(stepped, 1)) waitsForDisplay = false;
+            turns = stepped = 0;
+        }
+        if (!waitsForDisplay) SleepUntilNextStep(pacer);
+    }
+    if (settings.showFrameTime && !frameTimes.Empty()) {
+        const FrameTimes::Summary s = frameTimes.Summarise();
+        std::fprintf(stderr, "vortello: %zu frames drawn (%s renderer), work per frame: median %.2f ms, p99 %.2f ms, worst %.2f ms\n",
+                     s.frames, out.rendererName, s.p50, s.p99, s.max);
+    }
+    return kExitOk;
 }
 
 }  // namespace
@@ -136,6 +303,18 @@ int RunDesktop(FrameSource& game, const AppSettings& settings) {
     // A screenshot must read back exactly what was drawn, which the software renderer always can.
     const Uint32 rendererFlags = shooting ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC;
     std::unique_ptr<SDL_Renderer, RendererDeleter> renderer(SDL_CreateRenderer(window.get(), -1, rendererFlags));
+    if (renderer) {
+        if (const std::string cpuDriver = CpuRasteriser(renderer.get()); !cpuDriver.empty()) {
+            // SDL's own blitters draw this game's copies several times faster than a GL driver that
+            // rasterises on the processor (Mesa's llvmpipe under Xvfb), and the picture goes
+            // straight to the window rather than through that driver again.
+            if (settings.showFrameTime)
+                std::fprintf(stderr, "vortello: OpenGL draws on the processor here (%s); using SDL's software renderer\n",
+                             cpuDriver.c_str());
+            renderer.reset();
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        }
+    }
     if (!renderer) renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE));
     if (!renderer) {
         std::fprintf(stderr, "vortello: no renderer: %s\n", SDL_GetError());
@@ -155,72 +334,15 @@ int RunDesktop(FrameSource& game, const AppSettings& settings) {
     SoundPlayer sound(settings.sound);
     InputRouter input(settings.pauseControlPath);
     engine::Scene& scene = game.Scene();
+    const auto preparing = Clock::now();
     painter.Prepare(scene);
+    if (settings.showFrameTime)
+        std::fprintf(stderr, "vortello: %zu pictures made in %.1f ms\n", painter.Sprites().Count(), MillisecondsSince(preparing));
 
-    if (shooting) {
-        for (int frame = 0; frame < settings.frames; ++frame) {
-            SDL_Event event;
-            while (SDL_PollEvent(&event) != 0) {}
-            if (settings.beforeScreenshotFrame) settings.beforeScreenshotFrame(scene, frame);
-            game.Frame();
-            sound.Sync(scene);
-            if (scene.DeviceInfo().quitRequested) break;
-        }
-        painter.Paint(scene);
-        const bool saved = SaveScreenshot(renderer.get(), *settings.screenshot);
-        if (saved) std::printf("vortello: wrote %s (%d pictures drawn)\n", settings.screenshot->c_str(), painter.DrawnCount());
-        return saved ? kExitOk : kExitFailed;
-    }
-
-    FramePacer pacer;
-    FrameClock frameClock;
-    using Clock = std::chrono::steady_clock;
-    auto last = Clock::now();
-    // Some drivers claim vsync and never wait; then the loop sleeps by itself instead of spinning.
-    bool waitsForDisplay = vsync;
-    int turns = 0, stepped = 0;
-    painter.Paint(scene);
-    SyncLayout(input, painter, window.get(), renderer.get());
-    while (!input.QuitRequested() && !scene.DeviceInfo().quitRequested) {
-        SDL_Event event;
-        while (SDL_PollEvent(&event) != 0) input.Handle(event, scene);
-        const auto now = Clock::now();
-        const int steps = pacer.Advance(std::chrono::duration<double>(now - last).count());
-        last = now;
-        if (steps == 0 && !waitsForDisplay) {
-            // Nothing moved: the picture on screen is still right.
-            SleepUntilNextStep(pacer);
-            continue;
-        }
-        const auto workStart = Clock::now();
-        for (int i = 0; i < steps; ++i) game.Frame();
-        if (steps > 0) sound.Sync(scene);
-        painter.Paint(scene);
-        SyncLayout(input, painter, window.get(), renderer.get());
-        if (settings.showFrameTime && scene.Clock().frameCount % 30 == 0) {
-            char title[160];
-            std::snprintf(title, sizeof title, "%s - worst frame %.1f ms, %d pictures", settings.title.c_str(),
-                          frameClock.RecentWorst(), painter.DrawnCount());
-            SDL_SetWindowTitle(window.get(), title);
-        }
-        // Drawing is queued until the present; without a display wait the present is all work.
-        if (!waitsForDisplay) {
-            SDL_RenderPresent(renderer.get());
-            frameClock.Add(std::chrono::duration<double, std::milli>(Clock::now() - workStart).count());
-        } else {
-            frameClock.Add(std::chrono::duration<double, std::milli>(Clock::now() - workStart).count());
-            SDL_RenderPresent(renderer.get());
-        }
-        ++turns;
-        stepped += steps;
-        if (waitsForDisplay && turns >= 120) {
-            if (turns > 2 * std::max(stepped, 1)) waitsForDisplay = false;
-            turns = stepped = 0;
-        }
-        if (!waitsForDisplay) SleepUntilNextStep(pacer);
-    }
-    if (settings.showFrameTime) frameClock.Report();
-    return kExitOk;
+    Presenter presenter{window.get(), renderer.get(), painter, sound, input, info.name, vsync, software};
+    if (shooting) return Shoot(game, settings, presenter);
+    if (settings.measureFrames) return Measure(game, settings, presenter);
+    return Play(game, settings, presenter);
 }
 
 }  // namespace vortello::desktop

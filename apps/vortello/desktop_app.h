@@ -27,8 +27,14 @@ struct AppSettings {
     // Screenshot run: this many frames, one step each, then the picture; no real-time pacing.
     std::optional<std::string> screenshot;
     int frames = 120;
-    // Called before each screenshot frame with its number (from 0), to script taps.
-    std::function<void(engine::Scene&, int)> beforeScreenshotFrame;
+    // Frame-time run: steps without drawing until loadReached says the scene holds the load to
+    // measure, draws a few seconds unmeasured, then times this many frames at the game's pace and
+    // prints their p50, p99 and worst.
+    std::optional<int> measureFrames;
+    std::function<bool(const engine::Scene&)> loadReached;
+    // Called before each scripted frame (screenshot and frame-time runs) with its number (from 0),
+    // to script taps; it stands for the player, so its time is not counted.
+    std::function<void(engine::Scene&, int)> beforeScriptedFrame;
     bool sound = true;
     bool showFrameTime = false;
 };

@@ -43,6 +43,13 @@ ParsedDesktopOptions ParseDesktopOptions(const std::vector<std::string>& argumen
             if (v == nullptr) return missing();
             if (!ParseNumber(*v, options.frames) || options.frames < 1)
                 return {std::nullopt, "--frames needs a positive whole number, got '" + *v + "'"};
+        } else if (arg == "--measure-frames") {
+            const std::string* v = value();
+            if (v == nullptr) return missing();
+            int frames = 0;
+            if (!ParseNumber(*v, frames) || frames < 1)
+                return {std::nullopt, "--measure-frames needs a positive whole number, got '" + *v + "'"};
+            options.measureFrames = frames;
         } else if (arg == "--data") {
             const std::string* v = value();
             if (v == nullptr) return missing();
@@ -63,6 +70,7 @@ ParsedDesktopOptions ParseDesktopOptions(const std::vector<std::string>& argumen
         }
     }
     if (options.taps && !options.screenshot) return {std::nullopt, "--taps goes with --screenshot"};
+    if (options.measureFrames && options.screenshot) return {std::nullopt, "--measure-frames and --screenshot are two runs"};
     if (options.showcase && !options.taps) return {std::nullopt, "--showcase goes with --taps"};
     return {options, ""};
 }

@@ -16,9 +16,13 @@
 #include "desktop_app.h"
 #include "desktop_options.h"
 #include "autopilot.h"
+#include "engine/collider.h"
+#include "engine/rigidbody.h"
 #include "engine/scene.h"
 #include "flight/game_manager.h"
 #include "flight/player.h"
+#include "flight/score_counter.h"
+#include "flight/wall_manager.h"
 #include "progress/cloud_variables.h"
 #include "game/desktop_adapters.h"
 #include "game/game_runtime.h"
@@ -55,8 +59,8 @@ std::optional<DataFolder> ChooseDataFolder(const desktop::DesktopOptions& option
     DataFolder folder;
     if (options.dataDir) {
         folder.path = *options.dataDir;
-    } else if (options.screenshot) {
-        folder.temporary = std::make_unique<TemporaryFolder>("vortello-screenshot");
+    } else if (options.screenshot || options.measureFrames) {
+        folder.temporary = std::make_unique<TemporaryFolder>(options.screenshot ? "vortello-screenshot" : "vortello-measure");
         folder.path = folder.temporary->Path();
     } else if (const auto standard = desktop::DefaultDataFolder()) {
         folder.path = *standard;
@@ -67,17 +71,29 @@ std::optional<DataFolder> ChooseDataFolder(const desktop::DesktopOptions& option
     return folder;
 }
 
-// A player for screenshot runs: leaves the menu by its play control, starts the flight, then lets
-// the simulator's pilot fly so the picture shows a flight in progress.
+// Leaves the menu by its play control and starts the flight with a tap; true while that is still
+// under way.
+bool StartingFlight(engine::Scene& scene, int frame) {
+    if (engine::GameObject* play = scene.Find(kPlayControlPath)) {
+        if (frame > 0 && frame % kScriptedTapInterval == 0) scene.Pointer().QueuePress(*play);
+        return true;
+    }
+    if (Player::instance != nullptr && !Player::instance->isStarted) {
+        if (frame % kScriptedTapInterval == 0)
+            if (auto point = scene.FreeTapPoint()) scene.Pointer().QueueTap(*point);
+        return true;
+    }
+    return false;
+}
+
+// A player for screenshot runs: starts a flight, then lets the simulator's pilot fly so the
+// picture shows a flight in progress.
 std::function<void(engine::Scene&, int)> ScriptedPlayer(game::GameRuntime& runtime, bool showcase) {
     auto pilot = std::make_shared<sim::WallPilot>();
     auto chosen = std::make_shared<bool>(false);
     return [&runtime, pilot, showcase, chosen](engine::Scene& scene, int frame) {
-        if (engine::GameObject* play = scene.Find(kPlayControlPath)) {
-            if (frame > 0 && frame % kScriptedTapInterval == 0) scene.Pointer().QueuePress(*play);
-            return;
-        }
-        if (showcase && !*chosen && GameManager::instance != nullptr && CloudVariables::instance != nullptr) {
+        if (scene.Find(kPlayControlPath) == nullptr && showcase && !*chosen && GameManager::instance != nullptr &&
+            CloudVariables::instance != nullptr) {
             // As the shop would: the second craft of the catalogue carries a power, and one
             // slow-down in stock shows that button too.
             CloudVariables::instance->planeNumber = kShowcaseCraft;
@@ -87,13 +103,38 @@ std::function<void(engine::Scene&, int)> ScriptedPlayer(game::GameRuntime& runti
             *chosen = true;
             return;
         }
-        if (Player::instance != nullptr && !Player::instance->isStarted) {
-            if (frame % kScriptedTapInterval == 0)
-                if (auto point = scene.FreeTapPoint()) scene.Pointer().QueueTap(*point);
-            return;
-        }
+        if (StartingFlight(scene, frame)) return;
         pilot->BeforeFrame(runtime);
     };
+}
+
+// A player for frame-time runs: the load of a long flight is the point, not a pilot's skill. The
+// craft flies through the walls and hovers in the middle of the view; it scores a point for each
+// new group, as a pilot slipping through every one would, so the score text changes as often.
+std::function<void(engine::Scene&, int)> GhostPlayer() {
+    constexpr int kTapGap = 15;  // more than the double-tap window
+    auto lastTap = std::make_shared<int>(-kTapGap);
+    auto groups = std::make_shared<float>(0.0f);
+    return [lastTap, groups](engine::Scene& scene, int frame) {
+        if (StartingFlight(scene, frame) || Player::instance == nullptr) return;
+        engine::GameObject& craft = Player::instance->Object();
+        if (auto* collider = craft.GetComponent<engine::BoxCollider>()) collider->SetEnabled(false);
+        const auto* body = craft.GetComponent<engine::Rigidbody>();
+        if (body != nullptr && craft.Position().y < 0.0f && body->velocity.y <= 0.0f && frame - *lastTap >= kTapGap)
+            if (auto point = scene.FreeTapPoint()) {
+                scene.Pointer().QueueTap(*point);
+                *lastTap = frame;
+            }
+        if (WallManager::instance != nullptr && ScoreCounter::instance != nullptr) {
+            for (; *groups < WallManager::instance->numberOfWalls; *groups += 1.0f) ScoreCounter::instance->UpdateScore();
+        }
+    };
+}
+
+// The most a flight ever holds: the walls' interval has run out and a group comes every frame.
+bool GroupEveryFrame(const engine::Scene& scene) {
+    return WallManager::instance != nullptr && Player::instance != nullptr && Player::instance->isStarted &&
+           WallManager::instance->timeToNextWall <= static_cast<float>(scene.Clock().deltaTime);
 }
 
 }  // namespace
@@ -140,7 +181,12 @@ int main(int argc, char** argv) {
     app.pauseControlPath = kPauseControlPath;
     app.screenshot = options.screenshot;
     app.frames = options.frames;
-    if (options.taps) app.beforeScreenshotFrame = ScriptedPlayer(runtime, options.showcase);
+    if (options.taps) app.beforeScriptedFrame = ScriptedPlayer(runtime, options.showcase);
+    if (options.measureFrames) {
+        app.measureFrames = options.measureFrames;
+        app.loadReached = GroupEveryFrame;
+        app.beforeScriptedFrame = GhostPlayer();
+    }
     app.sound = !options.mute;
     app.showFrameTime = options.verbose;
     const int status = desktop::RunDesktop(frames, app);

@@ -4,7 +4,6 @@
 #include <array>
 #include <cctype>
 #include <cmath>
-#include <functional>
 #include <string>
 
 namespace vortello::desktop {
@@ -51,10 +50,14 @@ private:
     std::uint64_t state_;
 };
 
-using Inside = std::function<bool(float, float)>;
+// Where a shape can touch: pixels wholly outside are never tested.
+struct Box {
+    float x0, y0, x1, y1;
+};
 
 // Float RGBA canvas; shapes are painted with 4x4 supersampled coverage so edges stay smooth when the
-// picture is scaled.
+// picture is scaled. A shape is anything with `bool operator()(float x, float y)` and `Box Bounds()`,
+// a paint anything giving the colour at a point (FillWith); both are inlined into the loop.
 class Canvas {
 public:
     Canvas(int w, int h) : w_(w), h_(h), px_(static_cast<std::size_t>(w * h)) {
@@ -63,11 +66,18 @@ public:
     int W() const { return w_; }
     int H() const { return h_; }
 
-    void Fill(const Inside& inside, const std::function<Rgba(float, float)>& colour, int x0 = 0, int y0 = 0,
-              int x1 = -1, int y1 = -1) {
-        if (x1 < 0) x1 = w_;
-        if (y1 < 0) y1 = h_;
-        x0 = std::max(x0, 0), y0 = std::max(y0, 0), x1 = std::min(x1, w_), y1 = std::min(y1, h_);
+    template <class Shape>
+    void Fill(const Shape& inside, Rgba colour) {
+        FillWith(inside, [colour](float, float) { return colour; });
+    }
+    template <class Shape, class Paint>
+    void FillWith(const Shape& inside, const Paint& colour) {
+        const Box b = inside.Bounds();
+        // A pixel's probes reach from its corner to the next, so the one before the box can touch it.
+        const int x0 = std::max(static_cast<int>(std::floor(b.x0)) - 1, 0);
+        const int y0 = std::max(static_cast<int>(std::floor(b.y0)) - 1, 0);
+        const int x1 = std::min(static_cast<int>(std::ceil(b.x1)) + 1, w_);
+        const int y1 = std::min(static_cast<int>(std::ceil(b.y1)) + 1, h_);
         for (int y = y0; y < y1; ++y)
             for (int x = x0; x < x1; ++x) {
                 // Whole pixels inside or outside are settled by five probes; only edges get 16 samples.
@@ -87,9 +97,6 @@ public:
                 Over(px_[static_cast<std::size_t>(y * w_ + x)], c);
             }
     }
-    void Fill(const Inside& inside, Rgba colour) {
-        Fill(inside, [colour](float, float) { return colour; });
-    }
 
     Picture Take() const {
         Picture p{w_, h_, {}};
@@ -104,7 +111,11 @@ public:
     }
 
 private:
-    static std::uint8_t Byte(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+    // Rounds half away from zero as std::lround does, without its call: a float plus a half is exact
+    // in a double.
+    static std::uint8_t Byte(float v) {
+        return static_cast<std::uint8_t>(static_cast<double>(std::clamp(v, 0.0f, 1.0f) * 255.0f) + 0.5);
+    }
     static void Over(Rgba& dst, Rgba src) {
         const float a = src.a + dst.a * (1 - src.a);
         if (a <= 0.0f) return;
@@ -118,15 +129,18 @@ private:
     std::vector<Rgba> px_;
 };
 
-Inside Ellipse(float cx, float cy, float rx, float ry) {
-    return [=](float x, float y) {
+struct Ellipse {
+    float cx, cy, rx, ry;
+    bool operator()(float x, float y) const {
         const float dx = (x - cx) / rx, dy = (y - cy) / ry;
         return dx * dx + dy * dy <= 1.0f;
-    };
-}
+    }
+    Box Bounds() const { return {cx - rx, cy - ry, cx + rx, cy + ry}; }
+};
 
-Inside Polygon(std::vector<std::array<float, 2>> points) {
-    return [points = std::move(points)](float x, float y) {
+struct Polygon {
+    std::vector<std::array<float, 2>> points;
+    bool operator()(float x, float y) const {
         bool in = false;
         for (std::size_t i = 0, j = points.size() - 1; i < points.size(); j = i++) {
             const auto& a = points[i];
@@ -134,34 +148,61 @@ Inside Polygon(std::vector<std::array<float, 2>> points) {
             if ((a[1] > y) != (b[1] > y) && x < (b[0] - a[0]) * (y - a[1]) / (b[1] - a[1]) + a[0]) in = !in;
         }
         return in;
-    };
-}
+    }
+    Box Bounds() const {
+        Box b{points[0][0], points[0][1], points[0][0], points[0][1]};
+        for (const auto& p : points)
+            b = {std::min(b.x0, p[0]), std::min(b.y0, p[1]), std::max(b.x1, p[0]), std::max(b.y1, p[1])};
+        return b;
+    }
+};
 
-Inside RoundRect(float x0, float y0, float x1, float y1, float radius) {
-    return [=](float x, float y) {
+struct RoundRect {
+    float x0, y0, x1, y1, radius;
+    bool operator()(float x, float y) const {
         if (x < x0 || x > x1 || y < y0 || y > y1) return false;
         const float cx = std::clamp(x, x0 + radius, x1 - radius);
         const float cy = std::clamp(y, y0 + radius, y1 - radius);
         const float dx = x - cx, dy = y - cy;
         return dx * dx + dy * dy <= radius * radius;
-    };
-}
+    }
+    Box Bounds() const { return {x0, y0, x1, y1}; }
+};
 
-Inside Ring(float cx, float cy, float outer, float inner) {
-    return [=](float x, float y) {
+struct Ring {
+    float cx, cy, outer, inner;
+    bool operator()(float x, float y) const {
         const float d2 = (x - cx) * (x - cx) + (y - cy) * (y - cy);
         return d2 <= outer * outer && d2 >= inner * inner;
-    };
+    }
+    Box Bounds() const { return {cx - outer, cy - outer, cx + outer, cy + outer}; }
+};
+
+// A test of its own over the rows from top down (a whole canvas, a skyline).
+template <class Test>
+struct Region {
+    Box box;
+    Test test;
+    bool operator()(float x, float y) const { return test(x, y); }
+    Box Bounds() const { return box; }
+};
+template <class Test>
+Region<Test> Within(Box box, Test test) {
+    return {box, std::move(test)};
+}
+Box Whole(const Canvas& c) { return {0.0f, 0.0f, static_cast<float>(c.W()), static_cast<float>(c.H())}; }
+auto Everywhere(const Canvas& c) {
+    return Within(Whole(c), [](float, float) { return true; });
 }
 
-Inside Star(float cx, float cy, float outer, float inner, int points) {
+Polygon Star(float cx, float cy, float outer, float inner, int points) {
     std::vector<std::array<float, 2>> corners;
     for (int i = 0; i < points * 2; ++i) {
         const float angle = static_cast<float>(i) * 3.14159265f / static_cast<float>(points) - 1.5707963f;
         const float r = i % 2 == 0 ? outer : inner;
         corners.push_back({cx + r * std::cos(angle), cy + r * std::sin(angle)});
     }
-    return Polygon(std::move(corners));
+    return Polygon{std::move(corners)};
 }
 
 bool Has(const std::string& lower, std::initializer_list<const char*> words) {
@@ -176,19 +217,19 @@ Picture Craft(NameDice& dice, bool dead) {
     Rgba accent = Hsv(hue + 0.45f + dice.Next() * 0.1f, 0.8f, 0.9f);
     if (dead) body = Mix(body, {0.35f, 0.35f, 0.35f, 1}, 0.7f), accent = Mix(accent, {0.25f, 0.25f, 0.25f, 1}, 0.7f);
     const Rgba outline = Shade(body, 0.45f);
-    c.Fill(Polygon({{4, 50}, {34, 50}, {22, 6}, {4, 6}}), outline);
-    c.Fill(Polygon({{8, 47}, {31, 47}, {21, 11}, {8, 11}}), accent);
+    c.Fill(Polygon{{{4, 50}, {34, 50}, {22, 6}, {4, 6}}}, outline);
+    c.Fill(Polygon{{{8, 47}, {31, 47}, {21, 11}, {8, 11}}}, accent);
     c.Fill(Ellipse(70, 52, 64, 22), outline);
-    c.Fill(Ellipse(70, 52, 60, 18), [&](float, float y) { return Mix(Shade(body, 1.15f), Shade(body, 0.75f), (y - 34) / 36); });
-    c.Fill(Polygon({{14, 52}, {128, 52}, {128, 58}, {14, 58}}), accent);
-    c.Fill(Polygon({{52, 56}, {88, 56}, {66, 94}, {42, 94}}), outline);
-    c.Fill(Polygon({{56, 58}, {84, 58}, {65, 90}, {46, 90}}), Shade(accent, 0.9f));
+    c.FillWith(Ellipse(70, 52, 60, 18), [&](float, float y) { return Mix(Shade(body, 1.15f), Shade(body, 0.75f), (y - 34) / 36); });
+    c.Fill(Polygon{{{14, 52}, {128, 52}, {128, 58}, {14, 58}}}, accent);
+    c.Fill(Polygon{{{52, 56}, {88, 56}, {66, 94}, {42, 94}}}, outline);
+    c.Fill(Polygon{{{56, 58}, {84, 58}, {65, 90}, {46, 90}}}, Shade(accent, 0.9f));
     c.Fill(Ellipse(98, 42, 16, 10), {0.1f, 0.15f, 0.25f, 1});
     c.Fill(Ellipse(99, 41, 12.5f, 7), {0.65f, 0.85f, 1.0f, 1});
     c.Fill(Ellipse(138, 52, 4, 26), {0.2f, 0.2f, 0.22f, 0.9f});
     if (dead) {
-        c.Fill(Polygon({{78, 34}, {83, 29}, {114, 68}, {109, 73}}), {0.1f, 0.1f, 0.1f, 1});
-        c.Fill(Polygon({{109, 29}, {114, 34}, {83, 73}, {78, 68}}), {0.1f, 0.1f, 0.1f, 1});
+        c.Fill(Polygon{{{78, 34}, {83, 29}, {114, 68}, {109, 73}}}, {0.1f, 0.1f, 0.1f, 1});
+        c.Fill(Polygon{{{109, 29}, {114, 34}, {83, 73}, {78, 68}}}, {0.1f, 0.1f, 0.1f, 1});
     }
     return c.Take();
 }
@@ -205,7 +246,7 @@ Picture Wall(NameDice& dice) {
     const Rgba brick = Mix(base, Mix(base, tint, 0.5f), 0.3f);
     const Rgba mortar = Shade(brick, 0.45f);
     Canvas c(128, 128);
-    c.Fill([](float, float) { return true; }, mortar);
+    c.Fill(Everywhere(c), mortar);
     constexpr int rows = 8, brickWidth = 32, rowHeight = 16;
     for (int row = 0; row < rows; ++row) {
         const int offset = row % 2 == 0 ? 0 : brickWidth / 2;
@@ -214,12 +255,12 @@ Picture Wall(NameDice& dice) {
             const float y0 = static_cast<float>(row * rowHeight) + 1.5f;
             const float k = 0.85f + dice.Next() * 0.3f;
             const Rgba own = Shade(brick, k);
-            c.Fill(RoundRect(x0, y0, x0 + brickWidth - 3.0f, y0 + rowHeight - 3.0f, 2.0f),
+            c.FillWith(RoundRect(x0, y0, x0 + brickWidth - 3.0f, y0 + rowHeight - 3.0f, 2.0f),
                    [&](float, float y) { return Mix(Shade(own, 1.12f), Shade(own, 0.88f), (y - y0) / rowHeight); });
         }
     }
     // A dark rim keeps neighbouring blocks apart.
-    c.Fill([](float x, float y) { return x < 3 || y < 3 || x > 125 || y > 125; }, Shade(mortar, 0.6f));
+    c.Fill(Within(Whole(c), [](float x, float y) { return x < 3 || y < 3 || x > 125 || y > 125; }), Shade(mortar, 0.6f));
     return c.Take();
 }
 
@@ -228,13 +269,15 @@ Picture Background(NameDice& dice) {
     const float hue = dice.Next();
     const Rgba top = Hsv(hue, 0.55f + dice.Next() * 0.2f, 0.45f + dice.Next() * 0.15f);
     const Rgba bottom = Hsv(hue + 0.08f, 0.25f, 0.95f);
-    c.Fill([](float, float) { return true; }, [&](float, float y) { return Mix(top, bottom, y / 144.0f); });
+    c.FillWith(Everywhere(c), [&](float, float y) { return Mix(top, bottom, y / 144.0f); });
     const float phase = dice.Next() * 6.28f;
     const float wave = 0.02f + dice.Next() * 0.03f;
     const Rgba far = Hsv(hue + 0.5f, 0.35f, 0.55f, 0.55f);
     const Rgba near = Hsv(hue + 0.45f, 0.45f, 0.35f, 0.8f);
-    c.Fill([&](float x, float y) { return y > 104 + 10 * std::sin(x * wave + phase); }, far);
-    c.Fill([&](float x, float y) { return y > 122 + 6 * std::sin(x * wave * 1.7f + phase * 2); }, near);
+    // The hills' crests stay within their wave's height of the line they rise from.
+    c.Fill(Within({0, 94, 256, 144}, [&](float x, float y) { return y > 104 + 10 * std::sin(x * wave + phase); }), far);
+    c.Fill(Within({0, 116, 256, 144}, [&](float x, float y) { return y > 122 + 6 * std::sin(x * wave * 1.7f + phase * 2); }),
+           near);
     for (int i = 0; i < 4; ++i) {
         const float cx = 20 + dice.Next() * 216, cy = 18 + dice.Next() * 50, r = 8 + dice.Next() * 8;
         const Rgba cloud{1, 1, 1, 0.35f};
@@ -247,11 +290,11 @@ Picture Background(NameDice& dice) {
 Picture Gem(NameDice& dice) {
     Canvas c(128, 128);
     const Rgba g = Hsv(0.45f + dice.Next() * 0.4f, 0.7f, 1.0f);
-    c.Fill(Polygon({{34, 30}, {94, 30}, {118, 54}, {64, 114}, {10, 54}}), Shade(g, 0.4f));
-    c.Fill(Polygon({{38, 35}, {90, 35}, {110, 55}, {18, 55}}), Shade(g, 1.2f));
-    c.Fill(Polygon({{18, 57}, {110, 57}, {64, 106}}), Shade(g, 0.8f));
-    c.Fill(Polygon({{50, 57}, {78, 57}, {64, 106}}), g);
-    c.Fill(Polygon({{44, 38}, {60, 38}, {52, 50}}), {1, 1, 1, 0.7f});
+    c.Fill(Polygon{{{34, 30}, {94, 30}, {118, 54}, {64, 114}, {10, 54}}}, Shade(g, 0.4f));
+    c.Fill(Polygon{{{38, 35}, {90, 35}, {110, 55}, {18, 55}}}, Shade(g, 1.2f));
+    c.Fill(Polygon{{{18, 57}, {110, 57}, {64, 106}}}, Shade(g, 0.8f));
+    c.Fill(Polygon{{{50, 57}, {78, 57}, {64, 106}}}, g);
+    c.Fill(Polygon{{{44, 38}, {60, 38}, {52, 50}}}, {1, 1, 1, 0.7f});
     return c.Take();
 }
 
@@ -286,7 +329,7 @@ Picture Plate(NameDice& dice) {
     Canvas c(192, 96);
     const Rgba p = Hsv(0.55f + dice.Next() * 0.15f, 0.6f, 0.55f);
     c.Fill(RoundRect(2, 2, 190, 94, 22), Shade(p, 1.6f));
-    c.Fill(RoundRect(6, 6, 186, 90, 18), [&](float, float y) { return Mix(Shade(p, 1.25f), Shade(p, 0.8f), y / 96); });
+    c.FillWith(RoundRect(6, 6, 186, 90, 18), [&](float, float y) { return Mix(Shade(p, 1.25f), Shade(p, 0.8f), y / 96); });
     return c.Take();
 }
 
@@ -298,27 +341,27 @@ Picture Emblem(NameDice& dice, const std::string& lower) {
     const Rgba tile = Hsv(hue, 0.55f, 0.7f);
     const Rgba mark = Hsv(hue + 0.5f, 0.35f, 1.0f);
     c.Fill(RoundRect(4, 4, 124, 124, 22), Shade(tile, 0.6f));
-    c.Fill(RoundRect(10, 10, 118, 118, 17), [&](float, float y) { return Mix(Shade(tile, 1.2f), tile, y / 128); });
+    c.FillWith(RoundRect(10, 10, 118, 118, 17), [&](float, float y) { return Mix(Shade(tile, 1.2f), tile, y / 128); });
     const int shape = static_cast<int>(dice.Next() * 4.0f);
     if (Has(lower, {"pause"})) {
         c.Fill(RoundRect(38, 30, 56, 98, 4), mark);
         c.Fill(RoundRect(72, 30, 90, 98, 4), mark);
     } else if (Has(lower, {"quit", "close", "exit"})) {
-        c.Fill(Polygon({{34, 44}, {44, 34}, {94, 84}, {84, 94}}), mark);
-        c.Fill(Polygon({{84, 34}, {94, 44}, {44, 94}, {34, 84}}), mark);
+        c.Fill(Polygon{{{34, 44}, {44, 34}, {94, 84}, {84, 94}}}, mark);
+        c.Fill(Polygon{{{84, 34}, {94, 44}, {44, 94}, {34, 84}}}, mark);
     } else if (Has(lower, {"play", "start"})) {
-        c.Fill(Polygon({{44, 30}, {98, 64}, {44, 98}}), mark);
+        c.Fill(Polygon{{{44, 30}, {98, 64}, {44, 98}}}, mark);
     } else if (Has(lower, {"slow"})) {
-        c.Fill(Polygon({{66, 34}, {66, 94}, {36, 64}}), mark);
-        c.Fill(Polygon({{96, 34}, {96, 94}, {66, 64}}), mark);
+        c.Fill(Polygon{{{66, 34}, {66, 94}, {36, 64}}}, mark);
+        c.Fill(Polygon{{{96, 34}, {96, 94}, {66, 64}}}, mark);
     } else if (shape == 0) {
         c.Fill(Ellipse(64, 64, 32, 32), mark);
     } else if (shape == 1) {
-        c.Fill(Polygon({{64, 28}, {100, 96}, {28, 96}}), mark);
+        c.Fill(Polygon{{{64, 28}, {100, 96}, {28, 96}}}, mark);
     } else if (shape == 2) {
         c.Fill(Star(64, 66, 38, 16, 5), mark);
     } else {
-        c.Fill(Polygon({{64, 26}, {102, 64}, {64, 102}, {26, 64}}), mark);
+        c.Fill(Polygon{{{64, 26}, {102, 64}, {64, 102}, {26, 64}}}, mark);
     }
     return c.Take();
 }
@@ -327,7 +370,7 @@ Picture Emblem(NameDice& dice, const std::string& lower) {
 Picture Overlay(NameDice& dice) {
     Canvas c(64, 36);
     const Rgba veil = Hsv(dice.Next(), 0.3f, 0.12f, 0.6f);
-    c.Fill([](float, float) { return true; }, veil);
+    c.Fill(Everywhere(c), veil);
     return c.Take();
 }
 

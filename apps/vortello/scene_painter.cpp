@@ -57,7 +57,7 @@ bool NameHas(const std::string& name, const char* word) {
 }  // namespace
 
 ScenePainter::ScenePainter(SDL_Renderer* renderer, std::string fontPath)
-    : renderer_(renderer), sprites_(renderer), texts_(renderer, std::move(fontPath)) {}
+    : renderer_(renderer), sprites_(renderer), texts_(renderer, std::move(fontPath)), prescaled_(renderer) {}
 
 bool ScenePainter::IsBackdrop(const GameObject& object, const engine::Image& image) {
     return ArtKindOf(image.sprite) == ArtKind::Background ||
@@ -84,10 +84,15 @@ void ScenePainter::Paint(const engine::Scene& scene) {
 
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
     const SDL_Rect canvas{static_cast<int>(std::lround(view_.Left())), static_cast<int>(std::lround(view_.Top())),
                           static_cast<int>(std::lround(view_.Width())), static_cast<int>(std::lround(view_.Height()))};
+    const SDL_Rect output{0, 0, outW, outH};
+    SDL_IntersectRect(&canvas, &output, &clip_);
+    // The letterbox bars; when there are none the canvas fill below covers everything.
+    if (!SDL_RectEquals(&clip_, &output)) {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+    }
     SDL_RenderSetClipRect(renderer_, &canvas);
     SDL_SetRenderDrawColor(renderer_, 24, 28, 48, 255);
     SDL_RenderFillRect(renderer_, &canvas);
@@ -114,6 +119,7 @@ void ScenePainter::Paint(const engine::Scene& scene) {
 
     SDL_RenderSetClipRect(renderer_, nullptr);
     texts_.EndFrame();
+    prescaled_.EndFrame();
     std::erase_if(badges_, [](const auto& entry) { return !entry.second.seen; });
 }
 
@@ -174,8 +180,15 @@ void ScenePainter::DrawSprite(const engine::Scene& scene, const engine::SpriteRe
     const Uint8 alpha = Byte(renderer.colour.a);
     // Without a GPU every blended or modulated pixel costs; a full screen of opaque, upright walls
     // is copied plainly.
-    Tint(texture, renderer.colour.r, renderer.colour.g, renderer.colour.b, alpha,
-         turned || alpha < 255 || !sprites_.IsOpaque(texture));
+    const bool blend = turned || alpha < 255 || !sprites_.IsOpaque(texture);
+    const bool plain = !blend && Byte(renderer.colour.r) == 255 && Byte(renderer.colour.g) == 255 &&
+                       Byte(renderer.colour.b) == 255;
+    int tw = 0, th = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+    const SDL_Rect onto{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w), static_cast<int>(dst.h)};
+    if (SDL_Texture* scaled = prescaled_.Get({texture, sprites_.Pixels(texture), {0, 0, tw, th}, onto, clip_, turned, plain}))
+        texture = scaled;
+    Tint(texture, renderer.colour.r, renderer.colour.g, renderer.colour.b, alpha, blend);
     if (turned)
         SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
     else
@@ -240,9 +253,18 @@ void ScenePainter::DrawImage(const engine::Image& image, const SDL_FRect& area, 
     int tw = 0, th = 0;
     SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
     const SDL_Rect src{0, 0, std::max(1, static_cast<int>(std::lround(static_cast<float>(tw) * fill))), th};
-    Tint(texture, image.colour.r * k, image.colour.g * k, image.colour.b * k, Byte(alpha),
-         Byte(alpha) < 255 || !sprites_.IsOpaque(texture));
-    SDL_RenderCopyF(renderer_, texture, &src, &dst);
+    const float r = image.colour.r * k, g = image.colour.g * k, b = image.colour.b * k;
+    const bool blend = Byte(alpha) < 255 || !sprites_.IsOpaque(texture);
+    const bool plain = !blend && Byte(r) == 255 && Byte(g) == 255 && Byte(b) == 255;
+    // Where the renderer puts the copy: it drops the fractions.
+    const SDL_Rect onto{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w), static_cast<int>(dst.h)};
+    const SDL_Rect* part = &src;
+    if (SDL_Texture* scaled = prescaled_.Get({texture, sprites_.Pixels(texture), src, onto, clip_, false, plain})) {
+        texture = scaled;
+        part = nullptr;
+    }
+    Tint(texture, r, g, b, Byte(alpha), blend);
+    SDL_RenderCopyF(renderer_, texture, part, &dst);
     ++drawn_;
 }
 
@@ -253,21 +275,22 @@ void ScenePainter::DrawText(const GameObject& object, const SDL_FRect& rect, boo
         const float scale = std::fabs(object.LossyScale().y);
         const int pixels = static_cast<int>(std::lround(static_cast<float>(text->fontSize) * scale * view_.Scale()));
         if (pixels < 2) continue;
-        // Animations scale the drawn picture, not the font, so the cached texture stays the same.
-        const auto entry = texts_.Get(text->text, pixels, std::max(0, static_cast<int>(rect.w / animScale)));
-        if (entry.texture == nullptr) continue;
+        // Animations scale the drawn picture, not the font, so the laid-out text stays the same.
+        const int wrap = std::max(0, static_cast<int>(rect.w / animScale));
+        // A soft shadow keeps light text readable on light pictures.
+        const TextTextures::Tint shade{0, 0, 0, Byte((dimmed ? 0.35f : 0.6f) * fade)};
+        const TextColour c = ColourOfPreset(text->colourPreset);
+        const float k = dimmed ? kDimColour : 1.0f;
+        const TextTextures::Tint colour{Byte(c.r / 255.0f * k), Byte(c.g / 255.0f * k), Byte(c.b / 255.0f * k),
+                                        Byte((dimmed ? kDimAlpha + 0.2f : 1.0f) * fade)};
+        const auto shadow = texts_.Get(text->text, pixels, wrap, shade);
+        const auto entry = texts_.Get(text->text, pixels, wrap, colour);
+        if (entry.texture == nullptr || shadow.texture == nullptr) continue;
         const float w = static_cast<float>(entry.width) * animScale, h = static_cast<float>(entry.height) * animScale;
         const SDL_FRect dst{rect.x + (rect.w - w) * 0.5f, rect.y + (rect.h - h) * 0.5f, w, h};
-        // A soft shadow keeps light text readable on light pictures.
-        const float shadow = std::max(1.0f, static_cast<float>(pixels) / 18.0f);
-        const SDL_FRect under{dst.x + shadow, dst.y + shadow, dst.w, dst.h};
-        SDL_SetTextureColorMod(entry.texture, 0, 0, 0);
-        SDL_SetTextureAlphaMod(entry.texture, Byte((dimmed ? 0.35f : 0.6f) * fade));
-        SDL_RenderCopyF(renderer_, entry.texture, nullptr, &under);
-        TextColour c = ColourOfPreset(text->colourPreset);
-        const float k = dimmed ? kDimColour : 1.0f;
-        SDL_SetTextureColorMod(entry.texture, Byte(c.r / 255.0f * k), Byte(c.g / 255.0f * k), Byte(c.b / 255.0f * k));
-        SDL_SetTextureAlphaMod(entry.texture, Byte((dimmed ? kDimAlpha + 0.2f : 1.0f) * fade));
+        const float offset = std::max(1.0f, static_cast<float>(pixels) / 18.0f);
+        const SDL_FRect under{dst.x + offset, dst.y + offset, dst.w, dst.h};
+        SDL_RenderCopyF(renderer_, shadow.texture, nullptr, &under);
         SDL_RenderCopyF(renderer_, entry.texture, nullptr, &dst);
         ++drawn_;
     }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "canvas_view.h"
+#include "prescaled_images.h"
 #include "sdl.h"
 #include "sprite_textures.h"
 #include "text_textures.h"
@@ -42,6 +43,7 @@ public:
 
     SpriteTextures& Sprites() { return sprites_; }
     TextTextures& Texts() { return texts_; }
+    PrescaledImages& Prescaled() { return prescaled_; }
     // Pictures drawn by the latest Paint (world and screen), for tests and the frame-time overlay.
     int DrawnCount() const { return drawn_; }
 
@@ -77,7 +79,9 @@ private:
     SDL_Renderer* renderer_;
     SpriteTextures sprites_;
     TextTextures texts_;
+    PrescaledImages prescaled_;
     CanvasView view_;
+    SDL_Rect clip_{};  // the canvas in output pixels
     std::vector<WorldItem> world_;
     std::vector<const engine::GameObject*> screen_;
     std::unordered_map<const engine::GameObject*, Badge> badges_;

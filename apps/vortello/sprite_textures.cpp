@@ -1,7 +1,6 @@
 #include "sprite_textures.h"
 
 #include <cstdint>
-#include <vector>
 
 namespace vortello::desktop {
 
@@ -9,6 +8,7 @@ SpriteTextures::~SpriteTextures() {
     for (auto& [name, texture] : textures_)
         if (texture != nullptr) SDL_DestroyTexture(texture);
     if (plate_ != nullptr) SDL_DestroyTexture(plate_);
+    for (auto& [texture, kept] : kept_) SDL_FreeSurface(kept.pixels);
 }
 
 SDL_Texture* SpriteTextures::Upload(const Picture& picture) {
@@ -16,20 +16,30 @@ SDL_Texture* SpriteTextures::Upload(const Picture& picture) {
     SDL_Texture* texture =
         SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, picture.width, picture.height);
     if (texture == nullptr) return nullptr;
-    std::vector<std::uint8_t> pixels(picture.rgba.size());
+    // The pixels are kept too, for copies scaled ahead of drawing.
+    SDL_Surface* pixels = SDL_CreateRGBSurfaceWithFormat(0, picture.width, picture.height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (pixels == nullptr) {
+        SDL_DestroyTexture(texture);
+        return nullptr;
+    }
     SDL_ConvertPixels(picture.width, picture.height, SDL_PIXELFORMAT_RGBA32, picture.rgba.data(), picture.width * 4,
-                      SDL_PIXELFORMAT_ARGB8888, pixels.data(), picture.width * 4);
-    SDL_UpdateTexture(texture, nullptr, pixels.data(), picture.width * 4);
+                      SDL_PIXELFORMAT_ARGB8888, pixels->pixels, pixels->pitch);
+    SDL_UpdateTexture(texture, nullptr, pixels->pixels, pixels->pitch);
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     bool opaque = true;
     for (std::size_t i = 3; i < picture.rgba.size() && opaque; i += 4) opaque = picture.rgba[i] == 255;
-    opaque_[texture] = opaque;
+    kept_[texture] = {opaque, pixels};
     return texture;
 }
 
 bool SpriteTextures::IsOpaque(SDL_Texture* texture) const {
-    const auto it = opaque_.find(texture);
-    return it != opaque_.end() && it->second;
+    const auto it = kept_.find(texture);
+    return it != kept_.end() && it->second.opaque;
+}
+
+const SDL_Surface* SpriteTextures::Pixels(SDL_Texture* texture) const {
+    const auto it = kept_.find(texture);
+    return it != kept_.end() ? it->second.pixels : nullptr;
 }
 
 SDL_Texture* SpriteTextures::Get(const std::string& spriteName) {

@@ -20,6 +20,8 @@ public:
     SDL_Texture* Get(const std::string& spriteName);
     // Whether the texture has no see-through pixel, so it may be copied without blending.
     bool IsOpaque(SDL_Texture* texture) const;
+    // The texture's pixels as it holds them (ARGB8888), or null for one not made here.
+    const SDL_Surface* Pixels(SDL_Texture* texture) const;
     // The plate drawn for a button that has no picture of its own.
     SDL_Texture* ButtonPlate();
     std::size_t Count() const { return textures_.size(); }
@@ -29,7 +31,11 @@ private:
 
     SDL_Renderer* renderer_;
     std::unordered_map<std::string, SDL_Texture*> textures_;
-    std::unordered_map<SDL_Texture*, bool> opaque_;
+    struct Kept {
+        bool opaque = false;
+        SDL_Surface* pixels = nullptr;
+    };
+    std::unordered_map<SDL_Texture*, Kept> kept_;
     SDL_Texture* plate_ = nullptr;
 };
 

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <memory>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "canvas_view.h"
 #include "colour_presets.h"
@@ -25,6 +27,7 @@
 #include "sdl.h"
 #include "sound_player.h"
 #include "sound_synth.h"
+#include "text_textures.h"
 
 namespace vortello::desktop {
 namespace {
@@ -52,6 +55,10 @@ public:
     void Paint(const engine::Scene& scene) {
         painter_->Paint(scene);
         SDL_RenderPresent(renderer_);
+    }
+    std::vector<Uint8> Bytes() const {
+        const auto* p = static_cast<const Uint8*>(surface_->pixels);
+        return {p, p + static_cast<std::ptrdiff_t>(surface_->pitch) * surface_->h};
     }
     SDL_Color At(int x, int y) const {
         const auto* row = static_cast<const Uint8*>(surface_->pixels) + y * surface_->pitch;
@@ -225,6 +232,44 @@ TEST(ScenePainter, DrawsScreenElementsOverTheWorldAndBackdropsUnderIt) {
     EXPECT_FALSE(IsEmptyCanvas(abovePanel));  // backdrop there
 }
 
+// From the second frame on, pictures are copied from versions scaled ahead; they must look as the
+// renderer's own scaling did. Plain copies match exactly; blended ones may round differently.
+TEST(ScenePainter, ScalesScreenPicturesAheadWithoutChangingThem) {
+    for (const char* quality : {"nearest", "linear"}) {
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, quality);
+        engine::Scene scene;
+        AddElement(scene, "BackgroundPanel", {0, 0}, {1920, 1080}).AddComponent<engine::Image>().sprite =
+            "Graphics/Game/Backgrounds/Test";
+        AddElement(scene, "Panel", {-333, 71}, {517, 613}).AddComponent<engine::Image>().sprite = "Graphics/Game/Missions";
+        auto& icon = AddElement(scene, "Icon", {420, -250}, {301, 301}).AddComponent<engine::Image>();
+        icon.sprite = "Graphics/Game/Pause";
+        icon.colour = {0.8f, 0.5f, 1.0f, 0.9f};
+        AddSprite(scene, "upright", {-1.3f, 0.7f, 0}, {1, 1, 1, 1}, {3, 3});
+        AddSprite(scene, "turned", {2.1f, -1.6f, 0}, {1, 1, 1, 1}, {2, 2}).Object().SetRotation(33.0f);
+        PaintTarget target(640, 360);
+        target.Paint(scene);
+        const std::vector<Uint8> direct = target.Bytes();
+        target.Paint(scene);
+        EXPECT_EQ(target.Painter().Prescaled().Count(), 5u) << quality;
+        const std::vector<Uint8> ahead = target.Bytes();
+        ASSERT_EQ(direct.size(), ahead.size());
+        int worst = 0;
+        for (std::size_t i = 0; i < direct.size(); ++i) worst = std::max(worst, std::abs(direct[i] - ahead[i]));
+        EXPECT_LE(worst, 3) << quality;
+        // The backdrop alone, away from the panel and the icon, is copied plainly: exactly.
+        for (const Vector2 at : {Vector2{40, 40}, Vector2{1880, 1040}, Vector2{960, 1060}}) {
+            const Vector2 w = target.Painter().View().CanvasToWindow(at);
+            const std::size_t i = (static_cast<std::size_t>(w.y) * 640 + static_cast<std::size_t>(w.x)) * 4;
+            EXPECT_TRUE(std::equal(&direct[i], &direct[i + 4], &ahead[i])) << quality;
+        }
+        // Smooth scaling blends in one place either way, so nothing may differ.
+        if (std::string(quality) == "linear") {
+            EXPECT_EQ(direct, ahead);
+        }
+    }
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+}
+
 TEST(ScenePainter, DimsAControlThatCannotBePressed) {
     engine::Scene scene;
     for (bool interactable : {true, false}) {
@@ -292,6 +337,29 @@ TEST(ScenePainter, TintsTextByItsColourPreset) {
     EXPECT_EQ(target.Painter().Texts().Count(), 2u);
     for (int i = 0; i < 200; ++i) target.Paint(scene);
     EXPECT_EQ(target.Painter().Texts().Count(), 1u);  // the old score went
+}
+
+TEST(TextTextures, KeepsTheLatestTintsOfAFadingTextAndEveryOneOfTheFrame) {
+    const std::string font = FindFont();
+    if (font.empty()) GTEST_SKIP() << "no DejaVu font installed (fonts-dejavu-core)";
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    {
+        TextTextures texts(renderer, font);
+        // A badge fading out: a new shade every frame, for much longer than a fade lasts.
+        for (int frame = 0; frame < 60; ++frame) {
+            ASSERT_NE(texts.Get("Bonus", 40, 0, {255, 255, 255, static_cast<Uint8>(255 - frame)}).texture, nullptr);
+            ASSERT_NE(texts.Get("Bonus", 40, 0, {0, 0, 0, static_cast<Uint8>(150 - frame)}).texture, nullptr);
+            texts.EndFrame();
+        }
+        EXPECT_EQ(texts.Count(), 1u);
+        EXPECT_LE(texts.TintCount(), 8u);
+        // Many tints in one frame: none that frame asked for is dropped under it.
+        for (Uint8 a = 1; a <= 12; ++a) ASSERT_NE(texts.Get("Bonus", 40, 0, {10, 20, 30, a}).texture, nullptr);
+        EXPECT_EQ(texts.TintCount(), 12u);
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
 }
 
 TEST(ColourPresets, KnownNamesHaveTheirColoursAndUnknownOnesAreWhite) {
@@ -496,6 +564,33 @@ TEST(GeneratedArt, IsRepeatableAndDistinctAndShapedByKind) {
     long difference = 0;
     for (std::size_t i = 0; i < w1.rgba.size(); ++i) difference += std::abs(int(w1.rgba[i]) - int(w2.rgba[i]));
     EXPECT_GT(difference / static_cast<long>(w1.rgba.size()), 8);
+}
+
+// The stand-in art is the game's look: a faster generator must draw the very same pixels.
+TEST(GeneratedArt, KeepsEveryKindsPixels) {
+    const struct {
+        const char* name;
+        std::uint64_t pixels;  // NameHash of the RGBA bytes
+    } pictures[] = {
+        {"Graphics/Game/Planes/GreenPlane", 0xab66a1c679b25dabULL},
+        {"Graphics/Game/Planes/GreenPlane_Dead", 0xa87185044a63513eULL},
+        {"Graphics/Game/Walls/00_01_WardenStones/WardenStones_1", 0xc4b38adb745bee1dULL},
+        {"Graphics/Game/Backgrounds/00_01_SkyboundValley/SkyBoundValley", 0xf64e72babee95353ULL},
+        {"Graphics/Game/Gem", 0xd79fc79849a02240ULL},
+        {"Graphics/Game/Coin", 0x0ecbb01f6019a9b7ULL},
+        {"Graphics/Game/Powers/Bullet", 0xa080f7e2cf5b9db7ULL},
+        {"Graphics/Game/Shield", 0xf7ed9190df8113e3ULL},
+        {"Graphics/Game/Button", 0x0bccbb926d93cc1bULL},
+        {"Graphics/Game/Overlay", 0x0f0be5291d4d5583ULL},
+        {"Graphics/Game/Pause", 0x471df847187ed07bULL},
+        {"Graphics/Game/Quit", 0xb1e820e4fe66b935ULL},
+        {"Graphics/Game/Star", 0x0e0773e24a8ae304ULL},
+    };
+    for (const auto& p : pictures) {
+        const Picture art = MakeArt(p.name);
+        const std::string_view bytes(reinterpret_cast<const char*>(art.rgba.data()), art.rgba.size());
+        EXPECT_EQ(NameHash(bytes), p.pixels) << p.name;
+    }
 }
 
 TEST(DemoGame, FliesOnTapsAndShowsItsParts) {
