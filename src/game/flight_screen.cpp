@@ -135,7 +135,7 @@ void BuildFlightScreen(GameParts& parts) {
     score.gems = TextOf(gems);
     score.coinsObject = &coins;
     score.gemsObject = &gems;
-    score.score = TextOf(MakeText(scene, "Score", game, {0, 440}, {300, 140}, "0", 120));
+    score.score = TextOf(MakeText(scene, "Score", game, {0, 440}, {640, 140}, "0", 120));
     score.highScore = TextOf(MakeText(scene, "HighScore", game, {560, 470}, {440, 80}, "World score: 0", 44));
     manager.nextMissionText = TextOf(MakeText(scene, "NextMission", game, {0, 350}, {900, 70}, "", 44));
     GameObject& referral = MakeElement(scene, "RefferalBonus", game, {0, 290}, {700, 60});
