@@ -6,7 +6,6 @@
 
 #include "engine/button.h"
 #include "engine/inspector.h"
-#include "engine/contact_test.h"
 #include "engine/collider.h"
 #include "engine/rect_layout.h"
 #include "engine/rigidbody.h"
@@ -354,9 +353,7 @@ void Scene::FixedStep() {
     ReportContacts();
 }
 
-bool Scene::AreTouching(const Collider& a, const Collider& b) const {
-    return touching_.contains(std::minmax<const Collider*>(&a, &b));
-}
+bool Scene::AreTouching(const Collider& a, const Collider& b) const { return contacts_.AreTouching(a, b); }
 
 void Scene::MoveBodies(double dt) {
     const float step = static_cast<float>(dt);
@@ -369,31 +366,8 @@ void Scene::MoveBodies(double dt) {
 }
 
 void Scene::ReportContacts() {
-    struct Entry {
-        Collider* collider;
-        std::vector<Vector2> outline;
-        Rect bounds;
-    };
-    std::vector<Entry> entries;
-    for (Collider* c : ActiveOfKind<Collider>(Component::KindCollider)) {
-        Entry e{c, c->WorldOutline(), {}};
-        e.bounds = c->WorldBounds();
-        entries.push_back(std::move(e));
-    }
-    std::set<std::pair<const Collider*, const Collider*>> touchingNow;
-    std::vector<std::pair<Collider*, Collider*>> begun;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        for (std::size_t j = i + 1; j < entries.size(); ++j) {
-            Entry& a = entries[i];
-            Entry& b = entries[j];
-            if (a.collider->Owner() == b.collider->Owner() || !a.bounds.Overlaps(b.bounds)) continue;
-            if (!OutlinesTouch(a.outline, b.outline)) continue;
-            auto key = std::minmax<const Collider*>(a.collider, b.collider);
-            touchingNow.insert(key);
-            if (!touching_.contains(key)) begun.emplace_back(a.collider, b.collider);
-        }
-    }
-    touching_ = std::move(touchingNow);
+    const std::vector<ContactPass::ColliderPair>& begun = contacts_.Check(ActiveOfKind<Collider>(Component::KindCollider));
+    // No hook can run a check of its own, so the list of begun touches holds through the reports.
     for (const auto& pair : begun) {
         // Plain names: clang 14 cannot capture structured bindings in a lambda.
         Collider* a = pair.first;
@@ -403,9 +377,9 @@ void Scene::ReportContacts() {
         const bool trigger = a->isTrigger || b->isTrigger;
         GameObject& objectA = a->Object();
         GameObject& objectB = b->Object();
-        const std::vector<Component*> listenersA = objectA.Components();
-        const std::vector<Component*> listenersB = objectB.Components();
-        for (Component* c : listenersA) {
+        listenersA_.assign(objectA.Components().begin(), objectA.Components().end());
+        listenersB_.assign(objectB.Components().begin(), objectB.Components().end());
+        for (Component* c : listenersA_) {
             if (!c->IsActiveAndEnabled()) continue;
             Guarded(*c, "contact", [&] {
                 if (trigger)
@@ -414,7 +388,7 @@ void Scene::ReportContacts() {
                     c->OnCollisionEnter({&objectB, b, a});
             });
         }
-        for (Component* c : listenersB) {
+        for (Component* c : listenersB_) {
             if (!c->IsActiveAndEnabled()) continue;
             Guarded(*c, "contact", [&] {
                 if (trigger)
@@ -476,6 +450,7 @@ void Scene::RemoveDestroyed() {
         for (auto& root : roots_) FinishDestruction(*root);
         std::erase_if(roots_, [](const auto& r) { return r->IsDestroyed(); });
     }
+    contacts_.Purge();
 }
 
 void Scene::FinishDestruction(GameObject& object) {
@@ -492,7 +467,7 @@ void Scene::FinishDestruction(GameObject& object) {
             c->awoken_ = false;
             Guarded(*c, "OnDestroy", [c] { c->OnDestroy(); });
         }
-        std::erase_if(touching_, [c](const auto& pair) { return pair.first == c || pair.second == c; });
+        if ((c->kinds_ & Component::KindCollider) != 0) contacts_.Forget(static_cast<const Collider&>(*c));
     }
     const std::vector<GameObject*> children = object.Children();
     for (GameObject* child : children) FinishDestruction(*child);

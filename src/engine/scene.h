@@ -4,13 +4,13 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "engine/camera.h"
+#include "engine/contact_pass.h"
 #include "engine/game_object.h"
 #include "engine/input.h"
 #include "engine/routine.h"
@@ -191,7 +191,10 @@ private:
     bool hooksRunning_ = true;
     bool destructionPending_ = false;
     bool tapLandedOnControl_ = false;
-    std::set<std::pair<const Collider*, const Collider*>> touching_;
+    ContactPass contacts_;
+    // Each side's components as a touch began, kept between reports.
+    std::vector<Component*> listenersA_;
+    std::vector<Component*> listenersB_;
 };
 
 }  // namespace vortello::engine
