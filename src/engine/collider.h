@@ -33,6 +33,7 @@ private:
 class Collider : public Component {
 public:
     void ListFields(FieldList& fields) override;
+    unsigned EngineKinds() const override { return KindCollider; }
 
     bool isTrigger = false;
     Vector2 offset;

@@ -78,7 +78,7 @@ public:
     void StopAllRoutines();
     bool HasRunningRoutines() const;
 
-    // Engine kinds the frame loop looks for, worked out once when the component is attached.
+    // Engine kinds the frame loop looks for, read once when the component is attached.
     enum Kind : unsigned {
         KindBody = 1,
         KindCollider = 2,
@@ -88,6 +88,8 @@ public:
         KindUiElement = 32,
     };
     unsigned Kinds() const { return kinds_; }
+    // The kinds of this type: each engine type the frame loop looks for adds its own.
+    virtual unsigned EngineKinds() const { return 0; }
 
 private:
     friend class GameObject;

@@ -4,13 +4,7 @@
 #include <charconv>
 #include <optional>
 
-#include "engine/button.h"
-#include "engine/collider.h"
-#include "engine/rect_layout.h"
-#include "engine/rigidbody.h"
 #include "engine/scene.h"
-#include "engine/sprite_renderer.h"
-#include "engine/ui_element.h"
 
 namespace vortello::engine {
 
@@ -237,13 +231,7 @@ Component* GameObject::FindComponentByTypeName(std::string_view typeName) const 
 
 void GameObject::Attach(std::unique_ptr<Component> component) {
     component->owner_ = this;
-    Component* c = component.get();
-    component->kinds_ = (dynamic_cast<Rigidbody*>(c) != nullptr ? Component::KindBody : 0u) |
-                        (dynamic_cast<Collider*>(c) != nullptr ? Component::KindCollider : 0u) |
-                        (dynamic_cast<SpriteRenderer*>(c) != nullptr ? Component::KindRenderer : 0u) |
-                        (dynamic_cast<Button*>(c) != nullptr ? Component::KindButton : 0u) |
-                        (dynamic_cast<RectLayout*>(c) != nullptr ? Component::KindLayout : 0u) |
-                        (dynamic_cast<UiElement*>(c) != nullptr ? Component::KindUiElement : 0u);
+    component->kinds_ = component->EngineKinds();
     Component& ref = *component;
     componentViews_.push_back(component.get());
     components_.push_back(std::move(component));

@@ -213,9 +213,8 @@ void Scene::Activate(Component& component) {
 
 void Scene::Deactivate(Component& component) {
     if (!component.owner_->ActiveInHierarchy() || component.destroyRequested_) component.StopAllRoutines();
-    if (auto* renderer = dynamic_cast<SpriteRenderer*>(&component); renderer != nullptr &&
-                                                                     !component.owner_->ActiveInHierarchy())
-        renderer->visible_ = false;
+    if ((component.kinds_ & Component::KindRenderer) != 0 && !component.owner_->ActiveInHierarchy())
+        static_cast<SpriteRenderer&>(component).visible_ = false;
     if (!component.enabledCalled_) return;
     component.enabledCalled_ = false;
     Guarded(component, "OnDisable", [&] { component.OnDisable(); });
