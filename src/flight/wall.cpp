@@ -51,6 +51,8 @@ void Wall::ListFields(engine::FieldList& fields) {
     fields.AddReadOnly("spriteBounds", [this] { return VectorValue(spriteBounds); });
 }
 
+void Wall::Awake() { WallManager::Track(*this); }
+
 void Wall::Start() {
     objRenderer = Object().GetComponent<engine::SpriteRenderer>();
     objCollider = Object().GetComponent<engine::PolygonCollider>();

@@ -14,6 +14,7 @@ class AudioSource;
 class GameObject;
 }  // namespace engine
 
+class Gem;
 class Wall;
 
 // Wall generator: spawns groups of blocks at the right edge at heights and powers read in a cycle
@@ -39,6 +40,10 @@ public:
     void SlowDownWalls();
     void SlowDownWallsAfterContinue();
     void SpeedUpOtherObjects(float wallSpeed);
+    // Every block and gem that wakes in this world is listed until it is gone, so that speed-ups
+    // reach them without a walk over the scene.
+    static void Track(Wall& block);
+    static void Track(Gem& piece);
     void startPause() { isGamePaused = true; }
     void endPause() { isGamePaused = false; }
     void CreateWall();
