@@ -19,6 +19,7 @@ const std::shared_ptr<const bool>& Component::LifeFlag() const {
 
 void Component::ListFields(FieldList&) {}
 void Component::ListMethods(MethodList&) {}
+void Component::RemapReferences(const CopyMap&) {}
 
 Scene& Component::World() const { return owner_->World(); }
 

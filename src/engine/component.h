@@ -11,6 +11,7 @@ namespace vortello::engine {
 class GameObject;
 class Scene;
 class Collider;
+class CopyMap;
 class FieldList;
 class MethodList;
 
@@ -46,6 +47,9 @@ public:
 
     virtual void ListFields(FieldList& fields);
     virtual void ListMethods(MethodList& methods);
+    // Called on each component of a fresh copy of a tree, before it wakes: every reference to an
+    // object or component (the ones ListFields shows) goes through the map.
+    virtual void RemapReferences(const CopyMap& map);
 
     virtual void Awake() {}
     virtual void OnEnable() {}

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "engine/button.h"
-#include "engine/inspector.h"
 #include "engine/collider.h"
+#include "engine/copy_map.h"
 #include "engine/rect_layout.h"
 #include "engine/rigidbody.h"
 #include "engine/sprite_renderer.h"
@@ -84,19 +84,8 @@ std::unique_ptr<GameObject> Scene::BuildCopy(const GameObject& original) {
     hooksRunning_ = hooks;
     // Named before it wakes, so that a copy is never taken for its template; children keep their names.
     copy->SetName(original.Name() + "(Clone)");
-    const auto remap = [&map](GameObject* target) -> GameObject* {
-        for (const auto& [from, to] : map)
-            if (from == target) return to;
-        return target;
-    };
-    for (const auto& entry : map) {
-        for (Component* c : entry.second->Components()) {
-            FieldList fields;
-            c->ListFields(fields);
-            for (Field& f : fields.Fields())
-                if (f.remap) f.remap(remap);
-        }
-    }
+    map.Seal();
+    RemapTree(*copy, map);
     return copy;
 }
 
@@ -105,12 +94,17 @@ std::unique_ptr<GameObject> Scene::CopyTree(const GameObject& original, CopyMap&
     copy->SetTag(original.Tag());
     copy->LocalTransform() = original.LocalTransform();
     copy->activeSelf_ = original.ActiveSelf();
-    map.emplace_back(&original, copy.get());
+    map.Add(&original, copy.get());
     for (const Component* c : original.Components())
         if (!c->destroyRequested_) copy->Attach(c->Clone());
     for (const GameObject* child : original.Children())
         if (!child->IsDestroyed()) copy->AdoptChild(CopyTree(*child, map));
     return copy;
+}
+
+void Scene::RemapTree(GameObject& copy, const CopyMap& map) {
+    for (Component* c : copy.Components()) c->RemapReferences(map);
+    for (GameObject* child : copy.Children()) RemapTree(*child, map);
 }
 
 void Scene::Destroy(GameObject& object) {

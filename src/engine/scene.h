@@ -21,6 +21,7 @@
 namespace vortello::engine {
 
 class Collider;
+class CopyMap;
 class SpriteRenderer;
 
 // The world: root objects, clocks, input, camera, physics and the frame loop. One frame (Step) runs:
@@ -151,13 +152,12 @@ private:
             VisitTree(*object.Children()[i], includeInactive, visit);
     }
 
-    using CopyMap = std::vector<std::pair<const GameObject*, GameObject*>>;
-
     bool HooksRunning() const { return hooksRunning_; }
     void ReportLine(const std::string& line) const;
     GameObject* FindObject(std::string_view nameOrPath, bool includeInactive) const;
     std::unique_ptr<GameObject> BuildCopy(const GameObject& original);
     std::unique_ptr<GameObject> CopyTree(const GameObject& original, CopyMap& map);
+    static void RemapTree(GameObject& copy, const CopyMap& map);
     GameObject& Adopt(std::unique_ptr<GameObject> object, GameObject* parent);
     void Activate(Component& component);
     void Deactivate(Component& component);

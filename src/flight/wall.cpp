@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/collider.h"
+#include "engine/copy_map.h"
 #include "engine/game_object.h"
 #include "engine/inspector.h"
 #include "engine/scene.h"
@@ -49,6 +50,11 @@ void Wall::ListFields(engine::FieldList& fields) {
     fields.AddComponentReference("objCollider", objCollider);
     fields.AddReadOnly("originalScale", [this] { return VectorValue(originalScale); });
     fields.AddReadOnly("spriteBounds", [this] { return VectorValue(spriteBounds); });
+}
+
+void Wall::RemapReferences(const engine::CopyMap& map) {
+    map.Remap(objRenderer);
+    map.Remap(objCollider);
 }
 
 void Wall::Awake() { WallManager::Track(*this); }

@@ -5,6 +5,7 @@
 
 #include "engine/audio_source.h"
 #include "engine/collider.h"
+#include "engine/copy_map.h"
 #include "engine/game_object.h"
 #include "engine/handle.h"
 #include "engine/inspector.h"
@@ -96,6 +97,13 @@ void WallManager::ListFields(engine::FieldList& fields) {
     fields.Add("directionAngle", directionAngle);
     fields.AddReadOnly("wallTable", [this] { return TableValue(wallTable); });
     fields.AddReadOnly("powerTable", [this] { return TableValue(powerTable); });
+}
+
+void WallManager::RemapReferences(const engine::CopyMap& map) {
+    map.Remap(wallsList);
+    map.Remap(wall);
+    map.Remap(gem);
+    map.Remap(gemAudioData);
 }
 
 void WallManager::ListMethods(engine::MethodList& methods) {
