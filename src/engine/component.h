@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -98,6 +99,8 @@ public:
 private:
     friend class GameObject;
     friend class Scene;
+    friend class SceneLists;
+    friend bool TreeBefore(const Component& a, const Component& b);
 
     void ResumeRoutines(ResumePoint point, const RoutineClock& clock);
 
@@ -109,6 +112,11 @@ private:
     bool destroyRequested_ = false;
     bool resuming_ = false;
     unsigned kinds_ = 0;
+    // Scene bookkeeping: the place among the object's components, the scene lists it is in, and
+    // whether it ever started a routine.
+    std::uint64_t attachment_ = 0;
+    unsigned lists_ = 0;
+    bool routinesStarted_ = false;
     std::vector<Routine> routines_;
     RoutineHandle nextRoutineId_ = 1;
     mutable std::shared_ptr<const bool> life_;

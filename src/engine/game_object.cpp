@@ -80,6 +80,7 @@ void GameObject::SetActive(bool active) {
     if (active == activeSelf_) return;
     const bool before = ActiveInHierarchy();
     activeSelf_ = active;
+    scene_->lists_.UpdateReach(*this);
     const bool after = ActiveInHierarchy();
     if (before != after) PropagateActivation(after);
 }
@@ -107,28 +108,33 @@ void GameObject::SetParent(GameObject* parent) {
         auto& roots = scene_->roots_;
         auto it = std::find_if(roots.begin(), roots.end(), [this](const auto& r) { return r.get() == this; });
         if (it == roots.end()) return;
+        scene_->lists_.Withdraw(*this);
         self = std::move(*it);
         roots.erase(it);
+        isRoot_ = false;
     }
-    if (parent != nullptr) {
+    if (parent != nullptr)
         parent->AdoptChild(std::move(self));
-    } else {
-        parent_ = nullptr;
-        scene_->roots_.push_back(std::move(self));
-    }
+    else
+        scene_->PlaceRoot(std::move(self));
     const bool after = ActiveInHierarchy();
     if (before != after) PropagateActivation(after);
 }
 
 void GameObject::AdoptChild(std::unique_ptr<GameObject> child) {
-    child->parent_ = this;
+    GameObject& adopted = *child;
+    adopted.parent_ = this;
+    adopted.place_ = scene_->lists_.NextPlace();
     childViews_.push_back(child.get());
     children_.push_back(std::move(child));
+    scene_->lists_.UpdateReach(adopted);
 }
 
 std::unique_ptr<GameObject> GameObject::ReleaseChild(GameObject* child) {
     auto it = std::find_if(children_.begin(), children_.end(), [child](const auto& c) { return c.get() == child; });
     if (it == children_.end()) return nullptr;
+    // Its components leave the lists by their place in the tree, so before it leaves it.
+    scene_->lists_.Withdraw(*child);
     std::unique_ptr<GameObject> released = std::move(*it);
     children_.erase(it);
     childViews_.erase(std::find(childViews_.begin(), childViews_.end(), child));
@@ -232,9 +238,11 @@ Component* GameObject::FindComponentByTypeName(std::string_view typeName) const 
 void GameObject::Attach(std::unique_ptr<Component> component) {
     component->owner_ = this;
     component->kinds_ = component->EngineKinds();
+    component->attachment_ = scene_->lists_.NextPlace();
     Component& ref = *component;
     componentViews_.push_back(component.get());
     components_.push_back(std::move(component));
+    scene_->lists_.Relist(ref);
     if (scene_->HooksRunning() && ActiveInHierarchy() && !destroyed_) scene_->Activate(ref);
 }
 

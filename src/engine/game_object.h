@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -122,6 +123,8 @@ public:
 private:
     friend class Scene;
     friend class Component;
+    friend class SceneLists;
+    friend bool TreeBefore(const Component& a, const Component& b);
 
     void Attach(std::unique_ptr<Component> component);
     void AdoptChild(std::unique_ptr<GameObject> child);
@@ -134,6 +137,11 @@ private:
     std::string tag_ = "Untagged";
     bool activeSelf_ = true;
     bool destroyed_ = false;
+    // Scene bookkeeping: a root of the scene; live and active up to its root (its components are
+    // listed); its place among its siblings.
+    bool isRoot_ = false;
+    bool reachable_ = false;
+    std::uint64_t place_ = 0;
     GameObject* parent_ = nullptr;
     Transform transform_;
     std::vector<std::unique_ptr<GameObject>> children_;

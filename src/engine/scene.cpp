@@ -42,13 +42,7 @@ Scene::~Scene() {
 }
 
 GameObject& Scene::CreateObject(std::string name, GameObject* parent) {
-    auto object = std::make_unique<GameObject>(*this, std::move(name));
-    GameObject& ref = *object;
-    if (parent != nullptr)
-        parent->AdoptChild(std::move(object));
-    else
-        roots_.push_back(std::move(object));
-    return ref;
+    return Adopt(std::make_unique<GameObject>(*this, std::move(name)), parent);
 }
 
 GameObject& Scene::Instantiate(const GameObject& original, GameObject* parent) {
@@ -71,8 +65,17 @@ GameObject& Scene::Adopt(std::unique_ptr<GameObject> object, GameObject* parent)
     if (parent != nullptr)
         parent->AdoptChild(std::move(object));
     else
-        roots_.push_back(std::move(object));
+        PlaceRoot(std::move(object));
     return ref;
+}
+
+void Scene::PlaceRoot(std::unique_ptr<GameObject> object) {
+    GameObject& root = *object;
+    root.parent_ = nullptr;
+    root.isRoot_ = true;
+    root.place_ = lists_.NextPlace();
+    roots_.push_back(std::move(object));
+    lists_.UpdateReach(root);
 }
 
 std::unique_ptr<GameObject> Scene::BuildCopy(const GameObject& original) {
@@ -112,11 +115,13 @@ void Scene::Destroy(GameObject& object) {
     object.destroyed_ = true;
     destructionPending_ = true;
     for (GameObject* child : object.Children()) Destroy(*child);
+    lists_.UpdateReach(object);
 }
 
 void Scene::Destroy(Component& component) {
     component.destroyRequested_ = true;
     destructionPending_ = true;
+    lists_.Relist(component);
 }
 
 void Scene::ForEachObject(bool includeInactive, const std::function<void(GameObject&)>& visit) const {
@@ -212,29 +217,6 @@ void Scene::Deactivate(Component& component) {
     if (!component.enabledCalled_) return;
     component.enabledCalled_ = false;
     Guarded(component, "OnDisable", [&] { component.OnDisable(); });
-}
-
-template <class T>
-std::vector<T*> Scene::ActiveOfKind(unsigned kind) const {
-    std::vector<T*> found;
-    for (const auto& root : roots_) {
-        Visit(*root, false, [&found, kind](GameObject& o) {
-            for (Component* c : o.Components())
-                if ((c->kinds_ & kind) != 0 && c->enabled_ && !c->destroyRequested_) found.push_back(static_cast<T*>(c));
-        });
-    }
-    return found;
-}
-
-std::vector<Component*> Scene::ActiveComponents() const {
-    std::vector<Component*> active;
-    for (const auto& root : roots_) {
-        Visit(*root, false, [&active](GameObject& o) {
-            for (Component* c : o.Components())
-                if (c->enabled_ && !c->destroyRequested_) active.push_back(c);
-        });
-    }
-    return active;
 }
 
 void Scene::Step(double frameSeconds) {
@@ -333,7 +315,8 @@ std::optional<Vector2> Scene::FreeTapPoint() const {
 }
 
 void Scene::RunStarts() {
-    for (Component* c : ActiveComponents()) {
+    walk_.assign(lists_.Active().begin(), lists_.Active().end());
+    for (Component* c : walk_) {
         if (c->started_ || !c->IsActiveAndEnabled()) continue;
         c->started_ = true;
         Guarded(*c, "Start", [c] { c->Start(); });
@@ -350,7 +333,8 @@ bool Scene::AreTouching(const Collider& a, const Collider& b) const { return con
 
 void Scene::MoveBodies(double dt) {
     const float step = static_cast<float>(dt);
-    for (Rigidbody* body : ActiveOfKind<Rigidbody>(Component::KindBody)) {
+    // Moving runs no hooks, so the list itself is walked.
+    for (Rigidbody* body : lists_.Bodies()) {
         if (!body->simulated || body->bodyType == BodyType::Static) continue;
         if (body->bodyType == BodyType::Dynamic) body->velocity += gravity * (body->gravityScale * step);
         body->Object().Translate(body->velocity * step);
@@ -359,7 +343,7 @@ void Scene::MoveBodies(double dt) {
 }
 
 void Scene::ReportContacts() {
-    const std::vector<ContactPass::ColliderPair>& begun = contacts_.Check(ActiveOfKind<Collider>(Component::KindCollider));
+    const std::vector<ContactPass::ColliderPair>& begun = contacts_.Check(lists_.Colliders());
     // No hook can run a check of its own, so the list of begun touches holds through the reports.
     for (const auto& pair : begun) {
         // Plain names: clang 14 cannot capture structured bindings in a lambda.
@@ -394,7 +378,8 @@ void Scene::ReportContacts() {
 }
 
 void Scene::RunUpdates() {
-    for (Component* c : ActiveComponents()) {
+    walk_.assign(lists_.Active().begin(), lists_.Active().end());
+    for (Component* c : walk_) {
         if (!c->IsActiveAndEnabled()) continue;
         if (!c->started_) {
             // Created during this frame: starts now, updates from the next frame on.
@@ -405,28 +390,17 @@ void Scene::RunUpdates() {
 }
 
 void Scene::ResumeRoutines(ResumePoint point) {
-    std::vector<Component*> owners;
-    for (const auto& root : roots_) {
-        Visit(*root, false, [&owners](GameObject& o) {
-            for (Component* c : o.Components())
-                if (!c->routines_.empty() && !c->destroyRequested_) owners.push_back(c);
-        });
-    }
-    for (Component* c : owners) c->ResumeRoutines(point, routineClock_);
+    walk_.clear();
+    for (Component* c : lists_.RoutineOwners())
+        if (!c->routines_.empty()) walk_.push_back(c);
+    for (Component* c : walk_) c->ResumeRoutines(point, routineClock_);
 }
 
 void Scene::CheckVisibility() {
     const Rect view = camera_.ViewRect();
-    std::vector<SpriteRenderer*> renderers;
-    for (const auto& root : roots_) {
-        // Switched-off renderers count too: switching one off takes it out of the view.
-        Visit(*root, false, [&renderers](GameObject& o) {
-            for (Component* c : o.Components())
-                if ((c->kinds_ & Component::KindRenderer) != 0 && !c->destroyRequested_)
-                    renderers.push_back(static_cast<SpriteRenderer*>(c));
-        });
-    }
-    for (SpriteRenderer* renderer : renderers) {
+    // Switched-off renderers count too: switching one off takes it out of the view.
+    rendererWalk_.assign(lists_.Renderers().begin(), lists_.Renderers().end());
+    for (SpriteRenderer* renderer : rendererWalk_) {
         const bool visibleNow = renderer->Enabled() && renderer->WorldBounds().Overlaps(view);
         const bool wasVisible = renderer->visible_;
         renderer->visible_ = visibleNow;

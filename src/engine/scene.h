@@ -14,6 +14,7 @@
 #include "engine/game_object.h"
 #include "engine/input.h"
 #include "engine/routine.h"
+#include "engine/scene_lists.h"
 #include "engine/screen.h"
 #include "engine/time.h"
 #include "engine/world_scope.h"
@@ -142,6 +143,7 @@ public:
 private:
     friend class GameObject;
     friend class Component;
+    friend class SceneLists;
 
     template <class Visitor>
     static void VisitTree(GameObject& object, bool includeInactive, const Visitor& visit) {
@@ -159,6 +161,7 @@ private:
     std::unique_ptr<GameObject> CopyTree(const GameObject& original, CopyMap& map);
     static void RemapTree(GameObject& copy, const CopyMap& map);
     GameObject& Adopt(std::unique_ptr<GameObject> object, GameObject* parent);
+    void PlaceRoot(std::unique_ptr<GameObject> object);
     void Activate(Component& component);
     void Deactivate(Component& component);
     void RunStarts();
@@ -171,14 +174,11 @@ private:
     void CheckVisibility();
     void RemoveDestroyed();
     void FinishDestruction(GameObject& object);
-    std::vector<Component*> ActiveComponents() const;
-    // Enabled components of active objects that are of the given engine kind.
-    template <class T>
-    std::vector<T*> ActiveOfKind(unsigned kind) const;
 
     // First member: the world outlives everything the scene holds.
     WorldScope world_;
     std::function<void(std::string_view)> failureSink_;
+    SceneLists lists_;
     std::vector<std::unique_ptr<GameObject>> roots_;
     std::vector<std::function<void()>> frameStartHooks_;
     Time time_;
@@ -192,6 +192,9 @@ private:
     bool destructionPending_ = false;
     bool tapLandedOnControl_ = false;
     ContactPass contacts_;
+    // A pass that runs hooks walks a copy of its list, kept here between frames.
+    std::vector<Component*> walk_;
+    std::vector<SpriteRenderer*> rendererWalk_;
     // Each side's components as a touch began, kept between reports.
     std::vector<Component*> listenersA_;
     std::vector<Component*> listenersB_;
