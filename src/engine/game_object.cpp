@@ -128,6 +128,7 @@ void GameObject::AdoptChild(std::unique_ptr<GameObject> child) {
     childViews_.push_back(child.get());
     children_.push_back(std::move(child));
     scene_->lists_.UpdateReach(adopted);
+    if (adopted.removalBelow_) scene_->MarkForRemoval(this);
 }
 
 std::unique_ptr<GameObject> GameObject::ReleaseChild(GameObject* child) {

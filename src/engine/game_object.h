@@ -138,9 +138,10 @@ private:
     bool activeSelf_ = true;
     bool destroyed_ = false;
     // Scene bookkeeping: a root of the scene; live and active up to its root (its components are
-    // listed); its place among its siblings.
+    // listed); something in its tree waits for removal; its place among its siblings.
     bool isRoot_ = false;
     bool reachable_ = false;
+    bool removalBelow_ = false;
     std::uint64_t place_ = 0;
     GameObject* parent_ = nullptr;
     Transform transform_;

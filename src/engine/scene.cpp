@@ -36,7 +36,7 @@ Scene::~Scene() {
     for (auto& root : roots_) {
         if (!root->IsDestroyed()) Destroy(*root);
     }
-    for (auto& root : roots_) FinishDestruction(*root);
+    for (auto& root : roots_) FinishDestruction(*root, 0);
     hooksRunning_ = false;
     roots_.clear();
 }
@@ -98,6 +98,11 @@ std::unique_ptr<GameObject> Scene::CopyTree(const GameObject& original, CopyMap&
     copy->LocalTransform() = original.LocalTransform();
     copy->activeSelf_ = original.ActiveSelf();
     map.Add(&original, copy.get());
+    // Sized once: a copy made every frame should not grow its lists one by one.
+    copy->components_.reserve(original.components_.size());
+    copy->componentViews_.reserve(original.componentViews_.size());
+    copy->children_.reserve(original.children_.size());
+    copy->childViews_.reserve(original.childViews_.size());
     for (const Component* c : original.Components())
         if (!c->destroyRequested_) copy->Attach(c->Clone());
     for (const GameObject* child : original.Children())
@@ -114,6 +119,7 @@ void Scene::Destroy(GameObject& object) {
     if (object.destroyed_) return;
     object.destroyed_ = true;
     destructionPending_ = true;
+    MarkForRemoval(&object);
     for (GameObject* child : object.Children()) Destroy(*child);
     lists_.UpdateReach(object);
 }
@@ -121,6 +127,7 @@ void Scene::Destroy(GameObject& object) {
 void Scene::Destroy(Component& component) {
     component.destroyRequested_ = true;
     destructionPending_ = true;
+    MarkForRemoval(component.owner_);
     lists_.Relist(component);
 }
 
@@ -354,9 +361,9 @@ void Scene::ReportContacts() {
         const bool trigger = a->isTrigger || b->isTrigger;
         GameObject& objectA = a->Object();
         GameObject& objectB = b->Object();
-        listenersA_.assign(objectA.Components().begin(), objectA.Components().end());
-        listenersB_.assign(objectB.Components().begin(), objectB.Components().end());
-        for (Component* c : listenersA_) {
+        listeners_.assign(objectA.Components().begin(), objectA.Components().end());
+        otherListeners_.assign(objectB.Components().begin(), objectB.Components().end());
+        for (Component* c : listeners_) {
             if (!c->IsActiveAndEnabled()) continue;
             Guarded(*c, "contact", [&] {
                 if (trigger)
@@ -365,7 +372,7 @@ void Scene::ReportContacts() {
                     c->OnCollisionEnter({&objectB, b, a});
             });
         }
-        for (Component* c : listenersB_) {
+        for (Component* c : otherListeners_) {
             if (!c->IsActiveAndEnabled()) continue;
             Guarded(*c, "contact", [&] {
                 if (trigger)
@@ -405,8 +412,8 @@ void Scene::CheckVisibility() {
         const bool wasVisible = renderer->visible_;
         renderer->visible_ = visibleNow;
         if (!wasVisible || visibleNow) continue;
-        const std::vector<Component*> listeners = renderer->Object().Components();
-        for (Component* c : listeners)
+        listeners_.assign(renderer->Object().Components().begin(), renderer->Object().Components().end());
+        for (Component* c : listeners_)
             if (c->IsActiveAndEnabled()) Guarded(*c, "OnBecameInvisible", [c] { c->OnBecameInvisible(); });
     }
 }
@@ -414,13 +421,22 @@ void Scene::CheckVisibility() {
 void Scene::RemoveDestroyed() {
     while (destructionPending_) {
         destructionPending_ = false;
-        for (auto& root : roots_) FinishDestruction(*root);
+        // Roots placed by the hooks of this pass wait for the next one.
+        const std::size_t count = roots_.size();
+        for (std::size_t i = 0; i < count; ++i)
+            if (roots_[i]->removalBelow_) FinishDestruction(*roots_[i], 0);
         std::erase_if(roots_, [](const auto& r) { return r->IsDestroyed(); });
     }
     contacts_.Purge();
 }
 
-void Scene::FinishDestruction(GameObject& object) {
+void Scene::MarkForRemoval(GameObject* object) {
+    // An object already marked has its whole way up marked, or is being walked right now.
+    for (; object != nullptr && !object->removalBelow_; object = object->parent_) object->removalBelow_ = true;
+}
+
+void Scene::FinishDestruction(GameObject& object, std::size_t depth) {
+    object.removalBelow_ = false;
     const bool wholeObject = object.destroyed_;
     for (Component* c : object.Components()) {
         if (!wholeObject && !c->destroyRequested_) continue;
@@ -436,11 +452,17 @@ void Scene::FinishDestruction(GameObject& object) {
         }
         if ((c->kinds_ & Component::KindCollider) != 0) contacts_.Forget(static_cast<const Collider&>(*c));
     }
-    const std::vector<GameObject*> children = object.Children();
-    for (GameObject* child : children) FinishDestruction(*child);
+    // The hooks below may change the children; the walk keeps those there now, in a list per depth
+    // that lasts between frames.
+    if (childrenByDepth_.size() <= depth) childrenByDepth_.resize(depth + 1);
+    childrenByDepth_[depth].assign(object.Children().begin(), object.Children().end());
+    for (std::size_t i = 0; i < childrenByDepth_[depth].size(); ++i) {
+        GameObject& child = *childrenByDepth_[depth][i];
+        if (wholeObject || child.removalBelow_) FinishDestruction(child, depth + 1);
+    }
     if (wholeObject) return;  // the parent's list goes with it
     object.RemoveDestroyedComponents();
-    for (GameObject* child : children) {
+    for (GameObject* child : childrenByDepth_[depth]) {
         if (child->destroyed_) object.ReleaseChild(child);
     }
 }

@@ -173,7 +173,10 @@ private:
     void ResumeRoutines(ResumePoint point);
     void CheckVisibility();
     void RemoveDestroyed();
-    void FinishDestruction(GameObject& object);
+    // Marks the object and the way up to its root as holding something to remove at the end of
+    // the frame: the removal walks only marked trees.
+    void MarkForRemoval(GameObject* object);
+    void FinishDestruction(GameObject& object, std::size_t depth);
 
     // First member: the world outlives everything the scene holds.
     WorldScope world_;
@@ -195,9 +198,10 @@ private:
     // A pass that runs hooks walks a copy of its list, kept here between frames.
     std::vector<Component*> walk_;
     std::vector<SpriteRenderer*> rendererWalk_;
-    // Each side's components as a touch began, kept between reports.
-    std::vector<Component*> listenersA_;
-    std::vector<Component*> listenersB_;
+    // The components that hear a report, taken as it goes out; kept between reports.
+    std::vector<Component*> listeners_;
+    std::vector<Component*> otherListeners_;
+    std::vector<std::vector<GameObject*>> childrenByDepth_;
 };
 
 }  // namespace vortello::engine
