@@ -72,14 +72,16 @@ void BoxCollider::WriteWorldOutline(std::span<Vector2> corners) const {
         corners[3] = c + Vector2{-h.x, h.y};
         return;
     }
-    corners[0] = object.TransformPoint(offset + Vector2{-h.x, -h.y});
-    corners[1] = object.TransformPoint(offset + Vector2{h.x, -h.y});
-    corners[2] = object.TransformPoint(offset + Vector2{h.x, h.y});
-    corners[3] = object.TransformPoint(offset + Vector2{-h.x, h.y});
+    corners[0] = offset + Vector2{-h.x, -h.y};
+    corners[1] = offset + Vector2{h.x, -h.y};
+    corners[2] = offset + Vector2{h.x, h.y};
+    corners[3] = offset + Vector2{-h.x, h.y};
+    object.TransformPoints(corners);
 }
 
 void PolygonCollider::WriteWorldOutline(std::span<Vector2> corners) const {
-    for (std::size_t i = 0; i < points.size(); ++i) corners[i] = Object().TransformPoint(offset + points[i]);
+    for (std::size_t i = 0; i < points.size(); ++i) corners[i] = offset + points[i];
+    Object().TransformPoints(corners);
 }
 
 }  // namespace vortello::engine

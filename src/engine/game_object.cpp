@@ -218,9 +218,18 @@ Vector2 GameObject::LossyScale() const {
 }
 
 Vector2 GameObject::TransformPoint(Vector2 local) const {
-    const Vector2 scaled{local.x * transform_.localScale.x, local.y * transform_.localScale.y};
-    const Vector2 placed = engine::Rotate(scaled, transform_.localRotation) + transform_.localPosition.xy();
-    return parent_ == nullptr ? placed : parent_->TransformPoint(placed);
+    TransformPoints({&local, 1});
+    return local;
+}
+
+void GameObject::TransformPoints(std::span<Vector2> points) const {
+    const Turn turn(transform_.localRotation);
+    const Vector2 position = transform_.localPosition.xy();
+    for (Vector2& p : points) {
+        const Vector2 scaled{p.x * transform_.localScale.x, p.y * transform_.localScale.y};
+        p = turn.Apply(scaled) + position;
+    }
+    if (parent_ != nullptr) parent_->TransformPoints(points);
 }
 
 Vector2 GameObject::InverseTransformPoint(Vector2 world) const {

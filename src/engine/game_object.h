@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -81,6 +82,8 @@ public:
     Vector2 LocalScale() const { return transform_.localScale; }
     void SetLocalScale(Vector2 scale) { transform_.localScale = scale; }
     Vector2 TransformPoint(Vector2 local) const;
+    // TransformPoint on each point in place, each level's turn worked out once for all of them.
+    void TransformPoints(std::span<Vector2> points) const;
     Vector2 InverseTransformPoint(Vector2 world) const;
 
     template <class T, class... Args>
