@@ -37,12 +37,6 @@ void Collider::ListFields(FieldList& fields) {
     fields.Add("isTrigger", isTrigger);
 }
 
-std::vector<Vector2> Collider::WorldOutline() const {
-    std::vector<Vector2> outline(CornerCount());
-    WriteWorldOutline(outline);
-    return outline;
-}
-
 Rect Collider::WorldBounds() const {
     OutlineBuffer outline;
     WriteWorldOutline(outline.Resize(CornerCount()));

@@ -38,8 +38,7 @@ public:
     bool isTrigger = false;
     Vector2 offset;
 
-    // The outline in world coordinates, for the current transform.
-    std::vector<Vector2> WorldOutline() const;
+    // The bounds of the outline in world coordinates, for the current transform.
     Rect WorldBounds() const;
 
 protected:

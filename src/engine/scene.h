@@ -143,7 +143,6 @@ public:
 private:
     friend class GameObject;
     friend class Component;
-    friend class SceneLists;
 
     template <class Visitor>
     static void VisitTree(GameObject& object, bool includeInactive, const Visitor& visit) {
