@@ -14,6 +14,7 @@ public:
     std::string_view TypeName() const override { return "Button"; }
     std::unique_ptr<Component> Clone() const override { return std::make_unique<Button>(*this); }
     void ListFields(FieldList& fields) override;
+    unsigned EngineKinds() const override { return UiElement::EngineKinds() | KindButton; }
 
     bool interactable = true;
     std::vector<std::function<void()>> onClick;

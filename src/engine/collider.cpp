@@ -7,13 +7,8 @@
 
 namespace vortello::engine {
 
-void Collider::ListFields(FieldList& fields) {
-    fields.AddReadOnly("enabled", [this] { return FieldValue(Enabled()); });
-    fields.Add("isTrigger", isTrigger);
-}
-
-Rect Collider::WorldBounds() const {
-    const std::vector<Vector2> outline = WorldOutline();
+namespace {
+Rect BoundsOf(std::span<const Vector2> outline) {
     if (outline.empty()) return {};
     Vector2 lo = outline.front();
     Vector2 hi = outline.front();
@@ -23,6 +18,35 @@ Rect Collider::WorldBounds() const {
     }
     return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
 }
+}  // namespace
+
+std::span<Vector2> OutlineBuffer::Resize(std::size_t count) {
+    count_ = count;
+    if (count <= inline_.size()) return {inline_.data(), count};
+    overflow_.resize(count);
+    return overflow_;
+}
+
+std::span<const Vector2> OutlineBuffer::View() const {
+    if (count_ <= inline_.size()) return {inline_.data(), count_};
+    return overflow_;
+}
+
+void Collider::ListFields(FieldList& fields) {
+    fields.AddReadOnly("enabled", [this] { return FieldValue(Enabled()); });
+    fields.Add("isTrigger", isTrigger);
+}
+
+Rect Collider::WorldBounds() const {
+    OutlineBuffer outline;
+    WriteWorldOutline(outline.Resize(CornerCount()));
+    return BoundsOf(outline.View());
+}
+
+void Collider::TakeContactShape() {
+    WriteWorldOutline(contactOutline_.Resize(CornerCount()));
+    contactBounds_ = BoundsOf(contactOutline_.View());
+}
 
 void BoxCollider::ListFields(FieldList& fields) {
     Collider::ListFields(fields);
@@ -31,22 +55,27 @@ void BoxCollider::ListFields(FieldList& fields) {
     fields.Add("upright", upright);
 }
 
-std::vector<Vector2> BoxCollider::WorldOutline() const {
+void BoxCollider::WriteWorldOutline(std::span<Vector2> corners) const {
     const Vector2 h{size.x * 0.5f, size.y * 0.5f};
     const GameObject& object = Object();
     if (upright) {
         const Vector2 c = object.Position().xy() + offset;
-        return {c + Vector2{-h.x, -h.y}, c + Vector2{h.x, -h.y}, c + Vector2{h.x, h.y}, c + Vector2{-h.x, h.y}};
+        corners[0] = c + Vector2{-h.x, -h.y};
+        corners[1] = c + Vector2{h.x, -h.y};
+        corners[2] = c + Vector2{h.x, h.y};
+        corners[3] = c + Vector2{-h.x, h.y};
+        return;
     }
-    return {object.TransformPoint(offset + Vector2{-h.x, -h.y}), object.TransformPoint(offset + Vector2{h.x, -h.y}),
-            object.TransformPoint(offset + Vector2{h.x, h.y}), object.TransformPoint(offset + Vector2{-h.x, h.y})};
+    corners[0] = offset + Vector2{-h.x, -h.y};
+    corners[1] = offset + Vector2{h.x, -h.y};
+    corners[2] = offset + Vector2{h.x, h.y};
+    corners[3] = offset + Vector2{-h.x, h.y};
+    object.TransformPoints(corners);
 }
 
-std::vector<Vector2> PolygonCollider::WorldOutline() const {
-    std::vector<Vector2> outline;
-    outline.reserve(points.size());
-    for (Vector2 p : points) outline.push_back(Object().TransformPoint(offset + p));
-    return outline;
+void PolygonCollider::WriteWorldOutline(std::span<Vector2> corners) const {
+    for (std::size_t i = 0; i < points.size(); ++i) corners[i] = offset + points[i];
+    Object().TransformPoints(corners);
 }
 
 }  // namespace vortello::engine

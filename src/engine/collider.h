@@ -1,5 +1,8 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <span>
 #include <vector>
 
 #include "engine/component.h"
@@ -7,18 +10,52 @@
 
 namespace vortello::engine {
 
+// Corners kept without a heap allocation up to the usual polygon size (an octagon).
+class OutlineBuffer {
+public:
+    static constexpr std::size_t kInlineCorners = 8;
+    OutlineBuffer() = default;
+    // Contents are one contact check's bookkeeping: a copy starts empty.
+    OutlineBuffer(const OutlineBuffer&) {}
+    OutlineBuffer& operator=(const OutlineBuffer&) = delete;
+
+    std::span<Vector2> Resize(std::size_t count);
+    std::span<const Vector2> View() const;
+
+private:
+    std::array<Vector2, kInlineCorners> inline_{};
+    std::vector<Vector2> overflow_;
+    std::size_t count_ = 0;
+};
+
 // A touch area that follows its object's position, rotation and scale. Solid colliders report
 // contacts, triggers report entries; neither pushes anything.
 class Collider : public Component {
 public:
     void ListFields(FieldList& fields) override;
+    unsigned EngineKinds() const override { return KindCollider; }
 
     bool isTrigger = false;
     Vector2 offset;
 
-    // The outline in world coordinates, for the current transform.
-    virtual std::vector<Vector2> WorldOutline() const = 0;
+    // The bounds of the outline in world coordinates, for the current transform.
     Rect WorldBounds() const;
+
+protected:
+    virtual std::size_t CornerCount() const = 0;
+    // Writes the CornerCount() corners of the outline, in world coordinates.
+    virtual void WriteWorldOutline(std::span<Vector2> corners) const = 0;
+
+private:
+    friend class ContactPass;
+
+    // The contact check takes each outline once per step and keeps it here with its bounds.
+    void TakeContactShape();
+    std::span<const Vector2> ContactOutline() const { return contactOutline_.View(); }
+    const Rect& ContactBounds() const { return contactBounds_; }
+
+    OutlineBuffer contactOutline_;
+    Rect contactBounds_;
 };
 
 class BoxCollider : public Collider {
@@ -26,12 +63,15 @@ public:
     std::string_view TypeName() const override { return "BoxCollider"; }
     std::unique_ptr<Component> Clone() const override { return std::make_unique<BoxCollider>(*this); }
     void ListFields(FieldList& fields) override;
-    std::vector<Vector2> WorldOutline() const override;
 
     Vector2 size{1.0f, 1.0f};
     // Follows only the object's position: keeps its size and stays axis-aligned however the
     // object turns or scales (a line across the view that must be crossed once).
     bool upright = false;
+
+protected:
+    std::size_t CornerCount() const override { return 4; }
+    void WriteWorldOutline(std::span<Vector2> corners) const override;
 };
 
 // A convex outline given by its corners in local coordinates. A concave list counts as its hull.
@@ -39,9 +79,12 @@ class PolygonCollider : public Collider {
 public:
     std::string_view TypeName() const override { return "PolygonCollider"; }
     std::unique_ptr<Component> Clone() const override { return std::make_unique<PolygonCollider>(*this); }
-    std::vector<Vector2> WorldOutline() const override;
 
     std::vector<Vector2> points;
+
+protected:
+    std::size_t CornerCount() const override { return points.size(); }
+    void WriteWorldOutline(std::span<Vector2> corners) const override;
 };
 
 }  // namespace vortello::engine

@@ -19,12 +19,14 @@ const std::shared_ptr<const bool>& Component::LifeFlag() const {
 
 void Component::ListFields(FieldList&) {}
 void Component::ListMethods(MethodList&) {}
+void Component::RemapReferences(const CopyMap&) {}
 
 Scene& Component::World() const { return owner_->World(); }
 
 void Component::SetEnabled(bool enabled) {
     if (enabled == enabled_) return;
     enabled_ = enabled;
+    if (owner_ != nullptr) World().lists_.Relist(*this);
     if (owner_ == nullptr || !owner_->ActiveInHierarchy() || destroyRequested_) return;
     if (enabled)
         World().Activate(*this);
@@ -40,7 +42,12 @@ RoutineHandle Component::StartRoutine(Routine routine) {
     if (owner_ == nullptr || !owner_->ActiveInHierarchy()) return 0;
     const RoutineHandle id = nextRoutineId_++;
     World().Guarded(*this, "routine", [&] { routine.Begin(World().Routines(), id); });
-    if (!routine.Done()) routines_.push_back(std::move(routine));
+    if (routine.Done()) return id;
+    routines_.push_back(std::move(routine));
+    if (!routinesStarted_) {
+        routinesStarted_ = true;
+        World().lists_.Relist(*this);
+    }
     return id;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,7 @@ namespace vortello::engine {
 class GameObject;
 class Scene;
 class Collider;
+class CopyMap;
 class FieldList;
 class MethodList;
 
@@ -46,6 +48,9 @@ public:
 
     virtual void ListFields(FieldList& fields);
     virtual void ListMethods(MethodList& methods);
+    // Called on each component of a fresh copy of a tree, before it wakes: every reference to an
+    // object or component (the ones ListFields shows) goes through the map.
+    virtual void RemapReferences(const CopyMap& map);
 
     virtual void Awake() {}
     virtual void OnEnable() {}
@@ -78,7 +83,7 @@ public:
     void StopAllRoutines();
     bool HasRunningRoutines() const;
 
-    // Engine kinds the frame loop looks for, worked out once when the component is attached.
+    // Engine kinds the frame loop looks for, read once when the component is attached.
     enum Kind : unsigned {
         KindBody = 1,
         KindCollider = 2,
@@ -88,10 +93,14 @@ public:
         KindUiElement = 32,
     };
     unsigned Kinds() const { return kinds_; }
+    // The kinds of this type: each engine type the frame loop looks for adds its own.
+    virtual unsigned EngineKinds() const { return 0; }
 
 private:
     friend class GameObject;
     friend class Scene;
+    friend class SceneLists;
+    friend bool TreeBefore(const Component& a, const Component& b);
 
     void ResumeRoutines(ResumePoint point, const RoutineClock& clock);
 
@@ -103,6 +112,11 @@ private:
     bool destroyRequested_ = false;
     bool resuming_ = false;
     unsigned kinds_ = 0;
+    // Scene bookkeeping: the place among the object's components, the scene lists it is in, and
+    // whether it ever started a routine.
+    std::uint64_t attachment_ = 0;
+    unsigned lists_ = 0;
+    bool routinesStarted_ = false;
     std::vector<Routine> routines_;
     RoutineHandle nextRoutineId_ = 1;
     mutable std::shared_ptr<const bool> life_;

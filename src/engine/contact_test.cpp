@@ -1,26 +1,49 @@
 #include "engine/contact_test.h"
 
 #include <box2d/b2_distance.h>
+#include <box2d/b2_settings.h>
+
+#include <array>
+#include <vector>
 
 namespace vortello::engine {
 
 namespace {
-std::vector<b2Vec2> ToBox2d(const std::vector<Vector2>& outline) {
-    std::vector<b2Vec2> points;
-    points.reserve(outline.size());
-    for (Vector2 p : outline) points.emplace_back(p.x, p.y);
-    return points;
-}
+// An outline as Box2D reads it; on the stack up to its own polygon size, as every check is.
+class Box2dPoints {
+public:
+    explicit Box2dPoints(std::span<const Vector2> outline) {
+        b2Vec2* out = inline_.data();
+        if (outline.size() > inline_.size()) {
+            overflow_.resize(outline.size());
+            out = overflow_.data();
+        }
+        for (std::size_t i = 0; i < outline.size(); ++i) out[i].Set(outline[i].x, outline[i].y);
+        data_ = out;
+        count_ = static_cast<int32>(outline.size());
+    }
+    Box2dPoints(const Box2dPoints&) = delete;
+    Box2dPoints& operator=(const Box2dPoints&) = delete;
+
+    const b2Vec2* Data() const { return data_; }
+    int32 Count() const { return count_; }
+
+private:
+    std::array<b2Vec2, b2_maxPolygonVertices> inline_;
+    std::vector<b2Vec2> overflow_;
+    const b2Vec2* data_ = nullptr;
+    int32 count_ = 0;
+};
 }  // namespace
 
-bool OutlinesTouch(const std::vector<Vector2>& a, const std::vector<Vector2>& b) {
+bool OutlinesTouch(std::span<const Vector2> a, std::span<const Vector2> b) {
     if (a.empty() || b.empty()) return false;
     // Box2D's GJK distance works on raw point sets, so degenerate outlines (scale 0) stay safe.
-    const std::vector<b2Vec2> pointsA = ToBox2d(a);
-    const std::vector<b2Vec2> pointsB = ToBox2d(b);
+    const Box2dPoints pointsA(a);
+    const Box2dPoints pointsB(b);
     b2DistanceInput input;
-    input.proxyA.Set(pointsA.data(), static_cast<int32>(pointsA.size()), 0.0f);
-    input.proxyB.Set(pointsB.data(), static_cast<int32>(pointsB.size()), 0.0f);
+    input.proxyA.Set(pointsA.Data(), pointsA.Count(), 0.0f);
+    input.proxyB.Set(pointsB.Data(), pointsB.Count(), 0.0f);
     input.transformA.SetIdentity();
     input.transformB.SetIdentity();
     input.useRadii = false;

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <vector>
+#include <span>
 
 #include "engine/math.h"
 
 namespace vortello::engine {
 
 // Whether two convex outlines (world coordinates) overlap or touch.
-bool OutlinesTouch(const std::vector<Vector2>& a, const std::vector<Vector2>& b);
+bool OutlinesTouch(std::span<const Vector2> a, std::span<const Vector2> b);
 
 }  // namespace vortello::engine

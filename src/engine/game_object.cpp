@@ -4,13 +4,7 @@
 #include <charconv>
 #include <optional>
 
-#include "engine/button.h"
-#include "engine/collider.h"
-#include "engine/rect_layout.h"
-#include "engine/rigidbody.h"
 #include "engine/scene.h"
-#include "engine/sprite_renderer.h"
-#include "engine/ui_element.h"
 
 namespace vortello::engine {
 
@@ -86,6 +80,7 @@ void GameObject::SetActive(bool active) {
     if (active == activeSelf_) return;
     const bool before = ActiveInHierarchy();
     activeSelf_ = active;
+    scene_->lists_.UpdateReach(*this);
     const bool after = ActiveInHierarchy();
     if (before != after) PropagateActivation(after);
 }
@@ -113,28 +108,34 @@ void GameObject::SetParent(GameObject* parent) {
         auto& roots = scene_->roots_;
         auto it = std::find_if(roots.begin(), roots.end(), [this](const auto& r) { return r.get() == this; });
         if (it == roots.end()) return;
+        scene_->lists_.Withdraw(*this);
         self = std::move(*it);
         roots.erase(it);
+        isRoot_ = false;
     }
-    if (parent != nullptr) {
+    if (parent != nullptr)
         parent->AdoptChild(std::move(self));
-    } else {
-        parent_ = nullptr;
-        scene_->roots_.push_back(std::move(self));
-    }
+    else
+        scene_->PlaceRoot(std::move(self));
     const bool after = ActiveInHierarchy();
     if (before != after) PropagateActivation(after);
 }
 
 void GameObject::AdoptChild(std::unique_ptr<GameObject> child) {
-    child->parent_ = this;
+    GameObject& adopted = *child;
+    adopted.parent_ = this;
+    adopted.place_ = scene_->lists_.NextPlace();
     childViews_.push_back(child.get());
     children_.push_back(std::move(child));
+    scene_->lists_.UpdateReach(adopted);
+    if (adopted.removalBelow_) scene_->MarkForRemoval(this);
 }
 
 std::unique_ptr<GameObject> GameObject::ReleaseChild(GameObject* child) {
     auto it = std::find_if(children_.begin(), children_.end(), [child](const auto& c) { return c.get() == child; });
     if (it == children_.end()) return nullptr;
+    // Its components leave the lists by their place in the tree, so before it leaves it.
+    scene_->lists_.Withdraw(*child);
     std::unique_ptr<GameObject> released = std::move(*it);
     children_.erase(it);
     childViews_.erase(std::find(childViews_.begin(), childViews_.end(), child));
@@ -217,9 +218,18 @@ Vector2 GameObject::LossyScale() const {
 }
 
 Vector2 GameObject::TransformPoint(Vector2 local) const {
-    const Vector2 scaled{local.x * transform_.localScale.x, local.y * transform_.localScale.y};
-    const Vector2 placed = engine::Rotate(scaled, transform_.localRotation) + transform_.localPosition.xy();
-    return parent_ == nullptr ? placed : parent_->TransformPoint(placed);
+    TransformPoints({&local, 1});
+    return local;
+}
+
+void GameObject::TransformPoints(std::span<Vector2> points) const {
+    const Turn turn(transform_.localRotation);
+    const Vector2 position = transform_.localPosition.xy();
+    for (Vector2& p : points) {
+        const Vector2 scaled{p.x * transform_.localScale.x, p.y * transform_.localScale.y};
+        p = turn.Apply(scaled) + position;
+    }
+    if (parent_ != nullptr) parent_->TransformPoints(points);
 }
 
 Vector2 GameObject::InverseTransformPoint(Vector2 world) const {
@@ -237,16 +247,12 @@ Component* GameObject::FindComponentByTypeName(std::string_view typeName) const 
 
 void GameObject::Attach(std::unique_ptr<Component> component) {
     component->owner_ = this;
-    Component* c = component.get();
-    component->kinds_ = (dynamic_cast<Rigidbody*>(c) != nullptr ? Component::KindBody : 0u) |
-                        (dynamic_cast<Collider*>(c) != nullptr ? Component::KindCollider : 0u) |
-                        (dynamic_cast<SpriteRenderer*>(c) != nullptr ? Component::KindRenderer : 0u) |
-                        (dynamic_cast<Button*>(c) != nullptr ? Component::KindButton : 0u) |
-                        (dynamic_cast<RectLayout*>(c) != nullptr ? Component::KindLayout : 0u) |
-                        (dynamic_cast<UiElement*>(c) != nullptr ? Component::KindUiElement : 0u);
+    component->kinds_ = component->EngineKinds();
+    component->attachment_ = scene_->lists_.NextPlace();
     Component& ref = *component;
     componentViews_.push_back(component.get());
     components_.push_back(std::move(component));
+    scene_->lists_.Relist(ref);
     if (scene_->HooksRunning() && ActiveInHierarchy() && !destroyed_) scene_->Activate(ref);
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -80,6 +82,8 @@ public:
     Vector2 LocalScale() const { return transform_.localScale; }
     void SetLocalScale(Vector2 scale) { transform_.localScale = scale; }
     Vector2 TransformPoint(Vector2 local) const;
+    // TransformPoint on each point in place, each level's turn worked out once for all of them.
+    void TransformPoints(std::span<Vector2> points) const;
     Vector2 InverseTransformPoint(Vector2 world) const;
 
     template <class T, class... Args>
@@ -122,6 +126,8 @@ public:
 private:
     friend class Scene;
     friend class Component;
+    friend class SceneLists;
+    friend bool TreeBefore(const Component& a, const Component& b);
 
     void Attach(std::unique_ptr<Component> component);
     void AdoptChild(std::unique_ptr<GameObject> child);
@@ -134,6 +140,12 @@ private:
     std::string tag_ = "Untagged";
     bool activeSelf_ = true;
     bool destroyed_ = false;
+    // Scene bookkeeping: a root of the scene; live and active up to its root (its components are
+    // listed); something in its tree waits for removal; its place among its siblings.
+    bool isRoot_ = false;
+    bool reachable_ = false;
+    bool removalBelow_ = false;
+    std::uint64_t place_ = 0;
     GameObject* parent_ = nullptr;
     Transform transform_;
     std::vector<std::unique_ptr<GameObject>> children_;

@@ -100,10 +100,7 @@ void FieldList::Add(std::string name, double& field) { AddValue(*this, std::move
 void FieldList::Add(std::string name, std::string& field) { AddValue(*this, std::move(name), field, ToText); }
 
 void FieldList::Add(std::string name, GameObject*& field) {
-    fields_.push_back({std::move(name), [&field] { return FieldValue(MakeReference(field)); }, nullptr,
-                       [&field](const std::function<GameObject*(GameObject*)>& map) {
-                           if (field != nullptr) field = map(field);
-                       }});
+    fields_.push_back({std::move(name), [&field] { return FieldValue(MakeReference(field)); }, nullptr});
 }
 
 void FieldList::Add(std::string name, std::vector<GameObject*>& field) {
@@ -113,11 +110,7 @@ void FieldList::Add(std::string name, std::vector<GameObject*>& field) {
                            for (const GameObject* o : field) items.emplace_back(MakeReference(o));
                            return FieldValue(std::move(items));
                        },
-                       nullptr,
-                       [&field](const std::function<GameObject*(GameObject*)>& map) {
-                           for (GameObject*& o : field)
-                               if (o != nullptr) o = map(o);
-                       }});
+                       nullptr});
 }
 
 void FieldList::Add(std::string name, std::vector<int>& field) { AddList(*this, std::move(name), field, ToInt); }
@@ -129,12 +122,12 @@ void FieldList::Add(std::string name, std::vector<std::string>& field) {
 }
 
 void FieldList::AddReadOnly(std::string name, std::function<FieldValue()> get) {
-    fields_.push_back({std::move(name), std::move(get), nullptr, nullptr});
+    fields_.push_back({std::move(name), std::move(get), nullptr});
 }
 
 void FieldList::AddCustom(std::string name, std::function<FieldValue()> get,
                           std::function<bool(const FieldValue&)> set) {
-    fields_.push_back({std::move(name), std::move(get), std::move(set), nullptr});
+    fields_.push_back({std::move(name), std::move(get), std::move(set)});
 }
 
 const Field* FieldList::Find(const std::string& name) const {

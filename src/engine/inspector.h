@@ -55,13 +55,11 @@ struct FieldValue {
 
 ObjectReference MakeReference(const GameObject* object);
 
-// One named field of a component's data model. A field without a setter is read-only. Object
-// references also expose themselves so that copies of templates can point into their own copy.
+// One named field of a component's data model. A field without a setter is read-only.
 struct Field {
     std::string name;
     std::function<FieldValue()> get;
     std::function<bool(const FieldValue&)> set;  // false when the value has the wrong form
-    std::function<void(const std::function<GameObject*(GameObject*)>&)> remap;
 };
 
 class FieldList {
@@ -77,16 +75,10 @@ public:
     void Add(std::string name, std::vector<float>& field);
     void Add(std::string name, std::vector<std::string>& field);
 
-    // A reference to a component is shown as its object; copies re-point it into their own tree.
+    // A reference to a component is shown as its object.
     template <class C>
     void AddComponentReference(std::string name, C*& field) {
-        Field f{std::move(name), [&field] { return FieldValue(MakeReference(OwnerOf(field))); }, nullptr,
-                [&field](const std::function<GameObject*(GameObject*)>& map) {
-                    if (field == nullptr) return;
-                    GameObject* mapped = map(OwnerOf(field));
-                    if (mapped != OwnerOf(field)) field = FindSameComponent(mapped, field);
-                }};
-        fields_.push_back(std::move(f));
+        fields_.push_back({std::move(name), [&field] { return FieldValue(MakeReference(OwnerOf(field))); }, nullptr});
     }
 
     template <class E>
@@ -98,8 +90,7 @@ public:
                                if (!i) return false;
                                field = static_cast<E>(*i);
                                return true;
-                           },
-                           nullptr});
+                           }});
     }
 
     void AddReadOnly(std::string name, std::function<FieldValue()> get);
@@ -114,9 +105,6 @@ private:
     static GameObject* OwnerOf(C* component) {
         return component == nullptr ? nullptr : component->Owner();
     }
-    template <class C>
-    static C* FindSameComponent(GameObject* object, C* original);
-
     std::vector<Field> fields_;
 };
 
@@ -139,28 +127,5 @@ public:
 private:
     std::vector<Method> methods_;
 };
-
-}  // namespace vortello::engine
-
-#include "engine/game_object.h"
-
-namespace vortello::engine {
-
-template <class C>
-C* FieldList::FindSameComponent(GameObject* object, C* original) {
-    if (object == nullptr) return nullptr;
-    // The copy holds components in the same order; pick the one of the same kind at the same rank.
-    int rank = 0;
-    for (Component* c : original->Owner()->Components()) {
-        if (c == original) break;
-        if (dynamic_cast<C*>(c) != nullptr) ++rank;
-    }
-    for (Component* c : object->Components()) {
-        if (auto* typed = dynamic_cast<C*>(c)) {
-            if (rank-- == 0) return typed;
-        }
-    }
-    return nullptr;
-}
 
 }  // namespace vortello::engine

@@ -55,11 +55,18 @@ struct Rect {
 
 constexpr float kDegreesToRadians = 3.14159265358979323846f / 180.0f;
 
-inline Vector2 Rotate(Vector2 v, float degrees) {
-    const float r = degrees * kDegreesToRadians;
-    const float c = std::cos(r);
-    const float s = std::sin(r);
-    return {v.x * c - v.y * s, v.x * s + v.y * c};
-}
+// A turn by an angle, worked out once to turn many points.
+struct Turn {
+    explicit Turn(float degrees) {
+        const float r = degrees * kDegreesToRadians;
+        c = std::cos(r);
+        s = std::sin(r);
+    }
+    Vector2 Apply(Vector2 v) const { return {v.x * c - v.y * s, v.x * s + v.y * c}; }
+    float c;
+    float s;
+};
+
+inline Vector2 Rotate(Vector2 v, float degrees) { return Turn(degrees).Apply(v); }
 
 }  // namespace vortello::engine

@@ -11,6 +11,7 @@ class RectLayout : public ComponentOf<RectLayout> {
 public:
     std::string_view TypeName() const override { return "RectLayout"; }
     void ListFields(FieldList& fields) override;
+    unsigned EngineKinds() const override { return KindLayout; }
 
     Vector2 anchoredPosition;
     Vector2 size{100.0f, 100.0f};

@@ -13,6 +13,7 @@ class Rigidbody : public ComponentOf<Rigidbody> {
 public:
     std::string_view TypeName() const override { return "Rigidbody"; }
     void ListFields(FieldList& fields) override;
+    unsigned EngineKinds() const override { return KindBody; }
 
     BodyType bodyType = BodyType::Dynamic;
     Vector2 velocity;

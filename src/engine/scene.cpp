@@ -5,9 +5,8 @@
 #include <string>
 
 #include "engine/button.h"
-#include "engine/inspector.h"
-#include "engine/contact_test.h"
 #include "engine/collider.h"
+#include "engine/copy_map.h"
 #include "engine/rect_layout.h"
 #include "engine/rigidbody.h"
 #include "engine/sprite_renderer.h"
@@ -37,19 +36,13 @@ Scene::~Scene() {
     for (auto& root : roots_) {
         if (!root->IsDestroyed()) Destroy(*root);
     }
-    for (auto& root : roots_) FinishDestruction(*root);
+    for (auto& root : roots_) FinishDestruction(*root, 0);
     hooksRunning_ = false;
     roots_.clear();
 }
 
 GameObject& Scene::CreateObject(std::string name, GameObject* parent) {
-    auto object = std::make_unique<GameObject>(*this, std::move(name));
-    GameObject& ref = *object;
-    if (parent != nullptr)
-        parent->AdoptChild(std::move(object));
-    else
-        roots_.push_back(std::move(object));
-    return ref;
+    return Adopt(std::make_unique<GameObject>(*this, std::move(name)), parent);
 }
 
 GameObject& Scene::Instantiate(const GameObject& original, GameObject* parent) {
@@ -72,8 +65,17 @@ GameObject& Scene::Adopt(std::unique_ptr<GameObject> object, GameObject* parent)
     if (parent != nullptr)
         parent->AdoptChild(std::move(object));
     else
-        roots_.push_back(std::move(object));
+        PlaceRoot(std::move(object));
     return ref;
+}
+
+void Scene::PlaceRoot(std::unique_ptr<GameObject> object) {
+    GameObject& root = *object;
+    root.parent_ = nullptr;
+    root.isRoot_ = true;
+    root.place_ = lists_.NextPlace();
+    roots_.push_back(std::move(object));
+    lists_.UpdateReach(root);
 }
 
 std::unique_ptr<GameObject> Scene::BuildCopy(const GameObject& original) {
@@ -85,19 +87,8 @@ std::unique_ptr<GameObject> Scene::BuildCopy(const GameObject& original) {
     hooksRunning_ = hooks;
     // Named before it wakes, so that a copy is never taken for its template; children keep their names.
     copy->SetName(original.Name() + "(Clone)");
-    const auto remap = [&map](GameObject* target) -> GameObject* {
-        for (const auto& [from, to] : map)
-            if (from == target) return to;
-        return target;
-    };
-    for (const auto& entry : map) {
-        for (Component* c : entry.second->Components()) {
-            FieldList fields;
-            c->ListFields(fields);
-            for (Field& f : fields.Fields())
-                if (f.remap) f.remap(remap);
-        }
-    }
+    map.Seal();
+    RemapTree(*copy, map);
     return copy;
 }
 
@@ -106,7 +97,12 @@ std::unique_ptr<GameObject> Scene::CopyTree(const GameObject& original, CopyMap&
     copy->SetTag(original.Tag());
     copy->LocalTransform() = original.LocalTransform();
     copy->activeSelf_ = original.ActiveSelf();
-    map.emplace_back(&original, copy.get());
+    map.Add(&original, copy.get());
+    // Sized once: a copy made every frame should not grow its lists one by one.
+    copy->components_.reserve(original.components_.size());
+    copy->componentViews_.reserve(original.componentViews_.size());
+    copy->children_.reserve(original.children_.size());
+    copy->childViews_.reserve(original.childViews_.size());
     for (const Component* c : original.Components())
         if (!c->destroyRequested_) copy->Attach(c->Clone());
     for (const GameObject* child : original.Children())
@@ -114,16 +110,25 @@ std::unique_ptr<GameObject> Scene::CopyTree(const GameObject& original, CopyMap&
     return copy;
 }
 
+void Scene::RemapTree(GameObject& copy, const CopyMap& map) {
+    for (Component* c : copy.Components()) c->RemapReferences(map);
+    for (GameObject* child : copy.Children()) RemapTree(*child, map);
+}
+
 void Scene::Destroy(GameObject& object) {
     if (object.destroyed_) return;
     object.destroyed_ = true;
     destructionPending_ = true;
+    MarkForRemoval(&object);
     for (GameObject* child : object.Children()) Destroy(*child);
+    lists_.UpdateReach(object);
 }
 
 void Scene::Destroy(Component& component) {
     component.destroyRequested_ = true;
     destructionPending_ = true;
+    MarkForRemoval(component.owner_);
+    lists_.Relist(component);
 }
 
 void Scene::ForEachObject(bool includeInactive, const std::function<void(GameObject&)>& visit) const {
@@ -214,35 +219,11 @@ void Scene::Activate(Component& component) {
 
 void Scene::Deactivate(Component& component) {
     if (!component.owner_->ActiveInHierarchy() || component.destroyRequested_) component.StopAllRoutines();
-    if (auto* renderer = dynamic_cast<SpriteRenderer*>(&component); renderer != nullptr &&
-                                                                     !component.owner_->ActiveInHierarchy())
-        renderer->visible_ = false;
+    if ((component.kinds_ & Component::KindRenderer) != 0 && !component.owner_->ActiveInHierarchy())
+        static_cast<SpriteRenderer&>(component).visible_ = false;
     if (!component.enabledCalled_) return;
     component.enabledCalled_ = false;
     Guarded(component, "OnDisable", [&] { component.OnDisable(); });
-}
-
-template <class T>
-std::vector<T*> Scene::ActiveOfKind(unsigned kind) const {
-    std::vector<T*> found;
-    for (const auto& root : roots_) {
-        Visit(*root, false, [&found, kind](GameObject& o) {
-            for (Component* c : o.Components())
-                if ((c->kinds_ & kind) != 0 && c->enabled_ && !c->destroyRequested_) found.push_back(static_cast<T*>(c));
-        });
-    }
-    return found;
-}
-
-std::vector<Component*> Scene::ActiveComponents() const {
-    std::vector<Component*> active;
-    for (const auto& root : roots_) {
-        Visit(*root, false, [&active](GameObject& o) {
-            for (Component* c : o.Components())
-                if (c->enabled_ && !c->destroyRequested_) active.push_back(c);
-        });
-    }
-    return active;
 }
 
 void Scene::Step(double frameSeconds) {
@@ -341,7 +322,8 @@ std::optional<Vector2> Scene::FreeTapPoint() const {
 }
 
 void Scene::RunStarts() {
-    for (Component* c : ActiveComponents()) {
+    walk_.assign(lists_.Active().begin(), lists_.Active().end());
+    for (Component* c : walk_) {
         if (c->started_ || !c->IsActiveAndEnabled()) continue;
         c->started_ = true;
         Guarded(*c, "Start", [c] { c->Start(); });
@@ -354,13 +336,12 @@ void Scene::FixedStep() {
     ReportContacts();
 }
 
-bool Scene::AreTouching(const Collider& a, const Collider& b) const {
-    return touching_.contains(std::minmax<const Collider*>(&a, &b));
-}
+bool Scene::AreTouching(const Collider& a, const Collider& b) const { return contacts_.AreTouching(a, b); }
 
 void Scene::MoveBodies(double dt) {
     const float step = static_cast<float>(dt);
-    for (Rigidbody* body : ActiveOfKind<Rigidbody>(Component::KindBody)) {
+    // Moving runs no hooks, so the list itself is walked.
+    for (Rigidbody* body : lists_.Bodies()) {
         if (!body->simulated || body->bodyType == BodyType::Static) continue;
         if (body->bodyType == BodyType::Dynamic) body->velocity += gravity * (body->gravityScale * step);
         body->Object().Translate(body->velocity * step);
@@ -369,31 +350,8 @@ void Scene::MoveBodies(double dt) {
 }
 
 void Scene::ReportContacts() {
-    struct Entry {
-        Collider* collider;
-        std::vector<Vector2> outline;
-        Rect bounds;
-    };
-    std::vector<Entry> entries;
-    for (Collider* c : ActiveOfKind<Collider>(Component::KindCollider)) {
-        Entry e{c, c->WorldOutline(), {}};
-        e.bounds = c->WorldBounds();
-        entries.push_back(std::move(e));
-    }
-    std::set<std::pair<const Collider*, const Collider*>> touchingNow;
-    std::vector<std::pair<Collider*, Collider*>> begun;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        for (std::size_t j = i + 1; j < entries.size(); ++j) {
-            Entry& a = entries[i];
-            Entry& b = entries[j];
-            if (a.collider->Owner() == b.collider->Owner() || !a.bounds.Overlaps(b.bounds)) continue;
-            if (!OutlinesTouch(a.outline, b.outline)) continue;
-            auto key = std::minmax<const Collider*>(a.collider, b.collider);
-            touchingNow.insert(key);
-            if (!touching_.contains(key)) begun.emplace_back(a.collider, b.collider);
-        }
-    }
-    touching_ = std::move(touchingNow);
+    const std::vector<ContactPass::ColliderPair>& begun = contacts_.Check(lists_.Colliders());
+    // No hook can run a check of its own, so the list of begun touches holds through the reports.
     for (const auto& pair : begun) {
         // Plain names: clang 14 cannot capture structured bindings in a lambda.
         Collider* a = pair.first;
@@ -403,9 +361,9 @@ void Scene::ReportContacts() {
         const bool trigger = a->isTrigger || b->isTrigger;
         GameObject& objectA = a->Object();
         GameObject& objectB = b->Object();
-        const std::vector<Component*> listenersA = objectA.Components();
-        const std::vector<Component*> listenersB = objectB.Components();
-        for (Component* c : listenersA) {
+        listeners_.assign(objectA.Components().begin(), objectA.Components().end());
+        otherListeners_.assign(objectB.Components().begin(), objectB.Components().end());
+        for (Component* c : listeners_) {
             if (!c->IsActiveAndEnabled()) continue;
             Guarded(*c, "contact", [&] {
                 if (trigger)
@@ -414,7 +372,7 @@ void Scene::ReportContacts() {
                     c->OnCollisionEnter({&objectB, b, a});
             });
         }
-        for (Component* c : listenersB) {
+        for (Component* c : otherListeners_) {
             if (!c->IsActiveAndEnabled()) continue;
             Guarded(*c, "contact", [&] {
                 if (trigger)
@@ -427,7 +385,8 @@ void Scene::ReportContacts() {
 }
 
 void Scene::RunUpdates() {
-    for (Component* c : ActiveComponents()) {
+    walk_.assign(lists_.Active().begin(), lists_.Active().end());
+    for (Component* c : walk_) {
         if (!c->IsActiveAndEnabled()) continue;
         if (!c->started_) {
             // Created during this frame: starts now, updates from the next frame on.
@@ -438,34 +397,23 @@ void Scene::RunUpdates() {
 }
 
 void Scene::ResumeRoutines(ResumePoint point) {
-    std::vector<Component*> owners;
-    for (const auto& root : roots_) {
-        Visit(*root, false, [&owners](GameObject& o) {
-            for (Component* c : o.Components())
-                if (!c->routines_.empty() && !c->destroyRequested_) owners.push_back(c);
-        });
-    }
-    for (Component* c : owners) c->ResumeRoutines(point, routineClock_);
+    walk_.clear();
+    for (Component* c : lists_.RoutineOwners())
+        if (!c->routines_.empty()) walk_.push_back(c);
+    for (Component* c : walk_) c->ResumeRoutines(point, routineClock_);
 }
 
 void Scene::CheckVisibility() {
     const Rect view = camera_.ViewRect();
-    std::vector<SpriteRenderer*> renderers;
-    for (const auto& root : roots_) {
-        // Switched-off renderers count too: switching one off takes it out of the view.
-        Visit(*root, false, [&renderers](GameObject& o) {
-            for (Component* c : o.Components())
-                if ((c->kinds_ & Component::KindRenderer) != 0 && !c->destroyRequested_)
-                    renderers.push_back(static_cast<SpriteRenderer*>(c));
-        });
-    }
-    for (SpriteRenderer* renderer : renderers) {
+    // Switched-off renderers count too: switching one off takes it out of the view.
+    rendererWalk_.assign(lists_.Renderers().begin(), lists_.Renderers().end());
+    for (SpriteRenderer* renderer : rendererWalk_) {
         const bool visibleNow = renderer->Enabled() && renderer->WorldBounds().Overlaps(view);
         const bool wasVisible = renderer->visible_;
         renderer->visible_ = visibleNow;
         if (!wasVisible || visibleNow) continue;
-        const std::vector<Component*> listeners = renderer->Object().Components();
-        for (Component* c : listeners)
+        listeners_.assign(renderer->Object().Components().begin(), renderer->Object().Components().end());
+        for (Component* c : listeners_)
             if (c->IsActiveAndEnabled()) Guarded(*c, "OnBecameInvisible", [c] { c->OnBecameInvisible(); });
     }
 }
@@ -473,12 +421,22 @@ void Scene::CheckVisibility() {
 void Scene::RemoveDestroyed() {
     while (destructionPending_) {
         destructionPending_ = false;
-        for (auto& root : roots_) FinishDestruction(*root);
+        // Roots placed by the hooks of this pass wait for the next one.
+        const std::size_t count = roots_.size();
+        for (std::size_t i = 0; i < count; ++i)
+            if (roots_[i]->removalBelow_) FinishDestruction(*roots_[i], 0);
         std::erase_if(roots_, [](const auto& r) { return r->IsDestroyed(); });
     }
+    contacts_.Purge();
 }
 
-void Scene::FinishDestruction(GameObject& object) {
+void Scene::MarkForRemoval(GameObject* object) {
+    // An object already marked has its whole way up marked, or is being walked right now.
+    for (; object != nullptr && !object->removalBelow_; object = object->parent_) object->removalBelow_ = true;
+}
+
+void Scene::FinishDestruction(GameObject& object, std::size_t depth) {
+    object.removalBelow_ = false;
     const bool wholeObject = object.destroyed_;
     for (Component* c : object.Components()) {
         if (!wholeObject && !c->destroyRequested_) continue;
@@ -492,13 +450,19 @@ void Scene::FinishDestruction(GameObject& object) {
             c->awoken_ = false;
             Guarded(*c, "OnDestroy", [c] { c->OnDestroy(); });
         }
-        std::erase_if(touching_, [c](const auto& pair) { return pair.first == c || pair.second == c; });
+        if ((c->kinds_ & Component::KindCollider) != 0) contacts_.Forget(static_cast<const Collider&>(*c));
     }
-    const std::vector<GameObject*> children = object.Children();
-    for (GameObject* child : children) FinishDestruction(*child);
+    // The hooks below may change the children; the walk keeps those there now, in a list per depth
+    // that lasts between frames.
+    if (childrenByDepth_.size() <= depth) childrenByDepth_.resize(depth + 1);
+    childrenByDepth_[depth].assign(object.Children().begin(), object.Children().end());
+    for (std::size_t i = 0; i < childrenByDepth_[depth].size(); ++i) {
+        GameObject& child = *childrenByDepth_[depth][i];
+        if (wholeObject || child.removalBelow_) FinishDestruction(child, depth + 1);
+    }
     if (wholeObject) return;  // the parent's list goes with it
     object.RemoveDestroyedComponents();
-    for (GameObject* child : children) {
+    for (GameObject* child : childrenByDepth_[depth]) {
         if (child->destroyed_) object.ReleaseChild(child);
     }
 }

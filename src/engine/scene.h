@@ -4,16 +4,17 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "engine/camera.h"
+#include "engine/contact_pass.h"
 #include "engine/game_object.h"
 #include "engine/input.h"
 #include "engine/routine.h"
+#include "engine/scene_lists.h"
 #include "engine/screen.h"
 #include "engine/time.h"
 #include "engine/world_scope.h"
@@ -21,6 +22,7 @@
 namespace vortello::engine {
 
 class Collider;
+class CopyMap;
 class SpriteRenderer;
 
 // The world: root objects, clocks, input, camera, physics and the frame loop. One frame (Step) runs:
@@ -151,14 +153,14 @@ private:
             VisitTree(*object.Children()[i], includeInactive, visit);
     }
 
-    using CopyMap = std::vector<std::pair<const GameObject*, GameObject*>>;
-
     bool HooksRunning() const { return hooksRunning_; }
     void ReportLine(const std::string& line) const;
     GameObject* FindObject(std::string_view nameOrPath, bool includeInactive) const;
     std::unique_ptr<GameObject> BuildCopy(const GameObject& original);
     std::unique_ptr<GameObject> CopyTree(const GameObject& original, CopyMap& map);
+    static void RemapTree(GameObject& copy, const CopyMap& map);
     GameObject& Adopt(std::unique_ptr<GameObject> object, GameObject* parent);
+    void PlaceRoot(std::unique_ptr<GameObject> object);
     void Activate(Component& component);
     void Deactivate(Component& component);
     void RunStarts();
@@ -170,15 +172,15 @@ private:
     void ResumeRoutines(ResumePoint point);
     void CheckVisibility();
     void RemoveDestroyed();
-    void FinishDestruction(GameObject& object);
-    std::vector<Component*> ActiveComponents() const;
-    // Enabled components of active objects that are of the given engine kind.
-    template <class T>
-    std::vector<T*> ActiveOfKind(unsigned kind) const;
+    // Marks the object and the way up to its root as holding something to remove at the end of
+    // the frame: the removal walks only marked trees.
+    void MarkForRemoval(GameObject* object);
+    void FinishDestruction(GameObject& object, std::size_t depth);
 
     // First member: the world outlives everything the scene holds.
     WorldScope world_;
     std::function<void(std::string_view)> failureSink_;
+    SceneLists lists_;
     std::vector<std::unique_ptr<GameObject>> roots_;
     std::vector<std::function<void()>> frameStartHooks_;
     Time time_;
@@ -191,7 +193,14 @@ private:
     bool hooksRunning_ = true;
     bool destructionPending_ = false;
     bool tapLandedOnControl_ = false;
-    std::set<std::pair<const Collider*, const Collider*>> touching_;
+    ContactPass contacts_;
+    // A pass that runs hooks walks a copy of its list, kept here between frames.
+    std::vector<Component*> walk_;
+    std::vector<SpriteRenderer*> rendererWalk_;
+    // The components that hear a report, taken as it goes out; kept between reports.
+    std::vector<Component*> listeners_;
+    std::vector<Component*> otherListeners_;
+    std::vector<std::vector<GameObject*>> childrenByDepth_;
 };
 
 }  // namespace vortello::engine

@@ -13,6 +13,7 @@ public:
     std::string_view TypeName() const override { return "ScrollView"; }
     std::unique_ptr<Component> Clone() const override { return std::make_unique<ScrollView>(*this); }
     void ListFields(FieldList& fields) override;
+    void RemapReferences(const CopyMap& map) override;
 
     GameObject* content = nullptr;
     float horizontalPosition = 0.0f;

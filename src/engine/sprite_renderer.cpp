@@ -17,8 +17,8 @@ void SpriteRenderer::ListFields(FieldList& fields) {
 Rect SpriteRenderer::WorldBounds() const {
     const Vector2 h{size.x * 0.5f, size.y * 0.5f};
     const GameObject& object = Object();
-    const Vector2 corners[] = {object.TransformPoint({-h.x, -h.y}), object.TransformPoint({h.x, -h.y}),
-                               object.TransformPoint({h.x, h.y}), object.TransformPoint({-h.x, h.y})};
+    Vector2 corners[] = {{-h.x, -h.y}, {h.x, -h.y}, {h.x, h.y}, {-h.x, h.y}};
+    object.TransformPoints(corners);
     Vector2 lo = corners[0];
     Vector2 hi = corners[0];
     for (Vector2 p : corners) {

@@ -13,6 +13,7 @@ class SpriteRenderer : public ComponentOf<SpriteRenderer> {
 public:
     std::string_view TypeName() const override { return "SpriteRenderer"; }
     void ListFields(FieldList& fields) override;
+    unsigned EngineKinds() const override { return KindRenderer; }
 
     std::string sprite;
     Vector2 size{1.0f, 1.0f};  // drawing size in local units

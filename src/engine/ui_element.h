@@ -8,6 +8,8 @@ namespace vortello::engine {
 // when asked to, so a backdrop does not swallow taps meant for the flight.
 class UiElement : public Component {
 public:
+    unsigned EngineKinds() const override { return KindUiElement; }
+
     bool raycastTarget = false;
     bool CatchesPointer() const;
 };

@@ -68,8 +68,9 @@ void Background::IncreaseMoveUp() {
 
 void Background::Update() {
     engine::Scene& world = World();
-    if (world.IsPointerOverControl()) return;
+    // The tap first: asked without one, the control test walks the whole scene.
     if (!world.Pointer().TapThisFrame()) return;
+    if (world.IsPointerOverControl()) return;
     const double now = world.Clock().fixedTime;
 
     Pause* pause = Pause::instance;

@@ -1,5 +1,6 @@
 #include "flight/bubble_script.h"
 
+#include "engine/copy_map.h"
 #include "engine/game_object.h"
 #include "engine/inspector.h"
 #include "engine/scene.h"
@@ -8,6 +9,10 @@ namespace vortello {
 
 void BubbleScript::ListFields(engine::FieldList& fields) {
     fields.Add("bubblePanel", bubblePanel);
+}
+
+void BubbleScript::RemapReferences(const engine::CopyMap& map) {
+    map.Remap(bubblePanel);
 }
 
 void BubbleScript::Update() {

@@ -18,6 +18,7 @@ public:
 
     std::string_view TypeName() const override { return "BubbleScript"; }
     void ListFields(engine::FieldList& fields) override;
+    void RemapReferences(const engine::CopyMap& map) override;
     void Update() override;
 
     engine::GameObject* bubblePanel = nullptr;

@@ -1,5 +1,6 @@
 #include "flight/bullet_power.h"
 
+#include "engine/copy_map.h"
 #include "engine/game_object.h"
 #include "engine/inspector.h"
 #include "engine/scene.h"
@@ -10,6 +11,10 @@ namespace vortello {
 void BulletPower::ListFields(engine::FieldList& fields) {
     SpecialPower::ListFields(fields);
     fields.Add("bulletPrefab", bulletPrefab);
+}
+
+void BulletPower::RemapReferences(const engine::CopyMap& map) {
+    map.Remap(bulletPrefab);
 }
 
 void BulletPower::UsePower() {

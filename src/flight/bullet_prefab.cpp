@@ -5,6 +5,7 @@
 
 #include "engine/animator.h"
 #include "engine/collider.h"
+#include "engine/copy_map.h"
 #include "engine/game_object.h"
 #include "engine/inspector.h"
 #include "engine/scene.h"
@@ -37,6 +38,10 @@ void BulletPrefab::ListFields(engine::FieldList& fields) {
     fields.Add("isCollided", isCollided);
     fields.Add("destroyWallsAt", destroyWallsAt);
     fields.Add("crashLength", crashLength);
+}
+
+void BulletPrefab::RemapReferences(const engine::CopyMap& map) {
+    map.Remap(animator);
 }
 
 void BulletPrefab::ListMethods(engine::MethodList& methods) {

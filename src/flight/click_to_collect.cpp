@@ -7,6 +7,7 @@
 
 #include "accounts/user.h"
 #include "engine/button.h"
+#include "engine/copy_map.h"
 #include "engine/game_object.h"
 #include "engine/inspector.h"
 #include "engine/rect_layout.h"
@@ -51,6 +52,10 @@ void ClickToCollect::ListFields(engine::FieldList& fields) {
     fields.Add("isCollected", isCollected);
     fields.AddReadOnly("originalScale", [this] { return Numbers({originalScale.x, originalScale.y, originalScale.z}); });
     fields.AddComponentReference("rectTransform", rectTransform);
+}
+
+void ClickToCollect::RemapReferences(const engine::CopyMap& map) {
+    map.Remap(rectTransform);
 }
 
 void ClickToCollect::ListMethods(engine::MethodList& methods) {

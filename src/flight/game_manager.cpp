@@ -8,6 +8,7 @@
 #include "engine/animator.h"
 #include "engine/audio_source.h"
 #include "engine/button.h"
+#include "engine/copy_map.h"
 #include "engine/game_object.h"
 #include "engine/image.h"
 #include "engine/inspector.h"
@@ -108,6 +109,49 @@ void GameManager::ListFields(engine::FieldList& fields) {
     fields.AddComponentReference("endGameAudioData", endGameAudioData);
     fields.Add("enabledGradient", enabledGradient);
     fields.Add("disabledGradient", disabledGradient);
+}
+
+void GameManager::RemapReferences(const engine::CopyMap& map) {
+    map.Remap(players);
+    map.Remap(currentPlayer);
+    map.Remap(playerGameObject);
+    map.Remap(slowDownIcon);
+    map.Remap(specialPowerObject);
+    map.Remap(countObject);
+    map.Remap(finalMenu);
+    map.Remap(finalSelectMenu);
+    map.Remap(adIcon);
+    map.Remap(vipIcon);
+    map.Remap(shieldIcon);
+    map.Remap(finalSelectAdIcon);
+    map.Remap(finalSelectVipIcon);
+    map.Remap(finalSelectText);
+    map.Remap(finalMenuWorldScore);
+    map.Remap(finalMenuSezonScore);
+    map.Remap(finalMenuCoins);
+    map.Remap(finalMenuGems);
+    map.Remap(finalMenuCoinsVip);
+    map.Remap(finalMenuGemsVip);
+    map.Remap(finalMenuCoinsVipInactive);
+    map.Remap(finalMenuGemsVipInactive);
+    map.Remap(buttons);
+    map.Remap(BackgroundPanel);
+    map.Remap(tapToStart);
+    map.Remap(doubleTap);
+    map.Remap(missionsMenu);
+    map.Remap(missionsMenuHidden);
+    map.Remap(missionComplete);
+    map.Remap(characterUnlocked);
+    map.Remap(rewardStartBonus);
+    map.Remap(refferalBonusObj);
+    map.Remap(refferalBonusText);
+    map.Remap(continueButton);
+    map.Remap(restartButton);
+    map.Remap(continueText);
+    map.Remap(restartText);
+    map.Remap(additionLivesText);
+    map.Remap(nextMissionText);
+    map.Remap(endGameAudioData);
 }
 
 void GameManager::ListMethods(engine::MethodList& methods) {

@@ -28,6 +28,7 @@ public:
 
     std::string_view TypeName() const override { return "GameManager"; }
     void ListFields(engine::FieldList& fields) override;
+    void RemapReferences(const engine::CopyMap& map) override;
     void ListMethods(engine::MethodList& methods) override;
     void Awake() override;
     void Start() override;

@@ -45,6 +45,8 @@ void Gem::ListFields(engine::FieldList& fields) {
         });
 }
 
+void Gem::Awake() { WallManager::Track(*this); }
+
 void Gem::Update() {
     if (!FlightRunning()) return;
     Object().Translate({-gemSpeed * static_cast<float>(World().Clock().deltaTime), 0.0f});

@@ -19,6 +19,7 @@ public:
 
     std::string_view TypeName() const override { return "Gem"; }
     void ListFields(engine::FieldList& fields) override;
+    void Awake() override;
     void Update() override;
     void OnCollisionEnter(const engine::Collision& collision) override;
     void OnBecameInvisible() override;

@@ -1,5 +1,6 @@
 #include "flight/gift_spawner.h"
 
+#include "engine/copy_map.h"
 #include "engine/game_object.h"
 #include "engine/inspector.h"
 #include "engine/rect_layout.h"
@@ -10,6 +11,10 @@ namespace vortello {
 
 void GiftSpawner::ListFields(engine::FieldList& fields) {
     fields.Add("giftPrefab", giftPrefab);
+}
+
+void GiftSpawner::RemapReferences(const engine::CopyMap& map) {
+    map.Remap(giftPrefab);
 }
 
 void GiftSpawner::ListMethods(engine::MethodList& methods) {

@@ -23,6 +23,7 @@ public:
 
     std::string_view TypeName() const override { return "GiftSpawner"; }
     void ListFields(engine::FieldList& fields) override;
+    void RemapReferences(const engine::CopyMap& map) override;
     void ListMethods(engine::MethodList& methods) override;
 
     // Returns the placed gift, or null without a template.

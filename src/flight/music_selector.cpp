@@ -2,6 +2,7 @@
 
 #include "accounts/user.h"
 #include "engine/audio_source.h"
+#include "engine/copy_map.h"
 #include "engine/dropdown.h"
 #include "engine/inspector.h"
 
@@ -11,6 +12,11 @@ void MusicSelector::ListFields(engine::FieldList& fields) {
     fields.AddComponentReference("musicDropdown", musicDropdown);
     fields.AddComponentReference("audioSource", audioSource);
     fields.Add("musicClips", musicClips);
+}
+
+void MusicSelector::RemapReferences(const engine::CopyMap& map) {
+    map.Remap(musicDropdown);
+    map.Remap(audioSource);
 }
 
 void MusicSelector::ListMethods(engine::MethodList& methods) {

@@ -1,6 +1,7 @@
 #include "flight/pause.h"
 
 #include "engine/audio_source.h"
+#include "engine/copy_map.h"
 #include "engine/game_object.h"
 #include "engine/inspector.h"
 #include "flight/game_manager.h"
@@ -23,6 +24,12 @@ void Pause::ListFields(engine::FieldList& fields) {
     fields.Add("startPasue", startPasue);
     fields.Add("pauseState", pauseState);
     fields.Add("isTapPause", isTapPause);
+}
+
+void Pause::RemapReferences(const engine::CopyMap& map) {
+    map.Remap(smallPause);
+    map.Remap(bigPause);
+    map.Remap(backgroundAudio);
 }
 
 void Pause::ListMethods(engine::MethodList& methods) {

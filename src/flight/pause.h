@@ -20,6 +20,7 @@ public:
 
     std::string_view TypeName() const override { return "Pause"; }
     void ListFields(engine::FieldList& fields) override;
+    void RemapReferences(const engine::CopyMap& map) override;
     void ListMethods(engine::MethodList& methods) override;
     void Awake() override;
     void Start() override;

@@ -2,6 +2,7 @@
 
 #include "engine/animator.h"
 #include "engine/collider.h"
+#include "engine/copy_map.h"
 #include "engine/game_object.h"
 #include "engine/inspector.h"
 #include "engine/rigidbody.h"
@@ -46,6 +47,11 @@ void Player::ListFields(engine::FieldList& fields) {
     fields.AddComponentReference("specialPowerObject", specialPowerObject);
     fields.Add("specialPowerNumber", specialPowerNumber);
     fields.Add("specialPowerCounter", specialPowerCounter);
+}
+
+void Player::RemapReferences(const engine::CopyMap& map) {
+    map.Remap(animator);
+    map.Remap(specialPowerObject);
 }
 
 void Player::ListMethods(engine::MethodList& methods) {

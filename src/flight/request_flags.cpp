@@ -10,6 +10,7 @@
 #include "accounts/user.h"
 #include "ads/ad_manager.h"
 #include "cloud/firebase_interface.h"
+#include "engine/copy_map.h"
 #include "engine/game_object.h"
 #include "engine/inspector.h"
 #include "engine/text.h"
@@ -75,6 +76,10 @@ void RequestFlags::ListFields(engine::FieldList& fields) {
     fields.Add("gemsSubscriptionReady", gemsSubscriptionReady);
     fields.Add("missionsLoaded", missionsLoaded);
     fields.AddComponentReference("confirmationNumberObj", confirmationNumberObj);
+}
+
+void RequestFlags::RemapReferences(const engine::CopyMap& map) {
+    map.Remap(confirmationNumberObj);
 }
 
 void RequestFlags::Info(std::string_view line) const {

@@ -23,6 +23,7 @@ public:
 
     std::string_view TypeName() const override { return "RequestFlags"; }
     void ListFields(engine::FieldList& fields) override;
+    void RemapReferences(const engine::CopyMap& map) override;
     void Awake() override;
     void Start() override;
     void Update() override;

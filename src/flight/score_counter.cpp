@@ -7,6 +7,7 @@
 
 #include "accounts/user.h"
 #include "engine/audio_source.h"
+#include "engine/copy_map.h"
 #include "engine/game_object.h"
 #include "engine/inspector.h"
 #include "engine/text.h"
@@ -91,6 +92,25 @@ void ScoreCounter::ListFields(engine::FieldList& fields) {
     fields.Add("uniqueAdditionalLive", uniqueAdditionalLive);
     fields.AddComponentReference("scoreAudioData", scoreAudioData);
     fields.AddComponentReference("winAudioData", winAudioData);
+}
+
+void ScoreCounter::RemapReferences(const engine::CopyMap& map) {
+    map.Remap(score);
+    map.Remap(highScore);
+    map.Remap(positionMenu);
+    map.Remap(coins);
+    map.Remap(gems);
+    map.Remap(coinsObject);
+    map.Remap(gemsObject);
+    map.Remap(dailyPoints);
+    map.Remap(dailyCoins);
+    map.Remap(dailyGems);
+    map.Remap(uniqueWorldRanking);
+    map.Remap(uniqueCoins);
+    map.Remap(uniqueSlowDown);
+    map.Remap(uniqueAdditionalLive);
+    map.Remap(scoreAudioData);
+    map.Remap(winAudioData);
 }
 
 void ScoreCounter::ListMethods(engine::MethodList& methods) {

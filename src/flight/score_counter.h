@@ -26,6 +26,7 @@ public:
 
     std::string_view TypeName() const override { return "ScoreCounter"; }
     void ListFields(engine::FieldList& fields) override;
+    void RemapReferences(const engine::CopyMap& map) override;
     void ListMethods(engine::MethodList& methods) override;
     void Start() override;
     void OnDestroy() override;

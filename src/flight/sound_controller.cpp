@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/audio_source.h"
+#include "engine/copy_map.h"
 #include "engine/inspector.h"
 #include "progress/configuration.h"
 
@@ -10,6 +11,10 @@ namespace vortello {
 
 void SoundController::ListFields(engine::FieldList& fields) {
     fields.AddComponentReference("audioData", audioData);
+}
+
+void SoundController::RemapReferences(const engine::CopyMap& map) {
+    map.Remap(audioData);
 }
 
 void SoundController::Start() {

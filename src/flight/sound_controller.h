@@ -19,6 +19,7 @@ public:
 
     std::string_view TypeName() const override { return "SoundController"; }
     void ListFields(engine::FieldList& fields) override;
+    void RemapReferences(const engine::CopyMap& map) override;
     void Start() override;
     void OnDestroy() override;
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/collider.h"
+#include "engine/copy_map.h"
 #include "engine/game_object.h"
 #include "engine/inspector.h"
 #include "engine/scene.h"
@@ -50,6 +51,13 @@ void Wall::ListFields(engine::FieldList& fields) {
     fields.AddReadOnly("originalScale", [this] { return VectorValue(originalScale); });
     fields.AddReadOnly("spriteBounds", [this] { return VectorValue(spriteBounds); });
 }
+
+void Wall::RemapReferences(const engine::CopyMap& map) {
+    map.Remap(objRenderer);
+    map.Remap(objCollider);
+}
+
+void Wall::Awake() { WallManager::Track(*this); }
 
 void Wall::Start() {
     objRenderer = Object().GetComponent<engine::SpriteRenderer>();

@@ -27,6 +27,8 @@ public:
 
     std::string_view TypeName() const override { return "Wall"; }
     void ListFields(engine::FieldList& fields) override;
+    void RemapReferences(const engine::CopyMap& map) override;
+    void Awake() override;
     void Start() override;
     void Update() override;
     void OnCollisionEnter(const engine::Collision& collision) override;

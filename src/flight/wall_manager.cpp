@@ -5,11 +5,14 @@
 
 #include "engine/audio_source.h"
 #include "engine/collider.h"
+#include "engine/copy_map.h"
 #include "engine/game_object.h"
+#include "engine/handle.h"
 #include "engine/inspector.h"
 #include "engine/rect_layout.h"
 #include "engine/scene.h"
 #include "engine/sprite_renderer.h"
+#include "engine/world_scope.h"
 #include "flight/background.h"
 #include "flight/gem.h"
 #include "flight/player.h"
@@ -33,6 +36,34 @@ engine::FieldValue TableValue(const std::vector<double>& table) {
     rows.reserve(table.size());
     for (double row : table) rows.emplace_back(row);
     return engine::FieldValue(std::move(rows));
+}
+
+struct LivePieces {
+    std::vector<engine::Handle<Wall>> walls;
+    std::vector<engine::Handle<Gem>> gems;
+};
+
+template <class T>
+void LetGoOfGone(std::vector<engine::Handle<T>>& pieces) {
+    std::erase_if(pieces, [](const engine::Handle<T>& piece) { return !piece; });
+}
+
+// Before the list would grow, those gone leave it: it stays within twice the pieces that live,
+// also once the speed-ups have stopped.
+template <class T>
+void Add(std::vector<engine::Handle<T>>& pieces, T& piece) {
+    if (pieces.size() == pieces.capacity()) LetGoOfGone(pieces);
+    pieces.emplace_back(&piece);
+}
+
+// Visits the listed pieces that a search of the scene would find now (live, on active objects).
+template <class T, class Visit>
+void ForEachFound(std::vector<engine::Handle<T>>& pieces, const Visit& visit) {
+    LetGoOfGone(pieces);
+    for (const engine::Handle<T>& piece : pieces) {
+        const engine::GameObject& object = piece->Object();
+        if (!piece->IsDestroyed() && !object.IsDestroyed() && object.ActiveInHierarchy()) visit(*piece);
+    }
 }
 
 }  // namespace
@@ -66,6 +97,13 @@ void WallManager::ListFields(engine::FieldList& fields) {
     fields.Add("directionAngle", directionAngle);
     fields.AddReadOnly("wallTable", [this] { return TableValue(wallTable); });
     fields.AddReadOnly("powerTable", [this] { return TableValue(powerTable); });
+}
+
+void WallManager::RemapReferences(const engine::CopyMap& map) {
+    map.Remap(wallsList);
+    map.Remap(wall);
+    map.Remap(gem);
+    map.Remap(gemAudioData);
 }
 
 void WallManager::ListMethods(engine::MethodList& methods) {
@@ -174,10 +212,13 @@ void WallManager::SlowDownWallsAfterContinue() {
     SlowDownWalls();
 }
 
+void WallManager::Track(Wall& block) { Add(engine::WorldLocal<LivePieces>::Get().walls, block); }
+void WallManager::Track(Gem& piece) { Add(engine::WorldLocal<LivePieces>::Get().gems, piece); }
+
 void WallManager::SpeedUpOtherObjects(float speed) {
-    engine::Scene& scene = World();
-    for (Wall* block : scene.FindObjectsOfType<Wall>()) block->wallSpeed = speed;
-    for (Gem* gemPiece : scene.FindObjectsOfType<Gem>()) gemPiece->gemSpeed = speed;
+    LivePieces& pieces = engine::WorldLocal<LivePieces>::Get();
+    ForEachFound(pieces.walls, [speed](Wall& block) { block.wallSpeed = speed; });
+    ForEachFound(pieces.gems, [speed](Gem& gemPiece) { gemPiece.gemSpeed = speed; });
 }
 
 void WallManager::Update() {

@@ -14,6 +14,7 @@ class AudioSource;
 class GameObject;
 }  // namespace engine
 
+class Gem;
 class Wall;
 
 // Wall generator: spawns groups of blocks at the right edge at heights and powers read in a cycle
@@ -27,6 +28,7 @@ public:
 
     std::string_view TypeName() const override { return "WallManager"; }
     void ListFields(engine::FieldList& fields) override;
+    void RemapReferences(const engine::CopyMap& map) override;
     void ListMethods(engine::MethodList& methods) override;
     void Start() override;
     void Update() override;
@@ -39,6 +41,10 @@ public:
     void SlowDownWalls();
     void SlowDownWallsAfterContinue();
     void SpeedUpOtherObjects(float wallSpeed);
+    // Every block and gem that wakes in this world is listed until it is gone, so that speed-ups
+    // reach them without a walk over the scene.
+    static void Track(Wall& block);
+    static void Track(Gem& piece);
     void startPause() { isGamePaused = true; }
     void endPause() { isGamePaused = false; }
     void CreateWall();

@@ -2,6 +2,7 @@
 
 #include "accounts/user.h"
 #include "ads/ad_manager.h"
+#include "engine/copy_map.h"
 #include "engine/game_object.h"
 #include "engine/inspector.h"
 #include "flight/game_manager.h"
@@ -15,6 +16,11 @@ namespace vortello {
 void Buttons::ListFields(engine::FieldList& fields) {
     fields.Add("mainMenu", mainMenu);
     fields.Add("gameMenu", gameMenu);
+}
+
+void Buttons::RemapReferences(const engine::CopyMap& map) {
+    map.Remap(mainMenu);
+    map.Remap(gameMenu);
 }
 
 void Buttons::ListMethods(engine::MethodList& methods) {

@@ -1,5 +1,6 @@
 #include "menus/main_menu.h"
 
+#include "engine/copy_map.h"
 #include "engine/inspector.h"
 #include "flight/game_manager.h"
 #include "menus/buttons.h"
@@ -12,6 +13,10 @@ void MainMenu::ListFields(engine::FieldList& fields) {
     fields.Add("messageTitle", messageTitle);
     fields.Add("messageText", messageText);
     fields.Add("messagePanel", messagePanel);
+}
+
+void MainMenu::RemapReferences(const engine::CopyMap& map) {
+    map.Remap(messagePanel);
 }
 
 void MainMenu::ListMethods(engine::MethodList& methods) {

@@ -6,6 +6,7 @@
 
 #include "engine/animator.h"
 #include "engine/button.h"
+#include "engine/copy_map.h"
 #include "engine/game_object.h"
 #include "engine/image.h"
 #include "engine/inspector.h"
@@ -770,23 +771,34 @@ void CloudVariables::ListFields(engine::FieldList& fields) {
     fields.Add("playersArrayObject", playersArrayObject);
     fields.Add("shopDot", shopDot);
     fields.Add("shopCategoryPanel", shopCategoryPanel);
-    fields.Fields().push_back(
-        {"shopCategoryAnimators",
-         [this] {
-             engine::FieldArray items;
-             for (const engine::Animator* a : shopCategoryAnimators)
-                 items.emplace_back(engine::MakeReference(a != nullptr ? a->Owner() : nullptr));
-             return engine::FieldValue(std::move(items));
-         },
-         nullptr,
-         [this](const std::function<engine::GameObject*(engine::GameObject*)>& map) {
-             for (engine::Animator*& a : shopCategoryAnimators) {
-                 if (a == nullptr || a->Owner() == nullptr) continue;
-                 engine::GameObject* mapped = map(a->Owner());
-                 if (mapped != a->Owner()) a = mapped != nullptr ? mapped->GetComponent<engine::Animator>() : nullptr;
-             }
-         }});
+    fields.AddReadOnly("shopCategoryAnimators", [this] {
+        engine::FieldArray items;
+        for (const engine::Animator* a : shopCategoryAnimators)
+            items.emplace_back(engine::MakeReference(a != nullptr ? a->Owner() : nullptr));
+        return engine::FieldValue(std::move(items));
+    });
     fields.Add("shopCategoryAnimatorStates", shopCategoryAnimatorStates);
+}
+
+void CloudVariables::RemapReferences(const engine::CopyMap& map) {
+    map.Remap(shieldObject);
+    map.Remap(wallSpeedObject);
+    map.Remap(shieldObjectText);
+    map.Remap(wallSpeedObjectText);
+    map.Remap(coinsObjectText);
+    map.Remap(gemsObjectText);
+    map.Remap(refferalCodeText);
+    map.Remap(avatartMainMenu);
+    map.Remap(avatartMainMenuText);
+    map.Remap(playersArrayObject);
+    map.Remap(shopDot);
+    map.Remap(shopCategoryPanel);
+    // Each category's animator is the first on its object; a copy's is found the same way.
+    for (engine::Animator*& a : shopCategoryAnimators) {
+        if (a == nullptr || a->Owner() == nullptr) continue;
+        engine::GameObject* copy = map.Find(a->Owner());
+        if (copy != a->Owner()) a = copy->GetComponent<engine::Animator>();
+    }
 }
 
 void CloudVariables::ListMethods(engine::MethodList& methods) {

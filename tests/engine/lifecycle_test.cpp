@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/copy_map.h"
 #include "engine/inspector.h"
 #include "engine/scene.h"
 
@@ -19,6 +20,7 @@ public:
         fields.Add("label", label);
         fields.Add("partner", partner);
     }
+    void RemapReferences(const CopyMap& map) override { map.Remap(partner); }
     void Awake() override { journal.push_back(label + ".Awake"); }
     void OnEnable() override { journal.push_back(label + ".OnEnable"); }
     void Start() override { journal.push_back(label + ".Start"); }
