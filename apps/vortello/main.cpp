@@ -67,6 +67,20 @@ std::optional<DataFolder> ChooseDataFolder(const desktop::DesktopOptions& option
     return folder;
 }
 
+// The operator records a new cloud database starts with: beside an installed game, else in the
+// source tree it was built from. Empty when neither is there; the cloud then says why it is unused.
+std::filesystem::path FindCloudSeed() {
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    std::vector<std::filesystem::path> candidates;
+    if (!error) candidates.push_back(program.parent_path().parent_path() / "share/vortello/cloud-seed.json");
+    candidates.emplace_back(VORTELLO_SOURCE_DATA "/cloud-seed.json");
+    for (const auto& candidate : candidates) {
+        if (std::filesystem::is_regular_file(candidate, error)) return candidate;
+    }
+    return {};
+}
+
 // A player for screenshot runs: leaves the menu by its play control, starts the flight, then lets
 // the simulator's pilot fly so the picture shows a flight in progress.
 std::function<void(engine::Scene&, int)> ScriptedPlayer(game::GameRuntime& runtime, bool showcase) {
@@ -129,7 +143,11 @@ int main(int argc, char** argv) {
 
     StderrLog settingsLog;
     auto settings = std::make_unique<FileSettings>(folder->path / "settings.json", settingsLog);
-    game::DesktopAdapters adapters({.seed = options.seed, .verbose = options.verbose}, std::move(settings));
+    game::DesktopAdapters adapters({.seed = options.seed,
+                                    .verbose = options.verbose,
+                                    .cloudFile = folder->path / "cloud.db",
+                                    .cloudSeed = FindCloudSeed()},
+                                   std::move(settings));
     game::GameRuntime runtime(adapters);
     RuntimeFrames frames(runtime);
 

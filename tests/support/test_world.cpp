@@ -16,7 +16,8 @@ std::unique_ptr<LocalSettings> TestWorld::MakeSettings(const Setup& setup, Memor
 TestWorld::TestWorld() : TestWorld(Setup{}) {}
 
 TestWorld::TestWorld(Setup setup)
-    : adapters_(game::TestAdapters::Options{setup.seed, setup.startTime, setup.echoLog}, MakeSettings(setup, settings_)),
+    : adapters_({.seed = setup.seed, .startTime = setup.startTime, .echoLog = setup.echoLog, .cloudSeed = VORTELLO_CLOUD_SEED},
+                MakeSettings(setup, settings_)),
       runtime_(adapters_) {}
 
 void TestWorld::Seconds(double seconds) {
