@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/component.h"
+#include "engine/shared_instance.h"
+
+namespace vortello {
+
+// The Facebook account link of the user menu. Minimal for now: no Facebook sign-in exists yet, so it
+// only keeps, in order, the answers the cloud gave to the link operations.
+class FacebookUser : public engine::ComponentOf<FacebookUser>, public engine::SharedInstance<FacebookUser> {
+public:
+    std::string_view TypeName() const override { return "FacebookUser"; }
+    void Awake() override { ClaimInstance(this); }
+    void OnDestroy() override { ReleaseInstance(this); }
+
+    void FacebookLoggedInCallback() { answers.emplace_back("FacebookLoggedInCallback"); }
+    void FacebookLoggedOutCallback() { answers.emplace_back("FacebookLoggedOutCallback"); }
+    void FacebookLoggedInFailCallback() { answers.emplace_back("FacebookLoggedInFailCallback"); }
+    void FacebookLoggedOutFailedCallback() { answers.emplace_back("FacebookLoggedOutFailedCallback"); }
+    void FacebookAccountAlreadyInUseCallback() {
+        answers.emplace_back("FacebookAccountAlreadyInUseCallback");
+    }
+
+    std::vector<std::string> answers;
+};
+
+}  // namespace vortello
