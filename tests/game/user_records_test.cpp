@@ -370,6 +370,45 @@ TEST_F(UserRecordsTest, AFailedUnlinkLookUpAsksToCheckTheConnection) {
     }
 }
 
+TEST_F(UserRecordsTest, AFailedLinkLookUpEndsSilently) {
+    const std::string own = OwnRecord();
+    for (const bool facebook : {true, false}) {
+        cloud.Faults().FailNext(1, FailureKind::Offline, "users");
+        facebook ? Firebase().SaveFacebookCredentials(kPlayer, "fb-5")
+                 : Firebase().SaveAppleCredentials(kPlayer, "ap-5");
+        cloud.Settle();
+    }
+    EXPECT_EQ(Text(own, "facebook"), "");
+    EXPECT_EQ(Text(own, "appleId"), "");
+    EXPECT_TRUE(FacebookAnswers().empty());
+    EXPECT_TRUE(AppleAnswers().empty());
+    EXPECT_TRUE(cloud.world.Events().empty());
+}
+
+TEST_F(UserRecordsTest, AMergeWhoseWritesFailKeepsTheOtherRecordAndSaysSo) {
+    const std::string own = OwnRecord();
+    const std::string facebookOnly =
+        cloud.AddUser({{"android", std::string()}, {"facebook", std::string("fb-6")}});
+    Firebase().SaveFacebookCredentials(kPlayer, "fb-6");
+    // The look-up is on its way; the link and the deletion after it both fail.
+    cloud.Faults().FailNext(2, FailureKind::Offline, "users");
+    cloud.Settle();
+    EXPECT_EQ(Text(own, "facebook"), "");
+    EXPECT_TRUE(cloud.StoredUser(facebookOnly).has_value());
+    EXPECT_TRUE(cloud.world.Logged("App: Firebase: Facebook login: duplicated account deletion failed"));
+    EXPECT_EQ(FacebookAnswers(), std::vector<std::string>{"FacebookLoggedInFailCallback"});
+}
+
+// Before the player's record is loaded there is no document id to write to.
+TEST_F(UserRecordsTest, WithoutALoadedRecordALinkFailsAndNoRecordIsMade) {
+    ASSERT_TRUE(Progress().documentId.empty());
+    Firebase().SaveFacebookCredentials(kPlayer, "fb-7");
+    cloud.Settle();
+    EXPECT_EQ(FacebookAnswers(), std::vector<std::string>{"FacebookLoggedInFailCallback"});
+    EXPECT_FALSE(cloud.StoredUser("").has_value());
+    EXPECT_TRUE(cloud.UsersWhere("facebook", "fb-7").empty());
+}
+
 // Account deletion ------------------------------------------------------------------------------
 
 TEST_F(UserRecordsTest, DeletingTheAccountEmptiesTheRecordTellsTheOwnerAndEndsTheGame) {
@@ -408,6 +447,15 @@ TEST_F(UserRecordsTest, DeletingTheAccountEmptiesTheRecordTellsTheOwnerAndEndsTh
         EXPECT_EQ(events[0].name, "game_account_delete");
         EXPECT_EQ(events[0].parameters, (std::vector<AnalyticsParameter>{{"userid", std::string(kPlayer)}}));
     }
+}
+
+TEST_F(UserRecordsTest, DeletingAnAccountWhoseRecordIsNotLoadedStillEndsTheGame) {
+    ASSERT_TRUE(Progress().documentId.empty());
+    Firebase().DeleteAccount();
+    cloud.Settle();
+    EXPECT_TRUE(cloud.world.Scene().DeviceInfo().quitRequested);
+    EXPECT_EQ(cloud.world.Adapters().WebRequests().Requests().size(), 1u);
+    EXPECT_FALSE(cloud.StoredUser("").has_value()) << "no record made under an empty id";
 }
 
 }  // namespace
