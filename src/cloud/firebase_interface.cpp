@@ -79,22 +79,26 @@ struct FirebaseInterface::Link {
 };
 
 const FirebaseInterface::Link& FirebaseInterface::FacebookLink() {
-    static const Link link{Link::Provider::Facebook,
-                           "facebook",
-                           true,
-                           true,
-                           "App: Firebase: Facebook login: To much facebook account! ERROR",
-                           "App: Firebase: Facebook login: result of update credentials failed"};
+    static const Link link{
+        .provider = Link::Provider::Facebook,
+        .field = "facebook",
+        .logsAnalytics = true,
+        .mergesUnclaimedRecord = true,
+        .tooManyRecordsLog = "App: Firebase: Facebook login: To much facebook account! ERROR",
+        .updateFailedLog = "App: Firebase: Facebook login: result of update credentials failed",
+    };
     return link;
 }
 
 const FirebaseInterface::Link& FirebaseInterface::AppleLink() {
-    static const Link link{Link::Provider::Apple,
-                           "appleId",
-                           false,
-                           false,
-                           "App: Firebase: Apple login: To much apple accounts! ERROR",
-                           "App: Firebase: Apple login: result of update credentials failed"};
+    static const Link link{
+        .provider = Link::Provider::Apple,
+        .field = "appleId",
+        .logsAnalytics = false,
+        .mergesUnclaimedRecord = false,
+        .tooManyRecordsLog = "App: Firebase: Apple login: To much apple accounts! ERROR",
+        .updateFailedLog = "App: Firebase: Apple login: result of update credentials failed",
+    };
     return link;
 }
 
