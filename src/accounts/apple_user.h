@@ -14,14 +14,14 @@ namespace vortello {
 class AppleUser : public engine::ComponentOf<AppleUser>, public engine::SharedInstance<AppleUser> {
 public:
     std::string_view TypeName() const override { return "AppleUser"; }
-    void Awake() override { ClaimInstance(this); }
-    void OnDestroy() override { ReleaseInstance(this); }
+    void Awake() override;
+    void OnDestroy() override;
 
-    void AppleLoggedInCallback() { answers.emplace_back("AppleLoggedInCallback"); }
-    void AppleLoggedOutCallback() { answers.emplace_back("AppleLoggedOutCallback"); }
-    void AppleLoggedInFailCallback() { answers.emplace_back("AppleLoggedInFailCallback"); }
-    void AppleLoggedOutFailedCallback() { answers.emplace_back("AppleLoggedOutFailedCallback"); }
-    void AppleAccountAlreadyInUseCallback() { answers.emplace_back("AppleAccountAlreadyInUseCallback"); }
+    void AppleLoggedInCallback();
+    void AppleLoggedOutCallback();
+    void AppleLoggedInFailCallback();
+    void AppleLoggedOutFailedCallback();
+    void AppleAccountAlreadyInUseCallback();
 
     std::vector<std::string> answers;
 };

@@ -14,16 +14,14 @@ namespace vortello {
 class FacebookUser : public engine::ComponentOf<FacebookUser>, public engine::SharedInstance<FacebookUser> {
 public:
     std::string_view TypeName() const override { return "FacebookUser"; }
-    void Awake() override { ClaimInstance(this); }
-    void OnDestroy() override { ReleaseInstance(this); }
+    void Awake() override;
+    void OnDestroy() override;
 
-    void FacebookLoggedInCallback() { answers.emplace_back("FacebookLoggedInCallback"); }
-    void FacebookLoggedOutCallback() { answers.emplace_back("FacebookLoggedOutCallback"); }
-    void FacebookLoggedInFailCallback() { answers.emplace_back("FacebookLoggedInFailCallback"); }
-    void FacebookLoggedOutFailedCallback() { answers.emplace_back("FacebookLoggedOutFailedCallback"); }
-    void FacebookAccountAlreadyInUseCallback() {
-        answers.emplace_back("FacebookAccountAlreadyInUseCallback");
-    }
+    void FacebookLoggedInCallback();
+    void FacebookLoggedOutCallback();
+    void FacebookLoggedInFailCallback();
+    void FacebookLoggedOutFailedCallback();
+    void FacebookAccountAlreadyInUseCallback();
 
     std::vector<std::string> answers;
 };
