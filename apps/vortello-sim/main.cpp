@@ -94,6 +94,8 @@ int main(int argc, char** argv) {
 
     game::TestAdapters::Options runtimeOptions;
     runtimeOptions.seed = options.seed;
+    // The operator records of a real deployment, from the source tree the simulator was built from.
+    runtimeOptions.cloudSeed = VORTELLO_SOURCE_DATA "/cloud-seed.json";
     if (options.now) {
         const auto start = ParseSimulatorTime(*options.now);
         if (!start)

@@ -71,6 +71,20 @@ std::optional<DataFolder> ChooseDataFolder(const desktop::DesktopOptions& option
     return folder;
 }
 
+// The operator records a new cloud database starts with: beside an installed game, else in the
+// source tree it was built from. Empty when neither is there; the cloud then says why it is unused.
+std::filesystem::path FindCloudSeed() {
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    std::vector<std::filesystem::path> candidates;
+    if (!error) candidates.push_back(program.parent_path().parent_path() / "share/vortello/cloud-seed.json");
+    candidates.emplace_back(VORTELLO_SOURCE_DATA "/cloud-seed.json");
+    for (const auto& candidate : candidates) {
+        if (std::filesystem::is_regular_file(candidate, error)) return candidate;
+    }
+    return {};
+}
+
 // Leaves the menu by its play control and starts the flight with a tap; true while that is still
 // under way.
 bool StartingFlight(engine::Scene& scene, int frame) {
@@ -170,7 +184,11 @@ int main(int argc, char** argv) {
 
     StderrLog settingsLog;
     auto settings = std::make_unique<FileSettings>(folder->path / "settings.json", settingsLog);
-    game::DesktopAdapters adapters({.seed = options.seed, .verbose = options.verbose}, std::move(settings));
+    game::DesktopAdapters adapters({.seed = options.seed,
+                                    .verbose = options.verbose,
+                                    .cloudFile = folder->path / "cloud.db",
+                                    .cloudSeed = FindCloudSeed()},
+                                   std::move(settings));
     game::GameRuntime runtime(adapters);
     RuntimeFrames frames(runtime);
 

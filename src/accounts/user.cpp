@@ -2,7 +2,9 @@
 
 #include "engine/inspector.h"
 #include "engine/text.h"
+#include "flight/request_flags.h"
 #include "flight/score_counter.h"
+#include "progress/cloud_variables.h"
 
 namespace vortello {
 
@@ -28,6 +30,7 @@ void User::ListFields(engine::FieldList& fields) {
     fields.Add("userHighScore", userHighScore);
     fields.Add("localUserId", localUserId);
     fields.Add("localUserAuthenticated", localUserAuthenticated);
+    fields.Add("localUserName", localUserName);
 }
 
 void User::ListMethods(engine::MethodList& methods) {
@@ -54,6 +57,31 @@ void User::OnDestroy() {
 bool User::IsUserAuthenticated() const {
     const std::string id = GetUserId();
     return localUserAuthenticated && !id.empty() && id != "1000";
+}
+
+std::string User::GetUserName() const {
+    return isAdmin && localUserName.empty() ? "TestUser" : localUserName;
+}
+
+void User::SaveDataSuccess() {
+    if (CloudVariables::instance != nullptr) CloudVariables::instance->ShowShopObjects();
+    Info("App: Save data: Save to SQL success");
+}
+
+// After a write of a record that was merged or newly made: the menus must show what is stored now.
+void User::LoadDataNeeded() {
+    Info("App: Save data: Merge requested - load data is needed - Start");
+    if (RequestFlags::instance != nullptr) RequestFlags::instance->disableSaveOptions = true;
+    Info("App: Save data: Merge requested - load data is needed - Middle");
+    isCloudDataLoaded = false;
+    isCloudDataLoadFailed = true;
+    isCloudDataLoadSaveInProgress = false;
+    isGameDataLoadInProgress = false;
+    Info("App: Save data: Merge requested - load data is needed - End");
+}
+
+void User::Info(std::string_view line) const {
+    if (services_ != nullptr && services_->log != nullptr) services_->log->Info(line);
 }
 
 void User::SaveHighScore(const std::string&, int) {}

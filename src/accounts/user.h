@@ -24,6 +24,8 @@ public:
 
 
     std::string GetUserId() const { return localUserId; }
+    // The local user's display name; an administrator without one is "TestUser".
+    std::string GetUserName() const;
     bool IsUserAuthenticated() const;
     // No reachability or probe yet: the last probe's answer, true until one says otherwise.
     bool IsInternetAvailable() const { return internetStatus; }
@@ -32,6 +34,10 @@ public:
     void LoadSaveGameSQL(bool saving);
     void LoadGameData();
     void InGameUserLogin();
+    // Results of a write of the player's record.
+    void SaveDataSuccess();
+    void SaveDataFailed() {}
+    void LoadDataNeeded();
 
     bool internetStatus = true;
     bool isCloudDataLoadFailed = true;
@@ -55,6 +61,7 @@ public:
 
     // Stand-in for the games service's local user until that service exists.
     std::string localUserId;
+    std::string localUserName;
     bool localUserAuthenticated = false;
 
     // Requests seen, so that callers can be checked until the real cloud and sign-in paths exist.
@@ -64,6 +71,8 @@ public:
     int loginRequests = 0;
 
 private:
+    void Info(std::string_view line) const;
+
     Services* services_ = nullptr;
 };
 

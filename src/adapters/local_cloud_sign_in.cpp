@@ -14,8 +14,20 @@ void LocalCloudSignIn::SignInAnonymously(SignInCompletion done) {
 
 void LocalCloudSignIn::CheckAndFixDependencies(DependencyCompletion done) {
     ++dependencyChecks_;
+    if (database_ != nullptr && dependencyStatus_ == DependencyStatus::Available) {
+        ProbeDatabase(std::move(done));
+        return;
+    }
     mainLoop_.Post([done = std::move(done), status = dependencyStatus_] {
         if (done) done(status);
+    });
+}
+
+// A read of a document nobody writes: its answer comes once the database has opened, or failed to.
+void LocalCloudSignIn::ProbeDatabase(DependencyCompletion done) {
+    database_->Get({"users", "dependencyCheck"}, [this, done = std::move(done)](Result<DocumentSnapshot> read) {
+        problem_ = read.Ok() ? std::nullopt : std::optional<std::string>(read.Error().reason);
+        if (done) done(read.Ok() ? DependencyStatus::Available : DependencyStatus::UnavailableOther);
     });
 }
 

@@ -1,21 +1,473 @@
 #include "cloud/firebase_interface.h"
 
+#include <memory>
+#include <utility>
+#include <variant>
+
+#include "accounts/apple_user.h"
+#include "accounts/facebook_user.h"
+#include "accounts/user.h"
+#include "engine/continuation.h"
 #include "engine/inspector.h"
+#include "menus/main_menu.h"
+#include "platform/date_text.h"
+#include "progress/cloud_variables.h"
+#include "progress/configuration.h"
 
 namespace vortello {
+
+namespace {
+
+constexpr const char* kUsers = "users";
+constexpr const char* kRecordSeparator = "{?}";
+
+// A field as the record text carries it; a missing field is "".
+std::string TextOf(const Document& document, const std::string& field) {
+    const auto found = document.fields.find(field);
+    if (found == document.fields.end()) return "";
+    struct Text {
+        std::string operator()(const std::string& text) const { return text; }
+        std::string operator()(std::int32_t number) const { return std::to_string(number); }
+        std::string operator()(bool flag) const { return flag ? "True" : "False"; }
+        std::string operator()(Timestamp time) const { return FormatDateText(time); }
+    };
+    return std::visit(Text{}, found->second);
+}
+
+// The token is Base64: its "+", "/" and "=" must stay part of the one path segment.
+std::string PathSegment(const std::string& text) {
+    std::string segment;
+    for (const char c : text) {
+        switch (c) {
+            case '+':
+                segment += "%2B";
+                break;
+            case '/':
+                segment += "%2F";
+                break;
+            case '=':
+                segment += "%3D";
+                break;
+            default:
+                segment += c;
+        }
+    }
+    return segment;
+}
+
+// Holds the access token: never logged.
+std::string RelayAddress() {
+    const DeploymentSettings& settings = Configuration::Deployment();
+    return settings.RELAY_BASE_ADDRESS + "/rewards/" + PathSegment(settings.RELAY_ACCESS_TOKEN);
+}
+
+DocumentQuery UsersWhere(const std::string& field, const std::string& value) {
+    return {.collection = kUsers, .conditions = {{field, value}}};
+}
+
+}  // namespace
+
+struct FirebaseInterface::Link {
+    enum class Provider { Facebook, Apple };
+    Provider provider;
+    const char* field;
+    bool logsAnalytics;
+    // A record made through the provider alone (no player id) is merged into the player's own.
+    bool mergesUnclaimedRecord;
+    const char* tooManyRecordsLog;
+    const char* updateFailedLog;
+};
+
+const FirebaseInterface::Link& FirebaseInterface::FacebookLink() {
+    static const Link link{
+        .provider = Link::Provider::Facebook,
+        .field = "facebook",
+        .logsAnalytics = true,
+        .mergesUnclaimedRecord = true,
+        .tooManyRecordsLog = "App: Firebase: Facebook login: To much facebook account! ERROR",
+        .updateFailedLog = "App: Firebase: Facebook login: result of update credentials failed",
+    };
+    return link;
+}
+
+const FirebaseInterface::Link& FirebaseInterface::AppleLink() {
+    static const Link link{
+        .provider = Link::Provider::Apple,
+        .field = "appleId",
+        .logsAnalytics = false,
+        .mergesUnclaimedRecord = false,
+        .tooManyRecordsLog = "App: Firebase: Apple login: To much apple accounts! ERROR",
+        .updateFailedLog = "App: Firebase: Apple login: result of update credentials failed",
+    };
+    return link;
+}
 
 void FirebaseInterface::ListFields(engine::FieldList& fields) {
     fields.Add("isInitialized", isInitialized);
     fields.Add("saveScoreInProgress", saveScoreInProgress);
+    fields.Add("loadDataAfterSave", loadDataAfterSave);
+    fields.Add("updateAgreementsInProgress", updateAgreementsInProgress);
+}
+
+void FirebaseInterface::ListMethods(engine::MethodList& methods) {
+    methods.Add("DeleteAccount", [this] { DeleteAccount(); });
 }
 
 void FirebaseInterface::Awake() {
-    (void)services_;
+    Info("App: Firebase: Awake!");
     ClaimInstance(this);
+    isInitialized = false;
+    saveScoreInProgress = false;
+    loadDataAfterSave = false;
+    updateAgreementsInProgress = false;
+    firebaseToken = "";
+    agreementsList.reset();
+    auth_ = services_->cloudSignIn;
+    db_ = services_->database;
+    InitializeFirebase();
 }
 
 void FirebaseInterface::OnDestroy() {
     ReleaseInstance(this);
+}
+
+// Start-up ---------------------------------------------------------------------------------------
+
+void FirebaseInterface::InitializeFirebase() {
+    auth_->SignInAnonymously(engine::ForOwner(*this, [this](Status signedIn) { OnSignedIn(signedIn); }));
+}
+
+void FirebaseInterface::OnSignedIn(const Status& signedIn) {
+    if (!signedIn.Ok()) {
+        if (signedIn.Error().kind == FailureKind::Cancelled) {
+            Error("App: Firebase: SignInAnonymouslyAsync was canceled.");
+        } else {
+            Error("App: Firebase: SignInAnonymouslyAsync encountered an error: " + signedIn.Error().reason);
+        }
+        return;
+    }
+    Info("App: Firebase: User signed in successfully");
+    auth_->CheckAndFixDependencies(
+        engine::ForOwner(*this, [this](DependencyStatus status) { OnDependenciesChecked(status); }));
+}
+
+void FirebaseInterface::OnDependenciesChecked(DependencyStatus status) {
+    if (status != DependencyStatus::Available) {
+        Error("App: Firebase: Could not resolve all Firebase dependencies: " +
+              std::string(DependencyStatusName(status)));
+        // The platform has already logged its reason; the player learns it once, here.
+        if (const auto problem = auth_->DependencyProblem(); problem && MainMenu::instance != nullptr) {
+            MainMenu::instance->ShowMessage("Playing offline",
+                                            "The online save cannot be used on this device (" + *problem +
+                                                "). You can play on, but nothing is stored online.");
+        }
+        return;
+    }
+    Info("App: Firebase: Firebase is ready");
+    services_->crashReporting->ReportUncaughtExceptionsAsFatal();
+    services_->push->Register(
+        engine::ForOwner(*this, [this](const std::string& token) { OnTokenReceived(token); }),
+        engine::ForOwner(*this, [this](const PushMessage& message) { OnMessageReceived(message); }));
+    isInitialized = true;
+}
+
+// Push ------------------------------------------------------------------------------------------
+
+void FirebaseInterface::OnTokenReceived(const std::string& token) {
+    firebaseToken = token;
+}
+
+void FirebaseInterface::OnMessageReceived(const PushMessage& message) {
+    Info("Message received" + message.from);
+}
+
+engine::Routine FirebaseInterface::NotifyPlayer(std::string recipientId, std::string title,
+                                                std::string message) {
+    Info("App: Notification: Notification send start: " + recipientId);
+    const WebForm form{{"recipientId", recipientId}, {"title", title}, {"message", message}};
+    auto answer = std::make_shared<std::optional<Result<int>>>();
+    services_->webRequests->PostForm(
+        RelayAddress(), form,
+        engine::ForOwner(*this, [answer](Result<int> status) { answer->emplace(std::move(status)); }));
+    while (!answer->has_value()) co_await engine::NextFrame();
+    if ((*answer)->Ok()) {
+        Info("App: Notification: Notification sent!");
+    } else {
+        Error("App: Notification: Error during send: " + (*answer)->Error().reason);
+    }
+}
+
+// Player records --------------------------------------------------------------------------------
+
+DocumentQuery FirebaseInterface::LoadUser(const std::string& userId, bool inverse) {
+    Info("App: Firebase: Load User query start");
+    Info((inverse ? "App: Firebase: Load ios user " : "App: Firebase: Load android user ") + userId);
+    return UsersWhere(inverse ? "ios" : "android", userId);
+}
+
+std::string FirebaseInterface::LoadUserParse(const Document& document) {
+    std::string text = document.id;
+    for (const char* field : {"android", "ios", "facebook", "save", "appleId", "refferedBy"}) {
+        text += kRecordSeparator;
+        text += TextOf(document, field);
+    }
+    return text;
+}
+
+FirebaseInterface::AccountInfo FirebaseInterface::GetAccountInfo(const Document& document) {
+    const AccountInfo info{TextOf(document, "android"),  TextOf(document, "ios"),
+                           TextOf(document, "facebook"), TextOf(document, "user"),
+                           TextOf(document, "save"),     TextOf(document, "android")};
+    Info("App: Firebase: Load scores: GetAccountInfo: " + info[0] + " " + info[1]);
+    return info;
+}
+
+void FirebaseInterface::SaveUser(const std::string& userId, const std::string& userName,
+                                 const std::string& saveData) {
+    const DocumentFields fields{
+        {"android", userId},
+        {"user", userName.empty() ? std::string("Adam") : userName},
+        {"save", saveData},
+        {"date", services_->clock->LocalNow()},
+        {"unity", CloudVariables::instance != nullptr ? CloudVariables::instance->unityId : std::string()},
+        {"firebaseToken", firebaseToken},
+    };
+    const std::string documentId = DocumentId();
+    Info("App: Firebase: Load: Document ID: " + documentId);
+    if (!documentId.empty()) {
+        SaveUserAt({kUsers, documentId}, fields, true);
+        return;
+    }
+    db_->Query(UsersWhere("android", userId),
+               engine::ForOwner(*this, [this, fields](Result<QueryResult> found) {
+                   if (!found.Ok()) return;
+                   if (found.Value().documents.empty()) {
+                       AddUser(fields);
+                       return;
+                   }
+                   for (const Document& record : found.Value().documents)
+                       SaveUserAt({kUsers, record.id}, fields, false);
+               }));
+}
+
+void FirebaseInterface::SaveUserAt(const DocumentPath& path, const DocumentFields& fields,
+                                   bool byDocumentId) {
+    db_->Merge(path, fields, engine::ForOwner(*this, [this, byDocumentId](Status written) {
+                   ReportSave(written, byDocumentId);
+               }));
+}
+
+void FirebaseInterface::AddUser(const DocumentFields& fields) {
+    db_->Add(kUsers, fields, engine::ForOwner(*this, [this](Result<std::string> added) {
+                 ReportSave(added.Ok() ? Status(Done{}) : Status(added.Error()), false);
+             }));
+}
+
+// Only a write through the document id ends the load-or-save in progress; a write found by the
+// player id leaves it to the reload that brings the id in.
+void FirebaseInterface::ReportSave(const Status& written, bool byDocumentId) {
+    User* user = User::instance;
+    if (user == nullptr) return;
+    if (!written.Ok()) {
+        user->SaveDataFailed();
+        return;
+    }
+    user->SaveDataSuccess();
+    if (loadDataAfterSave) {
+        user->LoadDataNeeded();
+    } else if (byDocumentId) {
+        user->isGameDataLoadInProgress = false;
+    }
+}
+
+// Account links ---------------------------------------------------------------------------------
+
+void FirebaseInterface::SaveFacebookCredentials(const std::string& userId, const std::string& facebookId) {
+    SaveCredentials(FacebookLink(), userId, facebookId);
+}
+
+void FirebaseInterface::UpdateFacebookCredentials(const std::string& facebookId,
+                                                  std::optional<Document> document, bool logIn,
+                                                  std::optional<AccountInfo> accountInfo) {
+    UpdateCredentials(FacebookLink(), facebookId, std::move(document), logIn, std::move(accountInfo));
+}
+
+void FirebaseInterface::DeleteFacebookCredentials(const std::string& facebookId) {
+    DeleteCredentials(FacebookLink(), facebookId);
+}
+
+void FirebaseInterface::SaveAppleCredentials(const std::string& userId, const std::string& appleId) {
+    SaveCredentials(AppleLink(), userId, appleId);
+}
+
+void FirebaseInterface::UpdateAppleCredentials(const std::string& appleId, std::optional<Document> document,
+                                               bool logIn, std::optional<AccountInfo> accountInfo) {
+    UpdateCredentials(AppleLink(), appleId, std::move(document), logIn, std::move(accountInfo));
+}
+
+void FirebaseInterface::DeleteAppleCredentials(const std::string& appleId) {
+    DeleteCredentials(AppleLink(), appleId);
+}
+
+void FirebaseInterface::SaveCredentials(const Link& link, const std::string& userId,
+                                        const std::string& linkedId) {
+    db_->Query(UsersWhere(link.field, linkedId),
+               engine::ForOwner(*this, [this, &link, userId, linkedId](Result<QueryResult> found) {
+                   if (!found.Ok()) return;
+                   const std::vector<Document>& records = found.Value().documents;
+                   if (records.empty()) {
+                       UpdateCredentials(link, linkedId, std::nullopt, true, std::nullopt);
+                       return;
+                   }
+                   if (records.size() > 1) {
+                       Error(link.tooManyRecordsLog);
+                       return;
+                   }
+                   const AccountInfo info = GetAccountInfo(records.front());
+                   if (info[5] == userId) {
+                       AnswerLoggedIn(link);
+                   } else if (info[5].empty() && link.mergesUnclaimedRecord) {
+                       MergeUnclaimedRecord(linkedId, records.front(), info);
+                   } else {
+                       AnswerAlreadyInUse(link);
+                   }
+               }));
+}
+
+// The record was made through Facebook alone: its ids and progress move to the player's record,
+// and it goes.
+void FirebaseInterface::MergeUnclaimedRecord(const std::string& facebookId, const Document& record,
+                                             const AccountInfo& info) {
+    UpdateFacebookCredentials(facebookId, std::nullopt, true, info);
+    if (CloudVariables::instance != nullptr) CloudVariables::instance->MergeSave(LoadUserParse(record));
+    db_->Delete({kUsers, record.id}, engine::ForOwner(*this, [this](Status deleted) {
+                    if (deleted.Ok()) {
+                        Info("App: Firebase: Facebook login: duplicated account is deleted");
+                    } else {
+                        Error("App: Firebase: Facebook login: duplicated account deletion failed");
+                    }
+                }));
+    loadDataAfterSave = true;
+    if (User::instance != nullptr) User::instance->LoadSaveGameSQL(true);
+}
+
+void FirebaseInterface::UpdateCredentials(const Link& link, const std::string& linkedId,
+                                          std::optional<Document> document, bool logIn,
+                                          std::optional<AccountInfo> accountInfo) {
+    const DocumentPath target{kUsers, document ? document->id : DocumentId()};
+    if (link.logsAnalytics) {
+        services_->analytics->LogEvent(
+            "game_account_fb", {{"userid", PlayerId()}, {"type", std::string(logIn ? "log in" : "log out")}});
+    }
+    DocumentFields fields{{link.field, logIn ? linkedId : std::string()}};
+    if (logIn && accountInfo) {
+        if (!(*accountInfo)[0].empty()) fields["android"] = (*accountInfo)[0];
+        if (!(*accountInfo)[1].empty()) fields["ios"] = (*accountInfo)[1];
+    }
+    auto answer = engine::ForOwner(*this, [this, &link, logIn](Status written) {
+        if (!written.Ok()) Error(link.updateFailedLog);
+        AnswerLink(link, logIn, written.Ok());
+    });
+    if (target.id.empty()) {
+        // No record of the player's own is loaded: writing would make a record nobody finds.
+        services_->mainLoop->Post(
+            [answer]() mutable { answer(Status(Fail(FailureKind::Refused, "no record"))); });
+        return;
+    }
+    db_->Merge(target, std::move(fields), std::move(answer));
+}
+
+void FirebaseInterface::DeleteCredentials(const Link& link, const std::string& linkedId) {
+    db_->Query(UsersWhere(link.field, linkedId),
+               engine::ForOwner(*this, [this, &link, linkedId](Result<QueryResult> found) {
+                   if (!found.Ok()) {
+                       if (MainMenu::instance != nullptr) {
+                           MainMenu::instance->ShowMessageFullText(
+                               "Log-out not possible, please check your internet connection.");
+                       }
+                       return;
+                   }
+                   for (const Document& record : found.Value().documents) {
+                       UpdateCredentials(link, linkedId, record, false, std::nullopt);
+                   }
+               }));
+}
+
+void FirebaseInterface::AnswerLink(const Link& link, bool logIn, bool succeeded) {
+    if (link.provider == Link::Provider::Facebook) {
+        FacebookUser* facebook = FacebookUser::instance;
+        if (facebook == nullptr) return;
+        if (logIn) {
+            succeeded ? facebook->FacebookLoggedInCallback() : facebook->FacebookLoggedInFailCallback();
+        } else {
+            succeeded ? facebook->FacebookLoggedOutCallback() : facebook->FacebookLoggedOutFailedCallback();
+        }
+        return;
+    }
+    AppleUser* apple = AppleUser::instance;
+    if (apple == nullptr) return;
+    if (logIn) {
+        succeeded ? apple->AppleLoggedInCallback() : apple->AppleLoggedInFailCallback();
+    } else {
+        succeeded ? apple->AppleLoggedOutCallback() : apple->AppleLoggedOutFailedCallback();
+    }
+}
+
+void FirebaseInterface::AnswerLoggedIn(const Link& link) {
+    AnswerLink(link, true, true);
+}
+
+void FirebaseInterface::AnswerAlreadyInUse(const Link& link) {
+    if (link.provider == Link::Provider::Facebook) {
+        if (FacebookUser::instance != nullptr) FacebookUser::instance->FacebookAccountAlreadyInUseCallback();
+    } else if (AppleUser::instance != nullptr) {
+        AppleUser::instance->AppleAccountAlreadyInUseCallback();
+    }
+}
+
+// Account deletion ------------------------------------------------------------------------------
+
+void FirebaseInterface::DeleteAccount() {
+    services_->analytics->LogEvent("game_account_delete", {{"userid", PlayerId()}});
+    const DocumentFields emptied{{"android", std::string()}, {"facebook", std::string()},
+                                 {"ios", std::string()},     {"user", std::string("Inactive")},
+                                 {"unity", std::string()},   {"firebaseToken", std::string()}};
+    // Whatever the write's outcome, the game ends.
+    auto finish = engine::ForOwner(*this, [this, name = PlayerName()](const Status&) {
+        StartRoutine(NotifyPlayer(Configuration::Deployment().APP_OWNER_ID_IOS, "Account removed!",
+                                  name + " just deleted an account."));
+        if (MainMenu::instance != nullptr) MainMenu::instance->QuitGame();
+    });
+    const std::string documentId = DocumentId();
+    if (documentId.empty()) {
+        // Nothing loaded to empty; a write to no id would make a new record instead.
+        services_->mainLoop->Post(
+            [finish]() mutable { finish(Status(Fail(FailureKind::Refused, "no record"))); });
+        return;
+    }
+    db_->Merge({kUsers, documentId}, emptied, std::move(finish));
+}
+
+// Helpers ---------------------------------------------------------------------------------------
+
+std::string FirebaseInterface::PlayerId() const {
+    return User::instance != nullptr ? User::instance->GetUserId() : "";
+}
+
+std::string FirebaseInterface::PlayerName() const {
+    return User::instance != nullptr ? User::instance->GetUserName() : "";
+}
+
+std::string FirebaseInterface::DocumentId() const {
+    return CloudVariables::instance != nullptr ? CloudVariables::instance->documentId : "";
+}
+
+void FirebaseInterface::Info(std::string_view line) const {
+    services_->log->Info(line);
+}
+
+void FirebaseInterface::Error(std::string_view line) const {
+    services_->log->Error(line);
 }
 
 }  // namespace vortello

@@ -1,36 +1,110 @@
 #pragma once
 
+#include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "documents/document.h"
+#include "documents/document_query.h"
 #include "engine/component.h"
+#include "engine/routine.h"
 #include "engine/shared_instance.h"
+#include "platform/push_messaging.h"
 #include "platform/services.h"
 
 namespace vortello {
 
-// The cloud backend. Minimal for now: no backend is connected, so it never becomes initialised; it
-// holds the score-save flag the flight sets and records the rights checks asked of it.
-class FirebaseInterface : public engine::ComponentOf<FirebaseInterface>, public engine::SharedInstance<FirebaseInterface> {
+// The game's way to its cloud: the anonymous sign-in and dependency check at start, the push token
+// and messages, the notices sent through the relay, and the player records in "users".
+//
+// Every database operation is started on the main loop and answered there in a later frame; each
+// continuation is bound to this component (dropped once it is gone) and carries its own copy of what
+// it needs from the time of the request. A failed or cancelled operation takes only the failure
+// branch an operation names; where it names none, the operation ends without effect.
+class FirebaseInterface : public engine::ComponentOf<FirebaseInterface>,
+                          public engine::SharedInstance<FirebaseInterface> {
 public:
+    // [0] "android", [1] "ios", [2] "facebook", [3] "user", [4] "save", [5] "android" again.
+    using AccountInfo = std::array<std::string, 6>;
+
     explicit FirebaseInterface(Services* services) : services_(services) {}
 
     std::string_view TypeName() const override { return "FirebaseInterface"; }
     void ListFields(engine::FieldList& fields) override;
+    void ListMethods(engine::MethodList& methods) override;
     void Awake() override;
     void OnDestroy() override;
 
+    void InitializeFirebase();
+    void OnTokenReceived(const std::string& token);
+    void OnMessageReceived(const PushMessage& message);
+    // Asks the relay to send a push notice; start it on this component. Arguments are copied: the
+    // routine outlives the caller's texts.
+    engine::Routine NotifyPlayer(std::string recipientId, std::string title, std::string message);
+
+    // The look-up of a player's record by player id, or by "ios" when `inverse`; the caller runs it.
+    DocumentQuery LoadUser(const std::string& userId, bool inverse);
+    // The seven "{?}"-separated texts the progress record is read from.
+    std::string LoadUserParse(const Document& document);
+    AccountInfo GetAccountInfo(const Document& document);
+    void SaveUser(const std::string& userId, const std::string& userName, const std::string& saveData);
+
+    void SaveFacebookCredentials(const std::string& userId, const std::string& facebookId);
+    void UpdateFacebookCredentials(const std::string& facebookId, std::optional<Document> document,
+                                   bool logIn, std::optional<AccountInfo> accountInfo);
+    void DeleteFacebookCredentials(const std::string& facebookId);
+    void SaveAppleCredentials(const std::string& userId, const std::string& appleId);
+    void UpdateAppleCredentials(const std::string& appleId, std::optional<Document> document, bool logIn,
+                                std::optional<AccountInfo> accountInfo);
+    void DeleteAppleCredentials(const std::string& appleId);
+
+    // Empties the player's record so no id finds it again, tells the owner, and ends the game.
+    void DeleteAccount();
 
     // Asks for the administrator and tester rights of a player; no backend answers yet.
     void CheckAdminRights(const std::string& userId) { rightsChecks.push_back(userId); }
 
     bool isInitialized = false;
     bool saveScoreInProgress = false;
+    bool loadDataAfterSave = false;
+    std::optional<std::vector<std::string>> agreementsList;  // nullopt until first loaded
+    bool updateAgreementsInProgress = false;
+    std::string firebaseToken;
     std::vector<std::string> rightsChecks;
 
 private:
+    // What differs between the two account links; one lives for the run per provider, so
+    // continuations may keep a reference to it.
+    struct Link;
+    static const Link& FacebookLink();
+    static const Link& AppleLink();
+
+    void OnSignedIn(const Status& signedIn);
+    void OnDependenciesChecked(DependencyStatus status);
+    void SaveUserAt(const DocumentPath& path, const DocumentFields& fields, bool byDocumentId);
+    void AddUser(const DocumentFields& fields);
+    void ReportSave(const Status& written, bool byDocumentId);
+
+    void SaveCredentials(const Link& link, const std::string& userId, const std::string& linkedId);
+    void MergeUnclaimedRecord(const std::string& facebookId, const Document& record, const AccountInfo& info);
+    void UpdateCredentials(const Link& link, const std::string& linkedId, std::optional<Document> document,
+                           bool logIn, std::optional<AccountInfo> accountInfo);
+    void DeleteCredentials(const Link& link, const std::string& linkedId);
+    void AnswerLink(const Link& link, bool logIn, bool succeeded);
+    void AnswerAlreadyInUse(const Link& link);
+    void AnswerLoggedIn(const Link& link);
+
+    std::string PlayerId() const;
+    std::string PlayerName() const;
+    std::string DocumentId() const;
+    void Info(std::string_view line) const;
+    void Error(std::string_view line) const;
+
     Services* services_ = nullptr;
+    CloudSignIn* auth_ = nullptr;
+    DocumentDatabase* db_ = nullptr;
 };
 
 }  // namespace vortello

@@ -22,7 +22,8 @@ DesktopAdapters::DesktopAdapters(Options options, std::unique_ptr<LocalSettings>
       random_(options.seed ? *options.seed : SeedFrom(crypto_)),
       settings_(std::move(settings)),
       webRequests_(mainLoop_, log_),
-      cloudSignIn_(mainLoop_),
+      cloud_(options.cloudFile, options.cloudSeed, mainLoop_, log_),
+      cloudSignIn_(mainLoop_, &cloud_),
       push_(mainLoop_, *settings_, crypto_),
       crashReporting_(log_) {
     services_.clock = &clock_;
@@ -36,6 +37,7 @@ DesktopAdapters::DesktopAdapters(Options options, std::unique_ptr<LocalSettings>
     services_.cloudSignIn = &cloudSignIn_;
     services_.push = &push_;
     services_.crashReporting = &crashReporting_;
+    services_.database = &cloud_;
 }
 
 }  // namespace vortello::game

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 
@@ -12,6 +13,7 @@
 #include "adapters/queued_main_loop.h"
 #include "adapters/recording_analytics.h"
 #include "adapters/ring_log.h"
+#include "adapters/sqlite_document_database.h"
 #include "adapters/system_clock.h"
 #include "game/adapter_set.h"
 #include "platform/local_settings.h"
@@ -21,9 +23,10 @@ namespace vortello::game {
 
 // Adapters for players: the device's real clock (days and boost end dates follow real time, however
 // the frames were paced), OpenSSL's random source, a bounded log and a bounded event record, so a
-// long session's memory stays flat; web requests through libcurl; the local sign-in of the embedded
-// cloud, a local push service whose device token is kept in the settings file, and a crash reporter
-// that writes to the log.
+// long session's memory stays flat; web requests through libcurl; the embedded cloud (a SQLite file)
+// with its local sign-in, whose dependency check tells the game when that file cannot be used; a
+// local push service whose device token is kept in the settings file, and a crash reporter that
+// writes to the log.
 class DesktopAdapters : public AdapterSet {
 public:
     struct Options {
@@ -31,6 +34,8 @@ public:
         // default they are seeded from the secure random source. Secure randomness is never seeded.
         std::optional<std::uint64_t> seed;
         bool verbose = false;  // every log line to stderr; otherwise warnings and errors only
+        std::filesystem::path cloudFile = ":memory:";  // the cloud database ("cloud.db" in the data folder)
+        std::filesystem::path cloudSeed = {};          // what a new one starts with
     };
 
     DesktopAdapters(Options options, std::unique_ptr<LocalSettings> settings);
@@ -39,6 +44,7 @@ public:
 
     const RingLog& Lines() const { return log_; }
     const RecordingAnalytics& Events() const { return analytics_; }
+    const SqliteDocumentDatabase& Cloud() const { return cloud_; }
     LocalSettings& Settings() { return *settings_; }
 
     static constexpr std::size_t kKeptLogLines = 2000;
@@ -53,6 +59,8 @@ private:
     Random random_;
     std::unique_ptr<LocalSettings> settings_;
     CurlWebRequests webRequests_;
+    // After the main loop and the log: it still posts while it closes.
+    SqliteDocumentDatabase cloud_;
     LocalCloudSignIn cloudSignIn_;
     LocalPushMessaging push_;
     LocalCrashReporting crashReporting_;

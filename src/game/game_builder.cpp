@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "accounts/apple_user.h"
+#include "accounts/facebook_user.h"
 #include "accounts/user.h"
 #include "ads/ad_manager.h"
 #include "cloud/firebase_interface.h"
@@ -45,7 +47,10 @@ void BuildManagers(GameParts& parts) {
     // Wake order follows this list: the progress record first, the flight controller last, since
     // it reads the progress and the crafts when it wakes.
     AddManager<CloudVariables>(parts, "CloudVariables", services);
-    AddManager<User>(parts, "User", services);
+    User& user = AddManager<User>(parts, "User", services);
+    // The account links belong to the player's session, on its object.
+    user.Object().AddComponent<FacebookUser>();
+    user.Object().AddComponent<AppleUser>();
     AddManager<FirebaseInterface>(parts, "FirebaseInterface", services);
     AddManager<AdManager>(parts, "AdManager", services);
     parts.mainMenu = &AddManager<MainMenu>(parts, "MainMenu", services);

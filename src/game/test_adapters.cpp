@@ -16,7 +16,10 @@ TestAdapters::TestAdapters(Options options, std::unique_ptr<LocalSettings> setti
       webRequests_(mainLoop_),
       cloudSignIn_(mainLoop_),
       push_(mainLoop_, *settings_, crypto_),
-      crashReporting_(log_) {
+      crashReporting_(log_),
+      cloudFolder_("vortello-cloud"),
+      cloudStore_(cloudFolder_.Path() / "cloud.db", options.cloudSeed, mainLoop_, log_),
+      cloud_(cloudStore_, mainLoop_) {
     services_.clock = &clock_;
     services_.settings = settings_.get();
     services_.log = &log_;
@@ -28,6 +31,7 @@ TestAdapters::TestAdapters(Options options, std::unique_ptr<LocalSettings> setti
     services_.cloudSignIn = &cloudSignIn_;
     services_.push = &push_;
     services_.crashReporting = &crashReporting_;
+    services_.database = &cloud_;
 }
 
 void TestAdapters::SetDeviceTime(LocalTime now) {
@@ -37,6 +41,9 @@ void TestAdapters::SetDeviceTime(LocalTime now) {
 }
 
 void TestAdapters::BeforeFrame(double frameSeconds) {
+    // The store's worker has nothing left of the last frame, so its answers are all in this frame's
+    // queue; at most the time of the last frame's own cloud operations, which are few and small.
+    cloudStore_.WaitIdle();
     // Summed from the last set time and rounded once, so that 60 frames are exactly one second.
     secondsSinceClockBase_ += frameSeconds;
     const auto elapsed = std::chrono::milliseconds(std::llround(std::floor(secondsSinceClockBase_ * 1000.0 + 1e-6)));

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 
 #include "adapters/capturing_log.h"
+#include "adapters/faulty_document_database.h"
 #include "adapters/fixed_clock.h"
 #include "adapters/local_cloud_sign_in.h"
 #include "adapters/local_crash_reporting.h"
@@ -12,6 +14,8 @@
 #include "adapters/recording_analytics.h"
 #include "adapters/recording_web_requests.h"
 #include "adapters/seeded_crypto.h"
+#include "adapters/sqlite_document_database.h"
+#include "adapters/temporary_folder.h"
 #include "game/adapter_set.h"
 #include "platform/local_settings.h"
 #include "platform/random.h"
@@ -21,8 +25,10 @@ namespace vortello::game {
 // Adapters for tests and the simulator: a device clock that moves with game time (60 frames are one
 // second) and can be set, randomness from a seed, a log and analytics that keep everything for
 // reading back, web requests that never leave the process, and a local sign-in, push service (its
-// token kept in the settings) and crash reporter that scripts can steer. Runs repeat exactly for the
-// same seed and start time.
+// token kept in the settings) and crash reporter that scripts can steer; the cloud is a real SQLite
+// store in a temporary folder, behind a fault injector. Runs repeat exactly for the same seed and
+// start time: before each frame the store finishes what was asked of it, so every answer comes in the
+// frame after its request, as it would on an idle device.
 class TestAdapters : public AdapterSet {
 public:
     struct Options {
@@ -30,6 +36,7 @@ public:
         LocalTime startTime{};
         bool echoLog = false;  // also write log lines to stderr as they come
         bool keepLog = true;   // off for long runs whose log nobody reads
+        std::filesystem::path cloudSeed = {};  // what a new cloud starts with; empty: nothing
     };
 
     // The settings store is the caller's choice (in memory for tests, a file for the simulator).
@@ -51,6 +58,9 @@ public:
     LocalCloudSignIn& CloudSignIn() { return cloudSignIn_; }
     LocalPushMessaging& Push() { return push_; }
     LocalCrashReporting& CrashReports() { return crashReporting_; }
+    // The cloud the game uses; faults set here reach every component's operations.
+    FaultyDocumentDatabase& Cloud() { return cloud_; }
+    SqliteDocumentDatabase& CloudStore() { return cloudStore_; }
 
 private:
     FixedClock clock_;
@@ -66,6 +76,10 @@ private:
     LocalCloudSignIn cloudSignIn_;
     LocalPushMessaging push_;
     LocalCrashReporting crashReporting_;
+    TemporaryFolder cloudFolder_;
+    // After the main loop and the log: it still posts while it closes.
+    SqliteDocumentDatabase cloudStore_;
+    FaultyDocumentDatabase cloud_;
 };
 
 }  // namespace vortello::game

@@ -2,6 +2,7 @@
 
 #include "engine/copy_map.h"
 #include "engine/inspector.h"
+#include "engine/scene.h"
 #include "flight/game_manager.h"
 #include "menus/buttons.h"
 
@@ -12,6 +13,7 @@ void MainMenu::ListFields(engine::FieldList& fields) {
     fields.Add("highScoreType", highScoreType);
     fields.Add("messageTitle", messageTitle);
     fields.Add("messageText", messageText);
+    fields.Add("messageTextFull", messageTextFull);
     fields.Add("messagePanel", messagePanel);
 }
 
@@ -22,6 +24,7 @@ void MainMenu::RemapReferences(const engine::CopyMap& map) {
 void MainMenu::ListMethods(engine::MethodList& methods) {
     methods.Add("PlayGame", [this] { PlayGame(); });
     methods.Add("HideMessage", [this] { HideMessage(); });
+    methods.Add("QuitGame", [this] { QuitGame(); });
 }
 
 void MainMenu::Awake() {
@@ -51,13 +54,31 @@ void MainMenu::PlayGame() {
 void MainMenu::ShowMessage(const std::string& title, const std::string& text) {
     messageTitle = title;
     messageText = text;
-    if (messagePanelTitle != nullptr) messagePanelTitle->text = title;
-    if (messagePanelText != nullptr) messagePanelText->text = text;
+    messageTextFull = "";
+    ShowMessagePanel();
+}
+
+void MainMenu::ShowMessageFullText(const std::string& message) {
+    messageTitle = "";
+    messageText = "";
+    messageTextFull = message;
+    ShowMessagePanel();
+}
+
+// The panel has one text line under its title; a full text takes its place.
+void MainMenu::ShowMessagePanel() {
+    if (messagePanelTitle != nullptr) messagePanelTitle->text = messageTitle;
+    if (messagePanelText != nullptr) messagePanelText->text = messageTextFull.empty() ? messageText : messageTextFull;
     if (messagePanel != nullptr) messagePanel->SetActive(true);
 }
 
 void MainMenu::HideMessage() {
     if (messagePanel != nullptr) messagePanel->SetActive(false);
+}
+
+void MainMenu::QuitGame() {
+    services_->log->Info("App: Quit!");
+    World().DeviceInfo().Quit();
 }
 
 }  // namespace vortello

@@ -30,13 +30,18 @@ public:
     void DisableEnableSaveOptions(bool enable) { saveOptionsEnabled = enable; }
     // Shows the message panel with a title and a text; its close control hides it.
     void ShowMessage(const std::string& title, const std::string& text);
+    // The message panel with one full text and no title.
+    void ShowMessageFullText(const std::string& message);
     void HideMessage();
+    // Ends the application.
+    void QuitGame();
 
     bool mainMenuActive = false;
     int highScoreType = 0;
     bool saveOptionsEnabled = true;
     std::string messageTitle;
     std::string messageText;
+    std::string messageTextFull;
 
     // The message panel, set by the designer.
     engine::GameObject* messagePanel = nullptr;
@@ -44,6 +49,8 @@ public:
     engine::Text* messagePanelText = nullptr;
 
 private:
+    void ShowMessagePanel();
+
     Services* services_ = nullptr;
 };
 

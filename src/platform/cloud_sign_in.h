@@ -1,6 +1,8 @@
 #pragma once
 
 #include <functional>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/result.h"
@@ -42,6 +44,9 @@ public:
 
     virtual void SignInAnonymously(SignInCompletion done) = 0;
     virtual void CheckAndFixDependencies(DependencyCompletion done) = 0;
+    // Why the last check answered anything but Available, in words for the player, when the
+    // platform knows; nullopt otherwise.
+    virtual std::optional<std::string> DependencyProblem() const { return std::nullopt; }
 };
 
 }  // namespace vortello

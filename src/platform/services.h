@@ -5,6 +5,7 @@
 #include "platform/cloud_sign_in.h"
 #include "platform/crash_reporting.h"
 #include "platform/crypto.h"
+#include "platform/document_database.h"
 #include "platform/local_settings.h"
 #include "platform/log.h"
 #include "platform/main_loop.h"
@@ -28,6 +29,7 @@ struct Services {
     CloudSignIn* cloudSignIn = nullptr;
     PushMessaging* push = nullptr;
     CrashReporting* crashReporting = nullptr;
+    DocumentDatabase* database = nullptr;
 };
 
 }  // namespace vortello

@@ -348,6 +348,44 @@ bool IsPlacementName(const std::string& value) {
     std::string_view text = value;
     return !text.empty() && text.size() <= 64 && TakeRun(text, text.size(), IsPlacementCharacter);
 }
+bool IsHostCharacter(char c) {
+    return IsDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '.' || c == '-';
+}
+// An optional ":port" and nothing after it: the path is the game's to add.
+bool IsPortOrNothing(std::string_view text) {
+    if (text.empty()) return true;
+    return TakeLiteral(text, ":") && !text.empty() && text.size() <= 5 && TakeRun(text, text.size(), IsDigit);
+}
+// Secure addresses to any host; plain http only to this machine (a local relay, the tests).
+bool IsRelayAddress(const std::string& value) {
+    std::string_view text = value;
+    if (TakeLiteral(text, "https://")) {
+        std::size_t host = 0;
+        while (host < text.size() && IsHostCharacter(text[host])) ++host;
+        if (host == 0 || host > 253) return false;
+        text.remove_prefix(host);
+        return IsPortOrNothing(text);
+    }
+    for (std::string_view loopback : {"http://127.0.0.1", "http://localhost"}) {
+        std::string_view rest = text;
+        if (TakeLiteral(rest, loopback) && IsPortOrNothing(rest)) return true;
+    }
+    return false;
+}
+bool IsBase64Character(char c) {
+    return IsDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '+' || c == '/';
+}
+// 40 characters of Base64, padding ("=") only at the end and at most two.
+bool IsRelayToken(const std::string& value) {
+    if (value.size() != 40) return false;
+    std::string_view text = value;
+    std::size_t padding = 0;
+    while (padding < 2 && text.ends_with('=')) {
+        text.remove_suffix(1);
+        ++padding;
+    }
+    return TakeRun(text, text.size(), IsBase64Character);
+}
 bool IsShopName(const std::string& text) {
     return IsSingleLineText(text, 64);
 }
@@ -378,6 +416,9 @@ const std::vector<TextSetting>& TextSettings() {
          "16 lower-case letters and digits"},
         {"UNITY_ADS_REWARDED_MENU_ID", &DeploymentSettings::UNITY_ADS_REWARDED_MENU_ID, IsPlacementName,
          "a placement name of letters, digits, '_' or '-'"},
+        {"RELAY_BASE_ADDRESS", &DeploymentSettings::RELAY_BASE_ADDRESS, IsRelayAddress,
+         "a secure (TLS) address: scheme, host and optional port, no path; plain only to this machine"},
+        {"RELAY_ACCESS_TOKEN", &DeploymentSettings::RELAY_ACCESS_TOKEN, IsRelayToken, "40 Base64 characters"},
         {"PARTNER_SHOP_NAME", &DeploymentSettings::PARTNER_SHOP_NAME, IsShopName,
          "1 to 64 characters on one line"},
     };

@@ -30,6 +30,10 @@ struct DeploymentSettings {
     std::string UNITY_ADS_BANNER_ID = "b4t8w2j6p9s1d5h3";
     std::string UNITY_ADS_REWARDED_MENU_ID = "Rewarded_Menu_Android";
     std::uint8_t SAVE_IV_BYTE = 0x5A;
+    // The notification relay: base address and access token. The token goes into the request path,
+    // so neither it nor any relay address is ever logged.
+    std::string RELAY_BASE_ADDRESS = "https://relay.vortello.example";
+    std::string RELAY_ACCESS_TOKEN = "Vm9ydGVsbG9SZWxheURldmVsb3BtZW50VG9rZW4x";  // 40 Base64 characters
     // Named in the "Day 8" streak reward text.
     std::string PARTNER_SHOP_NAME = "Hobby Hangar";
 };

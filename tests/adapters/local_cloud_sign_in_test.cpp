@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <optional>
+#include <string>
 
+#include "adapters/capturing_log.h"
 #include "adapters/queued_main_loop.h"
+#include "adapters/sqlite_document_database.h"
+#include "adapters/temporary_folder.h"
 
 namespace vortello {
 namespace {
@@ -58,6 +63,33 @@ TEST(LocalCloudSignInTest, EachStepFailsWhileToldTo) {
     run.SignIn();
     run.loop.Drain();
     EXPECT_TRUE(run.signedIn->Ok());
+}
+
+// The embedded cloud's one dependency is its database file.
+TEST(LocalCloudSignInTest, ADatabaseThatCannotBeUsedMakesTheDependenciesUnavailableAndSaysWhy) {
+    for (const bool damaged : {false, true}) {
+        TemporaryFolder folder("vortello-sign-in");
+        const auto file = folder.Path() / "cloud.db";
+        if (damaged) std::ofstream(file, std::ios::binary) << "no database at all, just words";
+        QueuedMainLoop loop;
+        CapturingLog log;
+        SqliteDocumentDatabase database(file, {}, loop, log);
+        LocalCloudSignIn signIn(loop, &database);
+        std::optional<DependencyStatus> dependencies;
+        signIn.CheckAndFixDependencies([&](DependencyStatus status) { dependencies = status; });
+        database.WaitIdle();
+        loop.Drain();
+
+        ASSERT_TRUE(dependencies) << damaged;
+        EXPECT_EQ(*dependencies, damaged ? DependencyStatus::UnavailableOther : DependencyStatus::Available);
+        EXPECT_EQ(signIn.DependencyProblem().has_value(), damaged);
+        if (damaged) {
+            EXPECT_NE(signIn.DependencyProblem()->find("not a SQLite database"), std::string::npos);
+            std::string kept;
+            std::getline(std::ifstream(file), kept);
+            EXPECT_EQ(kept, "no database at all, just words");  // left as it was
+        }
+    }
 }
 
 }  // namespace

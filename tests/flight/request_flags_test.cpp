@@ -263,7 +263,7 @@ TEST(RequestFlagsCasesTest, ActionsRunInTheFixedOrderWithinOnePass) {
     for (const Case& c :
          {Case{{7, 6, 5, 4, 3, 2, 1, 0}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}}, Case{{7, 2, 0}, {0, 2, 10}},
           Case{{6, 3, 1}, {1, 3, 8, 9}}, Case{{5, 4}, {4, 5, 6, 7}}}) {
-        TestWorld fresh;
+        TestWorld fresh({.cloudDependencies = DependencyStatus::UnavailableOther});
         CloudVariables::instance->tutorial = 1;
         fresh.Frame();
         fresh.Press("Menu/PlayButton");
@@ -335,7 +335,7 @@ TEST(RequestFlagsCasesTest, MissingComponentsAreSkippedSafely) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TestWorld fresh;
+        TestWorld fresh({.cloudDependencies = DependencyStatus::UnavailableOther});
         CloudVariables::instance->tutorial = 1;
         fresh.Frame();
         fresh.Press("Menu/PlayButton");
@@ -524,7 +524,7 @@ TEST(RequestFlagsCasesTest, UserStepsFollowBackendSignInAndLoads) {
              Case{"signed in, sign-in running", true, true, false, true, false, 1, 0, 0, false},
          }) {
         SCOPED_TRACE(c.name);
-        TestWorld fresh;
+        TestWorld fresh({.cloudDependencies = DependencyStatus::UnavailableOther});
         fresh.Frame();
         User& user = *User::instance;
         FirebaseInterface::instance->isInitialized = c.backend;

@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
@@ -14,6 +16,7 @@
 #include "adapters/temporary_folder.h"
 #include "game/desktop_adapters.h"
 #include "game/game_runtime.h"
+#include "menus/main_menu.h"
 
 namespace vortello::game {
 namespace {
@@ -73,6 +76,31 @@ TEST(DesktopAdaptersTest, ThePushTokenIsKeptInTheSettingsFileAcrossRuns) {
     const std::string first = tokenOfARun();
     EXPECT_EQ(first.size(), 64u);
     EXPECT_EQ(tokenOfARun(), first);
+}
+
+TEST(DesktopAdaptersTest, ACloudFileThatIsNoDatabaseIsLeftAloneLoggedOnceAndShownOnce) {
+    using namespace std::chrono_literals;
+    TemporaryFolder folder("vortello-desktop-cloud");
+    const auto file = folder.Path() / "cloud.db";
+    const std::string words = "a file of words where the cloud database should be";
+    std::ofstream(file, std::ios::binary) << words;
+    DesktopAdapters adapters({.seed = {}, .verbose = false, .cloudFile = file}, std::make_unique<MemorySettings>());
+    GameRuntime runtime(adapters);
+    // The store opens on its own thread; the frames go on meanwhile.
+    for (int i = 0; i < 400 && (MainMenu::instance == nullptr || MainMenu::instance->messageTitle.empty()); ++i) {
+        runtime.Frame();
+        std::this_thread::sleep_for(5ms);
+    }
+    runtime.Frames(30);
+
+    ASSERT_NE(MainMenu::instance, nullptr);
+    EXPECT_EQ(MainMenu::instance->messageTitle, "Playing offline");
+    EXPECT_NE(MainMenu::instance->messageText.find("not a SQLite database"), std::string::npos);
+    int reasons = 0;
+    for (const std::string& line : adapters.Lines().Lines()) reasons += line.find("not a SQLite database") != std::string::npos;
+    EXPECT_EQ(reasons, 1);
+    std::ifstream in(file, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), words);
 }
 
 }  // namespace

@@ -49,6 +49,8 @@ protected:
                 {"UNITY_ADS_REWARDED_ID", &C::Deployment().UNITY_ADS_REWARDED_ID},
                 {"UNITY_ADS_BANNER_ID", &C::Deployment().UNITY_ADS_BANNER_ID},
                 {"UNITY_ADS_REWARDED_MENU_ID", &C::Deployment().UNITY_ADS_REWARDED_MENU_ID},
+                {"RELAY_BASE_ADDRESS", &C::Deployment().RELAY_BASE_ADDRESS},
+                {"RELAY_ACCESS_TOKEN", &C::Deployment().RELAY_ACCESS_TOKEN},
                 {"PARTNER_SHOP_NAME", &C::Deployment().PARTNER_SHOP_NAME}};
     }
 
@@ -196,6 +198,25 @@ TEST_F(ConfigurationTest, DeploymentSettingsAcceptOnlyTheirForm) {
         {"PARTNER_SHOP_NAME", "Model Corner", true},
         {"PARTNER_SHOP_NAME", "Model\nCorner", false},
         {"PARTNER_SHOP_NAME", "", false},
+        {"RELAY_BASE_ADDRESS", "https://relay.example.org", true},
+        {"RELAY_BASE_ADDRESS", "https://relay.example.org:8443", true},
+        {"RELAY_BASE_ADDRESS", "http://127.0.0.1:39123", true},
+        {"RELAY_BASE_ADDRESS", "http://localhost", true},
+        {"RELAY_BASE_ADDRESS", "http://relay.example.org", false},     // plain http off this machine
+        {"RELAY_BASE_ADDRESS", "http://127.0.0.1.evil.example", false},
+        {"RELAY_BASE_ADDRESS", "https://relay.example.org/", false},   // the path is the game's
+        {"RELAY_BASE_ADDRESS", "https://user@relay.example.org", false},
+        {"RELAY_BASE_ADDRESS", "https://relay.example.org:", false},
+        {"RELAY_BASE_ADDRESS", "https://relay.example.org:123456", false},
+        {"RELAY_BASE_ADDRESS", "https://", false},
+        {"RELAY_BASE_ADDRESS", "ftp://relay.example.org", false},
+        {"RELAY_ACCESS_TOKEN", "QUJDREVGR0hJSktMTU5PUFFSU1RVVldYWVphYmNk", true},
+        {"RELAY_ACCESS_TOKEN", "ab+/QUJDREVGR0hJSktMTU5PUFFSU1RVVldYWV==", true},
+        {"RELAY_ACCESS_TOKEN", "QUJDREVGR0hJSktMTU5PUFFSU1RVVldYWVphYmM", false},    // 39
+        {"RELAY_ACCESS_TOKEN", "QUJDREVGR0hJSktMTU5PUFFSU1RVVldYWVphYmNkZ", false},  // 41
+        {"RELAY_ACCESS_TOKEN", "QUJDREVGR0hJSktMTU5PUFFSU1RVVldYWVph=mNk", false},   // padding inside
+        {"RELAY_ACCESS_TOKEN", "QUJDREVGR0hJSktMTU5PUFFSU1RVVldYWVphY===", false},
+        {"RELAY_ACCESS_TOKEN", "QUJDREVGR0hJSktMTU5PUFFSU1RVVldYWVphY-_k", false},  // URL-safe alphabet
         {"NO_SUCH_SETTING", "x", false},
     };
     for (const SettingCase& c : cases) {

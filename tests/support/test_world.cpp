@@ -16,8 +16,15 @@ std::unique_ptr<LocalSettings> TestWorld::MakeSettings(const Setup& setup, Memor
 TestWorld::TestWorld() : TestWorld(Setup{}) {}
 
 TestWorld::TestWorld(Setup setup)
-    : adapters_(game::TestAdapters::Options{setup.seed, setup.startTime, setup.echoLog}, MakeSettings(setup, settings_)),
-      runtime_(adapters_) {}
+    : adapters_({.seed = setup.seed, .startTime = setup.startTime, .echoLog = setup.echoLog, .cloudSeed = VORTELLO_CLOUD_SEED},
+                MakeSettings(setup, settings_)),
+      runtime_(ScriptCloud(adapters_, setup)) {}
+
+game::TestAdapters& TestWorld::ScriptCloud(game::TestAdapters& adapters, const Setup& setup) {
+    adapters.CloudSignIn().FailSignIns(setup.cloudSignInFailure);
+    adapters.CloudSignIn().SetDependencyStatus(setup.cloudDependencies);
+    return adapters;
+}
 
 void TestWorld::Seconds(double seconds) {
     Frames(static_cast<int>(std::ceil(seconds / game::GameRuntime::kFrameSeconds - 1e-9)));

@@ -19,9 +19,14 @@ public:
     struct Setup {
         std::uint64_t seed = 1;
         LocalTime startTime = MakeLocalTime(2026, 6, 1, 12, 0, 0);
-        SettingValues settings;  // local settings present before the game starts
-        std::optional<std::string> persistenceProblem;  // the store cannot keep progress
+        SettingValues settings = {};  // local settings present before the game starts
+        std::optional<std::string> persistenceProblem = {};  // the store cannot keep progress
         bool echoLog = false;
+        // How the cloud's start-up goes: a sign-in failure, or what the dependency check answers.
+        // Anything but success keeps the backend uninitialised (for tests that set
+        // FirebaseInterface.isInitialized by hand, and tests of the start-up itself).
+        std::optional<Failure> cloudSignInFailure = {};
+        DependencyStatus cloudDependencies = DependencyStatus::Available;
     };
 
     TestWorld();
@@ -61,6 +66,8 @@ public:
 
 private:
     static std::unique_ptr<LocalSettings> MakeSettings(const Setup& setup, MemorySettings*& keep);
+    // Scripts the cloud's start-up before the game, whose backend signs in as it is made.
+    static game::TestAdapters& ScriptCloud(game::TestAdapters& adapters, const Setup& setup);
 
     MemorySettings* settings_ = nullptr;
     game::TestAdapters adapters_;
