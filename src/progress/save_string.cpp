@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 
 #include "platform/date_text.h"
 
@@ -194,26 +195,48 @@ SaveParseResult ParseSaveString(std::string_view plainText, ParsedSave& out) {
 }
 
 SaveWriter::SaveWriter() {
-    out_.reserve(1024);
+    // A late-game save is some 1,300 characters.
+    out_.resize(2048);
+}
+
+std::string SaveWriter::Take() {
+    out_.resize(length_);
+    length_ = 0;
+    return std::move(out_);
+}
+
+char* SaveWriter::Room(std::size_t count) {
+    if (out_.size() - length_ < count) out_.resize(std::max(out_.size() * 2, length_ + count));
+    return out_.data() + length_;
+}
+
+void SaveWriter::Put(char c) {
+    *Room(1) = c;
+    ++length_;
 }
 
 void SaveWriter::NextField() {
-    if (fields_ > 0) out_ += '|';
+    if (fields_ > 0) Put('|');
     ++fields_;
 }
 
 void SaveWriter::AppendInt(int value) {
-    char buffer[12];
-    auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    (void)error;  // 12 characters hold every int
-    out_.append(buffer, end);
+    char* at = Room(kIntRoom);
+    // Most stored numbers are statuses and small counters.
+    if (static_cast<unsigned>(value) < 10) {
+        *at = static_cast<char>('0' + value);
+        ++length_;
+        return;
+    }
+    length_ = static_cast<std::size_t>(std::to_chars(at, at + kIntRoom, value).ptr - out_.data());
 }
 
 void SaveWriter::AppendDate(LocalTime time) {
     // Same text as FormatDateText, written in place: a save holds some forty dates, most of them
     // equal, so the last one is kept ready.
     if (lastDateValid_ && time == lastDate_) {
-        out_.append(lastDateText_, sizeof lastDateText_);
+        std::memcpy(Room(kDateLength), lastDateText_, kDateLength);
+        length_ += kDateLength;
         return;
     }
     using namespace std::chrono;
@@ -223,8 +246,9 @@ void SaveWriter::AppendDate(LocalTime time) {
     const int year = static_cast<int>(date.year());
     if (year < 1 || year > 9999) {
         // Outside the stored form; written the long way so the reader rejects it rather than misreads it.
-        std::string text = FormatDateText(time);
-        out_ += text;
+        const std::string text = FormatDateText(time);
+        std::memcpy(Room(text.size()), text.data(), text.size());
+        length_ += text.size();
         return;
     }
     char* t = lastDateText_;
@@ -246,7 +270,8 @@ void SaveWriter::AppendDate(LocalTime time) {
     two(t + 17, static_cast<unsigned>(clock.seconds().count()));
     lastDate_ = time;
     lastDateValid_ = true;
-    out_.append(lastDateText_, sizeof lastDateText_);
+    std::memcpy(Room(kDateLength), lastDateText_, kDateLength);
+    length_ += kDateLength;
 }
 
 void SaveWriter::Int(int value) {
@@ -261,14 +286,16 @@ void SaveWriter::Date(LocalTime time) {
 
 void SaveWriter::Text(std::string_view text) {
     NextField();
+    char* at = Room(text.size());
     for (char c : text)
-        if (c != '|') out_ += c;
+        if (c != '|') *at++ = c;
+    length_ = static_cast<std::size_t>(at - out_.data());
 }
 
 void SaveWriter::IntList(const std::vector<int>& values) {
     NextField();
     for (std::size_t i = 0; i < values.size(); ++i) {
-        if (i > 0) out_ += ',';
+        if (i > 0) Put(',');
         AppendInt(values[i]);
     }
 }
@@ -276,7 +303,7 @@ void SaveWriter::IntList(const std::vector<int>& values) {
 void SaveWriter::DateList(const std::vector<LocalTime>& values) {
     NextField();
     for (std::size_t i = 0; i < values.size(); ++i) {
-        if (i > 0) out_ += ',';
+        if (i > 0) Put(',');
         AppendDate(values[i]);
     }
 }
@@ -288,13 +315,13 @@ void SaveWriter::BeginNestedList() {
 }
 
 void SaveWriter::NestedCategory() {
-    if (categoryOpen_) out_ += ';';
+    if (categoryOpen_) Put(';');
     categoryOpen_ = true;
     itemWritten_ = false;
 }
 
 void SaveWriter::NestedItem(int value) {
-    if (itemWritten_) out_ += ',';
+    if (itemWritten_) Put(',');
     itemWritten_ = true;
     AppendInt(value);
 }

@@ -129,7 +129,8 @@ struct SaveParseResult {
 // values. Nothing is assumed about list lengths: the caller matches them to its tables.
 SaveParseResult ParseSaveString(std::string_view plainText, ParsedSave& out);
 
-// Builds a plain save string field by field, putting the separators in.
+// Builds a plain save string field by field, putting the separators in. Writes through a cursor into
+// room it keeps ahead, so a field costs its characters and one room check, not a string append.
 class SaveWriter {
 public:
     SaveWriter();
@@ -142,7 +143,7 @@ public:
     void EnumList(const std::vector<E>& values) {
         NextField();
         for (std::size_t i = 0; i < values.size(); ++i) {
-            if (i > 0) out_ += ',';
+            if (i > 0) Put(',');
             AppendInt(static_cast<int>(values[i]));
         }
     }
@@ -154,16 +155,24 @@ public:
     void NestedItem(int value);
 
     int FieldCount() const { return fields_; }
-    std::string Take() { return std::move(out_); }
+    std::string Take();
 
 private:
+    // The longest int and a separator before it.
+    static constexpr std::size_t kIntRoom = 12;
+    static constexpr std::size_t kDateLength = 19;
+
     void NextField();
+    void Put(char c);
+    // At least `count` writable characters at the cursor.
+    char* Room(std::size_t count);
     void AppendInt(int value);
     void AppendDate(LocalTime time);
 
-    std::string out_;
+    std::string out_;  // written up to length_, room after it
+    std::size_t length_ = 0;
     LocalTime lastDate_{};
-    char lastDateText_[19] = {};
+    char lastDateText_[kDateLength] = {};
     bool lastDateValid_ = false;
     int fields_ = 0;
     bool categoryOpen_ = false;
