@@ -462,10 +462,13 @@ void CloudVariables::ApplySave(const ParsedSave& save) {
 
     if (shopList.empty()) BuildShopListFromCatalogue();
     // Saves of older builds hold fewer elements; extra entries of newer builds have no element here.
-    for (std::size_t c = 0; c < std::min(shopList.size(), save.shopStates.size()); ++c) {
+    std::size_t categoryStart = 0;
+    for (std::size_t c = 0; c < std::min(shopList.size(), save.shopCategoryEnds.size()); ++c) {
         auto& elements = shopList[c].elements;
-        const auto& states = save.shopStates[c];
-        for (std::size_t e = 0; e < std::min(elements.size(), states.size()); ++e) elements[e].itemStatus = states[e];
+        const std::size_t states = save.shopCategoryEnds[c] - categoryStart;
+        for (std::size_t e = 0; e < std::min(elements.size(), states); ++e)
+            elements[e].itemStatus = save.shopStates[categoryStart + e];
+        categoryStart = save.shopCategoryEnds[c];
     }
     gems = save.gems;
     for (std::size_t i = 0; i < std::min(rewardsStatus.size(), save.rewardsStatus.size()); ++i)

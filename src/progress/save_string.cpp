@@ -10,77 +10,128 @@ namespace vortello {
 
 namespace {
 
-bool ParseInt(std::string_view text, int& value) {
-    // from_chars takes only an optional "-" and digits, whatever the locale, and reports overflow.
-    if (text.empty()) return false;
-    const char* end = text.data() + text.size();
-    auto [ptr, error] = std::from_chars(text.data(), end, value);
-    return error == std::errc{} && ptr == end;
+constexpr std::size_t kDateLength = 19;
+
+bool IsDigit(char c) {
+    return static_cast<unsigned char>(c - '0') < 10;
 }
 
-bool ParseDate(std::string_view text, LocalTime& value) {
-    auto parsed = ParseDateText(text);
-    if (!parsed) return false;
-    value = *parsed;
-    return true;
-}
+// Reads a plain save string front to back. Every value is read where it stands and must be followed
+// by the separator its list allows, so no field or item is cut out first: "12a" fails where the "a"
+// stands, as it failed when the item was cut out and read whole.
+class SaveCursor {
+public:
+    explicit SaveCursor(std::string_view text) : at_(text.data()), end_(text.data() + text.size()) {}
 
-template <class E>
-bool ParseEnum(std::string_view text, int maxValue, E& value) {
-    int number = 0;
-    if (!ParseInt(text, number) || number < 0 || number > maxValue) return false;
-    value = static_cast<E>(number);
-    return true;
-}
-
-// Calls visit for every part between single-character separators, without building a list.
-template <class Visit>
-bool ForEachPart(std::string_view text, char separator, Visit visit) {
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t found = text.find(separator, start);
-        if (found == std::string_view::npos) return visit(text.substr(start));
-        if (!visit(text.substr(start, found - start))) return false;
-        start = found + 1;
-    }
-}
-
-// An empty field is an empty list, not one empty entry.
-template <class T, class ParseOne>
-bool ParseList(std::string_view text, char separator, std::vector<T>& out, ParseOne parseOne) {
-    out.clear();
-    if (text.empty()) return true;
-    out.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), separator)) + 1);
-    return ForEachPart(text, separator, [&](std::string_view item) {
-        T value{};
-        if (!parseOne(item, value)) return false;
-        out.push_back(value);
+    // Passes the "|" that ends a field; the last field ends with the text.
+    bool EndField() {
+        if (at_ == end_) return true;
+        if (*at_ != '|') return false;
+        ++at_;
         return true;
-    });
-}
+    }
+    bool AtCategoryEnd() const { return at_ == end_ || *at_ == '|' || *at_ == ';'; }
+    bool Take(char c) {
+        if (at_ == end_ || *at_ != c) return false;
+        ++at_;
+        return true;
+    }
+    std::string_view Field() {
+        const char* bar = static_cast<const char*>(std::memchr(at_, '|', static_cast<std::size_t>(end_ - at_)));
+        const char* fieldEnd = bar != nullptr ? bar : end_;
+        const std::string_view field(at_, static_cast<std::size_t>(fieldEnd - at_));
+        at_ = bar != nullptr ? bar + 1 : end_;
+        return field;
+    }
 
-// Date lists mostly repeat one date; equal text is read once.
-bool ParseDateList(std::string_view text, std::vector<LocalTime>& out) {
-    std::string_view previousText;
-    LocalTime previous{};
-    return ParseList(text, ',', out, [&](std::string_view item, LocalTime& value) {
-        if (!previousText.empty() && item == previousText) {
-            value = previous;
+    // Plain decimal with an optional "-", within 32 bits: from_chars takes exactly that, whatever
+    // the locale, and reports overflow.
+    bool Int(int& value) {
+        // Most stored numbers are single digits: statuses and small counters.
+        if (at_ != end_ && IsDigit(*at_) && (at_ + 1 == end_ || !IsDigit(at_[1]))) {
+            value = *at_++ - '0';
             return true;
         }
-        if (!ParseDate(item, value)) return false;
-        previousText = item;
-        previous = value;
+        auto [ptr, error] = std::from_chars(at_, end_, value);
+        at_ = ptr;
+        return error == std::errc{};
+    }
+    template <class E>
+    bool Enum(E maxValue, E& value) {
+        int number = 0;
+        if (!Int(number) || number < 0 || number > static_cast<int>(maxValue)) return false;
+        value = static_cast<E>(number);
         return true;
-    });
+    }
+    // The exact date text. A shorter item holds a separator within these characters, which the date
+    // text never does, and a longer one is caught by the separator check after it.
+    bool Date(LocalTime& value) {
+        if (static_cast<std::size_t>(end_ - at_) < kDateLength) return false;
+        // Saves repeat one date many times over; equal text is read once.
+        if (lastDate_ != nullptr && std::memcmp(at_, lastDate_, kDateLength) == 0) {
+            value = lastDateValue_;
+        } else {
+            const auto parsed = ParseDateText(std::string_view(at_, kDateLength));
+            if (!parsed) return false;
+            value = *parsed;
+            lastDate_ = at_;
+            lastDateValue_ = value;
+        }
+        at_ += kDateLength;
+        return true;
+    }
+
+private:
+    const char* at_;
+    const char* end_;
+    const char* lastDate_ = nullptr;
+    LocalTime lastDateValue_{};
+};
+
+// Items separated by ",", up to the end of the field; an empty field is an empty list.
+template <class T, class ReadOne>
+bool ReadList(SaveCursor& cursor, std::vector<T>& out, ReadOne readOne) {
+    if (cursor.EndField()) return true;
+    do {
+        T value{};
+        if (!readOne(value)) return false;
+        out.push_back(value);
+    } while (cursor.Take(','));
+    return cursor.EndField();
 }
 
-bool ParseItemStatus(std::string_view text, ItemStatus& value) {
-    return ParseEnum(text, static_cast<int>(ItemStatus::BOUGHT), value);
+// Categories separated by ";", their elements by ","; an empty category is an empty list.
+bool ReadShopStates(SaveCursor& cursor, ParsedSave& out) {
+    if (cursor.EndField()) return true;
+    do {
+        if (!cursor.AtCategoryEnd()) {
+            do {
+                ItemStatus status{};
+                if (!cursor.Enum(ItemStatus::BOUGHT, status)) return false;
+                out.shopStates.push_back(status);
+            } while (cursor.Take(','));
+        }
+        out.shopCategoryEnds.push_back(out.shopStates.size());
+    } while (cursor.Take(';'));
+    return cursor.EndField();
 }
 
-bool ParseRewardStatus(std::string_view text, RewardStatus& value) {
-    return ParseEnum(text, static_cast<int>(RewardStatus::INACTIVE), value);
+// Zero values everywhere, with the room of the lists kept for the next save.
+void ResetKeepingRoom(ParsedSave& out) {
+    ParsedSave fresh;
+    auto keep = [](auto& to, auto& from) {
+        to = std::move(from);
+        to.clear();
+    };
+    keep(fresh.shopStates, out.shopStates);
+    keep(fresh.shopCategoryEnds, out.shopCategoryEnds);
+    keep(fresh.rewardsStatus, out.rewardsStatus);
+    keep(fresh.rewardsDates, out.rewardsDates);
+    keep(fresh.missionsProgress, out.missionsProgress);
+    keep(fresh.streakRewardsStatus, out.streakRewardsStatus);
+    keep(fresh.streakRewardsDates, out.streakRewardsDates);
+    keep(fresh.refferalCode, out.refferalCode);
+    out = std::move(fresh);
 }
 
 }  // namespace
@@ -107,8 +158,9 @@ std::vector<std::string_view> SplitText(std::string_view text, std::string_view 
 
 SaveParseResult ParseSaveString(std::string_view plainText, ParsedSave& out) {
     SaveParseResult result;
-    auto fields = SplitText(plainText, SAVE_SEPARATOR, CLOUD_FIELDS_COUNT);
-    result.fieldCount = static_cast<int>(fields.size());
+    // Counted like a split that stops one past the most fields a save can have.
+    const auto separators = static_cast<std::size_t>(std::count(plainText.begin(), plainText.end(), '|'));
+    result.fieldCount = static_cast<int>(std::min<std::size_t>(separators + 1, CLOUD_FIELDS_COUNT + 1));
     if (result.fieldCount > CLOUD_FIELDS_COUNT) {
         result.status = SaveParseResult::Status::TooManyFields;
         return result;
@@ -118,79 +170,68 @@ SaveParseResult ParseSaveString(std::string_view plainText, ParsedSave& out) {
         return result;
     }
 
-    out = ParsedSave{};
+    ResetKeepingRoom(out);
     out.fieldCount = result.fieldCount;
-    bool ok = true;
-    auto check = [&](int field, bool parsed) {
-        if (ok && !parsed) {
-            ok = false;
-            result.badField = field;
-        }
+    SaveCursor cursor(plainText);
+    // Fields are read in order, so the first one that fails is the one reported.
+    int field = 0;
+    auto read = [&](bool parsed) {
+        if (!parsed) return false;
+        ++field;
+        return true;
     };
-    auto integer = [&](int field, int& value) {
-        if (ok) check(field, ParseInt(fields[static_cast<std::size_t>(field)], value));
-    };
-    auto date = [&](int field, LocalTime& value) {
-        if (ok) check(field, ParseDate(fields[static_cast<std::size_t>(field)], value));
-    };
-    auto text = [&](int field) { return fields[static_cast<std::size_t>(field)]; };
+    auto integer = [&](int& value) { return read(cursor.Int(value) && cursor.EndField()); };
+    auto date = [&](LocalTime& value) { return read(cursor.Date(value) && cursor.EndField()); };
+    auto rewardStatus = [&](RewardStatus& value) { return cursor.Enum(RewardStatus::INACTIVE, value); };
+    auto dateItem = [&](LocalTime& value) { return cursor.Date(value); };
+    auto intItem = [&](int& value) { return cursor.Int(value); };
 
-    integer(SAVE_COINS, out.coins);
-    integer(SAVE_LIVES_COUNT, out.livesCount);
-    integer(SAVE_WALL_SPEED_COUNT, out.wallSpeedCount);
-    integer(SAVE_PLANE_NUMBER, out.planeNumber);
-    integer(SAVE_BACKGROUND_NUMBER, out.backgroundNumber);
-    integer(SAVE_WALL_NUMBER, out.wallNumber);
-    if (ok) {
-        check(SAVE_SHOP_LIST, ParseList(text(SAVE_SHOP_LIST), ';', out.shopStates,
-                                        [](std::string_view category, std::vector<ItemStatus>& states) {
-                                            return ParseList(category, ',', states, ParseItemStatus);
-                                        }));
-    }
-    integer(SAVE_GEMS, out.gems);
-    if (ok) check(SAVE_REWARDS_STATUS, ParseList(text(SAVE_REWARDS_STATUS), ',', out.rewardsStatus, ParseRewardStatus));
-    if (ok) check(SAVE_REWARDS_DATES, ParseDateList(text(SAVE_REWARDS_DATES), out.rewardsDates));
-    integer(SAVE_DAILY_GEMS, out.dailyGems);
-    date(SAVE_SAVE_TIME, out.saveTime);
-    integer(SAVE_DAILY_COINS, out.dailyCoins);
-    integer(SAVE_SLOW_DOWN_USED, out.slowDownUsedCounter);
-    integer(SAVE_ADDITIONAL_LIVES_USED, out.additioanlLivesUsedCounter);
-    if (ok) check(SAVE_MISSIONS_PROGRESS, ParseList(text(SAVE_MISSIONS_PROGRESS), ',', out.missionsProgress, ParseInt));
-    integer(SAVE_COINS_RECEIVED, out.coinsReceived);
-    integer(SAVE_GEMS_RECEIVED, out.gemsReceived);
+    const bool ok = [&] {
+        if (!integer(out.coins) || !integer(out.livesCount) || !integer(out.wallSpeedCount) ||
+            !integer(out.planeNumber) || !integer(out.backgroundNumber) || !integer(out.wallNumber) ||
+            !read(ReadShopStates(cursor, out)) || !integer(out.gems) ||
+            !read(ReadList(cursor, out.rewardsStatus, rewardStatus)) ||
+            !read(ReadList(cursor, out.rewardsDates, dateItem)) || !integer(out.dailyGems) ||
+            !date(out.saveTime) || !integer(out.dailyCoins) || !integer(out.slowDownUsedCounter) ||
+            !integer(out.additioanlLivesUsedCounter) || !read(ReadList(cursor, out.missionsProgress, intItem)) ||
+            !integer(out.coinsReceived) || !integer(out.gemsReceived))
+            return false;
 
-    // The optional tail, read by the same field counts as the reader applies it.
-    if (out.Has(SAVE_REWARDS_AD)) integer(SAVE_REWARDS_AD, out.rewardsAd);
-    if (out.Has(SAVE_GIFT_TRIES)) integer(SAVE_GIFT_TRIES, out.giftTries);
-    if (out.Has(SAVE_EMAIL_BUG_TRIES)) integer(SAVE_EMAIL_BUG_TRIES, out.emailBugTries);
-    if (out.Has(SAVE_CONFIRMATION_NUMBER)) integer(SAVE_CONFIRMATION_NUMBER, out.confirmationNumber);
-    if (out.Has(SAVE_SHOW_TITLE_DATE)) date(SAVE_SHOW_TITLE_DATE, out.showTitleDate);
-    if (out.Has(SAVE_TUTORIAL)) integer(SAVE_TUTORIAL, out.tutorial);
-    if (out.Has(SAVE_GIFT_SPAWN_DATE)) date(SAVE_GIFT_SPAWN_DATE, out.giftSpawnDate);
-    if (out.Has(SAVE_COINS_OVERALL)) integer(SAVE_COINS_OVERALL, out.coinsOverall);
-    if (out.Has(SAVE_GEMS_OVERALL)) integer(SAVE_GEMS_OVERALL, out.gemsOverall);
-    if (out.Has(SAVE_STREAK_REWARDS_DATES)) {
-        date(SAVE_STREAK_SAVE_DATE, out.streakSaveDate);
-        integer(SAVE_STREAK_DAYS, out.streakDays);
-        if (ok) {
-            check(SAVE_STREAK_REWARDS_STATUS, ParseList(text(SAVE_STREAK_REWARDS_STATUS), ',',
-                                                        out.streakRewardsStatus, ParseRewardStatus));
+        // The optional tail, read by the same field counts as the reader applies it. A count that
+        // leaves a field unread leaves every later one unread too, so reading never skips a field.
+        const auto has = [&](int at) { return out.Has(at); };
+        if (has(SAVE_REWARDS_AD) && !integer(out.rewardsAd)) return false;
+        if (has(SAVE_GIFT_TRIES) && !integer(out.giftTries)) return false;
+        if (has(SAVE_EMAIL_BUG_TRIES) && !integer(out.emailBugTries)) return false;
+        if (has(SAVE_CONFIRMATION_NUMBER) && !integer(out.confirmationNumber)) return false;
+        if (has(SAVE_SHOW_TITLE_DATE) && !date(out.showTitleDate)) return false;
+        if (has(SAVE_TUTORIAL) && !integer(out.tutorial)) return false;
+        if (has(SAVE_GIFT_SPAWN_DATE) && !date(out.giftSpawnDate)) return false;
+        if (has(SAVE_COINS_OVERALL) && !integer(out.coinsOverall)) return false;
+        if (has(SAVE_GEMS_OVERALL) && !integer(out.gemsOverall)) return false;
+        if (has(SAVE_STREAK_REWARDS_DATES)) {
+            if (!date(out.streakSaveDate) || !integer(out.streakDays) ||
+                !read(ReadList(cursor, out.streakRewardsStatus, rewardStatus)) ||
+                !read(ReadList(cursor, out.streakRewardsDates, dateItem)))
+                return false;
         }
-        if (ok) {
-            check(SAVE_STREAK_REWARDS_DATES,
-                  ParseDateList(text(SAVE_STREAK_REWARDS_DATES), out.streakRewardsDates));
+        if (has(SAVE_REFFERAL_CODE)) {
+            out.refferalCode.assign(cursor.Field());
+            ++field;
         }
+        if (has(SAVE_WALLS_OVERALL) && !integer(out.wallsOverall)) return false;
+        if (has(SAVE_LAST_COUNTER)) {
+            for (int& counter : out.counters)
+                if (!integer(counter)) return false;
+        }
+        if (has(SAVE_REFFERAL_CLOSED) && !integer(out.refferalClosed)) return false;
+        if (has(SAVE_STARTER_BONUS) && !integer(out.starterBonus)) return false;
+        return true;
+    }();
+    if (!ok) {
+        result.status = SaveParseResult::Status::BadField;
+        result.badField = field;
     }
-    if (out.Has(SAVE_REFFERAL_CODE)) out.refferalCode = std::string(text(SAVE_REFFERAL_CODE));
-    if (out.Has(SAVE_WALLS_OVERALL)) integer(SAVE_WALLS_OVERALL, out.wallsOverall);
-    if (out.Has(SAVE_LAST_COUNTER)) {
-        for (int i = 0; i < SAVE_COUNTER_FIELDS; ++i)
-            integer(SAVE_FIRST_COUNTER + i, out.counters[static_cast<std::size_t>(i)]);
-    }
-    if (out.Has(SAVE_REFFERAL_CLOSED)) integer(SAVE_REFFERAL_CLOSED, out.refferalClosed);
-    if (out.Has(SAVE_STARTER_BONUS)) integer(SAVE_STARTER_BONUS, out.starterBonus);
-
-    if (!ok) result.status = SaveParseResult::Status::BadField;
     return result;
 }
 

@@ -81,7 +81,8 @@ struct ParsedSave {
     int planeNumber = 0;
     int backgroundNumber = 0;
     int wallNumber = 0;
-    std::vector<std::vector<ItemStatus>> shopStates;  // by category, then element
+    std::vector<ItemStatus> shopStates;  // every category's elements, one category after another
+    std::vector<std::size_t> shopCategoryEnds;  // where each category's elements end in shopStates
     int gems = 0;
     std::vector<RewardStatus> rewardsStatus;
     std::vector<LocalTime> rewardsDates;
@@ -124,7 +125,8 @@ struct SaveParseResult {
     bool Ok() const { return status == Status::Ok; }
 };
 
-// Reads every field the reader will use for the save's field count. Integers are plain decimal with
+// Reads every field the reader will use for the save's field count, into `out`, whose lists keep
+// their room so that a reused ParsedSave reads without allocating. Integers are plain decimal with
 // an optional "-" and must fit 32 bits; dates are the exact date text; enum lists hold only known
 // values. Nothing is assumed about list lengths: the caller matches them to its tables.
 SaveParseResult ParseSaveString(std::string_view plainText, ParsedSave& out);
