@@ -116,6 +116,26 @@ bool ReadShopStates(SaveCursor& cursor, ParsedSave& out) {
     return cursor.EndField();
 }
 
+// Hands over the parts between separators, maxParts + 1 at most.
+template <class Add>
+void SplitParts(std::string_view text, std::string_view separator, std::size_t maxParts, Add add) {
+    if (separator.empty()) {
+        add(text);
+        return;
+    }
+    std::size_t start = 0;
+    for (std::size_t count = 0; count <= maxParts; ++count) {
+        const std::size_t found =
+            separator.size() == 1 ? text.find(separator[0], start) : text.find(separator, start);
+        if (found == std::string_view::npos) {
+            add(text.substr(start));
+            return;
+        }
+        add(text.substr(start, found - start));
+        start = found + separator.size();
+    }
+}
+
 // Zero values everywhere, with the room of the lists kept for the next save.
 void ResetKeepingRoom(ParsedSave& out) {
     ParsedSave fresh;
@@ -139,21 +159,15 @@ void ResetKeepingRoom(ParsedSave& out) {
 std::vector<std::string_view> SplitText(std::string_view text, std::string_view separator, std::size_t maxParts) {
     std::vector<std::string_view> parts;
     parts.reserve(std::min<std::size_t>(maxParts + 1, 64));
-    if (separator.empty()) {
-        parts.push_back(text);
-        return parts;
-    }
-    std::size_t start = 0;
-    while (parts.size() <= maxParts) {
-        std::size_t found = separator.size() == 1 ? text.find(separator[0], start) : text.find(separator, start);
-        if (found == std::string_view::npos) {
-            parts.push_back(text.substr(start));
-            break;
-        }
-        parts.push_back(text.substr(start, found - start));
-        start = found + separator.size();
-    }
+    SplitParts(text, separator, maxParts, [&](std::string_view part) { parts.push_back(part); });
     return parts;
+}
+
+std::size_t SplitTextInto(std::string_view text, std::string_view separator, std::span<std::string_view> parts) {
+    if (parts.empty()) return 0;
+    std::size_t count = 0;
+    SplitParts(text, separator, parts.size() - 1, [&](std::string_view part) { parts[count++] = part; });
+    return count;
 }
 
 SaveParseResult ParseSaveString(std::string_view plainText, ParsedSave& out) {

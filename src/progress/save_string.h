@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -70,6 +71,8 @@ inline constexpr int SAVE_COUNTER_FIELDS = SAVE_LAST_COUNTER - SAVE_FIRST_COUNTE
 // Splits at every separator, like a string split without removing empty parts. Stops once it holds
 // maxParts + 1 parts, which is enough for the caller to see that there are too many.
 std::vector<std::string_view> SplitText(std::string_view text, std::string_view separator, std::size_t maxParts);
+// The same into `parts`, holding at most parts.size() of them; returns how many it holds.
+std::size_t SplitTextInto(std::string_view text, std::string_view separator, std::span<std::string_view> parts);
 
 // The values of one plain save string, checked but not yet applied. Fields past `fieldCount` and
 // fields the reader skips for that count hold their zero values.

@@ -144,6 +144,17 @@ TEST_F(SaveStringTest, DecryptDropsUtf8ByteOrderMark) {
               "5|1");
 }
 
+TEST_F(SaveStringTest, DecryptIntoUsedRoomGivesOnlyTheNewText) {
+    Bytes cipher(900, 0xFF);
+    std::string plain(700, 'q');
+    ASSERT_TRUE(DecryptSaveTextInto(crypto, kKey, EncryptSaveText(crypto, kKey, "\xEF\xBB\xBF" "5|1", kIv).value(), kIv,
+                                    cipher, plain));
+    EXPECT_EQ(plain, "5|1");
+    ASSERT_TRUE(DecryptSaveTextInto(crypto, kKey, "JX5hdl9tgUxCamf7CMDD4A==", kIv, cipher, plain));
+    EXPECT_EQ(plain, "x");
+    EXPECT_FALSE(DecryptSaveTextInto(crypto, kKey, "not base64!", kIv, cipher, plain));
+}
+
 TEST_F(SaveStringTest, WriterLaysOutAllFieldsAtTheirPositions) {
     CloudVariables r = Filled();
     const std::string plain = r.BuildPlainSaveString();
@@ -392,6 +403,32 @@ TEST_F(SaveStringTest, ListsOfOtherLengthsFillWhatTheyCover) {
     EXPECT_EQ(r.missionsProgress, std::vector<int>(r.missionsProgress.size(), 6));
     EXPECT_EQ(r.streakRewardsStatus[0], RS::CAUGHT);
     EXPECT_EQ(r.streakRewardsStatus.size(), Configuration::streakMissionsList().size());
+}
+
+// Reading keeps the room of the last save's lists; none of its values may reach the next read.
+TEST_F(SaveStringTest, ReadAfterALongerSaveKeepsNothingOfIt) {
+    CloudVariables first(&services);
+    ASSERT_EQ(first.ReadRecordString(Record(Filled().ConvertClassToString())), CloudVariables::ReadResult::Applied);
+
+    const std::string full = Filled().BuildPlainSaveString();
+    auto fields = SplitText(full, "|", 100);
+    std::vector<std::string> owned(fields.begin(), fields.end());
+    owned[SAVE_SHOP_LIST] = "2";
+    owned[SAVE_REWARDS_STATUS] = "";
+    owned[SAVE_MISSIONS_PROGRESS] = "";
+    owned[SAVE_STREAK_REWARDS_STATUS] = "1";
+    owned[SAVE_STREAK_REWARDS_DATES] = "";
+    std::string plain;
+    for (std::size_t i = 0; i < owned.size(); ++i) plain += (i ? "|" : "") + owned[i];
+    CloudVariables r(&services);
+    const CloudVariables fresh(&services);
+    r.missionsProgress.assign(r.missionsProgress.size(), 6);
+    ASSERT_EQ(r.ReadRecordString(Record(Encrypt(plain))), CloudVariables::ReadResult::Applied);
+    EXPECT_EQ(r.shopList[0].elements[2].itemStatus, fresh.shopList[0].elements[2].itemStatus);
+    EXPECT_EQ(r.shopList[1].elements[1].itemStatus, fresh.shopList[1].elements[1].itemStatus);
+    EXPECT_EQ(r.rewardsStatus, fresh.rewardsStatus);
+    EXPECT_EQ(r.missionsProgress, std::vector<int>(r.missionsProgress.size(), 6));
+    EXPECT_EQ(r.streakRewardsDates, fresh.streakRewardsDates);
 }
 
 TEST_F(SaveStringTest, SelectionOutsideTheCatalogueFallsBackToTheFreeItem) {
