@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/date_text.h"
@@ -14,6 +15,19 @@ constexpr std::size_t kDateLength = 19;
 
 bool IsDigit(char c) {
     return static_cast<unsigned char>(c - '0') < 10;
+}
+
+std::size_t CountFieldSeparators(std::string_view text) {
+    // Summed in blocks whose counts fit a byte, so the compiler keeps them in byte-wide vector lanes.
+    constexpr std::size_t kBlock = 255;
+    std::size_t count = 0;
+    for (std::size_t start = 0; start < text.size(); start += kBlock) {
+        const std::size_t end = std::min(text.size(), start + kBlock);
+        std::uint8_t block = 0;
+        for (std::size_t i = start; i < end; ++i) block = static_cast<std::uint8_t>(block + (text[i] == '|'));
+        count += block;
+    }
+    return count;
 }
 
 // Reads a plain save string front to back. Every value is read where it stands and must be followed
@@ -173,7 +187,7 @@ std::size_t SplitTextInto(std::string_view text, std::string_view separator, std
 SaveParseResult ParseSaveString(std::string_view plainText, ParsedSave& out) {
     SaveParseResult result;
     // Counted like a split that stops one past the most fields a save can have.
-    const auto separators = static_cast<std::size_t>(std::count(plainText.begin(), plainText.end(), '|'));
+    const std::size_t separators = CountFieldSeparators(plainText);
     result.fieldCount = static_cast<int>(std::min<std::size_t>(separators + 1, CLOUD_FIELDS_COUNT + 1));
     if (result.fieldCount > CLOUD_FIELDS_COUNT) {
         result.status = SaveParseResult::Status::TooManyFields;
@@ -260,29 +274,12 @@ std::string SaveWriter::Take() {
     return std::move(out_);
 }
 
-char* SaveWriter::Room(std::size_t count) {
-    if (out_.size() - length_ < count) out_.resize(std::max(out_.size() * 2, length_ + count));
-    return out_.data() + length_;
+void SaveWriter::Grow(std::size_t count) {
+    out_.resize(std::max(out_.size() * 2, length_ + count));
 }
 
-void SaveWriter::Put(char c) {
-    *Room(1) = c;
-    ++length_;
-}
-
-void SaveWriter::NextField() {
-    if (fields_ > 0) Put('|');
-    ++fields_;
-}
-
-void SaveWriter::AppendInt(int value) {
+void SaveWriter::AppendLongInt(int value) {
     char* at = Room(kIntRoom);
-    // Most stored numbers are statuses and small counters.
-    if (static_cast<unsigned>(value) < 10) {
-        *at = static_cast<char>('0' + value);
-        ++length_;
-        return;
-    }
     length_ = static_cast<std::size_t>(std::to_chars(at, at + kIntRoom, value).ptr - out_.data());
 }
 
@@ -367,18 +364,6 @@ void SaveWriter::BeginNestedList() {
     NextField();
     categoryOpen_ = false;
     itemWritten_ = false;
-}
-
-void SaveWriter::NestedCategory() {
-    if (categoryOpen_) Put(';');
-    categoryOpen_ = true;
-    itemWritten_ = false;
-}
-
-void SaveWriter::NestedItem(int value) {
-    if (itemWritten_) Put(',');
-    itemWritten_ = true;
-    AppendInt(value);
 }
 
 }  // namespace vortello

@@ -156,8 +156,16 @@ public:
     void DateList(const std::vector<LocalTime>& values);
     // Categories separated by ";", elements by ",".
     void BeginNestedList();
-    void NestedCategory();
-    void NestedItem(int value);
+    void NestedCategory() {
+        if (categoryOpen_) Put(';');
+        categoryOpen_ = true;
+        itemWritten_ = false;
+    }
+    void NestedItem(int value) {
+        if (itemWritten_) Put(',');
+        itemWritten_ = true;
+        AppendInt(value);
+    }
 
     int FieldCount() const { return fields_; }
     std::string Take();
@@ -167,11 +175,30 @@ private:
     static constexpr std::size_t kIntRoom = 12;
     static constexpr std::size_t kDateLength = 19;
 
-    void NextField();
-    void Put(char c);
+    // The calls per character and per number are inline; growing and long numbers are not.
+    void NextField() {
+        if (fields_ > 0) Put('|');
+        ++fields_;
+    }
+    void Put(char c) {
+        *Room(1) = c;
+        ++length_;
+    }
     // At least `count` writable characters at the cursor.
-    char* Room(std::size_t count);
-    void AppendInt(int value);
+    char* Room(std::size_t count) {
+        if (out_.size() - length_ < count) Grow(count);
+        return out_.data() + length_;
+    }
+    void Grow(std::size_t count);
+    void AppendInt(int value) {
+        // Most stored numbers are statuses and small counters.
+        if (static_cast<unsigned>(value) < 10) {
+            Put(static_cast<char>('0' + value));
+            return;
+        }
+        AppendLongInt(value);
+    }
+    void AppendLongInt(int value);
     void AppendDate(LocalTime time);
 
     std::string out_;  // written up to length_, room after it
