@@ -70,6 +70,16 @@ public:
         at_ = ptr;
         return error == std::errc{};
     }
+    // Passes a run of single-digit values each followed by `separator`, the usual shape of a status
+    // list, handing each over; stops before anything else, which is then read the general way.
+    template <class E>
+    void DigitRun(char separator, E maxValue, std::vector<E>& out) {
+        const char top = static_cast<char>('0' + static_cast<int>(maxValue));
+        while (end_ - at_ >= 2 && at_[0] >= '0' && at_[0] <= top && at_[1] == separator) {
+            out.push_back(static_cast<E>(at_[0] - '0'));
+            at_ += 2;
+        }
+    }
     template <class E>
     bool Enum(E maxValue, E& value) {
         int number = 0;
@@ -114,17 +124,29 @@ bool ReadList(SaveCursor& cursor, std::vector<T>& out, ReadOne readOne) {
     return cursor.EndField();
 }
 
+// Status items separated by ",", at least one.
+template <class E>
+bool ReadStatusItems(SaveCursor& cursor, E maxValue, std::vector<E>& out) {
+    do {
+        cursor.DigitRun(',', maxValue, out);
+        E value{};
+        if (!cursor.Enum(maxValue, value)) return false;
+        out.push_back(value);
+    } while (cursor.Take(','));
+    return true;
+}
+
+template <class E>
+bool ReadStatusList(SaveCursor& cursor, E maxValue, std::vector<E>& out) {
+    if (cursor.EndField()) return true;
+    return ReadStatusItems(cursor, maxValue, out) && cursor.EndField();
+}
+
 // Categories separated by ";", their elements by ","; an empty category is an empty list.
 bool ReadShopStates(SaveCursor& cursor, ParsedSave& out) {
     if (cursor.EndField()) return true;
     do {
-        if (!cursor.AtCategoryEnd()) {
-            do {
-                ItemStatus status{};
-                if (!cursor.Enum(ItemStatus::BOUGHT, status)) return false;
-                out.shopStates.push_back(status);
-            } while (cursor.Take(','));
-        }
+        if (!cursor.AtCategoryEnd() && !ReadStatusItems(cursor, ItemStatus::BOUGHT, out.shopStates)) return false;
         out.shopCategoryEnds.push_back(out.shopStates.size());
     } while (cursor.Take(';'));
     return cursor.EndField();
@@ -210,7 +232,6 @@ SaveParseResult ParseSaveString(std::string_view plainText, ParsedSave& out) {
     };
     auto integer = [&](int& value) { return read(cursor.Int(value) && cursor.EndField()); };
     auto date = [&](LocalTime& value) { return read(cursor.Date(value) && cursor.EndField()); };
-    auto rewardStatus = [&](RewardStatus& value) { return cursor.Enum(RewardStatus::INACTIVE, value); };
     auto dateItem = [&](LocalTime& value) { return cursor.Date(value); };
     auto intItem = [&](int& value) { return cursor.Int(value); };
 
@@ -218,7 +239,7 @@ SaveParseResult ParseSaveString(std::string_view plainText, ParsedSave& out) {
         if (!integer(out.coins) || !integer(out.livesCount) || !integer(out.wallSpeedCount) ||
             !integer(out.planeNumber) || !integer(out.backgroundNumber) || !integer(out.wallNumber) ||
             !read(ReadShopStates(cursor, out)) || !integer(out.gems) ||
-            !read(ReadList(cursor, out.rewardsStatus, rewardStatus)) ||
+            !read(ReadStatusList(cursor, RewardStatus::INACTIVE, out.rewardsStatus)) ||
             !read(ReadList(cursor, out.rewardsDates, dateItem)) || !integer(out.dailyGems) ||
             !date(out.saveTime) || !integer(out.dailyCoins) || !integer(out.slowDownUsedCounter) ||
             !integer(out.additioanlLivesUsedCounter) || !read(ReadList(cursor, out.missionsProgress, intItem)) ||
@@ -239,7 +260,7 @@ SaveParseResult ParseSaveString(std::string_view plainText, ParsedSave& out) {
         if (has(SAVE_GEMS_OVERALL) && !integer(out.gemsOverall)) return false;
         if (has(SAVE_STREAK_REWARDS_DATES)) {
             if (!date(out.streakSaveDate) || !integer(out.streakDays) ||
-                !read(ReadList(cursor, out.streakRewardsStatus, rewardStatus)) ||
+                !read(ReadStatusList(cursor, RewardStatus::INACTIVE, out.streakRewardsStatus)) ||
                 !read(ReadList(cursor, out.streakRewardsDates, dateItem)))
                 return false;
         }
@@ -324,16 +345,6 @@ void SaveWriter::AppendDate(LocalTime time) {
     lastDateValid_ = true;
     std::memcpy(Room(kDateLength), lastDateText_, kDateLength);
     length_ += kDateLength;
-}
-
-void SaveWriter::Int(int value) {
-    NextField();
-    AppendInt(value);
-}
-
-void SaveWriter::Date(LocalTime time) {
-    NextField();
-    AppendDate(time);
 }
 
 void SaveWriter::Text(std::string_view text) {

@@ -140,8 +140,14 @@ class SaveWriter {
 public:
     SaveWriter();
 
-    void Int(int value);
-    void Date(LocalTime time);
+    void Int(int value) {
+        NextField();
+        AppendInt(value);
+    }
+    void Date(LocalTime time) {
+        NextField();
+        AppendDate(time);
+    }
     // Drops "|" so that a stray character cannot shift every later field.
     void Text(std::string_view text);
     template <class E>
