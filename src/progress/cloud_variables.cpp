@@ -341,6 +341,11 @@ std::string CloudVariables::DecryptString(const std::string& key, const std::str
 
 std::string CloudVariables::BuildPlainSaveString() const {
     SaveWriter out;
+    WritePlainSave(out);
+    return out.Take();
+}
+
+void CloudVariables::WritePlainSave(SaveWriter& out) const {
     out.Int(coins);
     out.Int(livesCount);
     out.Int(wallSpeedCount);
@@ -385,7 +390,6 @@ std::string CloudVariables::BuildPlainSaveString() const {
         out.Int(counter);
     out.Int(refferalClosed);
     out.Int(starterBonus);
-    return out.Take();
 }
 
 std::optional<std::string> CloudVariables::TryConvertClassToString() {
@@ -393,8 +397,14 @@ std::optional<std::string> CloudVariables::TryConvertClassToString() {
         Error("App: Save data: Convert class to string failed - no cipher");
         return std::nullopt;
     }
-    auto cipher = EncryptSaveText(*services_->crypto, Configuration::SaveEncryptionKey(), BuildPlainSaveString(),
+    // The plain text lives only until it is encrypted; its room is kept for the next save.
+    thread_local std::string spare;
+    SaveWriter out(std::move(spare));
+    WritePlainSave(out);
+    std::string plain = out.Take();
+    auto cipher = EncryptSaveText(*services_->crypto, Configuration::SaveEncryptionKey(), plain,
                                   Configuration::Deployment().SAVE_IV_BYTE);
+    spare = std::move(plain);
     if (!cipher) Error("App: Save data: Convert class to string failed - encryption failed");
     return cipher;
 }

@@ -194,6 +194,7 @@ private:
     void Info(std::string_view start, int number) const;
     void Warning(std::string_view line) const;
     void Error(std::string_view line) const;
+    void WritePlainSave(SaveWriter& out) const;
     void BuildShopListFromCatalogue();
     void SizeTables(RewardStatus status, LocalTime date);
     // What reading a save needs besides the record, kept from one read to the next.

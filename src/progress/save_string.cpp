@@ -284,9 +284,11 @@ SaveParseResult ParseSaveString(std::string_view plainText, ParsedSave& out) {
     return result;
 }
 
-SaveWriter::SaveWriter() {
+SaveWriter::SaveWriter() : SaveWriter(std::string{}) {}
+
+SaveWriter::SaveWriter(std::string room) : out_(std::move(room)) {
     // A late-game save is some 1,300 characters.
-    out_.resize(2048);
+    out_.resize(std::max<std::size_t>(out_.capacity(), 2048));
 }
 
 std::string SaveWriter::Take() {

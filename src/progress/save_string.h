@@ -139,6 +139,8 @@ SaveParseResult ParseSaveString(std::string_view plainText, ParsedSave& out);
 class SaveWriter {
 public:
     SaveWriter();
+    // Writes into `room`, whatever it holds, keeping what it has allocated.
+    explicit SaveWriter(std::string room);
 
     void Int(int value) {
         NextField();

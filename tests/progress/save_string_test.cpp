@@ -182,6 +182,14 @@ TEST_F(SaveStringTest, WriterLaysOutAllFieldsAtTheirPositions) {
     EXPECT_EQ(fields[SAVE_STARTER_BONUS], "1");
 }
 
+TEST(SaveWriterTest, WritesOverWhateverItsRoomHeld) {
+    SaveWriter out(std::string(3000, 'x'));
+    out.Int(-5);
+    out.Text("a|b");
+    out.IntList({1, 22});
+    EXPECT_EQ(out.Take(), "-5|ab|1,22");
+}
+
 TEST_F(SaveStringTest, WriterDatesMatchTheDateTextEverywhere) {
     CloudVariables r(&services);
     for (LocalTime t : {MakeLocalTime(1, 1, 1), MakeLocalTime(2024, 2, 29, 23, 59, 59), MakeLocalTime(9999, 12, 31),
