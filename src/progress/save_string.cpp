@@ -306,14 +306,8 @@ void SaveWriter::AppendLongInt(int value) {
     length_ = static_cast<std::size_t>(std::to_chars(at, at + kIntRoom, value).ptr - out_.data());
 }
 
-void SaveWriter::AppendDate(LocalTime time) {
-    // Same text as FormatDateText, written in place: a save holds some forty dates, most of them
-    // equal, so the last one is kept ready.
-    if (lastDateValid_ && time == lastDate_) {
-        std::memcpy(Room(kDateLength), lastDateText_, kDateLength);
-        length_ += kDateLength;
-        return;
-    }
+void SaveWriter::AppendNewDate(LocalTime time) {
+    // Same text as FormatDateText, written in place.
     using namespace std::chrono;
     const local_days day = floor<days>(time);
     const year_month_day date{day};
@@ -345,8 +339,7 @@ void SaveWriter::AppendDate(LocalTime time) {
     two(t + 17, static_cast<unsigned>(clock.seconds().count()));
     lastDate_ = time;
     lastDateValid_ = true;
-    std::memcpy(Room(kDateLength), lastDateText_, kDateLength);
-    length_ += kDateLength;
+    AppendLastDate();
 }
 
 void SaveWriter::Text(std::string_view text) {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
@@ -207,7 +208,18 @@ private:
         AppendLongInt(value);
     }
     void AppendLongInt(int value);
-    void AppendDate(LocalTime time);
+    // A save holds some forty dates, most of them equal, so the last one's text is kept ready.
+    void AppendDate(LocalTime time) {
+        if (lastDateValid_ && time == lastDate_)
+            AppendLastDate();
+        else
+            AppendNewDate(time);
+    }
+    void AppendLastDate() {
+        std::memcpy(Room(kDateLength), lastDateText_, kDateLength);
+        length_ += kDateLength;
+    }
+    void AppendNewDate(LocalTime time);
 
     std::string out_;  // written up to length_, room after it
     std::size_t length_ = 0;
