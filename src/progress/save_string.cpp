@@ -11,8 +11,6 @@ namespace vortello {
 
 namespace {
 
-constexpr std::size_t kDateLength = 19;
-
 bool IsDigit(char c) {
     return static_cast<unsigned char>(c - '0') < 10;
 }
@@ -90,18 +88,18 @@ public:
     // The exact date text. A shorter item holds a separator within these characters, which the date
     // text never does, and a longer one is caught by the separator check after it.
     bool Date(LocalTime& value) {
-        if (static_cast<std::size_t>(end_ - at_) < kDateLength) return false;
+        if (static_cast<std::size_t>(end_ - at_) < SAVE_DATE_LENGTH) return false;
         // Saves repeat one date many times over; equal text is read once.
-        if (lastDate_ != nullptr && std::memcmp(at_, lastDate_, kDateLength) == 0) {
+        if (lastDate_ != nullptr && std::memcmp(at_, lastDate_, SAVE_DATE_LENGTH) == 0) {
             value = lastDateValue_;
         } else {
-            const auto parsed = ParseDateText(std::string_view(at_, kDateLength));
+            const auto parsed = ParseDateText(std::string_view(at_, SAVE_DATE_LENGTH));
             if (!parsed) return false;
             value = *parsed;
             lastDate_ = at_;
             lastDateValue_ = value;
         }
-        at_ += kDateLength;
+        at_ += SAVE_DATE_LENGTH;
         return true;
     }
 
@@ -248,33 +246,32 @@ SaveParseResult ParseSaveString(std::string_view plainText, ParsedSave& out) {
 
         // The optional tail, read by the same field counts as the reader applies it. A count that
         // leaves a field unread leaves every later one unread too, so reading never skips a field.
-        const auto has = [&](int at) { return out.Has(at); };
-        if (has(SAVE_REWARDS_AD) && !integer(out.rewardsAd)) return false;
-        if (has(SAVE_GIFT_TRIES) && !integer(out.giftTries)) return false;
-        if (has(SAVE_EMAIL_BUG_TRIES) && !integer(out.emailBugTries)) return false;
-        if (has(SAVE_CONFIRMATION_NUMBER) && !integer(out.confirmationNumber)) return false;
-        if (has(SAVE_SHOW_TITLE_DATE) && !date(out.showTitleDate)) return false;
-        if (has(SAVE_TUTORIAL) && !integer(out.tutorial)) return false;
-        if (has(SAVE_GIFT_SPAWN_DATE) && !date(out.giftSpawnDate)) return false;
-        if (has(SAVE_COINS_OVERALL) && !integer(out.coinsOverall)) return false;
-        if (has(SAVE_GEMS_OVERALL) && !integer(out.gemsOverall)) return false;
-        if (has(SAVE_STREAK_REWARDS_DATES)) {
+        if (out.Has(SAVE_REWARDS_AD) && !integer(out.rewardsAd)) return false;
+        if (out.Has(SAVE_GIFT_TRIES) && !integer(out.giftTries)) return false;
+        if (out.Has(SAVE_EMAIL_BUG_TRIES) && !integer(out.emailBugTries)) return false;
+        if (out.Has(SAVE_CONFIRMATION_NUMBER) && !integer(out.confirmationNumber)) return false;
+        if (out.Has(SAVE_SHOW_TITLE_DATE) && !date(out.showTitleDate)) return false;
+        if (out.Has(SAVE_TUTORIAL) && !integer(out.tutorial)) return false;
+        if (out.Has(SAVE_GIFT_SPAWN_DATE) && !date(out.giftSpawnDate)) return false;
+        if (out.Has(SAVE_COINS_OVERALL) && !integer(out.coinsOverall)) return false;
+        if (out.Has(SAVE_GEMS_OVERALL) && !integer(out.gemsOverall)) return false;
+        if (out.Has(SAVE_STREAK_REWARDS_DATES)) {
             if (!date(out.streakSaveDate) || !integer(out.streakDays) ||
                 !read(ReadStatusList(cursor, RewardStatus::INACTIVE, out.streakRewardsStatus)) ||
                 !read(ReadList(cursor, out.streakRewardsDates, dateItem)))
                 return false;
         }
-        if (has(SAVE_REFFERAL_CODE)) {
+        if (out.Has(SAVE_REFFERAL_CODE)) {
             out.refferalCode.assign(cursor.Field());
             ++field;
         }
-        if (has(SAVE_WALLS_OVERALL) && !integer(out.wallsOverall)) return false;
-        if (has(SAVE_LAST_COUNTER)) {
+        if (out.Has(SAVE_WALLS_OVERALL) && !integer(out.wallsOverall)) return false;
+        if (out.Has(SAVE_LAST_COUNTER)) {
             for (int& counter : out.counters)
                 if (!integer(counter)) return false;
         }
-        if (has(SAVE_REFFERAL_CLOSED) && !integer(out.refferalClosed)) return false;
-        if (has(SAVE_STARTER_BONUS) && !integer(out.starterBonus)) return false;
+        if (out.Has(SAVE_REFFERAL_CLOSED) && !integer(out.refferalClosed)) return false;
+        if (out.Has(SAVE_STARTER_BONUS) && !integer(out.starterBonus)) return false;
         return true;
     }();
     if (!ok) {

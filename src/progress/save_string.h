@@ -65,6 +65,9 @@ enum SaveField : int {
     SAVE_STARTER_BONUS = 48,
 };
 
+// Every date is stored as "dd.MM.yyyy HH:mm:ss".
+inline constexpr std::size_t SAVE_DATE_LENGTH = 19;
+
 // Older saves end after gemsReceived; anything shorter cannot be read.
 inline constexpr int SAVE_REQUIRED_FIELDS = SAVE_GEMS_RECEIVED + 1;
 inline constexpr int SAVE_COUNTER_FIELDS = SAVE_LAST_COUNTER - SAVE_FIRST_COUNTER + 1;
@@ -180,9 +183,8 @@ public:
     std::string Take();
 
 private:
-    // The longest int and a separator before it.
+    // Room for the longest int, "-2147483648".
     static constexpr std::size_t kIntRoom = 12;
-    static constexpr std::size_t kDateLength = 19;
 
     // The calls per character and per number are inline; growing and long numbers are not.
     void NextField() {
@@ -216,15 +218,15 @@ private:
             AppendNewDate(time);
     }
     void AppendLastDate() {
-        std::memcpy(Room(kDateLength), lastDateText_, kDateLength);
-        length_ += kDateLength;
+        std::memcpy(Room(SAVE_DATE_LENGTH), lastDateText_, SAVE_DATE_LENGTH);
+        length_ += SAVE_DATE_LENGTH;
     }
     void AppendNewDate(LocalTime time);
 
     std::string out_;  // written up to length_, room after it
     std::size_t length_ = 0;
     LocalTime lastDate_{};
-    char lastDateText_[kDateLength] = {};
+    char lastDateText_[SAVE_DATE_LENGTH] = {};
     bool lastDateValid_ = false;
     int fields_ = 0;
     bool categoryOpen_ = false;
