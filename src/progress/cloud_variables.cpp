@@ -1,6 +1,8 @@
 #include "progress/cloud_variables.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 
@@ -193,6 +195,23 @@ void CloudVariables::Info(std::string_view line) const {
     if (services_ != nullptr && services_->log != nullptr) services_->log->Info(line);
 }
 
+void CloudVariables::Info(std::string_view start, std::string_view rest) const {
+    // Lines logged on every read are put together on the stack when they fit.
+    std::array<char, 160> line;
+    if (start.size() + rest.size() > line.size()) {
+        Info(std::string(start) + std::string(rest));
+        return;
+    }
+    std::copy(rest.begin(), rest.end(), std::copy(start.begin(), start.end(), line.begin()));
+    Info(std::string_view(line.data(), start.size() + rest.size()));
+}
+
+void CloudVariables::Info(std::string_view start, int number) const {
+    std::array<char, 12> digits;
+    const char* end = std::to_chars(digits.data(), digits.data() + digits.size(), number).ptr;
+    Info(start, std::string_view(digits.data(), static_cast<std::size_t>(end - digits.data())));
+}
+
 void CloudVariables::Warning(std::string_view line) const {
     if (services_ != nullptr && services_->log != nullptr) services_->log->Warning(line);
 }
@@ -323,6 +342,11 @@ std::string CloudVariables::DecryptString(const std::string& key, const std::str
 
 std::string CloudVariables::BuildPlainSaveString() const {
     SaveWriter out;
+    WritePlainSave(out);
+    return out.Take();
+}
+
+void CloudVariables::WritePlainSave(SaveWriter& out) const {
     out.Int(coins);
     out.Int(livesCount);
     out.Int(wallSpeedCount);
@@ -367,7 +391,6 @@ std::string CloudVariables::BuildPlainSaveString() const {
         out.Int(counter);
     out.Int(refferalClosed);
     out.Int(starterBonus);
-    return out.Take();
 }
 
 std::optional<std::string> CloudVariables::TryConvertClassToString() {
@@ -375,8 +398,14 @@ std::optional<std::string> CloudVariables::TryConvertClassToString() {
         Error("App: Save data: Convert class to string failed - no cipher");
         return std::nullopt;
     }
-    auto cipher = EncryptSaveText(*services_->crypto, Configuration::SaveEncryptionKey(), BuildPlainSaveString(),
+    // The plain text lives only until it is encrypted; its room is kept for the next save.
+    thread_local std::string spare;
+    SaveWriter out(std::move(spare));
+    WritePlainSave(out);
+    std::string plain = out.Take();
+    auto cipher = EncryptSaveText(*services_->crypto, Configuration::SaveEncryptionKey(), plain,
                                   Configuration::Deployment().SAVE_IV_BYTE);
+    spare = std::move(plain);
     if (!cipher) Error("App: Save data: Convert class to string failed - encryption failed");
     return cipher;
 }
@@ -393,9 +422,10 @@ CloudVariables::ReadResult CloudVariables::ReadRecordString(std::string_view rec
     Info("App: Firebase Load League User Callback: Load user data: ConvertStringToClass");
     ReadResult result = ReadResult::Rejected;
     [&] {
-        auto parts = SplitText(recordString, RECORD_SEPARATOR, CLOUD_HEADING_FIELDS_COUNT);
-        if (parts.size() > static_cast<std::size_t>(CLOUD_HEADING_FIELDS_COUNT) ||
-            parts.size() < static_cast<std::size_t>(RECORD_REQUIRED_PARTS)) {
+        std::array<std::string_view, CLOUD_HEADING_FIELDS_COUNT + 1> parts;
+        const std::size_t count = SplitTextInto(recordString, RECORD_SEPARATOR, parts);
+        if (count > static_cast<std::size_t>(CLOUD_HEADING_FIELDS_COUNT) ||
+            count < static_cast<std::size_t>(RECORD_REQUIRED_PARTS)) {
             Error("App: Save data: Convert string to class failed - wrong amout of main fields");
             return;
         }
@@ -404,43 +434,49 @@ CloudVariables::ReadResult CloudVariables::ReadRecordString(std::string_view rec
         iosId = parts[2];
         facebookId = parts[3];
         appleId = parts[5];
-        if (parts.size() == static_cast<std::size_t>(CLOUD_HEADING_FIELDS_COUNT)) refferedBy = parts[6];
+        if (count == static_cast<std::size_t>(CLOUD_HEADING_FIELDS_COUNT)) refferedBy = parts[6];
 
-        std::optional<std::string> plain;
-        if (services_ != nullptr && services_->crypto != nullptr)
-            plain = DecryptSaveText(*services_->crypto, Configuration::SaveEncryptionKey(), parts[RECORD_SAVE_PART],
-                                    Configuration::Deployment().SAVE_IV_BYTE);
-        if (!plain) {
-            Error("App: Save data: Convert string to class failed - save cannot be decrypted");
-            return;
-        }
-
-        ParsedSave save;
-        const SaveParseResult parsed = ParseSaveString(*plain, save);
-        switch (parsed.status) {
-            case SaveParseResult::Status::TooManyFields:
-            case SaveParseResult::Status::TooFewFields:
-                Error("App: Save data: Convert string to class failed - wrong amout of array elements " +
-                      std::to_string(parsed.fieldCount) + " fields");
-                return;
-            case SaveParseResult::Status::BadField:
-                Error("App: Save data: Convert string to class failed - wrong field " +
-                      std::to_string(parsed.badField));
-                return;
-            case SaveParseResult::Status::Ok:
-                break;
-        }
-
-        if (saveDate != MinimumDate() && !(saveDate < save.saveTime)) {
-            Error("App: Save data: Convert string to class failed - wrong asave date " + FormatDateText(saveDate));
-            return;
-        }
-        ApplySave(save);
-        result = ReadResult::Applied;
+        // The room of the last read's buffers and lists is kept, so reading save after save
+        // allocates nothing for them; a read started while this one runs takes fresh ones.
+        thread_local SaveReadRoom spare;
+        SaveReadRoom room = std::move(spare);
+        result = ReadSave(parts[RECORD_SAVE_PART], room);
+        spare = std::move(room);
     }();
     Info("App: Firebase Load League User Callback: Load user data: ConvertStringToClass END");
     isUserReady = true;
     return result;
+}
+
+CloudVariables::ReadResult CloudVariables::ReadSave(std::string_view cipherText, SaveReadRoom& room) {
+    if (services_ == nullptr || services_->crypto == nullptr ||
+        !DecryptSaveTextInto(*services_->crypto, Configuration::SaveEncryptionKey(), cipherText,
+                             Configuration::Deployment().SAVE_IV_BYTE, room.cipher, room.plain)) {
+        Error("App: Save data: Convert string to class failed - save cannot be decrypted");
+        return ReadResult::Rejected;
+    }
+
+    ParsedSave& save = room.save;
+    const SaveParseResult parsed = ParseSaveString(room.plain, save);
+    switch (parsed.status) {
+        case SaveParseResult::Status::TooManyFields:
+        case SaveParseResult::Status::TooFewFields:
+            Error("App: Save data: Convert string to class failed - wrong amout of array elements " +
+                  std::to_string(parsed.fieldCount) + " fields");
+            return ReadResult::Rejected;
+        case SaveParseResult::Status::BadField:
+            Error("App: Save data: Convert string to class failed - wrong field " + std::to_string(parsed.badField));
+            return ReadResult::Rejected;
+        case SaveParseResult::Status::Ok:
+            break;
+    }
+
+    if (saveDate != MinimumDate() && !(saveDate < save.saveTime)) {
+        Error("App: Save data: Convert string to class failed - wrong asave date " + FormatDateText(saveDate));
+        return ReadResult::Rejected;
+    }
+    ApplySave(save);
+    return ReadResult::Applied;
 }
 
 void CloudVariables::ApplySave(const ParsedSave& save) {
@@ -463,10 +499,13 @@ void CloudVariables::ApplySave(const ParsedSave& save) {
 
     if (shopList.empty()) BuildShopListFromCatalogue();
     // Saves of older builds hold fewer elements; extra entries of newer builds have no element here.
-    for (std::size_t c = 0; c < std::min(shopList.size(), save.shopStates.size()); ++c) {
+    std::size_t categoryStart = 0;
+    for (std::size_t c = 0; c < std::min(shopList.size(), save.shopCategoryEnds.size()); ++c) {
         auto& elements = shopList[c].elements;
-        const auto& states = save.shopStates[c];
-        for (std::size_t e = 0; e < std::min(elements.size(), states.size()); ++e) elements[e].itemStatus = states[e];
+        const std::size_t states = save.shopCategoryEnds[c] - categoryStart;
+        for (std::size_t e = 0; e < std::min(elements.size(), states); ++e)
+            elements[e].itemStatus = save.shopStates[categoryStart + e];
+        categoryStart = save.shopCategoryEnds[c];
     }
     gems = save.gems;
     for (std::size_t i = 0; i < std::min(rewardsStatus.size(), save.rewardsStatus.size()); ++i)
@@ -501,9 +540,9 @@ void CloudVariables::ApplySave(const ParsedSave& save) {
     if (save.Has(SAVE_REWARDS_AD)) {
         Info("App: Firebase: Daily reward: 18");
         rewardsAd = save.rewardsAd;
-        Info("App: Firebase: Daily reward number: " + std::to_string(rewardsAd));
+        Info("App: Firebase: Daily reward number: ", rewardsAd);
         if (newDay) rewardsAd = Configuration::MAX_DAILY_REWARDS;
-        Info("App: Firebase: Daily reward number after reset: " + std::to_string(rewardsAd));
+        Info("App: Firebase: Daily reward number after reset: ", rewardsAd);
     } else {
         Info("App: Firebase: Daily reward: <18 - reset rewards to max");
         rewardsAd = Configuration::MAX_DAILY_REWARDS;
@@ -527,7 +566,7 @@ void CloudVariables::ApplySave(const ParsedSave& save) {
     if (save.Has(SAVE_STREAK_REWARDS_DATES)) ApplyStreak(save, now);
 
     if (save.Has(SAVE_REFFERAL_CODE)) {
-        Info("App: ConvertStringToClass: 23b: " + save.refferalCode);
+        Info("App: ConvertStringToClass: 23b: ", save.refferalCode);
         refferalCode = save.refferalCode;
         if (refferalCodeText != nullptr) {
             Info("App: ConvertStringToClass: 23bb: " + refferalCode);
@@ -536,7 +575,7 @@ void CloudVariables::ApplySave(const ParsedSave& save) {
         }
     }
     if (save.Has(SAVE_WALLS_OVERALL)) {
-        Info("App: ConvertStringToClass: 23c: " + std::to_string(save.wallsOverall));
+        Info("App: ConvertStringToClass: 23c: ", save.wallsOverall);
         wallsOverall = save.wallsOverall;
     }
     if (save.Has(SAVE_LAST_COUNTER)) {

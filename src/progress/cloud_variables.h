@@ -8,6 +8,7 @@
 #include "engine/component.h"
 #include "engine/shared_instance.h"
 #include "platform/clock.h"
+#include "platform/crypto.h"
 #include "platform/services.h"
 #include "progress/progress_enums.h"
 #include "progress/save_string.h"
@@ -190,10 +191,20 @@ public:
 private:
     LocalTime Now() const;
     void Info(std::string_view line) const;
+    void Info(std::string_view start, std::string_view rest) const;
+    void Info(std::string_view start, int number) const;
     void Warning(std::string_view line) const;
     void Error(std::string_view line) const;
+    void WritePlainSave(SaveWriter& out) const;
     void BuildShopListFromCatalogue();
     void SizeTables(RewardStatus status, LocalTime date);
+    // What reading a save needs besides the record, kept from one read to the next.
+    struct SaveReadRoom {
+        Bytes cipher;
+        std::string plain;
+        ParsedSave save;
+    };
+    ReadResult ReadSave(std::string_view cipherText, SaveReadRoom& room);
     void ApplySave(const ParsedSave& save);
     void ApplyStreak(const ParsedSave& save, LocalTime now);
     int* CounterField(int index);

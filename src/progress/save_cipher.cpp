@@ -33,19 +33,27 @@ std::optional<std::string> EncryptSaveText(const Crypto& crypto, std::string_vie
 
 std::optional<std::string> DecryptSaveText(const Crypto& crypto, std::string_view key,
                                            std::string_view cipherText, std::uint8_t ivByte) {
-    if (key.size() != kKeyBytes) return std::nullopt;
-    Bytes cipher(Base64DecodedCapacity(cipherText));
+    Bytes cipher;
+    std::string plain;
+    if (!DecryptSaveTextInto(crypto, key, cipherText, ivByte, cipher, plain)) return std::nullopt;
+    return plain;
+}
+
+bool DecryptSaveTextInto(const Crypto& crypto, std::string_view key, std::string_view cipherText, std::uint8_t ivByte,
+                         Bytes& cipher, std::string& plain) {
+    if (key.size() != kKeyBytes) return false;
+    cipher.resize(Base64DecodedCapacity(cipherText));
     const auto cipherSize = crypto.Base64Decode(cipherText, cipher);
-    if (!cipherSize) return std::nullopt;
-    // The plain text is written straight into the string that is returned.
-    std::string plain(*cipherSize + kAesBlockBytes, '\0');
-    const auto plainSize = crypto.DecryptAes256Cbc(
-        AsBytes(key), MakeIv(ivByte), ByteView(cipher).first(*cipherSize), AsWritableBytes(plain));
-    if (!plainSize) return std::nullopt;
+    if (!cipherSize) return false;
+    // The plain text is written straight into the caller's string.
+    plain.resize(*cipherSize + kAesBlockBytes);
+    const auto plainSize = crypto.DecryptAes256Cbc(AsBytes(key), MakeIv(ivByte), ByteView(cipher).first(*cipherSize),
+                                                   AsWritableBytes(plain));
+    if (!plainSize) return false;
     plain.resize(*plainSize);
     // Writers that prepend a UTF-8 byte-order mark are read as if they had not.
     if (plain.starts_with(kByteOrderMark)) plain.erase(0, kByteOrderMark.size());
-    return plain;
+    return true;
 }
 
 }  // namespace vortello

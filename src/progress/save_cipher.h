@@ -18,5 +18,9 @@ std::optional<std::string> EncryptSaveText(const Crypto& crypto, std::string_vie
                                            std::uint8_t ivByte);
 std::optional<std::string> DecryptSaveText(const Crypto& crypto, std::string_view key, std::string_view cipherText,
                                            std::uint8_t ivByte);
+// The same into `plain`, with `cipher` as room for the decoded bytes. Both keep their room, so a
+// caller that reads save after save can reuse them; on failure `plain` holds nothing of use.
+bool DecryptSaveTextInto(const Crypto& crypto, std::string_view key, std::string_view cipherText, std::uint8_t ivByte,
+                         Bytes& cipher, std::string& plain);
 
 }  // namespace vortello

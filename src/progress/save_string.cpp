@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 
 #include "platform/date_text.h"
 
@@ -9,77 +11,181 @@ namespace vortello {
 
 namespace {
 
-bool ParseInt(std::string_view text, int& value) {
-    // from_chars takes only an optional "-" and digits, whatever the locale, and reports overflow.
-    if (text.empty()) return false;
-    const char* end = text.data() + text.size();
-    auto [ptr, error] = std::from_chars(text.data(), end, value);
-    return error == std::errc{} && ptr == end;
+bool IsDigit(char c) {
+    return static_cast<unsigned char>(c - '0') < 10;
 }
 
-bool ParseDate(std::string_view text, LocalTime& value) {
-    auto parsed = ParseDateText(text);
-    if (!parsed) return false;
-    value = *parsed;
+std::size_t CountFieldSeparators(std::string_view text) {
+    // Summed in blocks whose counts fit a byte, so the compiler keeps them in byte-wide vector lanes.
+    constexpr std::size_t kBlock = 255;
+    std::size_t count = 0;
+    for (std::size_t start = 0; start < text.size(); start += kBlock) {
+        const std::size_t end = std::min(text.size(), start + kBlock);
+        std::uint8_t block = 0;
+        for (std::size_t i = start; i < end; ++i) block = static_cast<std::uint8_t>(block + (text[i] == '|'));
+        count += block;
+    }
+    return count;
+}
+
+// Reads a plain save string front to back. Every value is read where it stands and must be followed
+// by the separator its list allows, so no field or item is cut out first: "12a" fails where the "a"
+// stands, as it failed when the item was cut out and read whole.
+class SaveCursor {
+public:
+    explicit SaveCursor(std::string_view text) : at_(text.data()), end_(text.data() + text.size()) {}
+
+    // Passes the "|" that ends a field; the last field ends with the text.
+    bool EndField() {
+        if (at_ == end_) return true;
+        if (*at_ != '|') return false;
+        ++at_;
+        return true;
+    }
+    bool AtCategoryEnd() const { return at_ == end_ || *at_ == '|' || *at_ == ';'; }
+    bool Take(char c) {
+        if (at_ == end_ || *at_ != c) return false;
+        ++at_;
+        return true;
+    }
+    std::string_view Field() {
+        const char* bar = static_cast<const char*>(std::memchr(at_, '|', static_cast<std::size_t>(end_ - at_)));
+        const char* fieldEnd = bar != nullptr ? bar : end_;
+        const std::string_view field(at_, static_cast<std::size_t>(fieldEnd - at_));
+        at_ = bar != nullptr ? bar + 1 : end_;
+        return field;
+    }
+
+    // Plain decimal with an optional "-", within 32 bits: from_chars takes exactly that, whatever
+    // the locale, and reports overflow.
+    bool Int(int& value) {
+        // Most stored numbers are single digits: statuses and small counters.
+        if (at_ != end_ && IsDigit(*at_) && (at_ + 1 == end_ || !IsDigit(at_[1]))) {
+            value = *at_++ - '0';
+            return true;
+        }
+        auto [ptr, error] = std::from_chars(at_, end_, value);
+        at_ = ptr;
+        return error == std::errc{};
+    }
+    // Passes a run of single-digit values each followed by `separator`, the usual shape of a status
+    // list, handing each over; stops before anything else, which is then read the general way.
+    template <class E>
+    void DigitRun(char separator, E maxValue, std::vector<E>& out) {
+        const char top = static_cast<char>('0' + static_cast<int>(maxValue));
+        while (end_ - at_ >= 2 && at_[0] >= '0' && at_[0] <= top && at_[1] == separator) {
+            out.push_back(static_cast<E>(at_[0] - '0'));
+            at_ += 2;
+        }
+    }
+    template <class E>
+    bool Enum(E maxValue, E& value) {
+        int number = 0;
+        if (!Int(number) || number < 0 || number > static_cast<int>(maxValue)) return false;
+        value = static_cast<E>(number);
+        return true;
+    }
+    // The exact date text. A shorter item holds a separator within these characters, which the date
+    // text never does, and a longer one is caught by the separator check after it.
+    bool Date(LocalTime& value) {
+        if (static_cast<std::size_t>(end_ - at_) < SAVE_DATE_LENGTH) return false;
+        // Saves repeat one date many times over; equal text is read once.
+        if (lastDate_ != nullptr && std::memcmp(at_, lastDate_, SAVE_DATE_LENGTH) == 0) {
+            value = lastDateValue_;
+        } else {
+            const auto parsed = ParseDateText(std::string_view(at_, SAVE_DATE_LENGTH));
+            if (!parsed) return false;
+            value = *parsed;
+            lastDate_ = at_;
+            lastDateValue_ = value;
+        }
+        at_ += SAVE_DATE_LENGTH;
+        return true;
+    }
+
+private:
+    const char* at_;
+    const char* end_;
+    const char* lastDate_ = nullptr;
+    LocalTime lastDateValue_{};
+};
+
+// Items separated by ",", up to the end of the field; an empty field is an empty list.
+template <class T, class ReadOne>
+bool ReadList(SaveCursor& cursor, std::vector<T>& out, ReadOne readOne) {
+    if (cursor.EndField()) return true;
+    do {
+        T value{};
+        if (!readOne(value)) return false;
+        out.push_back(value);
+    } while (cursor.Take(','));
+    return cursor.EndField();
+}
+
+// Status items separated by ",", at least one.
+template <class E>
+bool ReadStatusItems(SaveCursor& cursor, E maxValue, std::vector<E>& out) {
+    do {
+        cursor.DigitRun(',', maxValue, out);
+        E value{};
+        if (!cursor.Enum(maxValue, value)) return false;
+        out.push_back(value);
+    } while (cursor.Take(','));
     return true;
 }
 
 template <class E>
-bool ParseEnum(std::string_view text, int maxValue, E& value) {
-    int number = 0;
-    if (!ParseInt(text, number) || number < 0 || number > maxValue) return false;
-    value = static_cast<E>(number);
-    return true;
+bool ReadStatusList(SaveCursor& cursor, E maxValue, std::vector<E>& out) {
+    if (cursor.EndField()) return true;
+    return ReadStatusItems(cursor, maxValue, out) && cursor.EndField();
 }
 
-// Calls visit for every part between single-character separators, without building a list.
-template <class Visit>
-bool ForEachPart(std::string_view text, char separator, Visit visit) {
+// Categories separated by ";", their elements by ","; an empty category is an empty list.
+bool ReadShopStates(SaveCursor& cursor, ParsedSave& out) {
+    if (cursor.EndField()) return true;
+    do {
+        if (!cursor.AtCategoryEnd() && !ReadStatusItems(cursor, ItemStatus::BOUGHT, out.shopStates)) return false;
+        out.shopCategoryEnds.push_back(out.shopStates.size());
+    } while (cursor.Take(';'));
+    return cursor.EndField();
+}
+
+// Hands over the parts between separators, maxParts + 1 at most.
+template <class Add>
+void SplitParts(std::string_view text, std::string_view separator, std::size_t maxParts, Add add) {
+    if (separator.empty()) {
+        add(text);
+        return;
+    }
     std::size_t start = 0;
-    while (true) {
-        const std::size_t found = text.find(separator, start);
-        if (found == std::string_view::npos) return visit(text.substr(start));
-        if (!visit(text.substr(start, found - start))) return false;
-        start = found + 1;
+    for (std::size_t count = 0; count <= maxParts; ++count) {
+        const std::size_t found =
+            separator.size() == 1 ? text.find(separator[0], start) : text.find(separator, start);
+        if (found == std::string_view::npos) {
+            add(text.substr(start));
+            return;
+        }
+        add(text.substr(start, found - start));
+        start = found + separator.size();
     }
 }
 
-// An empty field is an empty list, not one empty entry.
-template <class T, class ParseOne>
-bool ParseList(std::string_view text, char separator, std::vector<T>& out, ParseOne parseOne) {
-    out.clear();
-    if (text.empty()) return true;
-    out.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), separator)) + 1);
-    return ForEachPart(text, separator, [&](std::string_view item) {
-        T value{};
-        if (!parseOne(item, value)) return false;
-        out.push_back(value);
-        return true;
-    });
-}
-
-// Date lists mostly repeat one date; equal text is read once.
-bool ParseDateList(std::string_view text, std::vector<LocalTime>& out) {
-    std::string_view previousText;
-    LocalTime previous{};
-    return ParseList(text, ',', out, [&](std::string_view item, LocalTime& value) {
-        if (!previousText.empty() && item == previousText) {
-            value = previous;
-            return true;
-        }
-        if (!ParseDate(item, value)) return false;
-        previousText = item;
-        previous = value;
-        return true;
-    });
-}
-
-bool ParseItemStatus(std::string_view text, ItemStatus& value) {
-    return ParseEnum(text, static_cast<int>(ItemStatus::BOUGHT), value);
-}
-
-bool ParseRewardStatus(std::string_view text, RewardStatus& value) {
-    return ParseEnum(text, static_cast<int>(RewardStatus::INACTIVE), value);
+// Zero values everywhere, with the room of the lists kept for the next save.
+void ResetKeepingRoom(ParsedSave& out) {
+    ParsedSave fresh;
+    auto keep = [](auto& to, auto& from) {
+        to = std::move(from);
+        to.clear();
+    };
+    keep(fresh.shopStates, out.shopStates);
+    keep(fresh.shopCategoryEnds, out.shopCategoryEnds);
+    keep(fresh.rewardsStatus, out.rewardsStatus);
+    keep(fresh.rewardsDates, out.rewardsDates);
+    keep(fresh.missionsProgress, out.missionsProgress);
+    keep(fresh.streakRewardsStatus, out.streakRewardsStatus);
+    keep(fresh.streakRewardsDates, out.streakRewardsDates);
+    keep(fresh.refferalCode, out.refferalCode);
+    out = std::move(fresh);
 }
 
 }  // namespace
@@ -87,27 +193,22 @@ bool ParseRewardStatus(std::string_view text, RewardStatus& value) {
 std::vector<std::string_view> SplitText(std::string_view text, std::string_view separator, std::size_t maxParts) {
     std::vector<std::string_view> parts;
     parts.reserve(std::min<std::size_t>(maxParts + 1, 64));
-    if (separator.empty()) {
-        parts.push_back(text);
-        return parts;
-    }
-    std::size_t start = 0;
-    while (parts.size() <= maxParts) {
-        std::size_t found = separator.size() == 1 ? text.find(separator[0], start) : text.find(separator, start);
-        if (found == std::string_view::npos) {
-            parts.push_back(text.substr(start));
-            break;
-        }
-        parts.push_back(text.substr(start, found - start));
-        start = found + separator.size();
-    }
+    SplitParts(text, separator, maxParts, [&](std::string_view part) { parts.push_back(part); });
     return parts;
+}
+
+std::size_t SplitTextInto(std::string_view text, std::string_view separator, std::span<std::string_view> parts) {
+    if (parts.empty()) return 0;
+    std::size_t count = 0;
+    SplitParts(text, separator, parts.size() - 1, [&](std::string_view part) { parts[count++] = part; });
+    return count;
 }
 
 SaveParseResult ParseSaveString(std::string_view plainText, ParsedSave& out) {
     SaveParseResult result;
-    auto fields = SplitText(plainText, SAVE_SEPARATOR, CLOUD_FIELDS_COUNT);
-    result.fieldCount = static_cast<int>(fields.size());
+    // Counted like a split that stops one past the most fields a save can have.
+    const std::size_t separators = CountFieldSeparators(plainText);
+    result.fieldCount = static_cast<int>(std::min<std::size_t>(separators + 1, CLOUD_FIELDS_COUNT + 1));
     if (result.fieldCount > CLOUD_FIELDS_COUNT) {
         result.status = SaveParseResult::Status::TooManyFields;
         return result;
@@ -117,105 +218,93 @@ SaveParseResult ParseSaveString(std::string_view plainText, ParsedSave& out) {
         return result;
     }
 
-    out = ParsedSave{};
+    ResetKeepingRoom(out);
     out.fieldCount = result.fieldCount;
-    bool ok = true;
-    auto check = [&](int field, bool parsed) {
-        if (ok && !parsed) {
-            ok = false;
-            result.badField = field;
-        }
+    SaveCursor cursor(plainText);
+    // Fields are read in order, so the first one that fails is the one reported.
+    int field = 0;
+    auto read = [&](bool parsed) {
+        if (!parsed) return false;
+        ++field;
+        return true;
     };
-    auto integer = [&](int field, int& value) {
-        if (ok) check(field, ParseInt(fields[static_cast<std::size_t>(field)], value));
-    };
-    auto date = [&](int field, LocalTime& value) {
-        if (ok) check(field, ParseDate(fields[static_cast<std::size_t>(field)], value));
-    };
-    auto text = [&](int field) { return fields[static_cast<std::size_t>(field)]; };
+    auto integer = [&](int& value) { return read(cursor.Int(value) && cursor.EndField()); };
+    auto date = [&](LocalTime& value) { return read(cursor.Date(value) && cursor.EndField()); };
+    auto dateItem = [&](LocalTime& value) { return cursor.Date(value); };
+    auto intItem = [&](int& value) { return cursor.Int(value); };
 
-    integer(SAVE_COINS, out.coins);
-    integer(SAVE_LIVES_COUNT, out.livesCount);
-    integer(SAVE_WALL_SPEED_COUNT, out.wallSpeedCount);
-    integer(SAVE_PLANE_NUMBER, out.planeNumber);
-    integer(SAVE_BACKGROUND_NUMBER, out.backgroundNumber);
-    integer(SAVE_WALL_NUMBER, out.wallNumber);
-    if (ok) {
-        check(SAVE_SHOP_LIST, ParseList(text(SAVE_SHOP_LIST), ';', out.shopStates,
-                                        [](std::string_view category, std::vector<ItemStatus>& states) {
-                                            return ParseList(category, ',', states, ParseItemStatus);
-                                        }));
-    }
-    integer(SAVE_GEMS, out.gems);
-    if (ok) check(SAVE_REWARDS_STATUS, ParseList(text(SAVE_REWARDS_STATUS), ',', out.rewardsStatus, ParseRewardStatus));
-    if (ok) check(SAVE_REWARDS_DATES, ParseDateList(text(SAVE_REWARDS_DATES), out.rewardsDates));
-    integer(SAVE_DAILY_GEMS, out.dailyGems);
-    date(SAVE_SAVE_TIME, out.saveTime);
-    integer(SAVE_DAILY_COINS, out.dailyCoins);
-    integer(SAVE_SLOW_DOWN_USED, out.slowDownUsedCounter);
-    integer(SAVE_ADDITIONAL_LIVES_USED, out.additioanlLivesUsedCounter);
-    if (ok) check(SAVE_MISSIONS_PROGRESS, ParseList(text(SAVE_MISSIONS_PROGRESS), ',', out.missionsProgress, ParseInt));
-    integer(SAVE_COINS_RECEIVED, out.coinsReceived);
-    integer(SAVE_GEMS_RECEIVED, out.gemsReceived);
+    const bool ok = [&] {
+        if (!integer(out.coins) || !integer(out.livesCount) || !integer(out.wallSpeedCount) ||
+            !integer(out.planeNumber) || !integer(out.backgroundNumber) || !integer(out.wallNumber) ||
+            !read(ReadShopStates(cursor, out)) || !integer(out.gems) ||
+            !read(ReadStatusList(cursor, RewardStatus::INACTIVE, out.rewardsStatus)) ||
+            !read(ReadList(cursor, out.rewardsDates, dateItem)) || !integer(out.dailyGems) ||
+            !date(out.saveTime) || !integer(out.dailyCoins) || !integer(out.slowDownUsedCounter) ||
+            !integer(out.additioanlLivesUsedCounter) || !read(ReadList(cursor, out.missionsProgress, intItem)) ||
+            !integer(out.coinsReceived) || !integer(out.gemsReceived))
+            return false;
 
-    // The optional tail, read by the same field counts as the reader applies it.
-    if (out.Has(SAVE_REWARDS_AD)) integer(SAVE_REWARDS_AD, out.rewardsAd);
-    if (out.Has(SAVE_GIFT_TRIES)) integer(SAVE_GIFT_TRIES, out.giftTries);
-    if (out.Has(SAVE_EMAIL_BUG_TRIES)) integer(SAVE_EMAIL_BUG_TRIES, out.emailBugTries);
-    if (out.Has(SAVE_CONFIRMATION_NUMBER)) integer(SAVE_CONFIRMATION_NUMBER, out.confirmationNumber);
-    if (out.Has(SAVE_SHOW_TITLE_DATE)) date(SAVE_SHOW_TITLE_DATE, out.showTitleDate);
-    if (out.Has(SAVE_TUTORIAL)) integer(SAVE_TUTORIAL, out.tutorial);
-    if (out.Has(SAVE_GIFT_SPAWN_DATE)) date(SAVE_GIFT_SPAWN_DATE, out.giftSpawnDate);
-    if (out.Has(SAVE_COINS_OVERALL)) integer(SAVE_COINS_OVERALL, out.coinsOverall);
-    if (out.Has(SAVE_GEMS_OVERALL)) integer(SAVE_GEMS_OVERALL, out.gemsOverall);
-    if (out.Has(SAVE_STREAK_REWARDS_DATES)) {
-        date(SAVE_STREAK_SAVE_DATE, out.streakSaveDate);
-        integer(SAVE_STREAK_DAYS, out.streakDays);
-        if (ok) {
-            check(SAVE_STREAK_REWARDS_STATUS, ParseList(text(SAVE_STREAK_REWARDS_STATUS), ',',
-                                                        out.streakRewardsStatus, ParseRewardStatus));
+        // The optional tail, read by the same field counts as the reader applies it. A count that
+        // leaves a field unread leaves every later one unread too, so reading never skips a field.
+        if (out.Has(SAVE_REWARDS_AD) && !integer(out.rewardsAd)) return false;
+        if (out.Has(SAVE_GIFT_TRIES) && !integer(out.giftTries)) return false;
+        if (out.Has(SAVE_EMAIL_BUG_TRIES) && !integer(out.emailBugTries)) return false;
+        if (out.Has(SAVE_CONFIRMATION_NUMBER) && !integer(out.confirmationNumber)) return false;
+        if (out.Has(SAVE_SHOW_TITLE_DATE) && !date(out.showTitleDate)) return false;
+        if (out.Has(SAVE_TUTORIAL) && !integer(out.tutorial)) return false;
+        if (out.Has(SAVE_GIFT_SPAWN_DATE) && !date(out.giftSpawnDate)) return false;
+        if (out.Has(SAVE_COINS_OVERALL) && !integer(out.coinsOverall)) return false;
+        if (out.Has(SAVE_GEMS_OVERALL) && !integer(out.gemsOverall)) return false;
+        if (out.Has(SAVE_STREAK_REWARDS_DATES)) {
+            if (!date(out.streakSaveDate) || !integer(out.streakDays) ||
+                !read(ReadStatusList(cursor, RewardStatus::INACTIVE, out.streakRewardsStatus)) ||
+                !read(ReadList(cursor, out.streakRewardsDates, dateItem)))
+                return false;
         }
-        if (ok) {
-            check(SAVE_STREAK_REWARDS_DATES,
-                  ParseDateList(text(SAVE_STREAK_REWARDS_DATES), out.streakRewardsDates));
+        if (out.Has(SAVE_REFFERAL_CODE)) {
+            out.refferalCode.assign(cursor.Field());
+            ++field;
         }
+        if (out.Has(SAVE_WALLS_OVERALL) && !integer(out.wallsOverall)) return false;
+        if (out.Has(SAVE_LAST_COUNTER)) {
+            for (int& counter : out.counters)
+                if (!integer(counter)) return false;
+        }
+        if (out.Has(SAVE_REFFERAL_CLOSED) && !integer(out.refferalClosed)) return false;
+        if (out.Has(SAVE_STARTER_BONUS) && !integer(out.starterBonus)) return false;
+        return true;
+    }();
+    if (!ok) {
+        result.status = SaveParseResult::Status::BadField;
+        result.badField = field;
     }
-    if (out.Has(SAVE_REFFERAL_CODE)) out.refferalCode = std::string(text(SAVE_REFFERAL_CODE));
-    if (out.Has(SAVE_WALLS_OVERALL)) integer(SAVE_WALLS_OVERALL, out.wallsOverall);
-    if (out.Has(SAVE_LAST_COUNTER)) {
-        for (int i = 0; i < SAVE_COUNTER_FIELDS; ++i)
-            integer(SAVE_FIRST_COUNTER + i, out.counters[static_cast<std::size_t>(i)]);
-    }
-    if (out.Has(SAVE_REFFERAL_CLOSED)) integer(SAVE_REFFERAL_CLOSED, out.refferalClosed);
-    if (out.Has(SAVE_STARTER_BONUS)) integer(SAVE_STARTER_BONUS, out.starterBonus);
-
-    if (!ok) result.status = SaveParseResult::Status::BadField;
     return result;
 }
 
-SaveWriter::SaveWriter() {
-    out_.reserve(1024);
+SaveWriter::SaveWriter() : SaveWriter(std::string{}) {}
+
+SaveWriter::SaveWriter(std::string room) : out_(std::move(room)) {
+    // A late-game save is some 1,300 characters.
+    out_.resize(std::max<std::size_t>(out_.capacity(), 2048));
 }
 
-void SaveWriter::NextField() {
-    if (fields_ > 0) out_ += '|';
-    ++fields_;
+std::string SaveWriter::Take() {
+    out_.resize(length_);
+    length_ = 0;
+    return std::move(out_);
 }
 
-void SaveWriter::AppendInt(int value) {
-    char buffer[12];
-    auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    (void)error;  // 12 characters hold every int
-    out_.append(buffer, end);
+void SaveWriter::Grow(std::size_t count) {
+    out_.resize(std::max(out_.size() * 2, length_ + count));
 }
 
-void SaveWriter::AppendDate(LocalTime time) {
-    // Same text as FormatDateText, written in place: a save holds some forty dates, most of them
-    // equal, so the last one is kept ready.
-    if (lastDateValid_ && time == lastDate_) {
-        out_.append(lastDateText_, sizeof lastDateText_);
-        return;
-    }
+void SaveWriter::AppendLongInt(int value) {
+    char* at = Room(kIntRoom);
+    length_ = static_cast<std::size_t>(std::to_chars(at, at + kIntRoom, value).ptr - out_.data());
+}
+
+void SaveWriter::AppendNewDate(LocalTime time) {
+    // Same text as FormatDateText, written in place.
     using namespace std::chrono;
     const local_days day = floor<days>(time);
     const year_month_day date{day};
@@ -223,8 +312,9 @@ void SaveWriter::AppendDate(LocalTime time) {
     const int year = static_cast<int>(date.year());
     if (year < 1 || year > 9999) {
         // Outside the stored form; written the long way so the reader rejects it rather than misreads it.
-        std::string text = FormatDateText(time);
-        out_ += text;
+        const std::string text = FormatDateText(time);
+        std::memcpy(Room(text.size()), text.data(), text.size());
+        length_ += text.size();
         return;
     }
     char* t = lastDateText_;
@@ -246,29 +336,21 @@ void SaveWriter::AppendDate(LocalTime time) {
     two(t + 17, static_cast<unsigned>(clock.seconds().count()));
     lastDate_ = time;
     lastDateValid_ = true;
-    out_.append(lastDateText_, sizeof lastDateText_);
-}
-
-void SaveWriter::Int(int value) {
-    NextField();
-    AppendInt(value);
-}
-
-void SaveWriter::Date(LocalTime time) {
-    NextField();
-    AppendDate(time);
+    AppendLastDate();
 }
 
 void SaveWriter::Text(std::string_view text) {
     NextField();
+    char* at = Room(text.size());
     for (char c : text)
-        if (c != '|') out_ += c;
+        if (c != '|') *at++ = c;
+    length_ = static_cast<std::size_t>(at - out_.data());
 }
 
 void SaveWriter::IntList(const std::vector<int>& values) {
     NextField();
     for (std::size_t i = 0; i < values.size(); ++i) {
-        if (i > 0) out_ += ',';
+        if (i > 0) Put(',');
         AppendInt(values[i]);
     }
 }
@@ -276,7 +358,7 @@ void SaveWriter::IntList(const std::vector<int>& values) {
 void SaveWriter::DateList(const std::vector<LocalTime>& values) {
     NextField();
     for (std::size_t i = 0; i < values.size(); ++i) {
-        if (i > 0) out_ += ',';
+        if (i > 0) Put(',');
         AppendDate(values[i]);
     }
 }
@@ -285,18 +367,6 @@ void SaveWriter::BeginNestedList() {
     NextField();
     categoryOpen_ = false;
     itemWritten_ = false;
-}
-
-void SaveWriter::NestedCategory() {
-    if (categoryOpen_) out_ += ';';
-    categoryOpen_ = true;
-    itemWritten_ = false;
-}
-
-void SaveWriter::NestedItem(int value) {
-    if (itemWritten_) out_ += ',';
-    itemWritten_ = true;
-    AppendInt(value);
 }
 
 }  // namespace vortello

@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstddef>
+#include <cstring>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,6 +65,9 @@ enum SaveField : int {
     SAVE_STARTER_BONUS = 48,
 };
 
+// Every date is stored as "dd.MM.yyyy HH:mm:ss".
+inline constexpr std::size_t SAVE_DATE_LENGTH = 19;
+
 // Older saves end after gemsReceived; anything shorter cannot be read.
 inline constexpr int SAVE_REQUIRED_FIELDS = SAVE_GEMS_RECEIVED + 1;
 inline constexpr int SAVE_COUNTER_FIELDS = SAVE_LAST_COUNTER - SAVE_FIRST_COUNTER + 1;
@@ -70,6 +75,8 @@ inline constexpr int SAVE_COUNTER_FIELDS = SAVE_LAST_COUNTER - SAVE_FIRST_COUNTE
 // Splits at every separator, like a string split without removing empty parts. Stops once it holds
 // maxParts + 1 parts, which is enough for the caller to see that there are too many.
 std::vector<std::string_view> SplitText(std::string_view text, std::string_view separator, std::size_t maxParts);
+// The same into `parts`, holding at most parts.size() of them; returns how many it holds.
+std::size_t SplitTextInto(std::string_view text, std::string_view separator, std::span<std::string_view> parts);
 
 // The values of one plain save string, checked but not yet applied. Fields past `fieldCount` and
 // fields the reader skips for that count hold their zero values.
@@ -81,7 +88,8 @@ struct ParsedSave {
     int planeNumber = 0;
     int backgroundNumber = 0;
     int wallNumber = 0;
-    std::vector<std::vector<ItemStatus>> shopStates;  // by category, then element
+    std::vector<ItemStatus> shopStates;  // every category's elements, one category after another
+    std::vector<std::size_t> shopCategoryEnds;  // where each category's elements end in shopStates
     int gems = 0;
     std::vector<RewardStatus> rewardsStatus;
     std::vector<LocalTime> rewardsDates;
@@ -124,25 +132,35 @@ struct SaveParseResult {
     bool Ok() const { return status == Status::Ok; }
 };
 
-// Reads every field the reader will use for the save's field count. Integers are plain decimal with
+// Reads every field the reader will use for the save's field count, into `out`, whose lists keep
+// their room so that a reused ParsedSave reads without allocating. Integers are plain decimal with
 // an optional "-" and must fit 32 bits; dates are the exact date text; enum lists hold only known
 // values. Nothing is assumed about list lengths: the caller matches them to its tables.
 SaveParseResult ParseSaveString(std::string_view plainText, ParsedSave& out);
 
-// Builds a plain save string field by field, putting the separators in.
+// Builds a plain save string field by field, putting the separators in. Writes through a cursor into
+// room it keeps ahead, so a field costs its characters and one room check, not a string append.
 class SaveWriter {
 public:
     SaveWriter();
+    // Writes into `room`, whatever it holds, keeping what it has allocated.
+    explicit SaveWriter(std::string room);
 
-    void Int(int value);
-    void Date(LocalTime time);
+    void Int(int value) {
+        NextField();
+        AppendInt(value);
+    }
+    void Date(LocalTime time) {
+        NextField();
+        AppendDate(time);
+    }
     // Drops "|" so that a stray character cannot shift every later field.
     void Text(std::string_view text);
     template <class E>
     void EnumList(const std::vector<E>& values) {
         NextField();
         for (std::size_t i = 0; i < values.size(); ++i) {
-            if (i > 0) out_ += ',';
+            if (i > 0) Put(',');
             AppendInt(static_cast<int>(values[i]));
         }
     }
@@ -150,20 +168,65 @@ public:
     void DateList(const std::vector<LocalTime>& values);
     // Categories separated by ";", elements by ",".
     void BeginNestedList();
-    void NestedCategory();
-    void NestedItem(int value);
+    void NestedCategory() {
+        if (categoryOpen_) Put(';');
+        categoryOpen_ = true;
+        itemWritten_ = false;
+    }
+    void NestedItem(int value) {
+        if (itemWritten_) Put(',');
+        itemWritten_ = true;
+        AppendInt(value);
+    }
 
     int FieldCount() const { return fields_; }
-    std::string Take() { return std::move(out_); }
+    std::string Take();
 
 private:
-    void NextField();
-    void AppendInt(int value);
-    void AppendDate(LocalTime time);
+    // Room for the longest int, "-2147483648".
+    static constexpr std::size_t kIntRoom = 12;
 
-    std::string out_;
+    // The calls per character and per number are inline; growing and long numbers are not.
+    void NextField() {
+        if (fields_ > 0) Put('|');
+        ++fields_;
+    }
+    void Put(char c) {
+        *Room(1) = c;
+        ++length_;
+    }
+    // At least `count` writable characters at the cursor.
+    char* Room(std::size_t count) {
+        if (out_.size() - length_ < count) Grow(count);
+        return out_.data() + length_;
+    }
+    void Grow(std::size_t count);
+    void AppendInt(int value) {
+        // Most stored numbers are statuses and small counters.
+        if (static_cast<unsigned>(value) < 10) {
+            Put(static_cast<char>('0' + value));
+            return;
+        }
+        AppendLongInt(value);
+    }
+    void AppendLongInt(int value);
+    // A save holds some forty dates, most of them equal, so the last one's text is kept ready.
+    void AppendDate(LocalTime time) {
+        if (lastDateValid_ && time == lastDate_)
+            AppendLastDate();
+        else
+            AppendNewDate(time);
+    }
+    void AppendLastDate() {
+        std::memcpy(Room(SAVE_DATE_LENGTH), lastDateText_, SAVE_DATE_LENGTH);
+        length_ += SAVE_DATE_LENGTH;
+    }
+    void AppendNewDate(LocalTime time);
+
+    std::string out_;  // written up to length_, room after it
+    std::size_t length_ = 0;
     LocalTime lastDate_{};
-    char lastDateText_[19] = {};
+    char lastDateText_[SAVE_DATE_LENGTH] = {};
     bool lastDateValid_ = false;
     int fields_ = 0;
     bool categoryOpen_ = false;

@@ -144,6 +144,17 @@ TEST_F(SaveStringTest, DecryptDropsUtf8ByteOrderMark) {
               "5|1");
 }
 
+TEST_F(SaveStringTest, DecryptIntoUsedRoomGivesOnlyTheNewText) {
+    Bytes cipher(900, 0xFF);
+    std::string plain(700, 'q');
+    ASSERT_TRUE(DecryptSaveTextInto(crypto, kKey, EncryptSaveText(crypto, kKey, "\xEF\xBB\xBF" "5|1", kIv).value(), kIv,
+                                    cipher, plain));
+    EXPECT_EQ(plain, "5|1");
+    ASSERT_TRUE(DecryptSaveTextInto(crypto, kKey, "JX5hdl9tgUxCamf7CMDD4A==", kIv, cipher, plain));
+    EXPECT_EQ(plain, "x");
+    EXPECT_FALSE(DecryptSaveTextInto(crypto, kKey, "not base64!", kIv, cipher, plain));
+}
+
 TEST_F(SaveStringTest, WriterLaysOutAllFieldsAtTheirPositions) {
     CloudVariables r = Filled();
     const std::string plain = r.BuildPlainSaveString();
@@ -169,6 +180,14 @@ TEST_F(SaveStringTest, WriterLaysOutAllFieldsAtTheirPositions) {
     EXPECT_EQ(fields[44], "-44");
     EXPECT_EQ(fields[SAVE_LAST_COUNTER], "46");
     EXPECT_EQ(fields[SAVE_STARTER_BONUS], "1");
+}
+
+TEST(SaveWriterTest, WritesOverWhateverItsRoomHeld) {
+    SaveWriter out(std::string(3000, 'x'));
+    out.Int(-5);
+    out.Text("a|b");
+    out.IntList({1, 22});
+    EXPECT_EQ(out.Take(), "-5|ab|1,22");
 }
 
 TEST_F(SaveStringTest, WriterDatesMatchTheDateTextEverywhere) {
@@ -394,6 +413,32 @@ TEST_F(SaveStringTest, ListsOfOtherLengthsFillWhatTheyCover) {
     EXPECT_EQ(r.streakRewardsStatus.size(), Configuration::streakMissionsList().size());
 }
 
+// Reading keeps the room of the last save's lists; none of its values may reach the next read.
+TEST_F(SaveStringTest, ReadAfterALongerSaveKeepsNothingOfIt) {
+    CloudVariables first(&services);
+    ASSERT_EQ(first.ReadRecordString(Record(Filled().ConvertClassToString())), CloudVariables::ReadResult::Applied);
+
+    const std::string full = Filled().BuildPlainSaveString();
+    auto fields = SplitText(full, "|", 100);
+    std::vector<std::string> owned(fields.begin(), fields.end());
+    owned[SAVE_SHOP_LIST] = "2";
+    owned[SAVE_REWARDS_STATUS] = "";
+    owned[SAVE_MISSIONS_PROGRESS] = "";
+    owned[SAVE_STREAK_REWARDS_STATUS] = "1";
+    owned[SAVE_STREAK_REWARDS_DATES] = "";
+    std::string plain;
+    for (std::size_t i = 0; i < owned.size(); ++i) plain += (i ? "|" : "") + owned[i];
+    CloudVariables r(&services);
+    const CloudVariables fresh(&services);
+    r.missionsProgress.assign(r.missionsProgress.size(), 6);
+    ASSERT_EQ(r.ReadRecordString(Record(Encrypt(plain))), CloudVariables::ReadResult::Applied);
+    EXPECT_EQ(r.shopList[0].elements[2].itemStatus, fresh.shopList[0].elements[2].itemStatus);
+    EXPECT_EQ(r.shopList[1].elements[1].itemStatus, fresh.shopList[1].elements[1].itemStatus);
+    EXPECT_EQ(r.rewardsStatus, fresh.rewardsStatus);
+    EXPECT_EQ(r.missionsProgress, std::vector<int>(r.missionsProgress.size(), 6));
+    EXPECT_EQ(r.streakRewardsDates, fresh.streakRewardsDates);
+}
+
 TEST_F(SaveStringTest, SelectionOutsideTheCatalogueFallsBackToTheFreeItem) {
     CloudVariables writer = Filled();
     writer.planeNumber = 99;
@@ -451,6 +496,8 @@ TEST_F(SaveStringTest, MalformedInputIsRejectedAndLogged) {
         {"empty save", Record(""), "save cannot be decrypted", true},
         {"17 fields", Record(Encrypt(Join(fields, 17))), wrongFields + "17", true},
         {"50 fields", Record(Encrypt(plain + "|0")), wrongFields + "50", true},
+        // Counting stops one past the most fields a save can have.
+        {"60 fields", Record(Encrypt(plain + "|0|0|0|0|0|0|0|0|0|0|0")), wrongFields + "50 fields", true},
         {"text in coins", Record(Encrypt(replaced(SAVE_COINS, "12a"))), "wrong field 0", true},
         {"empty gems", Record(Encrypt(replaced(SAVE_GEMS, ""))), "wrong field 7", true},
         {"plus sign", Record(Encrypt(replaced(SAVE_LIVES_COUNT, "+2"))), "wrong field 1", true},
@@ -461,6 +508,13 @@ TEST_F(SaveStringTest, MalformedInputIsRejectedAndLogged) {
         {"bad mission date", Record(Encrypt(replaced(SAVE_REWARDS_DATES, "31.02.2026 10:00:00"))), "wrong field 9", true},
         {"bad tail number", Record(Encrypt(replaced(SAVE_STARTER_BONUS, "x"))), "wrong field 48", true},
         {"bad streak date", Record(Encrypt(replaced(SAVE_STREAK_SAVE_DATE, ""))), "wrong field 27", true},
+        {"date list ends in a comma", Record(Encrypt(replaced(SAVE_REWARDS_DATES, "01.06.2026 10:00:00,"))),
+         "wrong field 9", true},
+        {"date one digit too long", Record(Encrypt(replaced(SAVE_SAVE_TIME, "01.06.2026 12:00:000"))),
+         "wrong field 11", true},
+        {"semicolon in a flat list", Record(Encrypt(replaced(SAVE_REWARDS_STATUS, "1;1"))), "wrong field 8", true},
+        {"empty shop element", Record(Encrypt(replaced(SAVE_SHOP_LIST, "2,,2"))), "wrong field 6", true},
+        {"blank after a number", Record(Encrypt(replaced(SAVE_MISSIONS_PROGRESS, "1,2 "))), "wrong field 15", true},
     };
     for (const Case& c : cases) {
         CloudVariables r(&services);
@@ -478,6 +532,44 @@ TEST_F(SaveStringTest, MalformedInputIsRejectedAndLogged) {
         EXPECT_TRUE(log.Contains("App: Firebase Load League User Callback: Load user data: ConvertStringToClass END"))
             << c.name;
     }
+}
+
+// What the number and list rules let through, and the fields a short save's count makes the reader skip.
+TEST_F(SaveStringTest, ReaderTakesEveryFormTheRulesAllow) {
+    const std::string plain = Filled().BuildPlainSaveString();
+    auto fields = SplitText(plain, "|", 100);
+    std::vector<std::string> owned(fields.begin(), fields.end());
+    owned[SAVE_COINS] = "0000000000000000000007";
+    owned[SAVE_GEMS] = "-0";
+    owned[SAVE_DAILY_GEMS] = "-2147483648";
+    owned[SAVE_SHOP_LIST] = "0002,1;;02";
+    owned[SAVE_REWARDS_STATUS] = "00,3";
+    owned[SAVE_MISSIONS_PROGRESS] = "-5,0010";
+    // With 29 fields the streak fields 27 and 28 are not read, so nothing checks them.
+    owned[SAVE_STREAK_SAVE_DATE] = "not a date";
+    owned[SAVE_STREAK_DAYS] = "x";
+    owned.resize(SAVE_STREAK_DAYS + 1);
+    std::string save;
+    for (std::size_t i = 0; i < owned.size(); ++i) save += (i ? "|" : "") + owned[i];
+
+    CloudVariables r(&services);
+    r.streakDays = 8;
+    r.shopList[1].elements[0].itemStatus = ItemStatus::NOT_ENOUGH_MONEY;
+    r.missionsProgress.assign(r.missionsProgress.size(), 6);
+    ASSERT_EQ(r.ReadRecordString(Record(Encrypt(save))), CloudVariables::ReadResult::Applied);
+    EXPECT_EQ(r.coins, 7);
+    EXPECT_EQ(r.gems, 0);
+    EXPECT_EQ(r.dailyGems, kIntMin);
+    EXPECT_EQ(r.shopList[0].elements[0].itemStatus, ItemStatus::BOUGHT);
+    EXPECT_EQ(r.shopList[0].elements[1].itemStatus, ItemStatus::NOT_ENOUGH_MONEY);
+    EXPECT_EQ(r.shopList[1].elements[0].itemStatus, ItemStatus::NOT_ENOUGH_MONEY);  // the empty category
+    EXPECT_EQ(r.shopList[2].elements[0].itemStatus, ItemStatus::BOUGHT);
+    EXPECT_EQ(r.rewardsStatus[0], RS::TO_CATCH);
+    EXPECT_EQ(r.rewardsStatus[1], RS::TO_CATCH);  // INACTIVE reads as TO_CATCH
+    EXPECT_EQ(r.missionsProgress[0], -5);
+    EXPECT_EQ(r.missionsProgress[1], 10);
+    EXPECT_EQ(r.missionsProgress[2], 6);
+    EXPECT_EQ(r.streakDays, 8);
 }
 
 TEST_F(SaveStringTest, ReaderLogsItsStepsInOrder) {
