@@ -4,6 +4,7 @@
 #include <charconv>
 #include <optional>
 
+#include "engine/life_flag.h"
 #include "engine/scene.h"
 
 namespace vortello::engine {
@@ -35,7 +36,7 @@ GameObject::~GameObject() {
 }
 
 const std::shared_ptr<const bool>& GameObject::LifeFlag() const {
-    if (!life_) life_ = std::make_shared<bool>(true);
+    if (!life_) life_ = MakeLifeFlag();
     return life_;
 }
 
