@@ -100,7 +100,6 @@ std::unique_ptr<GameObject> Scene::CopyTree(const GameObject& original, CopyMap&
     map.Add(&original, copy.get());
     // Sized once: a copy made every frame should not grow its lists one by one.
     copy->components_.reserve(original.components_.size());
-    copy->componentViews_.reserve(original.componentViews_.size());
     copy->children_.reserve(original.children_.size());
     copy->childViews_.reserve(original.childViews_.size());
     for (const Component* c : original.Components())
