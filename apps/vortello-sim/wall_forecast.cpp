@@ -160,7 +160,9 @@ void WallForecast::TakeBlocks(const engine::Scene& scene) {
     const engine::GameObject* shape = manager != nullptr ? manager->wall : nullptr;
     const Wall* shapeWall = shape != nullptr ? shape->GetComponent<Wall>() : nullptr;
     const auto* shapeOutline = shape != nullptr ? shape->GetComponent<engine::PolygonCollider>() : anyOutline;
-    outlinePoints_ = shapeOutline != nullptr ? shapeOutline->points : std::vector<engine::Vector2>{};
+    outlinePoints_ = shapeOutline != nullptr
+                         ? std::vector<engine::Vector2>(shapeOutline->points.begin(), shapeOutline->points.end())
+                         : std::vector<engine::Vector2>{};
     if (shapeWall != nullptr) shape_ = FromWall(*shapeWall);
     outlineRadius_ = OutlineRadius(shapeOutline);
     for (Block& b : blocks_) b.reach = Reach(b.scale);

@@ -15,15 +15,14 @@ void QueuedMainLoop::Post(std::function<void()> work) {
 }
 
 void QueuedMainLoop::Drain() {
-    std::deque<std::function<void()>> batch;
     {
         std::lock_guard lock(mutex_);
-        batch.swap(queue_);
+        batch_.swap(queue_);
     }
     // Run outside the lock: work commonly posts more work.
-    while (!batch.empty()) {
-        auto work = std::move(batch.front());
-        batch.pop_front();
+    while (!batch_.empty()) {
+        auto work = std::move(batch_.front());
+        batch_.pop_front();
         try {
             work();
         } catch (const std::exception& e) {

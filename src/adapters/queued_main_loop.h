@@ -29,6 +29,8 @@ private:
     Log* log_;
     mutable std::mutex mutex_;
     std::deque<std::function<void()>> queue_;
+    // The work being run; kept between drains, so that a frame does not build a new queue.
+    std::deque<std::function<void()>> batch_;
 };
 
 }  // namespace vortello

@@ -20,6 +20,21 @@ Rect BoundsOf(std::span<const Vector2> outline) {
 }
 }  // namespace
 
+void CornerList::push_back(Vector2 corner) {
+    if (overflow_.empty() && count_ < inline_.size()) {
+        inline_[count_++] = corner;
+        return;
+    }
+    if (overflow_.empty()) overflow_.assign(inline_.begin(), inline_.end());
+    overflow_.push_back(corner);
+    ++count_;
+}
+
+void CornerList::clear() {
+    overflow_.clear();
+    count_ = 0;
+}
+
 std::span<Vector2> OutlineBuffer::Resize(std::size_t count) {
     count_ = count;
     if (count <= inline_.size()) return {inline_.data(), count};

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <initializer_list>
 #include <span>
 #include <vector>
 
@@ -25,6 +26,36 @@ public:
 private:
     std::array<Vector2, kInlineCorners> inline_{};
     std::vector<Vector2> overflow_;
+    std::size_t count_ = 0;
+};
+
+// A polygon's corners, held inline up to the usual polygon size (an octagon), so that a copied
+// polygon needs no allocation of its own; a longer list lives on the heap.
+class CornerList {
+public:
+    static constexpr std::size_t kInlineCorners = 8;
+    CornerList() = default;
+    CornerList(std::initializer_list<Vector2> corners) {
+        for (Vector2 corner : corners) push_back(corner);
+    }
+
+    void push_back(Vector2 corner);
+    void clear();
+    std::size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+    Vector2* begin() { return Data(); }
+    Vector2* end() { return Data() + count_; }
+    const Vector2* begin() const { return Data(); }
+    const Vector2* end() const { return Data() + count_; }
+    Vector2& operator[](std::size_t i) { return Data()[i]; }
+    const Vector2& operator[](std::size_t i) const { return Data()[i]; }
+
+private:
+    Vector2* Data() { return overflow_.empty() ? inline_.data() : overflow_.data(); }
+    const Vector2* Data() const { return overflow_.empty() ? inline_.data() : overflow_.data(); }
+
+    std::array<Vector2, kInlineCorners> inline_{};
+    std::vector<Vector2> overflow_;  // every corner, once there are more than fit inline
     std::size_t count_ = 0;
 };
 
@@ -80,7 +111,7 @@ public:
     std::string_view TypeName() const override { return "PolygonCollider"; }
     std::unique_ptr<Component> Clone() const override { return std::make_unique<PolygonCollider>(*this); }
 
-    std::vector<Vector2> points;
+    CornerList points;
 
 protected:
     std::size_t CornerCount() const override { return points.size(); }

@@ -4,6 +4,7 @@
 
 #include "engine/game_object.h"
 #include "engine/inspector.h"
+#include "engine/life_flag.h"
 #include "engine/scene.h"
 
 namespace vortello::engine {
@@ -13,7 +14,7 @@ Component::~Component() {
 }
 
 const std::shared_ptr<const bool>& Component::LifeFlag() const {
-    if (!life_) life_ = std::make_shared<bool>(true);
+    if (!life_) life_ = MakeLifeFlag();
     return life_;
 }
 

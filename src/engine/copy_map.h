@@ -16,6 +16,8 @@ class GameObject;
 class CopyMap {
 public:
     void Add(const GameObject* original, GameObject* copy) { pairs_.emplace_back(original, copy); }
+    // Empty again, keeping its room for the next copy.
+    void Clear() { pairs_.clear(); }
     // Ready for lookups once every object is in.
     void Seal();
 

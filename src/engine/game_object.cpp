@@ -4,6 +4,7 @@
 #include <charconv>
 #include <optional>
 
+#include "engine/life_flag.h"
 #include "engine/scene.h"
 
 namespace vortello::engine {
@@ -35,7 +36,7 @@ GameObject::~GameObject() {
 }
 
 const std::shared_ptr<const bool>& GameObject::LifeFlag() const {
-    if (!life_) life_ = std::make_shared<bool>(true);
+    if (!life_) life_ = MakeLifeFlag();
     return life_;
 }
 
@@ -88,9 +89,9 @@ void GameObject::SetActive(bool active) {
 void GameObject::PropagateActivation(bool becameActive) {
     if (!becameActive) {
         // Presenters must not keep reporting an object that is gone from view.
-        for (Component* c : componentViews_) scene_->Deactivate(*c);
+        for (Component* c : Components()) scene_->Deactivate(*c);
     } else {
-        for (Component* c : componentViews_) scene_->Activate(*c);
+        for (Component* c : Components()) scene_->Activate(*c);
     }
     for (GameObject* child : childViews_)
         if (child->activeSelf_) child->PropagateActivation(becameActive);
@@ -240,7 +241,7 @@ Vector2 GameObject::InverseTransformPoint(Vector2 world) const {
 }
 
 Component* GameObject::FindComponentByTypeName(std::string_view typeName) const {
-    for (Component* c : componentViews_)
+    for (Component* c : Components())
         if (!c->destroyRequested_ && c->TypeName() == typeName) return c;
     return nullptr;
 }
@@ -250,7 +251,6 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     component->kinds_ = component->EngineKinds();
     component->attachment_ = scene_->lists_.NextPlace();
     Component& ref = *component;
-    componentViews_.push_back(component.get());
     components_.push_back(std::move(component));
     scene_->lists_.Relist(ref);
     if (scene_->HooksRunning() && ActiveInHierarchy() && !destroyed_) scene_->Activate(ref);
@@ -259,7 +259,6 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
 void GameObject::RemoveDestroyedComponents() {
     for (std::size_t i = 0; i < components_.size();) {
         if (components_[i]->destroyRequested_) {
-            componentViews_.erase(componentViews_.begin() + static_cast<std::ptrdiff_t>(i));
             components_.erase(components_.begin() + static_cast<std::ptrdiff_t>(i));
         } else {
             ++i;

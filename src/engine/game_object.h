@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <ranges>
 #include <span>
 #include <string>
 #include <string_view>
@@ -86,6 +87,10 @@ public:
     void TransformPoints(std::span<Vector2> points) const;
     Vector2 InverseTransformPoint(Vector2 world) const;
 
+    // The components as plain pointers, in the order they were added.
+    auto Components() const {
+        return std::views::transform(components_, [](const std::unique_ptr<Component>& c) { return c.get(); });
+    }
     template <class T, class... Args>
     T& AddComponent(Args&&... args) {
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
@@ -95,14 +100,14 @@ public:
     }
     template <class T>
     T* GetComponent() const {
-        for (Component* c : componentViews_)
+        for (Component* c : Components())
             if (auto* typed = dynamic_cast<T*>(c); typed != nullptr && !c->destroyRequested_) return typed;
         return nullptr;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> found;
-        for (Component* c : componentViews_)
+        for (Component* c : Components())
             if (auto* typed = dynamic_cast<T*>(c); typed != nullptr && !c->destroyRequested_) found.push_back(typed);
         return found;
     }
@@ -117,11 +122,10 @@ public:
     Component* FindComponentByTypeName(std::string_view typeName) const;
     // The first live component of an engine kind (Component::Kind), without a cast per component.
     Component* FindKind(unsigned kind) const {
-        for (Component* c : componentViews_)
+        for (Component* c : Components())
             if ((c->Kinds() & kind) != 0 && !c->destroyRequested_) return c;
         return nullptr;
     }
-    const std::vector<Component*>& Components() const { return componentViews_; }
 
 private:
     friend class Scene;
@@ -151,7 +155,6 @@ private:
     std::vector<std::unique_ptr<GameObject>> children_;
     std::vector<GameObject*> childViews_;
     std::vector<std::unique_ptr<Component>> components_;
-    std::vector<Component*> componentViews_;
     mutable std::shared_ptr<const bool> life_;
 };
 

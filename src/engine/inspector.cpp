@@ -73,20 +73,28 @@ void AddValue(FieldList& fields, std::string name, T& field, Convert convert) {
                      });
 }
 
+// The items of a list value, when every item has the right form.
+template <class T, class Convert>
+std::optional<std::vector<T>> ReadList(const FieldValue& v, Convert convert) {
+    const auto* array = std::get_if<FieldArray>(&v.value);
+    if (array == nullptr) return std::nullopt;
+    std::vector<T> values;
+    for (const FieldValue& item : *array) {
+        const auto converted = convert(item);
+        if (!converted) return std::nullopt;
+        values.push_back(*converted);
+    }
+    return values;
+}
+
 // A list takes a new value only when every item has the right form.
 template <class T, class Convert>
 void AddList(FieldList& fields, std::string name, std::vector<T>& field, Convert convert) {
     fields.AddCustom(std::move(name), [&field] { return FieldValue(FieldArray(field.begin(), field.end())); },
                      [&field, convert](const FieldValue& v) {
-                         const auto* array = std::get_if<FieldArray>(&v.value);
-                         if (array == nullptr) return false;
-                         std::vector<T> values;
-                         for (const FieldValue& item : *array) {
-                             const auto converted = convert(item);
-                             if (!converted) return false;
-                             values.push_back(*converted);
-                         }
-                         field = std::move(values);
+                         auto values = ReadList<T>(v, convert);
+                         if (!values) return false;
+                         field = std::move(*values);
                          return true;
                      });
 }
@@ -119,6 +127,18 @@ void FieldList::Add(std::string name, std::vector<float>& field) {
 }
 void FieldList::Add(std::string name, std::vector<std::string>& field) {
     AddList(*this, std::move(name), field, ToText);
+}
+
+void FieldList::Add(std::string name, std::shared_ptr<const std::vector<std::string>>& field) {
+    AddCustom(
+        std::move(name),
+        [&field] { return field ? FieldValue(FieldArray(field->begin(), field->end())) : FieldValue(FieldArray{}); },
+        [&field](const FieldValue& v) {
+            auto values = ReadList<std::string>(v, ToText);
+            if (!values) return false;
+            field = std::make_shared<const std::vector<std::string>>(std::move(*values));
+            return true;
+        });
 }
 
 void FieldList::AddReadOnly(std::string name, std::function<FieldValue()> get) {

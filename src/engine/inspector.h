@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <map>
 #include <optional>
 #include <string>
@@ -74,6 +75,8 @@ public:
     void Add(std::string name, std::vector<int>& field);
     void Add(std::string name, std::vector<float>& field);
     void Add(std::string name, std::vector<std::string>& field);
+    // A list that copies share: a new value replaces it for this component only.
+    void Add(std::string name, std::shared_ptr<const std::vector<std::string>>& field);
 
     // A reference to a component is shown as its object.
     template <class C>

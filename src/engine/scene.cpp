@@ -80,15 +80,15 @@ void Scene::PlaceRoot(std::unique_ptr<GameObject> object) {
 
 std::unique_ptr<GameObject> Scene::BuildCopy(const GameObject& original) {
     // Built silently; references inside the original are re-pointed into the copy before it wakes.
-    CopyMap map;
+    copyMap_.Clear();
     const bool hooks = hooksRunning_;
     hooksRunning_ = false;
-    std::unique_ptr<GameObject> copy = CopyTree(original, map);
+    std::unique_ptr<GameObject> copy = CopyTree(original, copyMap_);
     hooksRunning_ = hooks;
     // Named before it wakes, so that a copy is never taken for its template; children keep their names.
     copy->SetName(original.Name() + "(Clone)");
-    map.Seal();
-    RemapTree(*copy, map);
+    copyMap_.Seal();
+    RemapTree(*copy, copyMap_);
     return copy;
 }
 
@@ -100,7 +100,6 @@ std::unique_ptr<GameObject> Scene::CopyTree(const GameObject& original, CopyMap&
     map.Add(&original, copy.get());
     // Sized once: a copy made every frame should not grow its lists one by one.
     copy->components_.reserve(original.components_.size());
-    copy->componentViews_.reserve(original.componentViews_.size());
     copy->children_.reserve(original.children_.size());
     copy->childViews_.reserve(original.childViews_.size());
     for (const Component* c : original.Components())

@@ -11,6 +11,7 @@
 
 #include "engine/camera.h"
 #include "engine/contact_pass.h"
+#include "engine/copy_map.h"
 #include "engine/game_object.h"
 #include "engine/input.h"
 #include "engine/routine.h"
@@ -22,7 +23,6 @@
 namespace vortello::engine {
 
 class Collider;
-class CopyMap;
 class SpriteRenderer;
 
 // The world: root objects, clocks, input, camera, physics and the frame loop. One frame (Step) runs:
@@ -201,6 +201,8 @@ private:
     std::vector<Component*> listeners_;
     std::vector<Component*> otherListeners_;
     std::vector<std::vector<GameObject*>> childrenByDepth_;
+    // The map of the copy being built; kept, so that a copy made every frame does not build one.
+    CopyMap copyMap_;
 };
 
 }  // namespace vortello::engine

@@ -97,7 +97,7 @@ void SceneLists::SetReach(GameObject& object, bool reachable) {
     // Children follow their parent: when it does not change, neither do they.
     if (object.reachable_ == reachable) return;
     object.reachable_ = reachable;
-    for (Component* c : object.componentViews_) Relist(*c);
+    for (Component* c : object.Components()) Relist(*c);
     for (GameObject* child : object.childViews_)
         SetReach(*child, reachable && child->activeSelf_ && !child->destroyed_);
 }

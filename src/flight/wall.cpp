@@ -34,6 +34,11 @@ engine::FieldValue VectorValue(engine::Vector2 v) {
 
 }  // namespace
 
+const std::vector<std::string>& Wall::SpriteList() const {
+    static const std::vector<std::string> none;
+    return spriteList ? *spriteList : none;
+}
+
 void Wall::ListFields(engine::FieldList& fields) {
     fields.Add("wallSpeed", wallSpeed);
     fields.Add("spriteList", spriteList);

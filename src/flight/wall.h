@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,7 +47,9 @@ public:
     static float PulseFactor(double runningTime, float pulseAmount, float pulseSpeed);
 
     float wallSpeed = 2.0f;
-    std::vector<std::string> spriteList;
+    // The skin's pictures, the same for every block of the skin: copies share them.
+    std::shared_ptr<const std::vector<std::string>> spriteList;
+    const std::vector<std::string>& SpriteList() const;
     int power = POWER_NONE;
     float delay = 0.0f;
     int numberOfWallsInGroup = 0;

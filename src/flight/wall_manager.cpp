@@ -280,7 +280,8 @@ int WallManager::GetNextWallPower() {
 void WallManager::PictureFor(Wall& block) {
     auto* renderer = block.Object().GetComponent<engine::SpriteRenderer>();
     if (renderer == nullptr) return;
-    const int count = static_cast<int>(block.spriteList.size());
+    const std::vector<std::string>& pictures = block.SpriteList();
+    const int count = static_cast<int>(pictures.size());
     std::size_t chosen = 0;
     if (lastSpriteIndex > 0 && lastSpriteIndex < count) {
         chosen = static_cast<std::size_t>(lastSpriteIndex);
@@ -288,7 +289,7 @@ void WallManager::PictureFor(Wall& block) {
     } else {
         lastSpriteIndex = 1;
     }
-    if (chosen < block.spriteList.size()) renderer->sprite = block.spriteList[chosen];
+    if (chosen < pictures.size()) renderer->sprite = pictures[chosen];
     renderer->size = block.spriteBounds;
 }
 
@@ -320,8 +321,8 @@ void WallManager::CreateWall() {
         engine::Vector3& local = copy.LocalTransform().localPosition;
         local = {local.x, local.y + stepUp, depth};
         if (i >= 1) {
-            for (engine::BoxCollider* box : copy.GetComponents<engine::BoxCollider>())
-                if (box->isTrigger) {
+            for (engine::Component* c : copy.Components())
+                if (auto* box = dynamic_cast<engine::BoxCollider*>(c); box != nullptr && box->isTrigger) {
                     scene.Destroy(*box);
                     break;
                 }

@@ -49,7 +49,7 @@ engine::GameObject& BuildWallBlock(engine::Scene& scene, engine::GameObject& par
     block.AddComponent<engine::RectLayout>().size = Look::kPictureSize;
 
     auto& wall = block.AddComponent<Wall>();
-    wall.spriteList = pictures;
+    wall.spriteList = std::make_shared<const std::vector<std::string>>(pictures);
     wall.spriteBounds = Look::kPictureSize;
     block.SetActive(false);
     return block;

@@ -110,6 +110,27 @@ TEST(HandleTest, ReadsNullOnceTheTargetIsRemoved) {
     EXPECT_EQ(toComponent.Get(), nullptr);
 }
 
+// The memory of dropped flags is reused: a handle that outlives its target must not read a newer
+// object's flag.
+TEST(HandleTest, AGoneTargetStaysGoneWhileNewObjectsComeAndGo) {
+    Scene scene;
+    GameObject& first = scene.CreateObject("wall");
+    Handle<GameObject> toFirst(&first);
+    scene.Destroy(first);
+    scene.Step(kFrame);
+    for (int round = 0; round < 3; ++round) {
+        GameObject& next = scene.CreateObject("wall");
+        Handle<GameObject> toNext(&next);
+        Handle<GameObject>{&scene.CreateObject("gem")};
+        scene.Step(kFrame);
+        EXPECT_TRUE(toNext) << round;
+        EXPECT_FALSE(toFirst) << round;
+        scene.Destroy(next);
+        scene.Step(kFrame);
+        EXPECT_FALSE(toNext) << round;
+    }
+}
+
 TEST(ContinuationTest, RunsForALiveOwnerAndIsDroppedForAGoneOne) {
     Scene scene;
     std::vector<std::function<void(int)>> pending;

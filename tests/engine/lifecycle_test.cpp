@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -198,4 +199,20 @@ TEST_F(LifecycleTest, ChildTransformFollowsRotatedAndScaledParent) {
 }
 
 }  // namespace
+TEST(SharedListFieldTest, ANewValueReplacesOnlyItsOwnListAndAWrongFormChangesNothing) {
+    auto pictures = std::make_shared<const std::vector<std::string>>(std::vector<std::string>{"a", "b"});
+    std::shared_ptr<const std::vector<std::string>> copy = pictures;
+    FieldList fields;
+    fields.Add("pictures", copy);
+    const Field& field = fields.Fields().front();
+    EXPECT_EQ(field.get(), FieldValue(FieldArray{"a", "b"}));
+    EXPECT_FALSE(field.set(FieldValue(FieldArray{"c", 1})));
+    EXPECT_EQ(copy, pictures);
+    EXPECT_TRUE(field.set(FieldValue(FieldArray{"c"})));
+    EXPECT_EQ(*copy, std::vector<std::string>{"c"});
+    EXPECT_EQ(*pictures, (std::vector<std::string>{"a", "b"})) << "the shared list stays as it was";
+    copy.reset();
+    EXPECT_EQ(field.get(), FieldValue(FieldArray{}));
+}
+
 }  // namespace vortello::engine

@@ -112,6 +112,25 @@ TEST_F(PhysicsTest, PolygonOutlineTouchesOnlyWhereItReaches) {
     EXPECT_EQ(touches.size(), 2u);
 }
 
+// Past eight corners the list moves off its inline room; a copy must keep every corner.
+TEST_F(PhysicsTest, PolygonWithMoreCornersThanHeldInlineKeepsThemAllInItsCopies) {
+    GameObject& original = scene.CreateObject("fan");
+    auto& outline = original.AddComponent<PolygonCollider>();
+    for (int corner = 0; corner < 10; ++corner) outline.points.push_back({static_cast<float>(corner), 0.0f});
+    outline.points.push_back({0.0f, 3.0f});
+    const auto* copied = scene.Instantiate(original).GetComponent<PolygonCollider>();
+    ASSERT_NE(copied, nullptr);
+    ASSERT_EQ(copied->points.size(), 11u);
+    EXPECT_EQ(copied->points[9], (Vector2{9.0f, 0.0f}));
+    const Rect bounds = copied->WorldBounds();
+    EXPECT_FLOAT_EQ(bounds.width, 9.0f);
+    EXPECT_FLOAT_EQ(bounds.height, 3.0f);
+    outline.points.clear();
+    outline.points.push_back({1.0f, 1.0f});
+    EXPECT_EQ(outline.points.size(), 1u);
+    EXPECT_EQ(outline.points[0], (Vector2{1.0f, 1.0f}));
+}
+
 TEST_F(PhysicsTest, DisabledColliderNeverTouchesAndReenablingReportsAgain) {
     GameObject& ghost = Box(scene, "ghost", {0.0f, 0.0f}, {1.0f, 1.0f});
     auto* collider = ghost.GetComponent<BoxCollider>();

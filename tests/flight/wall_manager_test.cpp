@@ -493,7 +493,7 @@ TEST_F(WallManagerTest, AHiddenBlockLeavingTheViewIsKeptUntilItIsGoneForGood) {
 
 TEST_F(WallManagerTest, PicturesRunThroughTheSkinAndRestartAfterAReset) {
     FlyUntouchableBeforeFirstGroup();
-    const std::vector<std::string>& pictures = Walls().wall->GetComponent<Wall>()->spriteList;
+    const std::vector<std::string>& pictures = Walls().wall->GetComponent<Wall>()->SpriteList();
     ASSERT_EQ(pictures.size(), 3u);
     std::vector<std::string> seen;
     for (int g = 0; g < 3; ++g) {
@@ -530,7 +530,7 @@ TEST_F(WallManagerTest, SkinChoiceFollowsTheCatalogueAndIgnoresUnknownIndices) {
             << "the solid outline is the first collider";
         EXPECT_NE(skin->GetComponent<engine::RectLayout>(), nullptr);
         ASSERT_NE(skin->GetComponent<Wall>(), nullptr);
-        EXPECT_FALSE(skin->GetComponent<Wall>()->spriteList.empty());
+        EXPECT_FALSE(skin->GetComponent<Wall>()->SpriteList().empty());
     }
     Walls().setWall(3);
     EXPECT_EQ(Walls().wall->Name(), skins[3].id);
