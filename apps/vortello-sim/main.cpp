@@ -87,6 +87,18 @@ std::string ReadDeployment(const std::optional<std::string>& given, const std::f
     return "";
 }
 
+// A message when the cloud file could never be opened, rather than a run whose every cloud
+// operation fails.
+std::string CloudFileProblem(const std::filesystem::path& file) {
+    const std::string shown = sim::Quoted(file.string());
+    std::error_code ignored;
+    if (std::filesystem::is_directory(file, ignored)) return "the cloud file " + shown + " is a folder, not a file";
+    const std::filesystem::path folder = std::filesystem::absolute(file, ignored).parent_path();
+    if (!std::filesystem::is_directory(folder, ignored))
+        return "the cloud file " + shown + " is in no folder: " + sim::Quoted(folder.string()) + " is missing";
+    return "";
+}
+
 int UsageError(const std::vector<std::string>& arguments, const std::string& message) {
     const bool json = std::find(arguments.begin(), arguments.end(), "--json") != arguments.end();
     sim::SimOutput(stdout, stderr, json).Error(message);
@@ -144,6 +156,8 @@ int main(int argc, char** argv) {
     if (const std::string problem = ReadDeployment(options.deployment, data.Path(), deployment); !problem.empty())
         return fail(problem);
     runtimeOptions.cloudFile = options.cloudFile ? std::filesystem::path(*options.cloudFile) : data.Path() / "cloud.db";
+    if (const std::string problem = CloudFileProblem(runtimeOptions.cloudFile); !problem.empty())
+        return fail(problem);
     runtimeOptions.online = !options.offline;
     StderrLog settingsLog;
     auto settings = std::make_unique<FileSettings>(data.Path() / "settings.json", settingsLog);

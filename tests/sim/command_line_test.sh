@@ -143,6 +143,10 @@ run cloud_named 0 --cloud "$work/named.db" --script -
 script 'cloud get notes/n2\n'
 run cloud_named_again 0 --cloud "$work/named.db" --script -
 has "$work/cloud_named_again.out" 'cloud get notes/n2 = {"text":"named"}'
+run cloud_folder 2 --cloud "$work" --script -
+has "$work/cloud_folder.err" 'is a folder, not a file'
+run cloud_nowhere 2 --cloud "$work/missing/cloud.db" --script -
+has "$work/cloud_nowhere.err" 'is in no folder'
 run cloud_empty 2 --cloud "" --script -
 has "$work/cloud_empty.err" '--cloud needs a file name'
 
@@ -184,6 +188,11 @@ run deployment_missing 2 --deployment "$work/no-such.json" --script -
 has "$work/deployment_missing.err" 'cannot read the deployment file'
 run deployment_json 2 --json --deployment "$work/deployment_refused.json" --script -
 only_json "$work/deployment_json.out"
+
+# A push message reaches the game.
+script 'frames 10\npush "Big news" The league has begun\nframes 2\nlog\n'
+run push 0 --script -
+has "$work/push.out" 'Message received'
 
 # Offline from the start: the cloud sign-in fails.
 script 'frames 10\nexpect FirebaseInterface.isInitialized == false\n'
