@@ -20,13 +20,19 @@ Json FieldsJson(const DocumentFields& fields) {
         if (const auto* time = std::get_if<Timestamp>(&value))
             object[name] = Json{{std::string(kTimeTag), FormatTimestamp(*time).substr(0, 19)}};
         else
-            object[name] = Json::parse(ValueToJson(value).dump());
+            object[name] = Json(ValueToJson(value));
     }
     return object;
 }
 
 std::string PathText(const DocumentPath& path) {
     return path.collection + "/" + path.id;
+}
+
+template <class Answer>
+std::optional<std::string> StoreProblem(const std::string& command, const Answer& answer) {
+    if (answer.Ok()) return std::nullopt;
+    return command + ": the store failed: " + answer.Error().reason;
 }
 
 }  // namespace
@@ -208,24 +214,10 @@ ScriptRunner::Result ScriptRunner::Execute(const EventsCommand&) {
     return std::nullopt;
 }
 
-}  // namespace vortello::sim
-
-namespace vortello::sim {
-
 ScriptRunner::Result ScriptRunner::NeedCloud(const std::string& command) const {
     if (cloud_ != nullptr) return std::nullopt;
     return Failure{Outcome::ScriptError, command + ": no cloud store in this runner", std::nullopt};
 }
-
-namespace {
-
-template <class Answer>
-std::optional<std::string> StoreProblem(const std::string& command, const Answer& answer) {
-    if (answer.Ok()) return std::nullopt;
-    return command + ": the store failed: " + answer.Error().reason;
-}
-
-}  // namespace
 
 ScriptRunner::Result ScriptRunner::Execute(const CloudPutCommand& put) {
     if (auto missing = NeedCloud("cloud put")) return missing;
