@@ -15,6 +15,8 @@
 #include "adapters/stderr_log.h"
 #include "adapters/system_clock.h"
 #include "autopilot.h"
+#include "cloud_operator.h"
+#include "game/deployment_file.h"
 #include "game/game_runtime.h"
 #include "game/test_adapters.h"
 #include "platform/date_text.h"
@@ -67,6 +69,35 @@ private:
     std::filesystem::path path_;
     bool temporary_ = false;
 };
+
+// The deployment settings the run starts with: the named file, else the data folder's
+// deployment.json when there is one. A message when they cannot be used.
+std::string ReadDeployment(const std::optional<std::string>& given, const std::filesystem::path& dataFolder,
+                           game::DeploymentValues& values) {
+    std::filesystem::path file = given ? std::filesystem::path(*given) : dataFolder / "deployment.json";
+    std::error_code ignored;
+    if (!given && !std::filesystem::exists(file, ignored)) return "";
+    const game::DeploymentFile read = game::ReadDeploymentFile(file);
+    if (!read.values) return read.error;
+    const auto problems = game::DeploymentProblems(*read.values);
+    if (!problems.empty())
+        return "the deployment file " + sim::Quoted(file.string()) + " has a setting that cannot be used: " +
+               problems.front();
+    values = *read.values;
+    return "";
+}
+
+// A message when the cloud file could never be opened, rather than a run whose every cloud
+// operation fails.
+std::string CloudFileProblem(const std::filesystem::path& file) {
+    const std::string shown = sim::Quoted(file.string());
+    std::error_code ignored;
+    if (std::filesystem::is_directory(file, ignored)) return "the cloud file " + shown + " is a folder, not a file";
+    const std::filesystem::path folder = std::filesystem::absolute(file, ignored).parent_path();
+    if (!std::filesystem::is_directory(folder, ignored))
+        return "the cloud file " + shown + " is in no folder: " + sim::Quoted(folder.string()) + " is missing";
+    return "";
+}
 
 int UsageError(const std::vector<std::string>& arguments, const std::string& message) {
     const bool json = std::find(arguments.begin(), arguments.end(), "--json") != arguments.end();
@@ -121,15 +152,26 @@ int main(int argc, char** argv) {
     // One game per data folder: a second one would tear the files the first is writing.
     const DataFolderLock lock(data.Path());
     if (!lock.Held()) return fail(*lock.Problem());
+    game::DeploymentValues deployment;
+    if (const std::string problem = ReadDeployment(options.deployment, data.Path(), deployment); !problem.empty())
+        return fail(problem);
+    runtimeOptions.cloudFile = options.cloudFile ? std::filesystem::path(*options.cloudFile) : data.Path() / "cloud.db";
+    if (const std::string problem = CloudFileProblem(runtimeOptions.cloudFile); !problem.empty())
+        return fail(problem);
+    runtimeOptions.online = !options.offline;
     StderrLog settingsLog;
     auto settings = std::make_unique<FileSettings>(data.Path() / "settings.json", settingsLog);
     game::TestAdapters adapters(runtimeOptions, std::move(settings));
+    adapters.SetDeployment(std::move(deployment));
     game::GameRuntime runtime(adapters);
     sim::WallPilot pilot;
 
     if (options.autopilot) return sim::RunAutopilot(runtime, pilot, output, options.flights);
 
-    sim::ScriptRunner runner(runtime, output, &pilot);
+    // Its ids come from another seed than the game's store, so the two do not draw the same ones.
+    sim::CloudOperator cloud(adapters.CloudFile(), runtimeOptions.cloudSeed, adapters.CapturedLog(),
+                             ~options.seed);
+    sim::ScriptRunner runner(runtime, output, &pilot, &cloud);
     std::istream& script = options.script == "-" ? std::cin : file;
     return static_cast<int>(runner.Run(script));
 }

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "documents/document_json.h"
 #include "game/field_json.h"
 #include "game/game_runtime.h"
 #include "platform/date_text.h"
@@ -137,6 +138,144 @@ ScriptLine ReadExpect(std::string_view rest) {
     return Run(ExpectCommand{std::move(target), std::string(op), *expected, std::string(valueText)});
 }
 
+// The largest count of failures one `cloud fail` sets up.
+constexpr long long kMaxFailures = 1000000;
+
+std::optional<DocumentPath> ReadPath(std::string_view text) {
+    const std::size_t slash = text.find('/');
+    if (slash == std::string_view::npos || slash == 0 || slash + 1 == text.size() ||
+        text.find('/', slash + 1) != std::string_view::npos)
+        return std::nullopt;
+    return DocumentPath{std::string(text.substr(0, slash)), std::string(text.substr(slash + 1))};
+}
+
+// A document's fields written as a JSON object; the error names what cannot be stored.
+std::optional<DocumentFields> ReadFields(std::string_view text, std::string& error) {
+    const DocumentJson json = DocumentJson::parse(text, nullptr, false);
+    if (json.is_discarded() || !json.is_object()) {
+        error = "the fields are not a JSON object: " + Quoted(text);
+        return std::nullopt;
+    }
+    std::vector<std::string> problems;
+    DocumentFields fields = FieldsFromJson(json, problems);
+    if (!problems.empty()) {
+        error = "the fields cannot be stored: " + problems.front();
+        return std::nullopt;
+    }
+    return fields;
+}
+
+std::optional<int> WholeCount(std::string_view text, long long highest) {
+    const auto count = FrameCount(text);
+    if (!count || *count > highest) return std::nullopt;
+    return static_cast<int>(*count);
+}
+
+// The first JSON value written in the text, as a view into it; empty when there is none.
+std::string_view FirstJsonValue(std::string_view text) {
+    const auto values = SplitJsonValues(text);
+    if (!values || values->empty()) return {};
+    const std::size_t start = text.find_first_not_of(kBlanks);
+    return text.substr(start, values->front().size());
+}
+
+ScriptLine ReadCloudPut(std::string_view rest) {
+    const Split s = FirstWord(rest);
+    const auto path = ReadPath(s.first);
+    if (!path || s.rest.empty()) return Fail("cloud put needs COLLECTION/ID JSON");
+    std::string error;
+    auto fields = ReadFields(s.rest, error);
+    if (!fields) return Fail("cloud put: " + error);
+    return Run(CloudPutCommand{*path, std::move(*fields)});
+}
+
+ScriptLine ReadCloudAdd(std::string_view rest) {
+    const Split s = FirstWord(rest);
+    if (s.first.empty() || s.first.find('/') != std::string_view::npos || s.rest.empty())
+        return Fail("cloud add needs COLLECTION JSON");
+    std::string error;
+    auto fields = ReadFields(s.rest, error);
+    if (!fields) return Fail("cloud add: " + error);
+    return Run(CloudAddCommand{std::string(s.first), std::move(*fields)});
+}
+
+ScriptLine ReadCloudQuery(std::string_view rest) {
+    const Split s = FirstWord(rest);
+    if (s.first.empty() || s.first.find('/') != std::string_view::npos)
+        return Fail("cloud query needs COLLECTION [FIELD=JSON ...]");
+    CloudQueryCommand query{std::string(s.first), {}};
+    std::string_view conditions = s.rest;
+    while (!conditions.empty()) {
+        const std::size_t equals = conditions.find('=');
+        const std::string_view field = Trim(conditions.substr(0, equals));
+        if (equals == std::string_view::npos || field.empty() || field.find_first_of(kBlanks) != std::string_view::npos)
+            return Fail("cloud query: a condition needs FIELD=JSON, got " + Quoted(conditions));
+        const std::string_view valueText = FirstJsonValue(conditions.substr(equals + 1));
+        if (valueText.empty()) return Fail("cloud query: no JSON value for " + Quoted(field));
+        const DocumentJson json = DocumentJson::parse(valueText, nullptr, false);
+        const auto value = json.is_discarded() ? std::nullopt : ValueFromJson(json);
+        if (!value) return Fail("cloud query: not a document value: " + Quoted(valueText));
+        query.conditions.push_back({std::string(field), *value});
+        conditions = Trim(conditions.substr(static_cast<std::size_t>(valueText.data() - conditions.data()) +
+                                            valueText.size()));
+    }
+    return Run(std::move(query));
+}
+
+ScriptLine ReadCloudFail(std::string_view rest) {
+    const Split s = FirstWord(rest);
+    const auto count = WholeCount(s.first, kMaxFailures);
+    if (!count || s.rest.find_first_of(kBlanks) != std::string_view::npos ||
+        s.rest.find('/') != std::string_view::npos)
+        return Fail("cloud fail needs N (0 to " + std::to_string(kMaxFailures) + ") and an optional COLLECTION, got " +
+                    Quoted(rest));
+    CloudFailCommand fail{*count, std::nullopt};
+    if (!s.rest.empty()) fail.collection = std::string(s.rest);
+    return Run(std::move(fail));
+}
+
+ScriptLine ReadCloud(std::string_view rest) {
+    const Split s = FirstWord(rest);
+    if (s.first == "put") return ReadCloudPut(s.rest);
+    if (s.first == "add") return ReadCloudAdd(s.rest);
+    if (s.first == "query") return ReadCloudQuery(s.rest);
+    if (s.first == "fail") return ReadCloudFail(s.rest);
+    if (s.first == "get" || s.first == "delete") {
+        const auto path = ReadPath(s.rest);
+        if (!path) return Fail("cloud " + std::string(s.first) + " needs COLLECTION/ID, got " + Quoted(s.rest));
+        if (s.first == "get") return Run(CloudGetCommand{*path});
+        return Run(CloudDeleteCommand{*path});
+    }
+    if (s.first == "delay") {
+        const auto frames = WholeCount(s.rest, kMaxFrames);
+        if (!frames)
+            return Fail("cloud delay needs FRAMES, a whole number from 0 to " + std::to_string(kMaxFrames) +
+                        ", got " + Quoted(s.rest));
+        return Run(CloudDelayCommand{*frames});
+    }
+    return Fail("cloud needs put, add, get, query, delete, fail or delay, got " + Quoted(s.first));
+}
+
+// A JSON string's text, or the words as written.
+std::optional<std::string> TextPart(std::string_view text) {
+    if (text.empty() || text.front() != '"') return std::string(text);
+    const auto json = game::ParseFieldValue(std::string(text));
+    const std::string* content = json ? json->AsString() : nullptr;
+    if (content == nullptr) return std::nullopt;
+    return *content;
+}
+
+ScriptLine ReadPush(std::string_view rest) {
+    const std::string_view titleText = FirstJsonValue(rest);
+    const std::string_view after =
+        titleText.empty() ? std::string_view{} : Trim(rest.substr(titleText.size()));
+    if (after.empty()) return Fail("push needs TITLE MESSAGE");
+    const auto title = TextPart(titleText);
+    const auto message = TextPart(after);
+    if (!title || !message) return Fail("push: TITLE and MESSAGE are words or JSON strings, got " + Quoted(rest));
+    return Run(PushCommand{*title, *message});
+}
+
 // Commands that take nothing after their name.
 ScriptLine Bare(std::string_view command, std::string_view rest, ScriptCommand parsed) {
     if (!rest.empty()) return Fail(std::string(command) + " takes nothing after it, got " + Quoted(rest));
@@ -172,6 +311,13 @@ ScriptLine ParseScriptLine(std::string_view line) {
     if (command == "expect") return ReadExpect(rest);
     if (command == "log") return Bare(command, rest, LogCommand{});
     if (command == "events") return Bare(command, rest, EventsCommand{});
+    if (command == "cloud") return ReadCloud(rest);
+    if (command == "online") {
+        if (rest != "on" && rest != "off") return Fail("online needs on or off, got " + Quoted(rest));
+        return Run(OnlineCommand{rest == "on"});
+    }
+    if (command == "relay") return Bare(command, rest, RelayCommand{});
+    if (command == "push") return ReadPush(rest);
     return Fail("unknown command " + Quoted(command));
 }
 

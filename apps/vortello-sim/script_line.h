@@ -6,6 +6,8 @@
 #include <variant>
 #include <vector>
 
+#include "documents/document.h"
+#include "documents/document_query.h"
 #include "engine/inspector.h"
 #include "platform/clock.h"
 
@@ -54,10 +56,47 @@ struct ExpectCommand {
 };
 struct LogCommand {};
 struct EventsCommand {};
+// The operator's hand on the cloud: straight to the store, never through the faults.
+struct CloudPutCommand {
+    DocumentPath path;
+    DocumentFields fields;
+};
+struct CloudAddCommand {
+    std::string collection;
+    DocumentFields fields;
+};
+struct CloudGetCommand {
+    DocumentPath path;
+};
+struct CloudQueryCommand {
+    std::string collection;
+    std::vector<FieldEquals> conditions;
+};
+struct CloudDeleteCommand {
+    DocumentPath path;
+};
+// Faults in the game's own operations.
+struct CloudFailCommand {
+    int count = 0;
+    std::optional<std::string> collection;
+};
+struct CloudDelayCommand {
+    int frames = 0;
+};
+struct OnlineCommand {
+    bool on = true;
+};
+struct RelayCommand {};
+struct PushCommand {
+    std::string title;
+    std::string message;
+};
 
 using ScriptCommand =
     std::variant<NowCommand, FramesCommand, WaitCommand, TapCommand, PressCommand, TreeCommand, PrintCommand,
-                 SetCommand, CallCommand, PilotCommand, ExpectCommand, LogCommand, EventsCommand>;
+                 SetCommand, CallCommand, PilotCommand, ExpectCommand, LogCommand, EventsCommand,
+                 CloudPutCommand, CloudAddCommand, CloudGetCommand, CloudQueryCommand, CloudDeleteCommand,
+                 CloudFailCommand, CloudDelayCommand, OnlineCommand, RelayCommand, PushCommand>;
 
 // One script line read without running anything: a command, nothing (a blank line or a comment),
 // or an error saying what is wrong with it. Spaces and tabs separate the parts alike. Safe on any

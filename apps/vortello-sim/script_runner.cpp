@@ -1,20 +1,50 @@
 #include "script_runner.h"
 
+#include "documents/document_json.h"
 #include "engine/ui_element.h"
 #include "game/field_json.h"
 #include "printable_text.h"
+#include "progress/configuration.h"
 #include "value_compare.h"
 
 namespace vortello::sim {
 
 using Json = game::OrderedJson;
 
-ScriptRunner::ScriptRunner(game::GameRuntime& runtime, const SimOutput& output, Pilot* pilot)
+namespace {
+
+// Times show as the device's local time to the second, as scripts write them.
+Json FieldsJson(const DocumentFields& fields) {
+    Json object = Json::object();
+    for (const auto& [name, value] : fields) {
+        if (const auto* time = std::get_if<Timestamp>(&value))
+            object[name] = Json{{std::string(kTimeTag), FormatTimestamp(*time).substr(0, 19)}};
+        else
+            object[name] = Json(ValueToJson(value));
+    }
+    return object;
+}
+
+std::string PathText(const DocumentPath& path) {
+    return path.collection + "/" + path.id;
+}
+
+template <class Answer>
+std::optional<std::string> StoreProblem(const std::string& command, const Answer& answer) {
+    if (answer.Ok()) return std::nullopt;
+    return command + ": the store failed: " + answer.Error().reason;
+}
+
+}  // namespace
+
+ScriptRunner::ScriptRunner(game::GameRuntime& runtime, const SimOutput& output, Pilot* pilot,
+                           CloudOperator* cloud)
     : runtime_(runtime),
       adapters_(runtime.AdaptersAs<game::TestAdapters>()),
       inspector_(runtime.Scene()),
       output_(output),
-      pilot_(pilot) {}
+      pilot_(pilot),
+      cloud_(cloud) {}
 
 ScriptRunner::Outcome ScriptRunner::Run(std::istream& script) {
     std::string text;
@@ -181,6 +211,94 @@ ScriptRunner::Result ScriptRunner::Execute(const EventsCommand&) {
         output_.Either(events[i].name + " " + game::DumpJson(parameters), object);
     }
     eventsPrinted_ = events.size();
+    return std::nullopt;
+}
+
+ScriptRunner::Result ScriptRunner::NeedCloud(const std::string& command) const {
+    if (cloud_ != nullptr) return std::nullopt;
+    return Failure{Outcome::ScriptError, command + ": no cloud store in this runner", std::nullopt};
+}
+
+ScriptRunner::Result ScriptRunner::Execute(const CloudPutCommand& put) {
+    if (auto missing = NeedCloud("cloud put")) return missing;
+    if (auto problem = StoreProblem("cloud put", cloud_->Set(put.path, put.fields)))
+        return Failure{Outcome::ScriptError, *problem, std::nullopt};
+    return std::nullopt;
+}
+
+ScriptRunner::Result ScriptRunner::Execute(const CloudAddCommand& add) {
+    if (auto missing = NeedCloud("cloud add")) return missing;
+    const auto added = cloud_->Add(add.collection, add.fields);
+    if (auto problem = StoreProblem("cloud add", added)) return Failure{Outcome::ScriptError, *problem, std::nullopt};
+    output_.Either("cloud add = " + game::DumpJson(Json(added.Value())),
+                   Json{{"cloud add", add.collection}, {"value", added.Value()}});
+    return std::nullopt;
+}
+
+ScriptRunner::Result ScriptRunner::Execute(const CloudGetCommand& get) {
+    if (auto missing = NeedCloud("cloud get")) return missing;
+    const auto read = cloud_->Get(get.path);
+    if (auto problem = StoreProblem("cloud get", read)) return Failure{Outcome::ScriptError, *problem, std::nullopt};
+    const Json value = read.Value().exists ? FieldsJson(read.Value().document.fields) : Json(nullptr);
+    const std::string path = PathText(get.path);
+    output_.Either("cloud get " + path + " = " + game::DumpJson(value), Json{{"cloud get", path}, {"value", value}});
+    return std::nullopt;
+}
+
+ScriptRunner::Result ScriptRunner::Execute(const CloudQueryCommand& query) {
+    if (auto missing = NeedCloud("cloud query")) return missing;
+    // No sort keys: the store orders by document id.
+    const auto found = cloud_->Query({.collection = query.collection, .conditions = query.conditions});
+    if (auto problem = StoreProblem("cloud query", found))
+        return Failure{Outcome::ScriptError, *problem, std::nullopt};
+    Json documents = Json::array();
+    for (const Document& document : found.Value().documents)
+        documents.push_back(Json{{"id", document.id}, {"fields", FieldsJson(document.fields)}});
+    output_.Either("cloud query " + query.collection + " = " + game::DumpJson(documents),
+                   Json{{"cloud query", query.collection}, {"value", documents}});
+    return std::nullopt;
+}
+
+ScriptRunner::Result ScriptRunner::Execute(const CloudDeleteCommand& remove) {
+    if (auto missing = NeedCloud("cloud delete")) return missing;
+    if (auto problem = StoreProblem("cloud delete", cloud_->Delete(remove.path)))
+        return Failure{Outcome::ScriptError, *problem, std::nullopt};
+    return std::nullopt;
+}
+
+ScriptRunner::Result ScriptRunner::Execute(const CloudFailCommand& fail) {
+    adapters_.Cloud().FailNext(fail.count, FailureKind::Offline, fail.collection);
+    return std::nullopt;
+}
+
+ScriptRunner::Result ScriptRunner::Execute(const CloudDelayCommand& delay) {
+    adapters_.Cloud().DelayCompletions(delay.frames);
+    return std::nullopt;
+}
+
+ScriptRunner::Result ScriptRunner::Execute(const OnlineCommand& online) {
+    adapters_.SetOnline(online.on);
+    return std::nullopt;
+}
+
+ScriptRunner::Result ScriptRunner::Execute(const RelayCommand&) {
+    runtime_.Scene();  // the runtime's own deployment settings
+    const std::string base = Configuration::Deployment().RELAY_BASE_ADDRESS;
+    const auto& requests = adapters_.WebRequests().Requests();
+    for (std::size_t i = requestsPrinted_; i < requests.size(); ++i) {
+        const RecordedWebRequest& request = requests[i];
+        if (!request.url.starts_with(base + "/")) continue;
+        Json form = Json::object();
+        for (const FormField& field : request.fields) form[field.name] = field.value;
+        const Json shown{{"method", request.method}, {"path", request.url.substr(base.size())}, {"form", form}};
+        output_.Either("relay = " + game::DumpJson(shown), Json{{"relay", shown}});
+    }
+    requestsPrinted_ = requests.size();
+    return std::nullopt;
+}
+
+ScriptRunner::Result ScriptRunner::Execute(const PushCommand& push) {
+    adapters_.Push().Inject({.from = "", .title = push.title, .body = push.message});
     return std::nullopt;
 }
 

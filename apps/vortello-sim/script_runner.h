@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "cloud_operator.h"
 #include "game/game_runtime.h"
 #include "game/test_adapters.h"
 #include "game/state_inspector.h"
@@ -19,7 +20,9 @@ class ScriptRunner {
 public:
     enum class Outcome { Passed = 0, ExpectFailed = 1, ScriptError = 2 };
 
-    ScriptRunner(game::GameRuntime& runtime, const SimOutput& output, Pilot* pilot);
+    // `cloud` serves the operator's `cloud` commands; without it they are script errors.
+    ScriptRunner(game::GameRuntime& runtime, const SimOutput& output, Pilot* pilot,
+                 CloudOperator* cloud = nullptr);
 
     Outcome Run(std::istream& script);
     // The failure's message ("line N: ..."), empty after a passed run.
@@ -48,6 +51,18 @@ private:
     Result Execute(const ExpectCommand& expect);
     Result Execute(const LogCommand& log);
     Result Execute(const EventsCommand& events);
+    Result Execute(const CloudPutCommand& put);
+    Result Execute(const CloudAddCommand& add);
+    Result Execute(const CloudGetCommand& get);
+    Result Execute(const CloudQueryCommand& query);
+    Result Execute(const CloudDeleteCommand& remove);
+    Result Execute(const CloudFailCommand& fail);
+    Result Execute(const CloudDelayCommand& delay);
+    Result Execute(const OnlineCommand& online);
+    Result Execute(const RelayCommand& relay);
+    Result Execute(const PushCommand& push);
+    // The operator's store, or the failure that ends the run without one.
+    Result NeedCloud(const std::string& command) const;
     void RunFrames(long long count);
 
     game::GameRuntime& runtime_;
@@ -59,6 +74,8 @@ private:
     // From the very start: the first `log` shows what was written while the scene was built.
     std::size_t logPrinted_ = 0;
     std::size_t eventsPrinted_ = 0;
+    std::size_t requestsPrinted_ = 0;
+    CloudOperator* cloud_;
     std::string error_;
 };
 

@@ -48,13 +48,26 @@ ParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
             options.autopilot = true;
             continue;
         }
-        if (a != "--data" && a != "--seed" && a != "--now" && a != "--script" && a != "--flights")
+        if (a == "--offline") {
+            options.offline = true;
+            continue;
+        }
+        // The games service's player is not there yet: better refused than quietly ignored.
+        if (a == "--player") return fail("--player is not supported yet: there is no games service");
+        if (a != "--data" && a != "--seed" && a != "--now" && a != "--script" && a != "--flights" &&
+            a != "--cloud" && a != "--deployment")
             return fail("unknown argument " + Quoted(a));
         if (i + 1 >= arguments.size()) return fail(a + " needs a value");
         const std::string& v = arguments[++i];
         if (a == "--data") {
             if (v.empty()) return fail("--data needs a folder name");
             options.dataDir = v;
+        } else if (a == "--cloud") {
+            if (v.empty()) return fail("--cloud needs a file name");
+            options.cloudFile = v;
+        } else if (a == "--deployment") {
+            if (v.empty()) return fail("--deployment needs a file name");
+            options.deployment = v;
         } else if (a == "--now") {
             options.now = v;
         } else if (a == "--script") {

@@ -15,6 +15,9 @@ struct SimOptions {
     std::optional<std::string> script;  // a file, or "-" for standard input
     bool autopilot = false;
     int flights = 1;
+    std::optional<std::string> cloudFile;   // default: cloud.db in the data folder
+    bool offline = false;
+    std::optional<std::string> deployment;  // default: deployment.json in the data folder, when there
 };
 
 inline constexpr const char* kUsage =

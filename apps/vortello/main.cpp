@@ -24,6 +24,7 @@
 #include "flight/score_counter.h"
 #include "flight/wall_manager.h"
 #include "progress/cloud_variables.h"
+#include "game/deployment_file.h"
 #include "game/desktop_adapters.h"
 #include "game/game_runtime.h"
 #include "input_router.h"
@@ -153,6 +154,23 @@ bool GroupEveryFrame(const engine::Scene& scene) {
 
 }  // namespace
 
+// The data folder's deployment.json, when there is one. Anything wrong with it keeps every built-in
+// setting and is logged by setting name only: the values are mostly secrets.
+game::DeploymentValues ReadDeployment(const std::filesystem::path& folder, Log& log) {
+    const std::filesystem::path file = folder / "deployment.json";
+    std::error_code ignored;
+    if (!std::filesystem::exists(file, ignored)) return {};
+    const game::DeploymentFile read = game::ReadDeploymentFile(file);
+    if (!read.values) {
+        log.Error("App: Deployment: " + read.error + "; the built-in settings are kept");
+        return {};
+    }
+    const auto problems = game::DeploymentProblems(*read.values);
+    for (const std::string& problem : problems)
+        log.Error("App: Deployment: " + file.string() + ": " + problem + "; the built-in settings are kept");
+    return problems.empty() ? *read.values : game::DeploymentValues{};
+}
+
 int main(int argc, char** argv) {
     const auto parsed = desktop::ParseDesktopOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.options) {
@@ -189,6 +207,7 @@ int main(int argc, char** argv) {
                                     .cloudFile = folder->path / "cloud.db",
                                     .cloudSeed = FindCloudSeed()},
                                    std::move(settings));
+    adapters.SetDeployment(ReadDeployment(folder->path, *adapters.Service().log));
     game::GameRuntime runtime(adapters);
     RuntimeFrames frames(runtime);
 

@@ -315,12 +315,12 @@ void BindConditionValue(Statement& statement, int index, const DocumentValue& va
 // The connection and everything done on it; used by the worker thread only, apart from Problem().
 class SqliteDocumentDatabase::Store {
 public:
-    Store(fs::path file, fs::path seed, MainLoop& mainLoop, Log& log)
+    Store(fs::path file, fs::path seed, MainLoop& mainLoop, Log& log, std::optional<std::uint64_t> idSeed)
         : file_(std::move(file)),
           seed_(std::move(seed)),
           mainLoop_(mainLoop),
           log_(log),
-          random_(std::random_device{}()) {}
+          random_(idSeed ? *idSeed : std::random_device{}()) {}
     ~Store() { Close(); }
 
     void Open();
@@ -816,8 +816,10 @@ void RemoveAbandonedBuilds(const fs::path& file, SqliteDocumentDatabase::Store& 
 
 }  // namespace
 
-SqliteDocumentDatabase::SqliteDocumentDatabase(fs::path file, fs::path seed, MainLoop& mainLoop, Log& log)
-    : mainLoop_(mainLoop), store_(std::make_unique<Store>(std::move(file), std::move(seed), mainLoop, log)) {
+SqliteDocumentDatabase::SqliteDocumentDatabase(fs::path file, fs::path seed, MainLoop& mainLoop, Log& log,
+                                               std::optional<std::uint64_t> idSeed)
+    : mainLoop_(mainLoop),
+      store_(std::make_unique<Store>(std::move(file), std::move(seed), mainLoop, log, idSeed)) {
     Enqueue([](Store& store) { store.Open(); });
     worker_ = std::thread([this] { Run(); });
 }

@@ -2,6 +2,7 @@
 
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -29,8 +30,10 @@ namespace vortello {
 // `file` ":memory:" keeps a database for this object's lifetime only (tests, tools).
 class SqliteDocumentDatabase : public DocumentDatabase {
 public:
+    // `idSeed` makes the ids of added documents repeat from run to run (tests, the simulator);
+    // without it they are unpredictable.
     SqliteDocumentDatabase(std::filesystem::path file, std::filesystem::path seed, MainLoop& mainLoop,
-                           Log& log);
+                           Log& log, std::optional<std::uint64_t> idSeed = std::nullopt);
     // Runs the operations already issued (their completions are still posted), then closes.
     ~SqliteDocumentDatabase() override;
     SqliteDocumentDatabase(const SqliteDocumentDatabase&) = delete;

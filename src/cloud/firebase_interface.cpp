@@ -111,6 +111,21 @@ void FirebaseInterface::ListFields(engine::FieldList& fields) {
 
 void FirebaseInterface::ListMethods(engine::MethodList& methods) {
     methods.Add("DeleteAccount", [this] { DeleteAccount(); });
+    // Texts only; anything else leaves the call without effect.
+    const auto texts = [](const engine::FieldArray& args) {
+        std::vector<std::string> found;
+        for (const auto& arg : args)
+            if (const std::string* text = arg.AsString()) found.push_back(*text);
+        return found.size() == args.size() ? found : std::vector<std::string>{};
+    };
+    methods.AddWithArguments("SaveUser", 3, [this, texts](const engine::FieldArray& args) {
+        if (const auto t = texts(args); t.size() == 3) SaveUser(t[0], t[1], t[2]);
+        return std::optional<engine::FieldValue>{};
+    });
+    methods.AddWithArguments("NotifyPlayer", 3, [this, texts](const engine::FieldArray& args) {
+        if (const auto t = texts(args); t.size() == 3) StartRoutine(NotifyPlayer(t[0], t[1], t[2]));
+        return std::optional<engine::FieldValue>{};
+    });
 }
 
 void FirebaseInterface::Awake() {

@@ -18,7 +18,8 @@ TestAdapters::TestAdapters(Options options, std::unique_ptr<LocalSettings> setti
       push_(mainLoop_, *settings_, crypto_),
       crashReporting_(log_),
       cloudFolder_("vortello-cloud"),
-      cloudStore_(cloudFolder_.Path() / "cloud.db", options.cloudSeed, mainLoop_, log_),
+      cloudFile_(options.cloudFile.empty() ? cloudFolder_.Path() / "cloud.db" : options.cloudFile),
+      cloudStore_(cloudFile_, options.cloudSeed, mainLoop_, log_, options.seed),
       cloud_(cloudStore_, mainLoop_) {
     services_.clock = &clock_;
     services_.settings = settings_.get();
@@ -32,6 +33,23 @@ TestAdapters::TestAdapters(Options options, std::unique_ptr<LocalSettings> setti
     services_.push = &push_;
     services_.crashReporting = &crashReporting_;
     services_.database = &cloud_;
+    if (!options.online) SetOnline(false);
+}
+
+void TestAdapters::SetOnline(bool online) {
+    online_ = online;
+    if (online) {
+        cloud_.BringUp();
+        webRequests_.AnswerAll(200);
+        webRequests_.SetReachability(NetworkReachability::ViaLocalAreaNetwork);
+        cloudSignIn_.FailSignIns(std::nullopt);
+        return;
+    }
+    const Failure offline = Fail(FailureKind::Offline, "no connection");
+    cloud_.TakeDown();
+    webRequests_.AnswerAll(offline);
+    webRequests_.SetReachability(NetworkReachability::NotReachable);
+    cloudSignIn_.FailSignIns(offline);
 }
 
 void TestAdapters::SetDeviceTime(LocalTime now) {

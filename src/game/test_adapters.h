@@ -37,6 +37,8 @@ public:
         bool echoLog = false;  // also write log lines to stderr as they come
         bool keepLog = true;   // off for long runs whose log nobody reads
         std::filesystem::path cloudSeed = {};  // what a new cloud starts with; empty: nothing
+        std::filesystem::path cloudFile = {};  // the cloud's file; empty: one in a temporary folder
+        bool online = true;                    // false: no connection from the start
     };
 
     // The settings store is the caller's choice (in memory for tests, a file for the simulator).
@@ -61,6 +63,11 @@ public:
     // The cloud the game uses; faults set here reach every component's operations.
     FaultyDocumentDatabase& Cloud() { return cloud_; }
     SqliteDocumentDatabase& CloudStore() { return cloudStore_; }
+    const std::filesystem::path& CloudFile() const { return cloudFile_; }
+    // The connection going down or coming up: while down, database operations, web requests and
+    // sign-ins fail Offline, and the network reads as not reachable.
+    void SetOnline(bool online);
+    bool Online() const { return online_; }
 
 private:
     FixedClock clock_;
@@ -77,6 +84,8 @@ private:
     LocalPushMessaging push_;
     LocalCrashReporting crashReporting_;
     TemporaryFolder cloudFolder_;
+    std::filesystem::path cloudFile_;
+    bool online_ = true;
     // After the main loop and the log: it still posts while it closes.
     SqliteDocumentDatabase cloudStore_;
     FaultyDocumentDatabase cloud_;

@@ -64,4 +64,17 @@ if command -v flock >/dev/null 2>&1; then
         *) echo "desktop smoke: a second game on a folder in use said: $message" >&2; exit 1 ;;
     esac
 fi
+# A deployment file the game cannot use is logged by setting name, never by value, and the game
+# plays on with its built-in settings.
+mkdir -p "$work/deployed"
+printf '{"RELAY_ACCESS_TOKEN": "secret-value-too-short"}' >"$work/deployed/deployment.json"
+message="$(SDL_VIDEODRIVER=offscreen "$game" --data "$work/deployed" --seed 1 --screenshot "$work/deployed.png" \
+    --frames 10 2>&1 >/dev/null)"
+status=$?
+[ "$status" -eq 0 ] || { echo "desktop smoke: with a bad deployment file the game exited with $status" >&2; exit 1; }
+case "$message" in
+    *secret-value*) echo "desktop smoke: a deployment value was logged" >&2; exit 1 ;;
+    *"App: Deployment: "*"RELAY_ACCESS_TOKEN: rejected"*) ;;
+    *) echo "desktop smoke: a bad deployment file was not logged: $message" >&2; exit 1 ;;
+esac
 echo "desktop smoke: passed ($shot)"

@@ -126,5 +126,77 @@ script 'log\n'
 run first_log 0 --script -
 has "$work/first_log.out" 'App: GameManager: Awake!'
 
+# The games service's player is not there yet: the option is refused, not ignored.
+script 'frames 1\n'
+run player 2 --player "p1:Ann" --script -
+has "$work/player.err" '--player is not supported yet'
+
+# The cloud file outlives the run: the default one in the data folder, or the one named.
+script 'cloud put notes/n1 {"text": "kept"}\n'
+run cloud_default 0 --data "$work/cloud_data" --script -
+[ -f "$work/cloud_data/cloud.db" ] || fail "cloud_default: no cloud.db in the data folder"
+script 'cloud get notes/n1\n'
+run cloud_default_again 0 --data "$work/cloud_data" --script -
+has "$work/cloud_default_again.out" 'cloud get notes/n1 = {"text":"kept"}'
+script 'cloud put notes/n2 {"text": "named"}\n'
+run cloud_named 0 --cloud "$work/named.db" --script -
+script 'cloud get notes/n2\n'
+run cloud_named_again 0 --cloud "$work/named.db" --script -
+has "$work/cloud_named_again.out" 'cloud get notes/n2 = {"text":"named"}'
+run cloud_folder 2 --cloud "$work" --script -
+has "$work/cloud_folder.err" 'is a folder, not a file'
+run cloud_nowhere 2 --cloud "$work/missing/cloud.db" --script -
+has "$work/cloud_nowhere.err" 'is in no folder'
+run cloud_empty 2 --cloud "" --script -
+has "$work/cloud_empty.err" '--cloud needs a file name'
+
+# Operator commands with --json, and their mistakes named by line.
+script 'cloud add notes {"a": 1}\ncloud get notes/none\n'
+run cloud_json 0 --json --script -
+only_json "$work/cloud_json.out"
+has "$work/cloud_json.out" '{"cloud get":"notes/none","value":null}'
+for line in 'cloud put notes {"a": 1}' 'cloud put notes/x [1]' 'cloud put notes/x {"a": null}' \
+    'cloud get notes' 'cloud query notes a' 'cloud fail many' 'cloud delay -1' 'cloud drop notes/x' \
+    'online maybe' 'relay now' 'push onlytitle'; do
+    script "frames 1\n$line\n"
+    run bad_cloud_line 2 --script -
+    has "$work/bad_cloud_line.err" 'line 2: '
+done
+
+# Deployment settings: applied when valid; a refused one names the setting and never shows the value.
+token='QW5vdGhlclJlbGF5VG9rZW5Gb3JUaGVTaW11bGF0'
+printf '{"RELAY_ACCESS_TOKEN": "%s", "SAVE_IV_BYTE": 7}' "$token" >"$work/deployment_good.json"
+script 'frames 10\ncall FirebaseInterface.NotifyPlayer "p" "t" "m"\nframes 2\nrelay\n'
+run deployment_good 0 --deployment "$work/deployment_good.json" --script -
+has "$work/deployment_good.out" "\"path\":\"/rewards/$token\""
+mkdir -p "$work/deployment_data"
+cp "$work/deployment_good.json" "$work/deployment_data/deployment.json"
+run deployment_default 0 --data "$work/deployment_data" --script -
+has "$work/deployment_default.out" "\"path\":\"/rewards/$token\""
+printf '{"RELAY_ACCESS_TOKEN": "secret-value-too-short"}' >"$work/deployment_refused.json"
+run deployment_refused 2 --deployment "$work/deployment_refused.json" --script -
+has "$work/deployment_refused.err" 'RELAY_ACCESS_TOKEN'
+! grep -q 'secret-value' "$work/deployment_refused.err" || fail "deployment_refused: the value was shown"
+printf '{"NO_SUCH_SETTING": "x"}' >"$work/deployment_unknown.json"
+run deployment_unknown 2 --deployment "$work/deployment_unknown.json" --script -
+has "$work/deployment_unknown.err" 'NO_SUCH_SETTING: unknown deployment setting'
+printf '{\n  "RELAY_ACCESS_TOKEN": secret-unquoted\n}' >"$work/deployment_malformed.json"
+run deployment_malformed 2 --deployment "$work/deployment_malformed.json" --script -
+has "$work/deployment_malformed.err" 'is not valid JSON at line 2'
+! grep -q 'secret' "$work/deployment_malformed.err" || fail "deployment_malformed: the text was shown"
+run deployment_missing 2 --deployment "$work/no-such.json" --script -
+has "$work/deployment_missing.err" 'cannot read the deployment file'
+run deployment_json 2 --json --deployment "$work/deployment_refused.json" --script -
+only_json "$work/deployment_json.out"
+
+# A push message reaches the game.
+script 'frames 10\npush "Big news" The league has begun\nframes 2\nlog\n'
+run push 0 --script -
+has "$work/push.out" 'Message received'
+
+# Offline from the start: the cloud sign-in fails.
+script 'frames 10\nexpect FirebaseInterface.isInitialized == false\n'
+run offline 0 --offline --script -
+
 [ "$failures" -eq 0 ] || { echo "command line: $failures failed" >&2; exit 1; }
 echo "command line: passed"

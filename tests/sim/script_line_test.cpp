@@ -219,5 +219,43 @@ TEST(ParseScriptLineTest, AnyBytesGiveACommandOrAPrintableError) {
     }
 }
 
+TEST(ParseScriptLineTest, CloudCommandsReadPathsFieldsAndConditions) {
+    const auto put = Parsed<CloudPutCommand>(
+        R"(cloud put scores0/p1 {"name": "Ann Lee", "score": 12, "ok": true, "when": {"$time": "2026-06-01 10:00:00"}})");
+    EXPECT_EQ(put.path, (DocumentPath{"scores0", "p1"}));
+    EXPECT_EQ(put.fields.at("name"), DocumentValue(std::string("Ann Lee")));
+    EXPECT_EQ(put.fields.at("score"), DocumentValue(std::int32_t{12}));
+    EXPECT_EQ(put.fields.at("ok"), DocumentValue(true));
+    EXPECT_TRUE(std::holds_alternative<Timestamp>(put.fields.at("when")));
+
+    const auto query = Parsed<CloudQueryCommand>(R"(cloud query users android="a b=c" score=3)");
+    EXPECT_EQ(query.collection, "users");
+    ASSERT_EQ(query.conditions.size(), 2u);
+    EXPECT_EQ(query.conditions[0].field, "android");
+    EXPECT_EQ(query.conditions[0].value, DocumentValue(std::string("a b=c"))) << "blanks and = inside a text";
+    EXPECT_EQ(query.conditions[1].value, DocumentValue(std::int32_t{3}));
+
+    EXPECT_EQ(Parsed<CloudFailCommand>("cloud fail 2 users").collection, std::optional<std::string>("users"));
+    EXPECT_EQ(Parsed<CloudFailCommand>("cloud fail 2").collection, std::nullopt);
+    EXPECT_EQ(Parsed<CloudDelayCommand>("cloud delay 5").frames, 5);
+    EXPECT_FALSE(Parsed<OnlineCommand>("online off").on);
+    const auto push = Parsed<PushCommand>(R"(push "Big news" the league has begun)");
+    EXPECT_EQ(push.title, "Big news");
+    EXPECT_EQ(push.message, "the league has begun");
+}
+
+TEST(ParseScriptLineTest, CloudMistakesAreRefused) {
+    for (const char* line : {"cloud", "cloud put notes {}", "cloud put notes/a/b {}", "cloud put /a {}",
+                             "cloud put notes/a", "cloud put notes/a [1]", R"(cloud put notes/a {"x": null})",
+                             R"(cloud put notes/a {"x": [1]})", "cloud add notes/a {}", "cloud get notes",
+                             "cloud delete", "cloud query notes x", "cloud query notes x=", "cloud query notes x=[1]",
+                             "cloud fail", "cloud fail -1", "cloud fail 1 two words", "cloud delay 1.5",
+                             "online", "relay x", "push", "push title", R"(push "open title)"}) {
+        const ScriptLine parsed = ParseScriptLine(line);
+        EXPECT_FALSE(parsed.command.has_value()) << line;
+        EXPECT_NE(parsed.error, "") << line;
+    }
+}
+
 }  // namespace
 }  // namespace vortello::sim

@@ -1,0 +1,39 @@
+#include "cloud_operator.h"
+
+#include <optional>
+
+namespace vortello::sim {
+
+template <class Answer, class Start>
+Answer CloudOperator::Finish(Start start) {
+    std::optional<Answer> answer;
+    start([&answer](Answer a) { answer.emplace(std::move(a)); });
+    store_.WaitIdle();
+    loop_.Drain();
+    if (!answer) return Fail(FailureKind::Cancelled, "the store gave no answer");
+    return std::move(*answer);
+}
+
+Status CloudOperator::Set(const DocumentPath& path, const DocumentFields& fields) {
+    return Finish<Status>([&](DocumentDatabase::WriteDone done) { store_.Set(path, fields, std::move(done)); });
+}
+
+Result<std::string> CloudOperator::Add(const std::string& collection, const DocumentFields& fields) {
+    return Finish<Result<std::string>>(
+        [&](DocumentDatabase::AddDone done) { store_.Add(collection, fields, std::move(done)); });
+}
+
+Result<DocumentSnapshot> CloudOperator::Get(const DocumentPath& path) {
+    return Finish<Result<DocumentSnapshot>>([&](DocumentDatabase::GetDone done) { store_.Get(path, std::move(done)); });
+}
+
+Result<QueryResult> CloudOperator::Query(const DocumentQuery& query) {
+    return Finish<Result<QueryResult>>(
+        [&](DocumentDatabase::QueryDone done) { store_.Query(query, std::move(done)); });
+}
+
+Status CloudOperator::Delete(const DocumentPath& path) {
+    return Finish<Status>([&](DocumentDatabase::WriteDone done) { store_.Delete(path, std::move(done)); });
+}
+
+}  // namespace vortello::sim
