@@ -14,6 +14,11 @@ bool HasNaN(const Rect& r) {
 }
 }  // namespace
 
+SweepAndPrune::SweepAndPrune(std::size_t expected) {
+    byX_.reserve(expected);
+    pairs_.reserve(expected);
+}
+
 const std::vector<SweepAndPrune::IndexPair>& SweepAndPrune::Overlapping(std::span<const Rect> bounds) {
     pairs_.clear();
     byX_.clear();
@@ -30,6 +35,14 @@ const std::vector<SweepAndPrune::IndexPair>& SweepAndPrune::Overlapping(std::spa
     }
     std::sort(pairs_.begin(), pairs_.end());
     return pairs_;
+}
+
+ContactPass::ContactPass(std::size_t expected) : sweep_(expected) {
+    // Sized once, so that the first steps of a flight do not grow them one by one.
+    bounds_.reserve(expected);
+    touching_.reserve(expected);
+    touchingNow_.reserve(expected);
+    begun_.reserve(expected);
 }
 
 ContactPass::Key ContactPass::KeyOf(const Collider* a, const Collider* b) { return std::minmax(a, b); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <utility>
@@ -16,6 +17,7 @@ class Collider;
 // Bounds are those of outlines, never of negative size; one with a NaN overlaps nothing.
 class SweepAndPrune {
 public:
+    explicit SweepAndPrune(std::size_t expected = 0);
     using IndexPair = std::pair<std::uint32_t, std::uint32_t>;
     const std::vector<IndexPair>& Overlapping(std::span<const Rect> bounds);
 
@@ -29,6 +31,9 @@ private:
 class ContactPass {
 public:
     using ColliderPair = std::pair<Collider*, Collider*>;
+
+    // Buffers sized up front for this many colliders (and as many pairs); more still works.
+    explicit ContactPass(std::size_t expected);
 
     // Outlines are taken once; pairs of different objects that touch now are kept as touching, and
     // those that did not touch at the previous check come back, in the colliders' order.

@@ -13,10 +13,15 @@ namespace {
 constexpr std::size_t kBlockSize = 4 * sizeof(void*);
 // Beyond this many spare blocks the rest go back to the heap.
 constexpr std::size_t kMostSpare = 4096;
+// Made up front: more flags than a flight holds at once, so that its first frames take spares too.
+constexpr std::size_t kFirstSpare = 1024;
 
 class SpareBlocks {
 public:
-    SpareBlocks() { blocks_.reserve(kMostSpare); }
+    SpareBlocks() {
+        blocks_.reserve(kMostSpare);
+        for (std::size_t i = 0; i < kFirstSpare; ++i) blocks_.push_back(::operator new(kBlockSize));
+    }
 
     void* Take() {
         std::lock_guard lock(mutex_);

@@ -28,7 +28,12 @@ void Visit(GameObject& object, bool includeInactive, const Visitor& visit) {
 }
 }  // namespace
 
-Scene::Scene() { world_.MakeCurrent(); }
+Scene::Scene() {
+    world_.MakeCurrent();
+    // The walks copy the kept lists: sized like them, so that they do not grow as the scene fills.
+    walk_.reserve(SceneLists::kKeptCapacity);
+    rendererWalk_.reserve(SceneLists::kKeptCapacity);
+}
 
 Scene::~Scene() {
     world_.MakeCurrent();

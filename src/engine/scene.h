@@ -193,7 +193,7 @@ private:
     bool hooksRunning_ = true;
     bool destructionPending_ = false;
     bool tapLandedOnControl_ = false;
-    ContactPass contacts_;
+    ContactPass contacts_{SceneLists::kKeptCapacity};
     // A pass that runs hooks walks a copy of its list, kept here between frames.
     std::vector<Component*> walk_;
     std::vector<SpriteRenderer*> rendererWalk_;

@@ -44,6 +44,15 @@ void Update(std::vector<T*>& list, Component& component, bool wanted) {
 
 }  // namespace
 
+SceneLists::SceneLists() {
+    // Sized once up front, so that a flight gaining objects does not grow them mid-frame.
+    active_.reserve(kKeptCapacity);
+    bodies_.reserve(kKeptCapacity);
+    colliders_.reserve(kKeptCapacity);
+    renderers_.reserve(kKeptCapacity);
+    routineOwners_.reserve(kKeptCapacity);
+}
+
 bool TreeBefore(const Component& a, const Component& b) {
     const GameObject* ownerA = a.Owner();
     const GameObject* ownerB = b.Owner();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -25,6 +26,11 @@ class SpriteRenderer;
 // destroyed. A pass that runs hooks walks a copy: what the hooks change counts from the next pass.
 class SceneLists {
 public:
+    // Entries each kept list holds before it first grows: more than a flight ever has live.
+    static constexpr std::size_t kKeptCapacity = 1024;
+
+    SceneLists();
+
     // An object placed in the tree (a root or a child) takes the next place among its siblings.
     std::uint64_t NextPlace() { return ++places_; }
 
