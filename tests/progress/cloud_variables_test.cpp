@@ -26,23 +26,16 @@ namespace {
 using namespace std::chrono_literals;
 using RS = RewardStatus;
 
-class CloudVariablesTest : public ::testing::Test {
+class CloudVariablesTest : public ::testing::Test, protected testing::TestServices {
 protected:
-
     engine::Text& AddText(const std::string& name) { return scene.CreateObject(name).AddComponent<engine::Text>(); }
 
-    testing::TestServices world;
-    MemorySettings& settings = world.settings;
-    CapturingLog& log = world.log;
-    RecordingAnalytics& analytics = world.analytics;
-    Crypto& crypto = world.crypto;
-    Services& services = world.services;
     engine::Scene scene;
 };
 
 TEST_F(CloudVariablesTest, NewRecordStartsWithTheDefaults) {
     CloudVariables r(&services);
-    const LocalTime now = world.adapters.DeviceTime();
+    const LocalTime now = adapters.DeviceTime();
     EXPECT_EQ(r.livesCount, 1);
     EXPECT_EQ(r.streakDays, 1);
     EXPECT_EQ(r.rewardsAd, 5);
@@ -247,7 +240,7 @@ TEST_F(CloudVariablesTest, SoundVolumeIsStoredAndSetOnTheSharedInstance) {
 
 TEST_F(CloudVariablesTest, SessionLengthIsInMinutes) {
     CloudVariables r(&services);
-    world.adapters.AdvanceDeviceTime(90s);
+    adapters.AdvanceDeviceTime(90s);
     EXPECT_FLOAT_EQ(r.getSessionLenght(), 1.5f);
 }
 

@@ -42,7 +42,7 @@ std::string Join(const std::vector<std::string_view>& parts, std::size_t count) 
     return out;
 }
 
-class SaveStringTest : public ::testing::Test {
+class SaveStringTest : public ::testing::Test, protected testing::TestServices {
 protected:
 
     std::string Record(const std::string& save, const std::string& documentId = "doc") const {
@@ -67,7 +67,7 @@ protected:
         r.rewardsStatus[0] = RS::CAUGHT;
         r.rewardsStatus[1] = RS::RECEIVED;
         r.rewardsStatus[FirstMission(false)] = RS::CAUGHT;
-        r.rewardsDates.assign(r.rewardsDates.size(), world.adapters.DeviceTime() - 1h);
+        r.rewardsDates.assign(r.rewardsDates.size(), adapters.DeviceTime() - 1h);
         r.dailyGems = 7;
         r.dailyCoins = 88;
         r.slowDownUsedCounter = 9;
@@ -111,12 +111,6 @@ protected:
         return r;
     }
 
-    testing::TestServices world;
-    MemorySettings& settings = world.settings;
-    CapturingLog& log = world.log;
-    RecordingAnalytics& analytics = world.analytics;
-    Crypto& crypto = world.crypto;
-    Services& services = world.services;
 };
 
 // The cipher output is checked against `openssl enc -aes-256-cbc` so the stored format cannot drift.
@@ -205,7 +199,7 @@ TEST_F(SaveStringTest, SaveWrittenAndReadBackKeepsItsValues) {
     const std::string save = written.ConvertClassToString();
     ASSERT_FALSE(save.empty());
 
-    world.adapters.AdvanceDeviceTime(5min);
+    adapters.AdvanceDeviceTime(5min);
     CloudVariables read(&services);
     EXPECT_EQ(read.ReadRecordString(Record(save)), CloudVariables::ReadResult::Applied);
 
@@ -261,7 +255,7 @@ TEST_F(SaveStringTest, SameSaveReadTwiceIsRejectedTheSecondTime) {
 TEST_F(SaveStringTest, OnlyANewerSaveReplacesTheAppliedOne) {
     CloudVariables writer = Filled();
     const std::string older = Record(writer.ConvertClassToString());
-    world.adapters.AdvanceDeviceTime(1s);
+    adapters.AdvanceDeviceTime(1s);
     writer.coins = 2000;
     const std::string newer = Record(writer.ConvertClassToString());
 
@@ -281,7 +275,7 @@ TEST_F(SaveStringTest, SaveFromYesterdayResetsTheDailyState) {
     writer.missionsProgress[once] = 3;
     const std::string record = Record(writer.ConvertClassToString());
 
-    world.adapters.SetDeviceTime(MakeLocalTime(2026, 6, 2, 0, 0, 5));
+    adapters.SetDeviceTime(MakeLocalTime(2026, 6, 2, 0, 0, 5));
     CloudVariables r(&services);
     ASSERT_EQ(r.ReadRecordString(record), CloudVariables::ReadResult::Applied);
     EXPECT_EQ(r.dailyCoins, 0);
@@ -319,7 +313,7 @@ TEST_F(SaveStringTest, StreakIsCountedWhenTheSaveIsRead) {
         int expectedDays;
         bool movedToNow;
     };
-    const LocalTime now = world.adapters.DeviceTime();
+    const LocalTime now = adapters.DeviceTime();
     for (const Case& c : {Case{MakeLocalTime(2026, 5, 31, 23, 59, 0), 5, true},
                           Case{MakeLocalTime(2026, 5, 30, 12, 0, 0), 1, true},
                           Case{MakeLocalTime(2026, 4, 1, 12, 0, 0), 1, true},
@@ -651,7 +645,7 @@ TEST_F(SaveStringTest, MergeOfAnOlderDayKeepsTodaysDailyState) {
     CloudVariables other = Filled();
     other.missionsProgress.assign(other.missionsProgress.size(), 7);
     const std::string record = Record(other.ConvertClassToString());
-    world.adapters.AdvanceDeviceTime(std::chrono::days{2});
+    adapters.AdvanceDeviceTime(std::chrono::days{2});
 
     CloudVariables live(&services);
     live.dailyCoins = 5;
