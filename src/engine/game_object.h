@@ -2,7 +2,8 @@
 
 #include <cstdint>
 #include <memory>
-#include <ranges>
+#include <cstddef>
+#include <iterator>
 #include <span>
 #include <string>
 #include <string_view>
@@ -87,10 +88,47 @@ public:
     void TransformPoints(std::span<Vector2> points) const;
     Vector2 InverseTransformPoint(Vector2 world) const;
 
-    // The components as plain pointers, in the order they were added.
-    auto Components() const {
-        return std::views::transform(components_, [](const std::unique_ptr<Component>& c) { return c.get(); });
-    }
+    // The components as plain pointers, in the order they were added: a view of the owned list
+    // (hand-made: clang 14 cannot build std::views over libstdc++ 12).
+    class ComponentView {
+    public:
+        class Iterator {
+        public:
+            using iterator_category = std::forward_iterator_tag;
+            using value_type = Component*;
+            using difference_type = std::ptrdiff_t;
+            using pointer = void;
+            using reference = Component*;
+
+            Iterator() = default;
+            explicit Iterator(const std::unique_ptr<Component>* at) : at_(at) {}
+            Component* operator*() const { return at_->get(); }
+            Iterator& operator++() {
+                ++at_;
+                return *this;
+            }
+            Iterator operator++(int) {
+                Iterator before = *this;
+                ++at_;
+                return before;
+            }
+            bool operator==(const Iterator&) const = default;
+
+        private:
+            const std::unique_ptr<Component>* at_ = nullptr;
+        };
+
+        explicit ComponentView(const std::vector<std::unique_ptr<Component>>& owned) : owned_(owned) {}
+        Iterator begin() const { return Iterator(owned_.data()); }
+        Iterator end() const { return Iterator(owned_.data() + owned_.size()); }
+        std::size_t size() const { return owned_.size(); }
+        bool empty() const { return owned_.empty(); }
+        Component* operator[](std::size_t i) const { return owned_[i].get(); }
+
+    private:
+        const std::vector<std::unique_ptr<Component>>& owned_;
+    };
+    ComponentView Components() const { return ComponentView(components_); }
     template <class T, class... Args>
     T& AddComponent(Args&&... args) {
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
