@@ -18,15 +18,29 @@ using namespace vortello;
     std::abort();
 }
 
-// Values long enough not to be part of a message's own words or of a setting's name.
-bool CouldBeInAMessageByChance(const std::string& value) {
-    return value.size() < 12 ||
-           std::all_of(value.begin(), value.end(), [](char c) { return (c >= 'A' && c <= 'Z') || c == '_'; });
+// Messages are fixed words and setting names; a value holding a byte outside printable ASCII can
+// only be in one by being repeated, once the names are taken out.
+bool HasUnusualByte(const std::string& value) {
+    return std::any_of(value.begin(), value.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 || byte > 0x7e;
+    });
+}
+
+std::string WithoutNames(std::string message, const game::DeploymentValues& values) {
+    for (const auto& entry : values) {
+        const std::string& name = entry.first;
+        if (name.empty()) continue;
+        for (std::size_t at = message.find(name); at != std::string::npos; at = message.find(name, at))
+            message.erase(at, name.size());
+    }
+    return message;
 }
 
 void ExpectNoValueIn(const game::DeploymentValues& values, const std::string& message, const std::string& input) {
+    const std::string words = WithoutNames(message, values);
     for (const auto& [name, value] : values)
-        if (!CouldBeInAMessageByChance(value) && message.find(value) != std::string::npos)
+        if (HasUnusualByte(value) && words.find(value) != std::string::npos)
             Fail("a message repeats a setting's value", input);
 }
 

@@ -42,6 +42,9 @@ DeploymentFile ParseDeploymentText(const std::string& text, const std::string& s
     } catch (const nlohmann::json::parse_error& error) {
         return {std::nullopt, "the deployment file " + shownName + " is not valid JSON at " +
                                   Position(text, error.byte)};
+    } catch (const nlohmann::json::out_of_range&) {
+        // A number beyond what JSON numbers can hold here (1e400) ends the parse without a position.
+        return {std::nullopt, "the deployment file " + shownName + " holds a number out of range"};
     }
     if (!json.is_object())
         return {std::nullopt, "the deployment file " + shownName + " must hold one JSON object, name to value"};

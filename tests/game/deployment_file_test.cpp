@@ -31,7 +31,8 @@ TEST(DeploymentFileTest, MistakesNameThePlaceButNeverTheText) {
                           Case{"{\"A\": \"secret\"", "not valid JSON at line 1"},
                           Case{"[\"secret\"]", "must hold one JSON object"},
                           Case{"{\"A\": [\"secret\"]}", "A: the value must be text or a whole number"},
-                          Case{"{\"A\": 1.5}", "A: the value must be text or a whole number"}}) {
+                          Case{"{\"A\": 1.5}", "A: the value must be text or a whole number"},
+                          Case{"{\"secret\": 1e400}", "holds a number out of range"}}) {
         const auto read = ParseDeploymentText(c.text, "f");
         EXPECT_FALSE(read.values) << c.text;
         EXPECT_NE(read.error.find(c.said), std::string::npos) << read.error;
