@@ -6,6 +6,7 @@
 #include "platform/crash_reporting.h"
 #include "platform/crypto.h"
 #include "platform/document_database.h"
+#include "platform/games_service.h"
 #include "platform/local_settings.h"
 #include "platform/log.h"
 #include "platform/main_loop.h"
@@ -30,6 +31,7 @@ struct Services {
     PushMessaging* push = nullptr;
     CrashReporting* crashReporting = nullptr;
     DocumentDatabase* database = nullptr;
+    GamesService* gamesService = nullptr;
 };
 
 }  // namespace vortello
