@@ -9,6 +9,7 @@
 #include "accounts/user.h"
 #include "engine/continuation.h"
 #include "engine/inspector.h"
+#include "engine/text.h"
 #include "menus/main_menu.h"
 #include "platform/date_text.h"
 #include "progress/cloud_variables.h"
@@ -20,6 +21,10 @@ namespace {
 
 constexpr const char* kUsers = "users";
 constexpr const char* kRecordSeparator = "{?}";
+constexpr const char* kRefferalCodes = "refferalCodes";
+constexpr int kRefferalCodeLength = 8;
+// Codes are drawn from 62^8; a run of taken ones this long means something else is wrong.
+constexpr int kRefferalCodeAttempts = 5;
 
 // A field as the record text carries it; a missing field is "".
 std::string TextOf(const Document& document, const std::string& field) {
@@ -293,6 +298,65 @@ void FirebaseInterface::ReportSave(const Status& written, bool byDocumentId) {
     } else if (byDocumentId) {
         user->isGameDataLoadInProgress = false;
     }
+}
+
+// Referral codes --------------------------------------------------------------------------------
+
+void FirebaseInterface::PrepareRefferalCode() {
+    Info("App: Firebase: Refferal: Prepare refferal code");
+    ClaimRefferalCode(0);
+}
+
+// A code is claimed only while no document has its id, in one conditional write, so two new players
+// can never end up with the same code; a code that is taken is drawn again.
+void FirebaseInterface::ClaimRefferalCode(int attempt) {
+    const std::string code = GenerateCode(kRefferalCodeLength);
+    const DocumentPath path{kRefferalCodes, code};
+    ConditionalWrite claim{
+        .conditions = {WriteCondition::DocumentMissing(path)},
+        .writes = {{.kind = DocumentWrite::Kind::Set,
+                    .path = path,
+                    .fields = {{"user", PlayerId()}, {"date", services_->clock->LocalNow()}}}},
+    };
+    db_->Commit(std::move(claim), engine::ForOwner(*this, [this, code, attempt](Status written) {
+                    if (written.Ok()) {
+                        OnRefferalCodeClaimed(code);
+                        return;
+                    }
+                    if (written.Error().kind == FailureKind::Conflict && attempt + 1 < kRefferalCodeAttempts) {
+                        ClaimRefferalCode(attempt + 1);
+                        return;
+                    }
+                    Info("App: Firebase: Refferal: Save Failed");
+                    // The save that asked for the record has ended; the next one tries again.
+                    if (User* user = User::instance) {
+                        user->isCloudDataLoadSaveInProgress = false;
+                        user->isGameDataLoadInProgress = false;
+                    }
+                }));
+}
+
+void FirebaseInterface::OnRefferalCodeClaimed(const std::string& code) {
+    Info("App: Firebase: Refferal: Save Success");
+    CloudVariables& progress = *CloudVariables::instance;
+    progress.refferalCode = code;
+    if (progress.refferalCodeText != nullptr) progress.refferalCodeText->text = code;
+    User& user = *User::instance;
+    if (const auto save = progress.TryConvertClassToString()) {
+        user.CreateLog(*save);
+        user.SaveGameSQLTask(PlayerId(), *save);
+    }
+    // The main menu's referral-code entry box comes with the menu's forms.
+    StartRoutine(NotifyPlayer(Configuration::Deployment().APP_OWNER_ID_IOS, "New account created!",
+                              PlayerName() + " just joined the game."));
+}
+
+std::string FirebaseInterface::GenerateCode(int length) {
+    static constexpr std::string_view kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::string code;
+    for (int i = 0; i < length; ++i)
+        code += kAlphabet[services_->random->Range(0, static_cast<int>(kAlphabet.size()))];
+    return code;
 }
 
 // Account links ---------------------------------------------------------------------------------

@@ -60,6 +60,11 @@ public:
                                 std::optional<AccountInfo> accountInfo);
     void DeleteAppleCredentials(const std::string& appleId);
 
+    // A new player's referral code, then the player's first record.
+    void PrepareRefferalCode();
+    // `length` characters drawn from letters and digits.
+    std::string GenerateCode(int length);
+
     // Empties the player's record so no id finds it again, tells the owner, and ends the game.
     void DeleteAccount();
 
@@ -86,6 +91,9 @@ private:
     void SaveUserAt(const DocumentPath& path, const DocumentFields& fields, bool byDocumentId);
     void AddUser(const DocumentFields& fields);
     void ReportSave(const Status& written, bool byDocumentId);
+
+    void ClaimRefferalCode(int attempt);
+    void OnRefferalCodeClaimed(const std::string& code);
 
     void SaveCredentials(const Link& link, const std::string& userId, const std::string& linkedId);
     void MergeUnclaimedRecord(const std::string& facebookId, const Document& record, const AccountInfo& info);

@@ -10,6 +10,8 @@
 #include "accounts/user.h"
 #include "ads/ad_manager.h"
 #include "cloud/firebase_interface.h"
+#include "cloud/high_scores.h"
+#include "engine/continuation.h"
 #include "engine/copy_map.h"
 #include "engine/game_object.h"
 #include "engine/inspector.h"
@@ -20,6 +22,7 @@
 #include "flight/wall_manager.h"
 #include "menus/main_menu.h"
 #include "platform/date_text.h"
+#include "progress/cloud_game_variables.h"
 #include "progress/cloud_variables.h"
 #include "progress/configuration.h"
 #include "progress/missions.h"
@@ -36,6 +39,10 @@ bool BackendInitialized() {
 // The remote game variables have no component yet, so they never count as loaded.
 bool GameDataLoaded() {
     return false;
+}
+
+int CurrentSeason() {
+    return CloudGameVariables::instance != nullptr ? CloudGameVariables::instance->currentSezon : 0;
 }
 
 // A snapshot as long as the catalogue: entries the record lacks stay TO_CATCH, extra ones are dropped.
@@ -261,8 +268,7 @@ void RequestFlags::UserAction() {
         Info("===> APP: USER: UPDATE ACTION: Login user");
         user.InGameUserLogin();
     }
-    // The ranking fetch (getHighScore) needs the scores loader, which does not exist yet; the request
-    // is left standing for it.
+    if (user.getHighScore && !FirebaseInterface::instance->saveScoreInProgress) FetchRankings(user);
     CloudVariables& progress = *CloudVariables::instance;
     if (progress.updateConfirmationNumber && confirmationNumberObj != nullptr) {
         Info("===> APP: USER: UPDATE ACTION: Confirmation number");
@@ -278,6 +284,25 @@ void RequestFlags::UserAction() {
         FirebaseInterface::instance->CheckAdminRights(user.GetUserId());
         adminReady = true;
     }
+}
+
+// The player's place in the all-time ranking and, when the menu shows the season's, in that one too.
+void RequestFlags::FetchRankings(User& user) {
+    Info("===> APP: USER: Get high score");
+    user.getHighScore = false;
+    HighScores& loader = user.NewScoresLoader();
+    const auto allTime = engine::ForOwner(user, [&user](int index, const std::string& data) {
+        user.GetHighScoreCallback(index, data);
+    });
+    loader.LoadScores(0, allTime, allTime);
+    if (MainMenu::instance != nullptr && MainMenu::instance->highScoreType == 1) {
+        user.updateScoreInProgress = true;
+        const auto season = engine::ForOwner(user, [&user](int index, const std::string& data) {
+            user.GetHighScoreSezonCallback(index, data);
+        });
+        loader.LoadScores(CurrentSeason(), season, season);
+    }
+    Info("===> APP: USER: UPDATE ACTION: Get high score: Refresh");
 }
 
 void RequestFlags::AdvertisementAction() {

@@ -48,6 +48,7 @@ void BuildManagers(GameParts& parts) {
     // it reads the progress and the crafts when it wakes.
     AddManager<CloudVariables>(parts, "CloudVariables", services);
     User& user = AddManager<User>(parts, "User", services);
+    parts.user = &user;
     // The account links belong to the player's session, on its object.
     user.Object().AddComponent<FacebookUser>();
     user.Object().AddComponent<AppleUser>();

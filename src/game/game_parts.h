@@ -13,6 +13,7 @@ class MainMenu;
 class MainMenuSoundController;
 class MusicSelector;
 class Pause;
+class User;
 class ScoreCounter;
 class WallManager;
 }  // namespace vortello
@@ -36,6 +37,7 @@ struct GameParts {
     engine::AudioSource* music = nullptr;
     Background* background = nullptr;
     Pause* pause = nullptr;
+    User* user = nullptr;
 };
 
 }  // namespace vortello::game

@@ -9,6 +9,7 @@
 #include "flight/music_selector.h"
 #include "game/ui_factory.h"
 #include "menus/main_menu.h"
+#include "accounts/user.h"
 
 namespace vortello::game {
 
@@ -24,6 +25,26 @@ void BuildMessagePanel(engine::Scene& scene, engine::GameObject& menu, MainMenu&
     MakeText(scene, "Text", close, {0, 0}, {260, 90}, "OK", 60);
     close.GetComponent<engine::Button>()->AddPressAction([&mainMenu] { mainMenu.HideMessage(); });
     mainMenu.messagePanel = &panel;
+    panel.SetActive(false);
+}
+
+// The games-service sign-in, shown once a silent sign-in has failed.
+void BuildSignInButton(engine::Scene& scene, engine::GameObject& menu, User& user) {
+    engine::GameObject& signIn =
+        MakeButton(scene, "SignInButton", menu, {700, 440}, {420, 120}, "Graphics/Menu/Ok");
+    MakeText(scene, "Text", signIn, {0, 0}, {380, 90}, "Sign in", 56);
+    signIn.GetComponent<engine::Button>()->AddPressAction([&user] { user.GooglePlayGamesManualLogIn(); });
+    user.googlePlayGamesLogInObj = &signIn;
+    signIn.SetActive(false);
+}
+
+// Over everything while the player's record is blocked; it has no way out.
+void BuildBlockedPanel(engine::Scene& scene, engine::GameObject& menu, MainMenu& mainMenu) {
+    engine::GameObject& panel = MakeImage(scene, "BlockedPanel", menu, {0, 0}, {1920, 1080}, "Graphics/Menu/Panel");
+    MakeText(scene, "Title", panel, {0, 120}, {1400, 140}, "Account blocked", 90);
+    MakeText(scene, "Text", panel, {0, -60}, {1400, 200},
+             "This account has been blocked. Please contact support.", 50);
+    mainMenu.blockedPanel = &panel;
     panel.SetActive(false);
 }
 
@@ -64,7 +85,9 @@ void BuildMenuScreen(GameParts& parts) {
     engine::GameObject& tracks = MakeElement(scene, "MusicDropdown", menu, {0, -440}, {600, 70});
     parts.musicSelector->musicDropdown = &tracks.AddComponent<engine::Dropdown>();
 
+    BuildSignInButton(scene, menu, *parts.user);
     BuildMessagePanel(scene, menu, *mainMenu);
+    BuildBlockedPanel(scene, menu, *mainMenu);
 }
 
 }  // namespace vortello::game

@@ -15,10 +15,13 @@ void MainMenu::ListFields(engine::FieldList& fields) {
     fields.Add("messageText", messageText);
     fields.Add("messageTextFull", messageTextFull);
     fields.Add("messagePanel", messagePanel);
+    fields.Add("blockedPanel", blockedPanel);
+    fields.Add("saveOptionsEnabled", saveOptionsEnabled);
 }
 
 void MainMenu::RemapReferences(const engine::CopyMap& map) {
     map.Remap(messagePanel);
+    map.Remap(blockedPanel);
 }
 
 void MainMenu::ListMethods(engine::MethodList& methods) {
@@ -70,6 +73,21 @@ void MainMenu::ShowMessagePanel() {
     if (messagePanelTitle != nullptr) messagePanelTitle->text = messageTitle;
     if (messagePanelText != nullptr) messagePanelText->text = messageTextFull.empty() ? messageText : messageTextFull;
     if (messagePanel != nullptr) messagePanel->SetActive(true);
+}
+
+void MainMenu::ShowReward(int coins, int gems, int premiumDays) {
+    std::string text;
+    const auto add = [&text](int amount, const char* what) {
+        if (amount <= 0) return;
+        if (!text.empty()) text += ", ";
+        text += "+" + std::to_string(amount) + " " + what;
+    };
+    add(coins, "coins");
+    add(gems, "gems");
+    add(premiumDays, "premium days");
+    if (text.empty()) return;
+    services_->log->Info("App: MainMenu: Show reward: " + text);
+    ShowMessage("Reward!", text);
 }
 
 void MainMenu::HideMessage() {

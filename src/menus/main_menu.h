@@ -28,6 +28,9 @@ public:
 
     void PlayGame();
     void DisableEnableSaveOptions(bool enable) { saveOptionsEnabled = enable; }
+    void DisableEnableLoginOptions(bool enable) { DisableEnableSaveOptions(enable); }
+    // Coins and gems (and premium days) just credited, shown to the player on the message panel.
+    void ShowReward(int coins, int gems, int premiumDays);
     // Shows the message panel with a title and a text; its close control hides it.
     void ShowMessage(const std::string& title, const std::string& text);
     // The message panel with one full text and no title.
@@ -47,6 +50,8 @@ public:
     engine::GameObject* messagePanel = nullptr;
     engine::Text* messagePanelTitle = nullptr;
     engine::Text* messagePanelText = nullptr;
+    // Shown while the player's record is blocked.
+    engine::GameObject* blockedPanel = nullptr;
 
 private:
     void ShowMessagePanel();
