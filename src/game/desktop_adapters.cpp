@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "adapters/system_account.h"
+
 namespace vortello::game {
 
 namespace {
@@ -25,6 +27,7 @@ DesktopAdapters::DesktopAdapters(Options options, std::unique_ptr<LocalSettings>
       cloud_(options.cloudFile, options.cloudSeed, mainLoop_, log_),
       cloudSignIn_(mainLoop_, &cloud_),
       push_(mainLoop_, *settings_, crypto_),
+      gamesService_(mainLoop_, *settings_, crypto_, log_, {.id = std::nullopt, .name = SystemAccountName()}),
       crashReporting_(log_) {
     services_.clock = &clock_;
     services_.settings = settings_.get();
@@ -36,6 +39,7 @@ DesktopAdapters::DesktopAdapters(Options options, std::unique_ptr<LocalSettings>
     services_.webRequests = &webRequests_;
     services_.cloudSignIn = &cloudSignIn_;
     services_.push = &push_;
+    services_.gamesService = &gamesService_;
     services_.crashReporting = &crashReporting_;
     services_.database = &cloud_;
 }

@@ -16,6 +16,7 @@ TestAdapters::TestAdapters(Options options, std::unique_ptr<LocalSettings> setti
       webRequests_(mainLoop_),
       cloudSignIn_(mainLoop_),
       push_(mainLoop_, *settings_, crypto_),
+      gamesService_(mainLoop_, *settings_, crypto_, log_, std::move(options.player)),
       crashReporting_(log_),
       cloudFolder_("vortello-cloud"),
       cloudFile_(options.cloudFile.empty() ? cloudFolder_.Path() / "cloud.db" : options.cloudFile),
@@ -31,6 +32,7 @@ TestAdapters::TestAdapters(Options options, std::unique_ptr<LocalSettings> setti
     services_.webRequests = &webRequests_;
     services_.cloudSignIn = &cloudSignIn_;
     services_.push = &push_;
+    services_.gamesService = &gamesService_;
     services_.crashReporting = &crashReporting_;
     services_.database = &cloud_;
     if (!options.online) SetOnline(false);
@@ -38,6 +40,7 @@ TestAdapters::TestAdapters(Options options, std::unique_ptr<LocalSettings> setti
 
 void TestAdapters::SetOnline(bool online) {
     online_ = online;
+    gamesService_.SetOnline(online);
     if (online) {
         cloud_.BringUp();
         webRequests_.AnswerAll(200);

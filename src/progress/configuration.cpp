@@ -2,6 +2,7 @@
 
 #include "engine/world_scope.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string_view>
 #include <system_error>
@@ -372,6 +373,22 @@ bool IsRelayAddress(const std::string& value) {
     }
     return false;
 }
+bool IsPathCharacter(char c) {
+    return c > 0x20 && c < 0x7F && c != '#';
+}
+// Any host over http or https, with an optional port and path.
+bool IsProbeAddress(const std::string& value) {
+    std::string_view text = value;
+    if (!TakeLiteral(text, "https://") && !TakeLiteral(text, "http://")) return false;
+    std::size_t host = 0;
+    while (host < text.size() && IsHostCharacter(text[host])) ++host;
+    if (host == 0 || host > 253) return false;
+    text.remove_prefix(host);
+    const std::size_t path = std::min(text.find('/'), text.size());
+    if (!IsPortOrNothing(text.substr(0, path))) return false;
+    text.remove_prefix(path);
+    return TakeRun(text, text.size(), IsPathCharacter);
+}
 bool IsBase64Character(char c) {
     return IsDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '+' || c == '/';
 }
@@ -419,6 +436,8 @@ const std::vector<TextSetting>& TextSettings() {
         {"RELAY_BASE_ADDRESS", &DeploymentSettings::RELAY_BASE_ADDRESS, IsRelayAddress,
          "a secure (TLS) address: scheme, host and optional port, no path; plain only to this machine"},
         {"RELAY_ACCESS_TOKEN", &DeploymentSettings::RELAY_ACCESS_TOKEN, IsRelayToken, "40 Base64 characters"},
+        {"CONNECTIVITY_PROBE_ADDRESS", &DeploymentSettings::CONNECTIVITY_PROBE_ADDRESS, IsProbeAddress,
+         "an http:// or https:// address: host, optional port and path"},
         {"PARTNER_SHOP_NAME", &DeploymentSettings::PARTNER_SHOP_NAME, IsShopName,
          "1 to 64 characters on one line"},
     };

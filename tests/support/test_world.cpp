@@ -16,7 +16,11 @@ std::unique_ptr<LocalSettings> TestWorld::MakeSettings(const Setup& setup, Memor
 TestWorld::TestWorld() : TestWorld(Setup{}) {}
 
 TestWorld::TestWorld(Setup setup)
-    : adapters_({.seed = setup.seed, .startTime = setup.startTime, .echoLog = setup.echoLog, .cloudSeed = VORTELLO_CLOUD_SEED},
+    : adapters_({.seed = setup.seed,
+                 .startTime = setup.startTime,
+                 .echoLog = setup.echoLog,
+                 .cloudSeed = VORTELLO_CLOUD_SEED,
+                 .player = setup.player},
                 MakeSettings(setup, settings_)),
       runtime_(ScriptCloud(adapters_, setup)) {}
 

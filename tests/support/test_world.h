@@ -27,6 +27,9 @@ public:
         // FirebaseInterface.isInitialized by hand, and tests of the start-up itself).
         std::optional<Failure> cloudSignInFailure = {};
         DependencyStatus cloudDependencies = DependencyStatus::Available;
+        // The games service's local user: by default the settings' stable id, named "Player"; an
+        // id of "" is a device where nobody has an account.
+        LocalGamesProfile player = {};
     };
 
     TestWorld();
@@ -53,6 +56,7 @@ public:
     void Write(const std::string& componentField, const engine::FieldValue& value);
 
     game::TestAdapters& Adapters() { return adapters_; }
+    LocalGamesService& GamesService() { return adapters_.GamesService(); }
     // Sets the device clock; it runs on from there with the frames.
     void SetDeviceTime(LocalTime now) { adapters_.SetDeviceTime(now); }
     LocalTime DeviceTime() const { return adapters_.DeviceTime(); }
