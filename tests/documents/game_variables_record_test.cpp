@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "support/game_variables_text.h"
+
 namespace vortello {
 namespace {
 
@@ -14,45 +16,15 @@ using namespace std::chrono;
 using R = GameVariablesRecord;
 using Kind = GameVariablesRefusal::Kind;
 
-// A full record in the seed's shape, with a different value in every integer field so that a field
-// read from the wrong position shows.
-std::vector<std::string> FullFields() {
-    return {"World,Winter Cup,Spring Cup",
-            "1.1.2020,1.12.2026,1.3.2027",
-            "31.12.2099,28.2.2027,31.5.2027",
-            "3",
-            "1",
-            "p,p,e",
-            "300,200,100,250.5,150,50",
-            "11",
-            "12",
-            "https://game.example/",
-            "https://shop.example/",
-            "https://fans.example/",
-            "13",
-            "14",
-            "-15",
-            "16",
-            "CODE8",
-            "-1000 -750 -500 10000 9000 8000 6000 4000 2000 1000,-1500 -1000,",
-            "19"};
-}
-
-std::string Join(const std::vector<std::string>& fields) {
-    std::string save;
-    for (std::size_t i = 0; i < fields.size(); ++i) save += (i ? "|" : "") + fields[i];
-    return save;
-}
-
-// The record text the cloud makes of a document: seven parts, the variables in part 4.
-std::string Record(const std::vector<std::string>& fields) {
-    return "doc{?}VortelloGameVars{?}{?}{?}" + Join(fields) + "{?}{?}";
-}
+std::vector<std::string> FullFields() { return testing::GameVariablesFields(); }
 
 std::vector<std::string> With(std::vector<std::string> fields, std::size_t field, std::string value) {
-    fields[field] = std::move(value);
-    return fields;
+    return testing::WithField(std::move(fields), field, std::move(value));
 }
+
+std::string Join(const std::vector<std::string>& fields) { return testing::JoinFields(fields); }
+
+std::string Record(const std::vector<std::string>& fields) { return testing::GameVariablesRecordText(fields); }
 
 std::vector<std::string> FirstFields(std::size_t count) {
     std::vector<std::string> fields = FullFields();
