@@ -20,6 +20,7 @@
 #include "flight/wall_manager.h"
 #include "menus/main_menu.h"
 #include "platform/date_text.h"
+#include "progress/cloud_game_variables.h"
 #include "progress/cloud_variables.h"
 #include "progress/configuration.h"
 #include "progress/missions.h"
@@ -33,9 +34,8 @@ bool BackendInitialized() {
     return FirebaseInterface::instance != nullptr && FirebaseInterface::instance->isInitialized;
 }
 
-// The remote game variables have no component yet, so they never count as loaded.
 bool GameDataLoaded() {
-    return false;
+    return CloudGameVariables::instance != nullptr && CloudGameVariables::instance->isGameDataLoaded;
 }
 
 // A snapshot as long as the catalogue: entries the record lacks stay TO_CATCH, extra ones are dropped.
