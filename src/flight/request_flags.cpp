@@ -36,9 +36,8 @@ bool BackendInitialized() {
     return FirebaseInterface::instance != nullptr && FirebaseInterface::instance->isInitialized;
 }
 
-// The remote game variables have no component yet, so they never count as loaded.
 bool GameDataLoaded() {
-    return false;
+    return CloudGameVariables::instance != nullptr && CloudGameVariables::instance->isGameDataLoaded;
 }
 
 int CurrentSeason() {

@@ -25,6 +25,7 @@
 #include "game/wall_templates.h"
 #include "menus/buttons.h"
 #include "menus/main_menu.h"
+#include "progress/cloud_game_variables.h"
 #include "progress/cloud_variables.h"
 #include "progress/missions.h"
 #include "progress/streak_missions.h"
@@ -47,6 +48,7 @@ void BuildManagers(GameParts& parts) {
     // Wake order follows this list: the progress record first, the flight controller last, since
     // it reads the progress and the crafts when it wakes.
     AddManager<CloudVariables>(parts, "CloudVariables", services);
+    parts.gameVariables = &AddManager<CloudGameVariables>(parts, "CloudGameVariables", services);
     User& user = AddManager<User>(parts, "User", services);
     parts.user = &user;
     // The account links belong to the player's session, on its object.

@@ -8,6 +8,7 @@
 namespace vortello {
 class Background;
 class Buttons;
+class CloudGameVariables;
 class GameManager;
 class MainMenu;
 class MainMenuSoundController;
@@ -29,6 +30,7 @@ struct GameParts {
     engine::GameObject* menu = nullptr;      // the main menu screen
     GameManager* gameManager = nullptr;
     Buttons* buttons = nullptr;
+    CloudGameVariables* gameVariables = nullptr;
     MainMenu* mainMenu = nullptr;
     ScoreCounter* scoreCounter = nullptr;
     WallManager* wallManager = nullptr;

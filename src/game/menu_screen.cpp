@@ -1,5 +1,8 @@
 #include "game/menu_screen.h"
 
+#include <string>
+
+#include "accounts/user.h"
 #include "engine/button.h"
 #include "engine/dropdown.h"
 #include "engine/slider.h"
@@ -9,7 +12,7 @@
 #include "flight/music_selector.h"
 #include "game/ui_factory.h"
 #include "menus/main_menu.h"
-#include "accounts/user.h"
+#include "progress/cloud_game_variables.h"
 
 namespace vortello::game {
 
@@ -31,7 +34,7 @@ void BuildMessagePanel(engine::Scene& scene, engine::GameObject& menu, MainMenu&
 // The games-service sign-in, shown once a silent sign-in has failed.
 void BuildSignInButton(engine::Scene& scene, engine::GameObject& menu, User& user) {
     engine::GameObject& signIn =
-        MakeButton(scene, "SignInButton", menu, {700, 440}, {420, 120}, "Graphics/Menu/Ok");
+        MakeButton(scene, "SignInButton", menu, {700, -440}, {420, 120}, "Graphics/Menu/Ok");
     MakeText(scene, "Text", signIn, {0, 0}, {380, 90}, "Sign in", 56);
     signIn.GetComponent<engine::Button>()->AddPressAction([&user] { user.GooglePlayGamesManualLogIn(); });
     user.googlePlayGamesLogInObj = &signIn;
@@ -46,6 +49,28 @@ void BuildBlockedPanel(engine::Scene& scene, engine::GameObject& menu, MainMenu&
              "This account has been blocked. Please contact support.", 50);
     mainMenu.blockedPanel = &panel;
     panel.SetActive(false);
+}
+
+engine::Text& HiddenText(engine::Scene& scene, const std::string& name, engine::GameObject& parent,
+                         engine::Vector2 position, int fontSize) {
+    engine::GameObject& label = MakeText(scene, name, parent, position, {400, 70}, "", fontSize);
+    label.SetActive(false);
+    return *label.GetComponent<engine::Text>();
+}
+
+// The running season's three money prizes, or the season's name where it has none, and the ranking
+// panel that is hidden while no season runs. Nothing shows before the remote variables arrive.
+void BuildSeasonElements(engine::Scene& scene, engine::GameObject& menu, CloudGameVariables& variables) {
+    engine::GameObject& season = MakeElement(scene, "SeasonPanel", menu, {700, 330}, {420, 300});
+    variables.sezonObj = &HiddenText(scene, "SezonName", season, {0, 100}, 48);
+    variables.price1 = &HiddenText(scene, "Price1", season, {0, 30}, 44);
+    variables.price2 = &HiddenText(scene, "Price2", season, {0, -40}, 40);
+    variables.price3 = &HiddenText(scene, "Price3", season, {0, -110}, 36);
+
+    engine::GameObject& ranking =
+        MakeImage(scene, "HighScorePanel", menu, {-700, 300}, {420, 260}, "Graphics/Menu/Panel");
+    MakeText(scene, "Title", ranking, {0, 70}, {380, 70}, "RANKING", 48);
+    variables.highScorePanel = &ranking;
 }
 
 }  // namespace
@@ -86,6 +111,7 @@ void BuildMenuScreen(GameParts& parts) {
     parts.musicSelector->musicDropdown = &tracks.AddComponent<engine::Dropdown>();
 
     BuildSignInButton(scene, menu, *parts.user);
+    BuildSeasonElements(scene, menu, *parts.gameVariables);
     BuildMessagePanel(scene, menu, *mainMenu);
     BuildBlockedPanel(scene, menu, *mainMenu);
 }

@@ -44,9 +44,11 @@ engine::Text& MakeText(TestWorld& world, const std::string& name) {
     return world.Scene().CreateObject(name).AddComponent<engine::Text>();
 }
 
-void SignIn(const std::string& id = "player-7") {
-    User::instance->localUserId = id;
-    User::instance->localUserAuthenticated = true;
+// The world's player, signed in by the games service without going through the dispatcher.
+void SignIn(TestWorld& world) {
+    world.Adapters().GamesService().Authenticate(false, [](SignInStatus) {});
+    world.Frames(LocalGamesService::kAnswerFrames);
+    ASSERT_TRUE(User::instance->IsUserAuthenticated());
 }
 
 TEST_F(RequestFlagsTest, FirstFrameClearsEveryFlagAndStampsTheCheckTime) {
@@ -327,9 +329,9 @@ TEST(RequestFlagsCasesTest, MissingComponentsAreSkippedSafely) {
              EXPECT_FALSE(RequestFlags::instance->testAdsReady);
          }},
         {"FirebaseInterface", [] { return FirebaseInterface::instance; },
-         [](TestWorld&) {
-             EXPECT_EQ(User::instance->gameDataRequests, 0);
-             EXPECT_EQ(User::instance->loginRequests, 0);
+         [](TestWorld& w) {
+             EXPECT_FALSE(w.Logged("===> APP: USER: UPDATE ACTION: Load game data"));
+             EXPECT_FALSE(w.Logged("===> APP: USER: UPDATE ACTION: Login user"));
              EXPECT_FALSE(RequestFlags::instance->adminReady);
          }},
     };
@@ -528,18 +530,20 @@ TEST(RequestFlagsCasesTest, UserStepsFollowBackendSignInAndLoads) {
         fresh.Frame();
         User& user = *User::instance;
         FirebaseInterface::instance->isInitialized = c.backend;
-        if (c.signedIn) SignIn();
+        if (c.signedIn) SignIn(fresh);
+        fresh.TakeLogs();
         user.isCloudDataLoadSaveInProgress = c.loadRunning;
         user.isLoginInProgress = c.loginRunning;
         user.isMessageShown = c.messageShown;
         user.isCloudDataLoadFailed = true;
-        fresh.Frames(4);
-        EXPECT_EQ(user.gameDataRequests, c.gameDataLoads);
-        EXPECT_EQ(user.loadRequests, c.recordLoads);
-        EXPECT_EQ(user.loginRequests, c.logins);
+        fresh.Frame();
+        const std::vector<std::string> logs = fresh.Logs();
+        EXPECT_EQ(CountLine(logs, "===> APP: USER: UPDATE ACTION: Load game data"), c.gameDataLoads);
+        EXPECT_EQ(CountLine(logs, "===> APP: USER: UPDATE ACTION: Load game"), c.recordLoads);
+        EXPECT_EQ(CountLine(logs, "===> APP: USER: UPDATE ACTION: Login user"), c.logins);
         EXPECT_TRUE(user.isCloudDataLoadFailed);
         EXPECT_EQ(FirebaseInterface::instance->rightsChecks,
-                  c.rightsAsked ? std::vector<std::string>{"player-7"} : std::vector<std::string>{});
+                  c.rightsAsked ? std::vector<std::string>{user.GetUserId()} : std::vector<std::string>{});
         EXPECT_EQ(RequestFlags::instance->adminReady, c.rightsAsked);
     }
 }

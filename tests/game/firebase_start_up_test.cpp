@@ -74,7 +74,8 @@ TEST(FirebaseStartUpTest, AFailedStartLeavesTheBackendUnusedForTheRun) {
         EXPECT_EQ(cloud.world.Adapters().CloudSignIn().DependencyCheckCount(), c.dependencyChecks);
         EXPECT_FALSE(cloud.world.Adapters().CrashReports().ReportsFatal());
         EXPECT_EQ(cloud.Firebase().firebaseToken, "") << "push is not registered";
-        EXPECT_EQ(User::instance->gameDataRequests, 0);
+        EXPECT_FALSE(cloud.world.Logged("===> APP: USER: UPDATE ACTION: Load game data"));
+        EXPECT_EQ(cloud.world.Adapters().GamesService().SignInCount(), 0) << "nobody signs in without it";
 
         const auto probe = cloud.Await<Result<DocumentSnapshot>>([](DocumentDatabase& db, auto done) {
             db.Get({"users", "gameVariables"}, std::move(done));

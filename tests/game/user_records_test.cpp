@@ -25,7 +25,7 @@ protected:
         // The dispatcher would start loads of its own on the stand-in session; records are driven here.
         cloud.world.Scene().Destroy(*RequestFlags::instance);
         cloud.world.Frame();
-        cloud.SignIn(kPlayer, "Zoe");
+        cloud.SignIn();
         cloud.world.TakeLogs();
         cloud.world.TakeEvents();
     }
@@ -48,7 +48,7 @@ protected:
         return id;
     }
 
-    CloudWorld cloud;
+    CloudWorld cloud{{.player = {.id = kPlayer, .name = "Zoe"}}};
 };
 
 TEST_F(UserRecordsTest, TheInverseLookUpFindsARecordWhoseAndroidIsEmpty) {
@@ -183,9 +183,9 @@ TEST_F(UserRecordsTest, AFailedLookUpBeforeASaveWritesNothing) {
 }
 
 TEST(UserRecordsStartTest, ASaveBeforeAnyPushTokenWritesAnEmptyToken) {
-    CloudWorld cloud;
+    CloudWorld cloud({.player = {.id = kPlayer, .name = "Zoe"}});
     cloud.StartBackend();
-    cloud.SignIn(kPlayer, "Zoe");
+    cloud.SignIn();
     ASSERT_EQ(cloud.Firebase().firebaseToken, "") << "the token comes a frame after registration";
     cloud.Firebase().SaveUser(kPlayer, "Zoe", "first save");
     cloud.Settle();
@@ -252,7 +252,7 @@ TEST_F(UserRecordsTest, AFacebookOnlyRecordIsMergedIntoThePlayersAndDeleted) {
                                                     {"ios", std::string("G:55")},
                                                     {"facebook", std::string("fb-2")},
                                                     {"save", otherSave}});
-    const int savesBefore = Player().saveRequests;
+    cloud.world.TakeLogs();
     Firebase().SaveFacebookCredentials(kPlayer, "fb-2");
     cloud.Settle();
 
@@ -263,7 +263,8 @@ TEST_F(UserRecordsTest, AFacebookOnlyRecordIsMergedIntoThePlayersAndDeleted) {
     EXPECT_TRUE(cloud.world.Logged("App: Firebase: Facebook login: duplicated account is deleted"));
     EXPECT_EQ(Progress().coins, ownCoins + 700) << "the other record's progress is merged in";
     EXPECT_TRUE(Firebase().loadDataAfterSave);
-    EXPECT_EQ(Player().saveRequests, savesBefore + 1);
+    EXPECT_EQ(CountLines(cloud.world.Logs(), "App: Firebase: Load Temporary user: Data received: " + own), 1)
+        << "the merged progress is saved";
     EXPECT_EQ(FacebookAnswers(), std::vector<std::string>{"FacebookLoggedInCallback"});
 }
 

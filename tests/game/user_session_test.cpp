@@ -26,26 +26,11 @@ TestWorld::Setup Player(const std::string& id, const std::string& name = "Zoe") 
     return {.player = {.id = id, .name = name}};
 }
 
-// Runs frames until `done` holds; fails the test after `limit` frames.
-bool Until(TestWorld& world, const std::function<bool()>& done, int limit = 120) {
-    for (int i = 0; i < limit; ++i) {
-        if (done()) return true;
-        world.Frame();
-    }
-    return done();
-}
-
 User& Session() {
     return *User::instance;
 }
 CloudVariables& Progress() {
     return *CloudVariables::instance;
-}
-
-int CountLines(const std::vector<std::string>& lines, const std::string& part) {
-    int count = 0;
-    for (const std::string& line : lines) count += line.find(part) != std::string::npos ? 1 : 0;
-    return count;
 }
 
 // A save made by a progress record of its own, with what an operator granted from outside.
@@ -75,7 +60,7 @@ StoredProgress ReadStored(CloudWorld& cloud, const std::string& documentId) {
 
 TEST(UserSessionTest, ANewPlayerGetsAReferralCodeThenARecordThatIsLoaded) {
     CloudWorld cloud(Player(kPlayerId));
-    ASSERT_TRUE(Until(cloud.world, [] { return Session().isCloudDataLoaded; }));
+    ASSERT_TRUE(cloud.world.FramesUntil([] { return Session().isCloudDataLoaded; }));
 
     EXPECT_TRUE(Session().IsUserAuthenticated());
     EXPECT_TRUE(CloudGameVariables::instance->isGameDataLoaded);
@@ -109,7 +94,7 @@ TEST(UserSessionTest, AReferralCodeAlreadyTakenIsDrawnAgain) {
     std::string firstCode;
     {
         CloudWorld probe(Player("g-other"));
-        ASSERT_TRUE(Until(probe.world, [] { return Session().isCloudDataLoaded; }));
+        ASSERT_TRUE(probe.world.FramesUntil([] { return Session().isCloudDataLoaded; }));
         firstCode = Progress().refferalCode;
     }
     CloudWorld cloud(Player(kPlayerId));
@@ -117,7 +102,7 @@ TEST(UserSessionTest, AReferralCodeAlreadyTakenIsDrawnAgain) {
         db.Set({"refferalCodes", firstCode}, {{"user", std::string("someone-else")}}, std::move(done));
     });
     ASSERT_TRUE(written.Ok());
-    ASSERT_TRUE(Until(cloud.world, [] { return Session().isCloudDataLoaded; }));
+    ASSERT_TRUE(cloud.world.FramesUntil([] { return Session().isCloudDataLoaded; }));
 
     EXPECT_NE(Progress().refferalCode, firstCode);
     const auto kept = cloud.Await<Result<DocumentSnapshot>>(
@@ -153,7 +138,7 @@ TEST(UserSessionTest, ARefusedSignInShowsItsMessageOnceAndTheButtonSignsIn) {
         SCOPED_TRACE(std::string(SignInStatusName(refusal)));
         CloudWorld cloud(Player(kPlayerId));
         cloud.world.Adapters().GamesService().SetNextAnswer(refusal);
-        ASSERT_TRUE(Until(cloud.world, [] { return Session().isMessageShown; }));
+        ASSERT_TRUE(cloud.world.FramesUntil([] { return Session().isMessageShown; }));
         EXPECT_EQ(MainMenu::instance->messageTitle, "Login failed");
         EXPECT_EQ(MainMenu::instance->messageText, "Your progress will not be saved.");
         EXPECT_TRUE(cloud.world.IsActive("Menu/SignInButton"));
@@ -171,7 +156,7 @@ TEST(UserSessionTest, ARefusedSignInShowsItsMessageOnceAndTheButtonSignsIn) {
         EXPECT_FALSE(Session().IsUserAuthenticated());
 
         cloud.world.Press("Menu/SignInButton");
-        ASSERT_TRUE(Until(cloud.world, [] { return Session().isCloudDataLoaded; }));
+        ASSERT_TRUE(cloud.world.FramesUntil([] { return Session().isCloudDataLoaded; }));
         EXPECT_FALSE(cloud.world.IsActive("Menu/SignInButton"));
         EXPECT_FALSE(Session().isMessageShown);
     }
@@ -182,7 +167,7 @@ TEST(UserSessionTest, ReceivedCoinsAreCreditedShownAndSavedAtOnce) {
     const std::string id = cloud.AddUser({{"android", std::string(kPlayerId)},
                                           {"user", std::string("Zoe")},
                                           {"save", SaveWithGrants(cloud.world, 40, 300, 0)}});
-    ASSERT_TRUE(Until(cloud.world, [] { return Session().isCloudDataLoaded; }));
+    ASSERT_TRUE(cloud.world.FramesUntil([] { return Session().isCloudDataLoaded; }));
     EXPECT_EQ(Progress().coins, 340);
     EXPECT_EQ(Progress().coinsReceived, 0);
     EXPECT_EQ(MainMenu::instance->messageText, "+300 coins");
@@ -202,10 +187,10 @@ TEST(UserSessionTest, AGrantIsCreditedOnceWhenASaveRacesTheLoadOrTheCreditWriteF
         const std::string id = cloud.AddUser({{"android", std::string(kPlayerId)},
                                               {"user", std::string("Zoe")},
                                               {"save", SaveWithGrants(cloud.world, 40, 300, 7)}});
-        ASSERT_TRUE(Until(cloud.world, [] { return Session().isCloudDataLoadSaveInProgress; }));
+        ASSERT_TRUE(cloud.world.FramesUntil([] { return Session().isCloudDataLoadSaveInProgress; }));
         if (race == Race::SaveDuringLoad) Session().LoadSaveGameSQL(true);
         if (race == Race::CreditWriteFails) cloud.Faults().FailNext(1, FailureKind::Offline, "users");
-        ASSERT_TRUE(Until(cloud.world, [] { return Session().isCloudDataLoaded; }));
+        ASSERT_TRUE(cloud.world.FramesUntil([] { return Session().isCloudDataLoaded; }));
         cloud.Settle();
         if (race == Race::CreditWriteFails) {
             Session().LoadSaveGameSQL(true);
@@ -231,7 +216,7 @@ TEST(UserSessionTest, ASaveKeepsAGrantMadeAfterTheLoad) {
     const std::string id = cloud.AddUser({{"android", std::string(kPlayerId)},
                                           {"user", std::string("Zoe")},
                                           {"save", SaveWithGrants(cloud.world, 40, 0, 0)}});
-    ASSERT_TRUE(Until(cloud.world, [] { return Session().isCloudDataLoaded; }));
+    ASSERT_TRUE(cloud.world.FramesUntil([] { return Session().isCloudDataLoaded; }));
     cloud.Settle();
     // The operator grants 500 coins while the player plays.
     auto granted = cloud.Await<Status>([&](DocumentDatabase& db, auto done) {
@@ -269,7 +254,7 @@ TEST(UserSessionTest, TheOwnLoadUsesOnlyTheAndroidLookUp) {
     const std::string iosOnly = cloud.AddUser({{"android", std::string()},
                                                {"ios", std::string(kPlayerId)},
                                                {"save", SaveWithGrants(cloud.world, 999, 0, 0)}});
-    ASSERT_TRUE(Until(cloud.world, [] { return Session().isCloudDataLoaded; }));
+    ASSERT_TRUE(cloud.world.FramesUntil([] { return Session().isCloudDataLoaded; }));
     EXPECT_NE(Progress().documentId, iosOnly);
     EXPECT_EQ(cloud.UsersWhere("android", kPlayerId).size(), 1u) << "the new-player path made a record";
     EXPECT_NE(Progress().coins, 999);
@@ -279,7 +264,7 @@ TEST(UserSessionTest, EveryMatchingRecordIsHandedToTheCallbackInTurn) {
     CloudWorld cloud(Player(kPlayerId));
     const std::string first = cloud.AddUser({{"android", std::string(kPlayerId)}, {"save", SaveWithGrants(cloud.world, 1, 0, 0)}});
     const std::string second = cloud.AddUser({{"android", std::string(kPlayerId)}, {"save", SaveWithGrants(cloud.world, 2, 0, 0)}});
-    ASSERT_TRUE(Until(cloud.world, [] { return Session().isCloudDataLoaded; }));
+    ASSERT_TRUE(cloud.world.FramesUntil([] { return Session().isCloudDataLoaded; }));
     const std::vector<std::string> logs = cloud.world.Logs();
     EXPECT_EQ(CountLines(logs, "App: Firebase: Load: Data received " + first), 1);
     EXPECT_EQ(CountLines(logs, "App: Firebase: Load: Data received " + second), 1);
@@ -288,9 +273,9 @@ TEST(UserSessionTest, EveryMatchingRecordIsHandedToTheCallbackInTurn) {
 TEST(UserSessionTest, AFailedLookUpShowsNoInternetOnceAndTheDispatcherRetries) {
     CloudWorld cloud(Player(kPlayerId));
     cloud.AddUser({{"android", std::string(kPlayerId)}, {"save", SaveWithGrants(cloud.world, 12, 0, 0)}});
-    ASSERT_TRUE(Until(cloud.world, [] { return Session().IsUserAuthenticated(); }));
+    ASSERT_TRUE(cloud.world.FramesUntil([] { return Session().IsUserAuthenticated(); }));
     cloud.Faults().FailNext(3, FailureKind::Offline, "users");
-    ASSERT_TRUE(Until(cloud.world, [] { return Session().isCloudDataLoaded; }));
+    ASSERT_TRUE(cloud.world.FramesUntil([] { return Session().isCloudDataLoaded; }));
     const std::vector<std::string> logs = cloud.world.Logs();
     EXPECT_GE(CountLines(logs, "App: Save data: Read failed"), 2);
     EXPECT_EQ(Progress().coins, 12);
@@ -302,7 +287,7 @@ TEST(UserSessionTest, AFailedLookUpShowsNoInternetOnceAndTheDispatcherRetries) {
 TEST(UserSessionTest, AFailedSaveLookUpWritesNothingAndEndsTheSave) {
     CloudWorld cloud(Player(kPlayerId));
     const std::string id = cloud.AddUser({{"android", std::string(kPlayerId)}, {"save", SaveWithGrants(cloud.world, 12, 0, 0)}});
-    ASSERT_TRUE(Until(cloud.world, [] { return Session().isCloudDataLoaded; }));
+    ASSERT_TRUE(cloud.world.FramesUntil([] { return Session().isCloudDataLoaded; }));
     cloud.Settle();
     const std::optional<DocumentFields> before = cloud.StoredUser(id);
     cloud.Faults().FailNext(1, FailureKind::Offline, "users");

@@ -34,6 +34,11 @@ void TestWorld::Seconds(double seconds) {
     Frames(static_cast<int>(std::ceil(seconds / game::GameRuntime::kFrameSeconds - 1e-9)));
 }
 
+bool TestWorld::FramesUntil(const std::function<bool()>& done, int limit) {
+    for (int i = 0; i < limit && !done(); ++i) Frame();
+    return done();
+}
+
 void TestWorld::Tap() {
     const auto point = Scene().FreeTapPoint();
     if (!point) {

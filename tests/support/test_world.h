@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -38,6 +39,8 @@ public:
     void Frame() { runtime_.Frame(); }
     void Frames(int count) { runtime_.Frames(count); }
     void Seconds(double seconds);
+    // Frames until `done` holds, at most `limit`; whether it came to hold.
+    bool FramesUntil(const std::function<bool()>& done, int limit = 600);
     // A tap outside every control, during the next frame, which is then run.
     void Tap();
     // A press on the active control at the path; the frame is then run. Fails the test when the
