@@ -98,7 +98,7 @@ void User::ListMethods(engine::MethodList& methods) {
     methods.Add("InGameUserLogin", [this] { InGameUserLogin(); });
     methods.Add("GooglePlayGamesManualLogIn", [this] { GooglePlayGamesManualLogIn(); });
     methods.AddWithArguments("LoadSaveGameSQL", 1, [this](const engine::FieldArray& args) {
-        if (const bool* saving = args[0].AsBool()) LoadSaveGameSQL(*saving);
+        if (const auto saving = args[0].AsBool()) LoadSaveGameSQL(*saving);
         return std::optional<engine::FieldValue>{};
     });
 }
@@ -422,7 +422,12 @@ void User::LoadSaveGameSQL(bool saving) {
 
 void User::OnSaveLookUp(const std::string& userId, const std::vector<Document>& found) {
     if (found.empty()) {
+        if (creatingRecord_) {
+            ClearLoadFlags();
+            return;
+        }
         Info("App: Firebase: Create new user");
+        creatingRecord_ = true;
         FirebaseInterface::instance->PrepareRefferalCode();
         return;
     }
@@ -459,8 +464,19 @@ void User::SaveGameSQLTask(const std::string& userId, const std::string& saveDat
 }
 
 void User::SaveDataSuccess() {
+    creatingRecord_ = false;
     if (CloudVariables::instance != nullptr) CloudVariables::instance->ShowShopObjects();
     Info("App: Save data: Save to SQL success");
+}
+
+// The progress stays in memory and goes out with the next save.
+void User::SaveDataFailed() {
+    creatingRecord_ = false;
+}
+
+void User::NewRecordFailed() {
+    creatingRecord_ = false;
+    ClearLoadFlags();
 }
 
 // After a write of a record that was merged or newly made: the menus must show what is stored now.

@@ -75,9 +75,11 @@ public:
     bool LoadDataMainCallback(const std::string& userId, const std::string& saveData);
     // Results of a write of the player's record.
     void SaveDataSuccess();
-    void SaveDataFailed() {}
+    void SaveDataFailed();
     void LoadDataNeeded();
     void LoadDataFailed();
+    // The new player's record could not be started (no referral code could be claimed).
+    void NewRecordFailed();
 
     // Save log.
     void CreateLog(const std::string& save);
@@ -142,9 +144,9 @@ private:
     struct RecordLoad {
         std::string userId;
         LoadCallBack callBack;
-        engine::Handle<engine::GameObject> loadingIndicator;
-        engine::Handle<engine::GameObject> panel;
-        engine::Handle<HighScores> scores;
+        engine::Handle<engine::GameObject> loadingIndicator = {};
+        engine::Handle<engine::GameObject> panel = {};
+        engine::Handle<HighScores> scores = {};
         int index = 0;
         bool inverse = false;
     };
@@ -153,7 +155,6 @@ private:
     void LoadRecord(RecordLoad load, bool authentication);
     void OnRecordLookUps(const RecordLoad& load, const std::vector<Document>& byAndroid,
                          const std::vector<Document>& byIos);
-    // True when the record was handed on (not blocked).
     void HandRecordOn(const RecordLoad& load, const Document& record);
     void Blocked();
     void LoadDataSuccess();
@@ -174,6 +175,9 @@ private:
 
     Services* services_ = nullptr;
     bool probeRunning_ = false;
+    // A new player's record is being made: a second save that finds no record must not make another
+    // (the sign-in's reload can race the first load's new-player path).
+    bool creatingRecord_ = false;
     // The save text whose outside grants were credited on load: a save's look-up that still reads it
     // (the credit's own write has not landed, or failed) must not carry those grants again.
     std::string creditedSave_;

@@ -300,6 +300,16 @@ std::string QuerySql(const DocumentQuery& query) {
     return sql + "id";
 }
 
+// Only the fields asked for; all when none are named.
+DocumentFields Projected(DocumentFields fields, const std::vector<std::string>& wanted) {
+    if (wanted.empty()) return fields;
+    DocumentFields kept;
+    for (const std::string& name : wanted) {
+        if (auto found = fields.find(name); found != fields.end()) kept.insert(fields.extract(found));
+    }
+    return kept;
+}
+
 void BindConditionValue(Statement& statement, int index, const DocumentValue& value) {
     if (const std::string* text = std::get_if<std::string>(&value)) {
         statement.Text(index, *text);
@@ -728,7 +738,7 @@ Result<QueryResult> SqliteDocumentDatabase::Store::Query(const DocumentQuery& qu
     QueryResult result;
     result.documents.reserve(documents.size());
     for (Stored& document : documents)
-        result.documents.push_back({std::move(document.id), std::move(document.fields)});
+        result.documents.push_back({std::move(document.id), Projected(std::move(document.fields), query.fields)});
     return result;
 }
 

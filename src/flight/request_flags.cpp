@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -239,12 +238,7 @@ void RequestFlags::ScoreAction() {
     if (user != nullptr && user->updateScoreFailed && !counter.isHighScoreLoaded) {
         Info("===> APP: SCORE COUNTER: UPDATE ACTION: User logged in?");
         counter.isHighScoreLoaded = true;
-        // The ranking's answer comes from the network; a non-finite best would stop every new one.
-        if (std::isfinite(user->userHighScore))
-            counter.highScoureCount = user->userHighScore;
-        else if (services_ != nullptr && services_->log != nullptr)
-            services_->log->Warning(
-                "App: RequestFlags: Ranking best score is not a finite number, local best kept");
+        counter.highScoureCount = static_cast<float>(user->userHighScore);
     }
 }
 

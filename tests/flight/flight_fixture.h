@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "accounts/user.h"
 #include "ads/ad_manager.h"
@@ -25,6 +26,9 @@ namespace vortello::testing {
 // A world taken to the flight screen, with short ways to read the craft and drive a flight.
 class FlightTest : public ::testing::Test {
 protected:
+    FlightTest() = default;
+    explicit FlightTest(TestWorld::Setup setup) : world(std::move(setup)) {}
+
     TestWorld world;
 
     CloudVariables& Progress() { return *CloudVariables::instance; }

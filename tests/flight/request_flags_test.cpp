@@ -1,5 +1,6 @@
 #include "flight/request_flags.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <functional>
@@ -366,16 +367,35 @@ TEST(RequestFlagsCasesTest, MissingComponentsAreSkippedSafely) {
     }
 }
 
+// Nobody has an account here: once the silent sign-in has been refused and the game variables'
+// load has ended, nothing else starts.
+void UntilSignInRefused(TestWorld& world) {
+    ASSERT_TRUE(world.FramesUntil([] { return User::instance->isMessageShown; }));
+    world.Frames(5);
+    MainMenu::instance->DisableEnableLoginOptions(true);
+}
+
+// A re-check answers what the probe before it found, so the options follow the connection one
+// re-check late.
 TEST_F(RequestFlagsTest, LostConnectionIsProbedAtMostEveryTenSeconds) {
-    world.Frame();
+    UntilSignInRefused(world);
     RequestFlags& flags = *RequestFlags::instance;
     MainMenu& menu = *MainMenu::instance;
-    User& user = *User::instance;
+    auto& web = world.Adapters().WebRequests();
     const auto since = [&] {
         return std::chrono::duration<double>(world.DeviceTime() - flags.lastCheck).count();
     };
-    flags.internetConnectionProblem = true;
-    user.internetStatus = false;
+    const auto probes = [&web] {
+        const auto sent = web.TakeRequests();
+        return std::count_if(sent.begin(), sent.end(), [](const auto& request) { return request.method == "HEAD"; });
+    };
+    web.AnswerAll(Result<int>(Fail(FailureKind::Offline, "down")));
+    User::instance->IsInternetAvailable();
+    ASSERT_TRUE(world.FramesUntil([&flags] { return flags.internetConnectionProblem; }, 5))
+        << "the failed probe asks for re-checks";
+    flags.lastCheck = world.DeviceTime();
+    probes();
+
     while (since() < 9.9) {
         world.Frame();
         ASSERT_TRUE(menu.saveOptionsEnabled) << "no probe before 10 s";
@@ -384,19 +404,24 @@ TEST_F(RequestFlagsTest, LostConnectionIsProbedAtMostEveryTenSeconds) {
     EXPECT_FALSE(menu.saveOptionsEnabled) << "the failed probe switches the options off";
     EXPECT_TRUE(flags.internetConnectionProblem);
     EXPECT_LT(since(), 0.3);
-    user.internetStatus = true;
+    EXPECT_EQ(probes(), 1);
+
+    web.AnswerAll(Result<int>(204));
     world.Seconds(9.5);
     EXPECT_FALSE(menu.saveOptionsEnabled) << "the next probe waits another 10 s";
+    EXPECT_EQ(probes(), 0);
     world.Seconds(0.8);
+    EXPECT_FALSE(menu.saveOptionsEnabled) << "this re-check answers the failed probe before it";
+    world.Seconds(10);
     EXPECT_TRUE(menu.saveOptionsEnabled);
     EXPECT_FALSE(flags.internetConnectionProblem);
-    menu.saveOptionsEnabled = false;
+    EXPECT_EQ(probes(), 2);
     world.Seconds(25);
-    EXPECT_FALSE(menu.saveOptionsEnabled) << "a working connection is not probed again";
+    EXPECT_EQ(probes(), 0) << "a working connection is not probed again";
 }
 
 TEST_F(RequestFlagsTest, DisableSaveOptionsIsActedOnOnce) {
-    world.Frame();
+    UntilSignInRefused(world);
     RequestFlags::instance->disableSaveOptions = true;
     world.TakeLogs();
     world.Frame();
@@ -478,27 +503,14 @@ TEST_F(RequestFlagsTest, AFailedRankingAnswerReplacesTheLocalBestOnce) {
     world.Frame();
     ScoreCounter& counter = *ScoreCounter::instance;
     counter.highScoureCount = 50.0f;
-    User::instance->userHighScore = 31.0f;
+    User::instance->userHighScore = 31;
     User::instance->updateScoreFailed = true;
     world.Frame();
     EXPECT_TRUE(counter.isHighScoreLoaded);
     EXPECT_FLOAT_EQ(counter.highScoureCount, 31.0f);
-    User::instance->userHighScore = 90.0f;
+    User::instance->userHighScore = 90;
     world.Frames(2);
     EXPECT_FLOAT_EQ(counter.highScoureCount, 31.0f);
-}
-
-TEST_F(RequestFlagsTest, ANonFiniteRankingBestLeavesTheLocalOne) {
-    world.Frame();
-    ScoreCounter& counter = *ScoreCounter::instance;
-    counter.highScoureCount = 50.0f;
-    User::instance->userHighScore = INFINITY;
-    User::instance->updateScoreFailed = true;
-    world.Frame();
-    EXPECT_TRUE(counter.isHighScoreLoaded);
-    EXPECT_FLOAT_EQ(counter.highScoureCount, 50.0f);
-    EXPECT_TRUE(
-        world.Logged("App: RequestFlags: Ranking best score is not a finite number, local best kept"));
 }
 
 TEST(RequestFlagsCasesTest, UserStepsFollowBackendSignInAndLoads) {
@@ -526,11 +538,11 @@ TEST(RequestFlagsCasesTest, UserStepsFollowBackendSignInAndLoads) {
              Case{"signed in, sign-in running", true, true, false, true, false, 1, 0, 0, false},
          }) {
         SCOPED_TRACE(c.name);
-        TestWorld fresh({.cloudDependencies = DependencyStatus::UnavailableOther});
+        TestWorld fresh({.cloudDependencies = DependencyStatus::UnavailableOther, .player = {}});
         fresh.Frame();
         User& user = *User::instance;
-        FirebaseInterface::instance->isInitialized = c.backend;
         if (c.signedIn) SignIn(fresh);
+        FirebaseInterface::instance->isInitialized = c.backend;
         fresh.TakeLogs();
         user.isCloudDataLoadSaveInProgress = c.loadRunning;
         user.isLoginInProgress = c.loginRunning;

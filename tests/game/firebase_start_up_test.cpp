@@ -27,7 +27,9 @@ TEST(FirebaseStartUpTest, SignsInThenChecksThenIsReadyWithReportingAndPushOn) {
     const std::vector<std::string> expected{"App: Firebase: Awake!",
                                             "App: Firebase: User signed in successfully",
                                             "App: Firebase: Firebase is ready"};
-    EXPECT_EQ(FirebaseLines(cloud.world.Logs()), expected);
+    const std::vector<std::string> lines = FirebaseLines(cloud.world.Logs());
+    ASSERT_GE(lines.size(), expected.size());
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 3), expected) << "then the first loads";
     EXPECT_TRUE(cloud.world.Adapters().CrashReports().ReportsFatal());
     EXPECT_EQ(cloud.world.Adapters().CloudSignIn().SignInCount(), 1);
     EXPECT_EQ(cloud.world.Adapters().CloudSignIn().DependencyCheckCount(), 1);

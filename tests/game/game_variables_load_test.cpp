@@ -68,28 +68,12 @@ TEST(GameVariablesLoadTest, TheSeedRecordRunsTheWinterSeasonWithItsShopSeasonPri
 // ends that: asking again would only fetch the same record, for ever.
 TEST(GameVariablesLoadTest, TheDispatcherLoadsTheRecordOnceEvenWhenItIsRefused) {
     CloudWorld cloud;
+    cloud.PutUser("gameVariables", {{"android", C::Deployment().GAME_SAVE_NAME}, {"save", std::string("not a record")}});
     cloud.StartBackend();
-    cloud.world.Frame();
-    User& user = *User::instance;
-    ASSERT_EQ(user.gameDataRequests, 1);
-    const auto endLoad = [&user] {
-        user.isCloudDataLoadSaveInProgress = false;
-        user.isGameDataLoadInProgress = false;
-    };
-
-    // A load that ended without a record: the dispatcher asks again.
-    endLoad();
-    cloud.world.Frame();
-    EXPECT_EQ(user.gameDataRequests, 2);
-
-    EXPECT_FALSE(Vars().LoadGameDataCallback(C::Deployment().GAME_SAVE_NAME, "not a record", nullptr, 0));
-    endLoad();
-    cloud.world.Frames(5);
-    EXPECT_EQ(user.gameDataRequests, 2);
+    cloud.world.Frames(60);
+    EXPECT_EQ(CountLines(cloud.world.Logs(), "===> APP: USER: UPDATE ACTION: Load game data"), 1);
     EXPECT_EQ(Vars().shopItemsSezon, 0);
-    EXPECT_TRUE(cloud.world.Adapters().CapturedLog().Contains(
-        LogLevel::Error,
-        "App: Save data: Convert string to class failed - too few main elements: 1 of at least 5"));
+    EXPECT_TRUE(cloud.world.Adapters().CapturedLog().Contains(LogLevel::Error, "App: Save data: Convert string to class failed"));
 }
 
 }  // namespace

@@ -184,8 +184,8 @@ TEST_F(UserRecordsTest, AFailedLookUpBeforeASaveWritesNothing) {
 
 TEST(UserRecordsStartTest, ASaveBeforeAnyPushTokenWritesAnEmptyToken) {
     CloudWorld cloud({.player = {.id = kPlayer, .name = "Zoe"}});
-    cloud.StartBackend();
     cloud.SignIn();
+    cloud.StartBackend();
     ASSERT_EQ(cloud.Firebase().firebaseToken, "") << "the token comes a frame after registration";
     cloud.Firebase().SaveUser(kPlayer, "Zoe", "first save");
     cloud.Settle();
@@ -452,6 +452,7 @@ TEST_F(UserRecordsTest, DeletingTheAccountEmptiesTheRecordTellsTheOwnerAndEndsTh
 
 TEST_F(UserRecordsTest, DeletingAnAccountWhoseRecordIsNotLoadedStillEndsTheGame) {
     ASSERT_TRUE(Progress().documentId.empty());
+    cloud.world.Adapters().WebRequests().TakeRequests();
     Firebase().DeleteAccount();
     cloud.Settle();
     EXPECT_TRUE(cloud.world.Scene().DeviceInfo().quitRequested);

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "accounts/user.h"
+
 namespace vortello::testing {
 
 std::unique_ptr<LocalSettings> TestWorld::MakeSettings(const Setup& setup, MemorySettings*& keep) {
@@ -37,6 +39,19 @@ void TestWorld::Seconds(double seconds) {
 bool TestWorld::FramesUntil(const std::function<bool()>& done, int limit) {
     for (int i = 0; i < limit && !done(); ++i) Frame();
     return done();
+}
+
+void TestWorld::UntilRecordLoaded() {
+    const bool loaded = FramesUntil([] { return User::instance != nullptr && User::instance->isCloudDataLoaded; });
+    if (!loaded) ADD_FAILURE() << "the player's record never loaded";
+    Frames(10);  // the writes that follow a load have landed
+}
+
+int TestWorld::RecordSaves() const {
+    int saves = 0;
+    for (const std::string& line : Logs())
+        saves += line.starts_with("App: Firebase: Load Temporary user: Data received: ") ? 1 : 0;
+    return saves;
 }
 
 void TestWorld::Tap() {

@@ -28,10 +28,15 @@ public:
         // FirebaseInterface.isInitialized by hand, and tests of the start-up itself).
         std::optional<Failure> cloudSignInFailure = {};
         DependencyStatus cloudDependencies = DependencyStatus::Available;
-        // The games service's local user: by default the settings' stable id, named "Player"; an
-        // id of "" is a device where nobody has an account.
-        LocalGamesProfile player = {};
+        // The games service's local user: by default nobody has an account, so nothing is stored
+        // in the cloud; see SignedIn.
+        LocalGamesProfile player = NoAccount();
     };
+
+    // A device where nobody has a games-service account: nothing is stored in the cloud.
+    static LocalGamesProfile NoAccount() { return {.id = std::string()}; }
+    // The games service's own player (the settings' stable id), who signs in as the game starts.
+    static Setup SignedIn() { return {.player = {}}; }
 
     TestWorld();
     explicit TestWorld(Setup setup);
@@ -41,6 +46,11 @@ public:
     void Seconds(double seconds);
     // Frames until `done` holds, at most `limit`; whether it came to hold.
     bool FramesUntil(const std::function<bool()>& done, int limit = 600);
+    // Frames until the player is signed in and the record is loaded (made first for a new player).
+    // Fails the test when that does not happen.
+    void UntilRecordLoaded();
+    // The saves of the player's record so far whose look-up found the record.
+    int RecordSaves() const;
     // A tap outside every control, during the next frame, which is then run.
     void Tap();
     // A press on the active control at the path; the frame is then run. Fails the test when the
