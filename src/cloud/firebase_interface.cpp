@@ -1,5 +1,6 @@
 #include "cloud/firebase_interface.h"
 
+#include <charconv>
 #include <cstdint>
 #include <cstdint>
 #include <memory>
@@ -18,6 +19,7 @@
 #include "engine/text.h"
 #include "menus/main_menu.h"
 #include "platform/date_text.h"
+#include "progress/cloud_game_variables.h"
 #include "progress/cloud_variables.h"
 #include "progress/configuration.h"
 
@@ -426,6 +428,7 @@ void FirebaseInterface::MergeUnclaimedRecord(const std::string& facebookId, cons
                                              const AccountInfo& info) {
     UpdateFacebookCredentials(facebookId, std::nullopt, true, info);
     if (CloudVariables::instance != nullptr) CloudVariables::instance->MergeSave(LoadUserParse(record));
+    CarryScores(record.id);
     db_->Delete({kUsers, record.id}, engine::ForOwner(*this, [this](Status deleted) {
                     if (deleted.Ok()) {
                         Info("App: Firebase: Facebook login: duplicated account is deleted");
@@ -435,6 +438,32 @@ void FirebaseInterface::MergeUnclaimedRecord(const std::string& facebookId, cons
                 }));
     loadDataAfterSave = true;
     if (User::instance != nullptr) User::instance->LoadSaveGameSQL(true);
+}
+
+// Each of the merged record's best scores becomes the player's in the same ranking, where better.
+void FirebaseInterface::CarryScores(const std::string& fromDocumentId) {
+    const int seasons =
+        CloudGameVariables::instance != nullptr ? static_cast<int>(CloudGameVariables::instance->sezonName.size()) : 0;
+    for (int season = 0; season < seasons; ++season) {
+        const DocumentQuery scores{.collection = "scores" + std::to_string(season),
+                                   .conditions = {{"user", fromDocumentId}}};
+        db_->Query(scores, engine::ForOwner(*this, [this, season](Result<QueryResult> found) {
+                       if (!found.Ok()) return;
+                       for (const Document& document : found.Value().documents) {
+                           const ScoreInfo info = GetScoreInfo(document);
+                           int score = 0;
+                           const auto [end, error] =
+                               std::from_chars(info[1].data(), info[1].data() + info[1].size(), score);
+                           const auto date = ParseDateText(info[2]);
+                           if (error != std::errc{} || end != info[1].data() + info[1].size() || !date) {
+                               Error("App: Firebase: Facebook login: a carried score cannot be read: " + document.id);
+                               continue;
+                           }
+                           saveScoreInProgress = true;
+                           SaveHighScore(score, season, *date);
+                       }
+                   }));
+    }
 }
 
 void FirebaseInterface::UpdateCredentials(const Link& link, const std::string& linkedId,

@@ -116,6 +116,7 @@ private:
     void OnRefferalCodeClaimed(const std::string& code);
 
     void SaveCredentials(const Link& link, const std::string& userId, const std::string& linkedId);
+    void CarryScores(const std::string& fromDocumentId);
     void MergeUnclaimedRecord(const std::string& facebookId, const Document& record, const AccountInfo& info);
     void UpdateCredentials(const Link& link, const std::string& linkedId, std::optional<Document> document,
                            bool logIn, std::optional<AccountInfo> accountInfo);

@@ -10,6 +10,7 @@
 #include "cloud_world.h"
 #include "flight/request_flags.h"
 #include "menus/main_menu.h"
+#include "progress/cloud_game_variables.h"
 #include "progress/configuration.h"
 
 namespace vortello::testing {
@@ -266,6 +267,42 @@ TEST_F(UserRecordsTest, AFacebookOnlyRecordIsMergedIntoThePlayersAndDeleted) {
     EXPECT_EQ(CountLines(cloud.world.Logs(), "App: Firebase: Load Temporary user: Data received: " + own), 1)
         << "the merged progress is saved";
     EXPECT_EQ(FacebookAnswers(), std::vector<std::string>{"FacebookLoggedInCallback"});
+}
+
+TEST_F(UserRecordsTest, AMergedRecordsScoresLandInTheSeasonsTheyWereReadFrom) {
+    const std::string own = OwnRecord();
+    CloudGameVariables::instance->sezonName = {"World", "Winter", "Spring"};
+    const std::string facebookOnly =
+        cloud.AddUser({{"android", std::string()}, {"facebook", std::string("fb-3")}, {"save", std::string()}});
+    struct Score {
+        int season;
+        std::string user;
+        std::int32_t score;
+    };
+    // The player's own best stays where it is better; the merged record's wins where it is.
+    for (const Score& s : {Score{0, facebookOnly, 40}, Score{2, facebookOnly, 25}, Score{0, own, 60}}) {
+        auto added = cloud.Await<Result<std::string>>([&](DocumentDatabase& db, auto done) {
+            db.Add("scores" + std::to_string(s.season),
+                   {{"user", s.user}, {"score", s.score}, {"date", MakeLocalTime(2026, 5, 2, 8, 30, 0)}},
+                   std::move(done));
+        });
+        ASSERT_TRUE(added.Ok());
+    }
+    Firebase().SaveFacebookCredentials(kPlayer, "fb-3");
+    cloud.Settle();
+
+    const auto bestOf = [&](int season) {
+        auto found = cloud.Await<Result<QueryResult>>([&](DocumentDatabase& db, auto done) {
+            db.Query({.collection = "scores" + std::to_string(season), .conditions = {{"user", own}}}, std::move(done));
+        });
+        std::vector<DocumentValue> scores;
+        if (found.Ok())
+            for (const Document& d : found.Value().documents) scores.push_back(d.fields.at("score"));
+        return scores;
+    };
+    EXPECT_EQ(bestOf(0), std::vector<DocumentValue>{DocumentValue(std::int32_t{60})});
+    EXPECT_EQ(bestOf(1), std::vector<DocumentValue>{});
+    EXPECT_EQ(bestOf(2), std::vector<DocumentValue>{DocumentValue(std::int32_t{25})});
 }
 
 TEST_F(UserRecordsTest, AnIdFoundOnTwoRecordsChangesNothing) {
