@@ -521,6 +521,7 @@ std::string User::GetLog() const {
 
 bool User::IsInternetAvailable() {
     if (services_->webRequests->Reachability() == NetworkReachability::NotReachable) return false;
+    if (Configuration::Deployment().CONNECTIVITY_PROBE_ADDRESS.empty()) return true;
     // One probe at a time: its answer serves every call made meanwhile.
     if (!probeRunning_) {
         probeRunning_ = true;

@@ -376,8 +376,9 @@ bool IsRelayAddress(const std::string& value) {
 bool IsPathCharacter(char c) {
     return c > 0x20 && c < 0x7F && c != '#';
 }
-// Any host over http or https, with an optional port and path.
+// Any host over http or https, with an optional port and path; or nothing, for no probe.
 bool IsProbeAddress(const std::string& value) {
+    if (value.empty()) return true;
     std::string_view text = value;
     if (!TakeLiteral(text, "https://") && !TakeLiteral(text, "http://")) return false;
     std::size_t host = 0;
@@ -437,7 +438,7 @@ const std::vector<TextSetting>& TextSettings() {
          "a secure (TLS) address: scheme, host and optional port, no path; plain only to this machine"},
         {"RELAY_ACCESS_TOKEN", &DeploymentSettings::RELAY_ACCESS_TOKEN, IsRelayToken, "40 Base64 characters"},
         {"CONNECTIVITY_PROBE_ADDRESS", &DeploymentSettings::CONNECTIVITY_PROBE_ADDRESS, IsProbeAddress,
-         "an http:// or https:// address: host, optional port and path"},
+         "empty, or an http:// or https:// address: host, optional port and path"},
         {"PARTNER_SHOP_NAME", &DeploymentSettings::PARTNER_SHOP_NAME, IsShopName,
          "1 to 64 characters on one line"},
     };

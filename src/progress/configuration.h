@@ -34,8 +34,10 @@ struct DeploymentSettings {
     // so neither it nor any relay address is ever logged.
     std::string RELAY_BASE_ADDRESS = "https://relay.vortello.example";
     std::string RELAY_ACCESS_TOKEN = "Vm9ydGVsbG9SZWxheURldmVsb3BtZW50VG9rZW4x";  // 40 Base64 characters
-    // What the connectivity probe asks (a HEAD request) to tell whether the connection works.
-    std::string CONNECTIVITY_PROBE_ADDRESS = "https://www.google.com/generate_204";
+    // What the connectivity probe asks (a HEAD request) to tell whether the connection to a cloud
+    // across the network works. Empty: no probe, the network's reachability alone tells; the
+    // embedded cloud lives on this machine and needs no connection to the internet.
+    std::string CONNECTIVITY_PROBE_ADDRESS = "";
     // Named in the "Day 8" streak reward text.
     std::string PARTNER_SHOP_NAME = "Hobby Hangar";
 };

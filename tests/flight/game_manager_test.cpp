@@ -139,7 +139,8 @@ TEST_F(GameManagerTest, EndPanelWaitingConnectedAndDisconnectedForms) {
         fresh.Press("Menu/PlayButton");
         fresh.Tap();
         GameManager& game = *GameManager::instance;
-        User::instance->internetStatus = c.online;
+        fresh.Adapters().WebRequests().SetReachability(c.online ? NetworkReachability::ViaLocalAreaNetwork
+                                                                : NetworkReachability::NotReachable);
         game.continueCliced = c.offered;
         game.EndGame();
         // Waiting: panel up, its buttons hidden until the exchange ends.

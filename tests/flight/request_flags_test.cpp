@@ -389,6 +389,8 @@ TEST_F(RequestFlagsTest, LostConnectionIsProbedAtMostEveryTenSeconds) {
         const auto sent = web.TakeRequests();
         return std::count_if(sent.begin(), sent.end(), [](const auto& request) { return request.method == "HEAD"; });
     };
+    std::vector<std::string> errors;
+    ASSERT_TRUE(Configuration::ApplyDeploymentSettings({{"CONNECTIVITY_PROBE_ADDRESS", "https://probe.example/"}}, &errors));
     web.AnswerAll(Result<int>(Fail(FailureKind::Offline, "down")));
     User::instance->IsInternetAvailable();
     ASSERT_TRUE(world.FramesUntil([&flags] { return flags.internetConnectionProblem; }, 5))

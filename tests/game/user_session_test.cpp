@@ -322,6 +322,8 @@ TEST(UserSessionTest, TheSaveLogIsARingOf1001SlotsAndGetLogStopsAtTheFirstGap) {
 TEST(UserSessionTest, TheFirstProbeAnswerComesWithTheNextCall) {
     CloudWorld cloud(Player(""));
     cloud.world.Frame();
+    std::vector<std::string> errors;
+    ASSERT_TRUE(Configuration::ApplyDeploymentSettings({{"CONNECTIVITY_PROBE_ADDRESS", "https://probe.example/"}}, &errors));
     auto& web = cloud.world.Adapters().WebRequests();
     web.TakeRequests();
     web.AnswerNext(Result<int>(Fail(FailureKind::Refused, "503")));
@@ -339,6 +341,22 @@ TEST(UserSessionTest, TheFirstProbeAnswerComesWithTheNextCall) {
     cloud.world.Frames(3);
     EXPECT_FALSE(Session().IsInternetAvailable());
     EXPECT_TRUE(web.TakeRequests().empty()) << "no probe without a network";
+}
+
+// The embedded cloud needs no internet: without a probe address the network's reachability decides.
+TEST(UserSessionTest, WithoutAProbeAddressReachabilityAloneDecides) {
+    CloudWorld cloud(Player(""));
+    cloud.world.Frames(3);
+    ASSERT_EQ(Configuration::Deployment().CONNECTIVITY_PROBE_ADDRESS, "");
+    auto& web = cloud.world.Adapters().WebRequests();
+    web.TakeRequests();
+    web.AnswerAll(Result<int>(Fail(FailureKind::Offline, "no internet")));
+    EXPECT_TRUE(Session().IsInternetAvailable());
+    cloud.world.Frames(3);
+    EXPECT_TRUE(Session().IsInternetAvailable());
+    EXPECT_TRUE(web.TakeRequests().empty());
+    web.SetReachability(NetworkReachability::NotReachable);
+    EXPECT_FALSE(Session().IsInternetAvailable());
 }
 
 // The probe over real HTTP, against a server of the test's own on loopback.

@@ -219,6 +219,7 @@ TEST_F(ConfigurationTest, DeploymentSettingsAcceptOnlyTheirForm) {
         {"RELAY_ACCESS_TOKEN", "QUJDREVGR0hJSktMTU5PUFFSU1RVVldYWVphY===", false},
         {"RELAY_ACCESS_TOKEN", "QUJDREVGR0hJSktMTU5PUFFSU1RVVldYWVphY-_k", false},  // URL-safe alphabet
         {"CONNECTIVITY_PROBE_ADDRESS", "https://www.google.com/generate_204", true},
+        {"CONNECTIVITY_PROBE_ADDRESS", "", true},  // no probe
         {"CONNECTIVITY_PROBE_ADDRESS", "http://connectivity.example.org/check?x=1", true},  // plain http anywhere
         {"CONNECTIVITY_PROBE_ADDRESS", "http://127.0.0.1:8080", true},
         {"CONNECTIVITY_PROBE_ADDRESS", "https://probe.example.org:443/", true},
