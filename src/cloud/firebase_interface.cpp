@@ -1,12 +1,16 @@
 #include "cloud/firebase_interface.h"
 
+#include <cstdint>
 #include <memory>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <variant>
 
 #include "accounts/apple_user.h"
 #include "accounts/facebook_user.h"
 #include "accounts/user.h"
+#include "documents/ranking_text.h"
 #include "engine/continuation.h"
 #include "engine/inspector.h"
 #include "menus/main_menu.h"
@@ -461,6 +465,231 @@ void FirebaseInterface::DeleteAccount() {
         return;
     }
     db_->Merge({kUsers, documentId}, emptied, std::move(finish));
+}
+
+// Scores and rankings ---------------------------------------------------------------------------
+
+namespace {
+
+// Main-loop steps of a ranking join per frame (a player indexed, a score joined, a document
+// released). A million players would otherwise hold one frame for most of a second; this many
+// steps take about a fifth of a millisecond.
+constexpr int kRankingStepsPerFrame = 2000;
+// About what one entry of a ranking text takes, so its text is sized once instead of grown (a grown
+// text of a million entries would copy tens of megabytes within one frame).
+constexpr std::size_t kRankingEntryBytes = 64;
+constexpr const char* kFinalCallbackLog = "App: League: Load scores: Start final callback ";
+
+// Counts the steps of one frame's share of a long main-loop job.
+class FrameShare {
+public:
+    // True once this frame's share is used up; the next frame's starts then.
+    bool Spent() {
+        if (++steps_ < kRankingStepsPerFrame) return false;
+        steps_ = 0;
+        return true;
+    }
+
+private:
+    int steps_ = 0;
+};
+
+std::string ScoresOf(int index) {
+    return "scores" + std::to_string(index);
+}
+
+// A score that is not a stored number counts as lower than any.
+std::optional<std::int32_t> StoredScore(const Document& document) {
+    const auto found = document.fields.find("score");
+    if (found == document.fields.end()) return std::nullopt;
+    const auto* score = std::get_if<std::int32_t>(&found->second);
+    return score != nullptr ? std::optional<std::int32_t>(*score) : std::nullopt;
+}
+
+// The users documents as a ranking needs them: the ids and the name, not the save.
+DocumentQuery RankingNamesQuery() {
+    return {.collection = kUsers, .fields = {"android", "ios", "user"}};
+}
+
+}  // namespace
+
+struct FirebaseInterface::RankingSources {
+    std::vector<Document> scores;  // in ranking order
+    std::vector<Document> users;   // in the store's order
+};
+
+void FirebaseInterface::SaveHighScore(int score, int index, LocalTime date) {
+    const std::string documentId = DocumentId();
+    if (documentId.empty()) {
+        // No record of the player's own is loaded: a score for no one would never show.
+        services_->mainLoop->Post(engine::ForOwner(*this, [this] {
+            saveScoreInProgress = false;
+            Info("App: Firebase: Save high score: End");
+        }));
+        return;
+    }
+    db_->Query({.collection = ScoresOf(index), .conditions = {{"user", documentId}}},
+               engine::ForOwner(*this, [this, score, index, date](Result<QueryResult> found) {
+                   if (!found.Ok()) {
+                       saveScoreInProgress = false;
+                   } else if (found.Value().documents.empty()) {
+                       AddScore(score, index);
+                   } else {
+                       for (const Document& stored : found.Value().documents) {
+                           const std::optional<std::int32_t> best = StoredScore(stored);
+                           if (!best || *best < score) {
+                               UpdateScore(stored, score, index, date);
+                           } else {
+                               saveScoreInProgress = false;
+                           }
+                       }
+                   }
+                   Info("App: Firebase: Save high score: End");
+               }));
+}
+
+void FirebaseInterface::UpdateScore(const Document& document, int score, int index, LocalTime date) {
+    db_->Merge({ScoresOf(index), document.id}, {{"score", std::int32_t{score}}, {"date", date}},
+               engine::ForOwner(*this, [this](Status written) {
+                   EndScoreSave(written.Ok(), "App: Firebase: Update high score: Success",
+                                "App: Firebase: Update high score: Failed");
+               }));
+}
+
+void FirebaseInterface::AddScore(int score, int index) {
+    const DocumentFields fields{
+        {"user", DocumentId()}, {"score", std::int32_t{score}}, {"date", services_->clock->LocalNow()}};
+    db_->Add(ScoresOf(index), fields, engine::ForOwner(*this, [this](Result<std::string> added) {
+                 EndScoreSave(added.Ok(), "App: Firebase: Save new high score: Success",
+                              "App: Firebase: Save new high score: Failed");
+             }));
+}
+
+void FirebaseInterface::EndScoreSave(bool written, const char* success, const char* failure) {
+    if (written) {
+        Info(success);
+    } else {
+        Error(failure);
+    }
+    saveScoreInProgress = false;
+}
+
+void FirebaseInterface::LoadAgreements(int index, ScoresCallBack callBack, ScoresCallBack emptyCallBack) {
+    if (index <= 0) {
+        Info("App: League: Sezon 0 - no agreements needed!");
+        LoadScores(index, std::move(callBack), std::move(emptyCallBack));
+        return;
+    }
+    Info("App: League: Load agreements!");
+    db_->Query({.collection = "agreements" + std::to_string(index)},
+               engine::ForOwner(*this, [this, index, callBack = std::move(callBack),
+                                        emptyCallBack = std::move(emptyCallBack)](Result<QueryResult> found) {
+                   if (found.Ok()) {
+                       if (!agreementsList) agreementsList.emplace();
+                       for (const Document& agreement : found.Value().documents) {
+                           if (agreement.id != "test") agreementsList->push_back(agreement.id);
+                       }
+                   }
+                   LoadScores(index, callBack, emptyCallBack);
+               }));
+}
+
+void FirebaseInterface::LoadScores(int index, ScoresCallBack callBack, ScoresCallBack emptyCallBack) {
+    Info("App: League: Load scores for sezon " + std::to_string(index));
+    if (User::instance != nullptr) User::instance->updateScoreInProgress = true;
+    DocumentQuery ranking{
+        .collection = ScoresOf(index),
+        .order = {{"score", SortDirection::Descending}, {"date", SortDirection::Ascending}}};
+    db_->Query(
+        std::move(ranking),
+        engine::ForOwner(*this, [this, index, callBack = std::move(callBack),
+                                 emptyCallBack = std::move(emptyCallBack)](Result<QueryResult> scores) {
+            if (!scores.Ok()) {
+                LoadScoresFailedResult(emptyCallBack, "No internet connection");
+            } else if (scores.Value().documents.empty()) {
+                LoadScoresFailedResult(emptyCallBack, "No saved scores yet");
+            } else {
+                ReadRankingNames(index, std::move(scores).Value().documents, callBack, emptyCallBack);
+            }
+        }));
+}
+
+void FirebaseInterface::ReadRankingNames(int index, std::vector<Document> scores, ScoresCallBack callBack,
+                                         ScoresCallBack emptyCallBack) {
+    // Shared, not copied, by the completion (the fault injector's delay copies completions).
+    auto sources = std::make_shared<RankingSources>();
+    sources->scores = std::move(scores);
+    db_->Query(RankingNamesQuery(),
+               engine::ForOwner(*this, [this, index, sources, callBack = std::move(callBack),
+                                        emptyCallBack = std::move(emptyCallBack)](Result<QueryResult> users) {
+                   if (!users.Ok()) {
+                       LoadScoresFailedResult(emptyCallBack, "No internet connection");
+                       return;
+                   }
+                   sources->users = std::move(users).Value().documents;
+                   StartRoutine(JoinRanking(index, sources, callBack, emptyCallBack));
+               }));
+}
+
+// Each score in ranking order, with the name of the record it names; a score whose record is gone is
+// left out. Ids are unique in a collection, so the record found by id is the one a search through
+// the records in their order would find first. Every step, the documents' release included, is
+// counted against the frame's share.
+engine::Routine FirebaseInterface::JoinRanking(int index, std::shared_ptr<RankingSources> sources,
+                                               ScoresCallBack callBack, ScoresCallBack emptyCallBack) {
+    FrameShare share;
+    std::unordered_map<std::string_view, const Document*> players;
+    players.reserve(sources->users.size());
+    for (const Document& player : sources->users) {
+        players.emplace(player.id, &player);
+        if (share.Spent()) co_await engine::NextFrame();
+    }
+    // The text is made behind the final log line's opening, so that line is logged without a copy.
+    const std::string_view opening = kFinalCallbackLog;
+    std::string line(opening);
+    line.reserve(opening.size() + sources->scores.size() * kRankingEntryBytes);
+    for (Document& score : sources->scores) {
+        ScoreInfo info = GetScoreInfo(score);
+        if (const auto player = players.find(info[0]); player != players.end()) {
+            AccountInfo account = GetAccountInfo(*player->second);
+            if (line.size() > opening.size()) line += '|';
+            AppendRankingEntryTexts(line, {std::move(account[0]), std::move(account[1]),
+                                           std::move(account[3]), std::move(info[1]), std::move(info[2])});
+        }
+        score = {};
+        if (share.Spent()) co_await engine::NextFrame();
+    }
+    for (auto player = players.begin(); player != players.end();) {
+        player = players.erase(player);
+        if (share.Spent()) co_await engine::NextFrame();
+    }
+    while (!sources->users.empty()) {
+        sources->users.pop_back();
+        if (share.Spent()) co_await engine::NextFrame();
+    }
+    if (line.size() == opening.size()) {
+        LoadScoresFailedResult(emptyCallBack, "No saved scores yet");
+        co_return;
+    }
+    Info(line);
+    line.erase(0, opening.size());
+    if (callBack) callBack(index, line);
+}
+
+void FirebaseInterface::LoadScoresFailedResult(const ScoresCallBack& callBack, const std::string& message) {
+    if (callBack) callBack(0, "");
+    User* user = User::instance;
+    if (user == nullptr) return;
+    user->updateScoreFailedMessage = message;
+    user->updateScoreInProgress = false;
+    user->updateScoreFailed = true;
+    user->userPosition = 0;
+    user->userPositionSezon = 0;
+}
+
+FirebaseInterface::ScoreInfo FirebaseInterface::GetScoreInfo(const Document& document) {
+    Info("App: Firebase: Load scores: GetScoreInfo");
+    return {TextOf(document, "user"), TextOf(document, "score"), TextOf(document, "date")};
 }
 
 // Helpers ---------------------------------------------------------------------------------------

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "cloud/scores.h"
 #include "documents/document.h"
 #include "documents/document_query.h"
 #include "engine/component.h"
@@ -66,6 +68,24 @@ public:
     // Asks for the administrator and tester rights of a player; no backend answers yet.
     void CheckAdminRights(const std::string& userId) { rightsChecks.push_back(userId); }
 
+    // Scores and rankings ---------------------------------------------------------------------------
+    // [0] "user", [1] "score", [2] the date text of "date"; "" for a missing field.
+    using ScoreInfo = std::array<std::string, 3>;
+
+    // Stores `score` as the player's best in ranking `index` (0: the world ranking) when it beats the
+    // stored one. The caller sets saveScoreInProgress before; every end of the save clears it.
+    void SaveHighScore(int score, int index, LocalTime date);
+    void UpdateScore(const Document& document, int score, int index, LocalTime date);
+    void AddScore(int score, int index);
+    // Adds the season's approvals to agreementsList (none for season 0), then reads the ranking.
+    void LoadAgreements(int index, ScoresCallBack callBack, ScoresCallBack emptyCallBack);
+    // Reads ranking `index` joined with the players' names: the ranking text goes to `callBack`; a
+    // failure or an empty ranking to LoadScoresFailedResult. The join runs over several frames.
+    void LoadScores(int index, ScoresCallBack callBack, ScoresCallBack emptyCallBack);
+    // Reports a ranking that cannot be shown; `callBack` may be empty.
+    void LoadScoresFailedResult(const ScoresCallBack& callBack, const std::string& message);
+    ScoreInfo GetScoreInfo(const Document& document);
+
     bool isInitialized = false;
     bool saveScoreInProgress = false;
     bool loadDataAfterSave = false;
@@ -95,6 +115,14 @@ private:
     void AnswerLink(const Link& link, bool logIn, bool succeeded);
     void AnswerAlreadyInUse(const Link& link);
     void AnswerLoggedIn(const Link& link);
+
+    // Scores and rankings
+    struct RankingSources;
+    void ReadRankingNames(int index, std::vector<Document> scores, ScoresCallBack callBack,
+                          ScoresCallBack emptyCallBack);
+    engine::Routine JoinRanking(int index, std::shared_ptr<RankingSources> sources, ScoresCallBack callBack,
+                                ScoresCallBack emptyCallBack);
+    void EndScoreSave(bool written, const char* success, const char* failure);
 
     std::string PlayerId() const;
     std::string PlayerName() const;
