@@ -571,6 +571,10 @@ namespace {
 // released). A million players would otherwise hold one frame for most of a second; this many
 // steps take about a fifth of a millisecond.
 constexpr int kRankingStepsPerFrame = 2000;
+// About what one entry of a ranking text takes, so its text is sized once instead of grown (a grown
+// text of a million entries would copy tens of megabytes within one frame).
+constexpr std::size_t kRankingEntryBytes = 64;
+constexpr const char* kFinalCallbackLog = "App: League: Load scores: Start final callback ";
 
 // Counts the steps of one frame's share of a long main-loop job.
 class FrameShare {
@@ -667,6 +671,13 @@ void FirebaseInterface::EndScoreSave(bool written, const char* success, const ch
 }
 
 void FirebaseInterface::LoadAgreements(int index, ScoresCallBack callBack, ScoresCallBack emptyCallBack) {
+    // Before the backend has started (or when it never does) the cloud is not used at all.
+    if (!isInitialized) {
+        services_->mainLoop->Post(engine::ForOwner(*this, [this, emptyCallBack = std::move(emptyCallBack)] {
+            LoadScoresFailedResult(emptyCallBack, "No internet connection");
+        }));
+        return;
+    }
     if (index <= 0) {
         Info("App: League: Sezon 0 - no agreements needed!");
         LoadScores(index, std::move(callBack), std::move(emptyCallBack));
@@ -689,19 +700,21 @@ void FirebaseInterface::LoadAgreements(int index, ScoresCallBack callBack, Score
 void FirebaseInterface::LoadScores(int index, ScoresCallBack callBack, ScoresCallBack emptyCallBack) {
     Info("App: League: Load scores for sezon " + std::to_string(index));
     if (User::instance != nullptr) User::instance->updateScoreInProgress = true;
-    DocumentQuery ranking{.collection = ScoresOf(index),
-                          .order = {{"score", SortDirection::Descending}, {"date", SortDirection::Ascending}}};
-    db_->Query(std::move(ranking),
-               engine::ForOwner(*this, [this, index, callBack = std::move(callBack),
-                                        emptyCallBack = std::move(emptyCallBack)](Result<QueryResult> scores) {
-                   if (!scores.Ok()) {
-                       LoadScoresFailedResult(emptyCallBack, "No internet connection");
-                   } else if (scores.Value().documents.empty()) {
-                       LoadScoresFailedResult(emptyCallBack, "No saved scores yet");
-                   } else {
-                       ReadRankingNames(index, std::move(scores).Value().documents, callBack, emptyCallBack);
-                   }
-               }));
+    DocumentQuery ranking{
+        .collection = ScoresOf(index),
+        .order = {{"score", SortDirection::Descending}, {"date", SortDirection::Ascending}}};
+    db_->Query(
+        std::move(ranking),
+        engine::ForOwner(*this, [this, index, callBack = std::move(callBack),
+                                 emptyCallBack = std::move(emptyCallBack)](Result<QueryResult> scores) {
+            if (!scores.Ok()) {
+                LoadScoresFailedResult(emptyCallBack, "No internet connection");
+            } else if (scores.Value().documents.empty()) {
+                LoadScoresFailedResult(emptyCallBack, "No saved scores yet");
+            } else {
+                ReadRankingNames(index, std::move(scores).Value().documents, callBack, emptyCallBack);
+            }
+        }));
 }
 
 void FirebaseInterface::ReadRankingNames(int index, std::vector<Document> scores, ScoresCallBack callBack,
@@ -723,7 +736,8 @@ void FirebaseInterface::ReadRankingNames(int index, std::vector<Document> scores
 
 // Each score in ranking order, with the name of the record it names; a score whose record is gone is
 // left out. Ids are unique in a collection, so the record found by id is the one a search through
-// the records in their order would find first.
+// the records in their order would find first. Every step, the documents' release included, is
+// counted against the frame's share.
 engine::Routine FirebaseInterface::JoinRanking(int index, std::shared_ptr<RankingSources> sources,
                                                ScoresCallBack callBack, ScoresCallBack emptyCallBack) {
     FrameShare share;
@@ -733,24 +747,36 @@ engine::Routine FirebaseInterface::JoinRanking(int index, std::shared_ptr<Rankin
         players.emplace(player.id, &player);
         if (share.Spent()) co_await engine::NextFrame();
     }
-    std::string ranking;
+    // The text is made behind the final log line's opening, so that line is logged without a copy.
+    const std::string_view opening = kFinalCallbackLog;
+    std::string line(opening);
+    line.reserve(opening.size() + sources->scores.size() * kRankingEntryBytes);
     for (Document& score : sources->scores) {
-        const ScoreInfo info = GetScoreInfo(score);
+        ScoreInfo info = GetScoreInfo(score);
         if (const auto player = players.find(info[0]); player != players.end()) {
-            const AccountInfo account = GetAccountInfo(*player->second);
-            AppendRankingEntry(ranking, {account[0], account[1], account[3], info[1], info[2]});
+            AccountInfo account = GetAccountInfo(*player->second);
+            if (line.size() > opening.size()) line += '|';
+            AppendRankingEntryTexts(line, {std::move(account[0]), std::move(account[1]),
+                                           std::move(account[3]), std::move(info[1]), std::move(info[2])});
         }
         score = {};
         if (share.Spent()) co_await engine::NextFrame();
     }
-    players = {};
-    sources->users = {};
-    if (ranking.empty()) {
+    for (auto player = players.begin(); player != players.end();) {
+        player = players.erase(player);
+        if (share.Spent()) co_await engine::NextFrame();
+    }
+    while (!sources->users.empty()) {
+        sources->users.pop_back();
+        if (share.Spent()) co_await engine::NextFrame();
+    }
+    if (line.size() == opening.size()) {
         LoadScoresFailedResult(emptyCallBack, "No saved scores yet");
         co_return;
     }
-    Info("App: League: Load scores: Start final callback " + ranking);
-    if (callBack) callBack(index, ranking);
+    Info(line);
+    line.erase(0, opening.size());
+    if (callBack) callBack(index, line);
 }
 
 void FirebaseInterface::LoadScoresFailedResult(const ScoresCallBack& callBack, const std::string& message) {

@@ -36,9 +36,9 @@ bool Approved(const RankingEntry& entry) {
 }
 
 engine::FieldValue RowFields(const Scores& row) {
-    return engine::FieldObject{{"position", row.position},           {"userId", row.userId},
-                               {"userName", row.userName},           {"score", row.score},
-                               {"date", FormatDateText(row.date)},   {"agreement", row.agreement}};
+    return engine::FieldObject{{"position", row.position},         {"userId", row.userId},
+                               {"userName", row.userName},         {"score", row.score},
+                               {"date", FormatDateText(row.date)}, {"agreement", row.agreement}};
 }
 
 }  // namespace
@@ -46,7 +46,8 @@ engine::FieldValue RowFields(const Scores& row) {
 void HighScores::ListFields(engine::FieldList& fields) {
     fields.AddReadOnly("scoresTable", [this] {
         engine::FieldArray rows;
-        for (const std::optional<Scores>& row : scoresTable) rows.push_back(row ? RowFields(*row) : engine::FieldValue());
+        for (const std::optional<Scores>& row : scoresTable)
+            rows.push_back(row ? RowFields(*row) : engine::FieldValue());
         return engine::FieldValue(std::move(rows));
     });
 }
@@ -90,24 +91,16 @@ bool HighScores::LoadUserScore(const std::string& userId, const std::string& sav
     scoresTable.assign(1, std::nullopt);
     RankingTextReader reader(saveString);
     RankingEntry entry;
-    bool unreadableReported = false;
-    for (auto outcome = reader.Next(entry); outcome != RankingTextReader::Outcome::End;
-         outcome = reader.Next(entry)) {
-        const auto place = [&reader] { return std::to_string(reader.Place()); };
-        if (outcome == RankingTextReader::Outcome::Unreadable) {
-            // Once per text: a damaged text would otherwise say it for every entry.
-            if (!std::exchange(unreadableReported, true))
-                Warn("App: League: ranking entry " + place() + " is skipped: " + reader.Problem());
-            continue;
+    // Only the player's own entries are read; the others are only counted.
+    while (reader.SeekFirstText(userId)) {
+        const RankingTextReader::Outcome outcome = reader.Next(entry);
+        const std::string place = std::to_string(reader.Place());
+        std::string problem = reader.Problem();
+        if (outcome == RankingTextReader::Outcome::Entry && ValuesOf(entry, problem)) {
+            SetScore(0, entry, reader.Place(), false);
+            return true;
         }
-        if (entry[0] != userId) continue;
-        std::string problem;
-        if (!ValuesOf(entry, problem)) {
-            Warn("App: League: the player's ranking entry " + place() + " is skipped: " + problem);
-            continue;
-        }
-        SetScore(0, entry, reader.Place(), false);
-        return true;
+        Warn("App: League: the player's ranking entry " + place + " is skipped: " + problem);
     }
     return false;
 }

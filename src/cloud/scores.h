@@ -14,7 +14,7 @@ struct Scores {
     // The stored format's minimum date-time, "01.01.0001 00:00:00".
     static constexpr LocalTime kMinimumDate{std::chrono::local_days{std::chrono::year{1} / 1 / 1}};
 
-    int position = -1;  // 1-based place in the ranking
+    int position = -1;   // 1-based place in the ranking
     std::string userId;  // "android" of the player's record, or "ios" when that is empty
     std::string userName;
     int score = -1;

@@ -29,9 +29,13 @@ void AppendEscaped(std::string& out, std::string_view text) {
 
 void AppendRankingEntry(std::string& ranking, const RankingEntry& entry) {
     if (!ranking.empty()) ranking += kEntrySeparator;
+    AppendRankingEntryTexts(ranking, entry);
+}
+
+void AppendRankingEntryTexts(std::string& out, const RankingEntry& entry) {
     for (std::size_t i = 0; i < entry.size(); ++i) {
-        if (i > 0) ranking += kTextSeparator;
-        AppendEscaped(ranking, entry[i]);
+        if (i > 0) out += kTextSeparator;
+        AppendEscaped(out, entry[i]);
     }
 }
 
@@ -82,10 +86,34 @@ RankingTextReader::Outcome RankingTextReader::Next(RankingEntry& entry) {
     flush();
     at_ = i + 1;  // past the "|", or past the end once the last entry is read
     if (texts == entry.size() && !strayEscape) return Outcome::Entry;
-    problem_ = texts != entry.size()
-                   ? "it has " + std::to_string(texts) + " texts instead of " + std::to_string(entry.size())
-                   : std::string("it has a \"\\\" that stands before no separator");
+    problem_ = texts != entry.size() ? "it has " + std::to_string(texts) + (texts == 1 ? " text" : " texts") +
+                                           " instead of " + std::to_string(entry.size())
+                                     : std::string("it has a \"\\\" that stands before no separator");
     return Outcome::Unreadable;
+}
+
+bool RankingTextReader::SeekFirstText(std::string_view text) {
+    std::string opening;
+    AppendEscaped(opening, text);
+    opening += kTextSeparator;
+    while (at_ <= text_.size() && !text_.empty()) {
+        if (text_.substr(at_).starts_with(opening)) return true;
+        at_ = EntryEnd(at_) + 1;
+        ++place_;
+    }
+    return false;
+}
+
+// A "|" ends the entry unless an escape stands before it, that is an odd run of "\" (each pair is
+// one escaped "\"); runs never reach back past the entry's start, which follows a "|" or the start.
+std::size_t RankingTextReader::EntryEnd(std::size_t from) const {
+    for (std::size_t bar = text_.find(kEntrySeparator, from); bar != std::string_view::npos;
+         bar = text_.find(kEntrySeparator, bar + 1)) {
+        std::size_t escapes = 0;
+        while (bar - escapes > from && text_[bar - escapes - 1] == kEscape) ++escapes;
+        if (escapes % 2 == 0) return bar;
+    }
+    return text_.size();
 }
 
 std::vector<std::optional<RankingEntry>> ReadRankingText(std::string_view text) {

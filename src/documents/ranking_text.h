@@ -23,6 +23,8 @@ using RankingEntry = std::array<std::string, kRankingEntryTexts>;
 
 // Appends one entry, after a "|" unless the ranking is still empty.
 void AppendRankingEntry(std::string& ranking, const RankingEntry& entry);
+// The entry's five texts alone, for a ranking written behind other text; the caller puts the "|".
+void AppendRankingEntryTexts(std::string& out, const RankingEntry& entry);
 std::string WriteRankingText(const std::vector<RankingEntry>& entries);
 
 // The score text of an entry as the game writes it: an optional "-" and decimal digits that fit in 32
@@ -38,16 +40,23 @@ class RankingTextReader {
 public:
     enum class Outcome { Entry, Unreadable, End };
 
+    // The text must outlive the reader.
     explicit RankingTextReader(std::string_view text) : text_(text) {}
 
     // Reads the next entry into `entry`, reusing its texts' memory; after Unreadable, `entry` holds
     // nothing of use and Problem() says why.
     Outcome Next(RankingEntry& entry);
+    // Passes over, unread, the entries whose first text is not `text`: the entry found, if any, is
+    // the one Next reads, and places still count every entry passed.
+    bool SeekFirstText(std::string_view text);
     // The place of the entry read last, 1 for the first.
     int Place() const { return place_; }
     const std::string& Problem() const { return problem_; }
 
 private:
+    // Where the entry from `from` on ends: at its "|", or at the end of the text.
+    std::size_t EntryEnd(std::size_t from) const;
+
     std::string_view text_;
     std::size_t at_ = 0;
     int place_ = 0;
