@@ -73,6 +73,7 @@ struct GameVariablesRecord {
     std::optional<int> showGiftCode;
 
     bool Has(Field field) const { return fieldCount > static_cast<std::size_t>(field); }
+    bool operator==(const GameVariablesRecord&) const = default;
 };
 
 // Why a record string was not taken. Nothing of a refused record is to be applied.
@@ -93,8 +94,10 @@ struct GameVariablesRefusal {
     int field = -1;                    // the position, for the field kinds
     std::optional<std::size_t> entry;  // the list entry, when the field is a list
 
-    // The reason as the log gives it after "Convert string to class failed - ".
+    // The reason as the log gives it after "Convert string to class failed - ". It names counts and
+    // positions only, never a value of the record.
     std::string Reason() const;
+    bool operator==(const GameVariablesRefusal&) const = default;
 };
 
 struct GameVariablesParse {
