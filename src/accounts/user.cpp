@@ -265,7 +265,7 @@ void User::LoadGame(const std::string& userId, LoadCallBack callBack, engine::Ga
 }
 
 void User::LoadRecord(RecordLoad load, bool authentication) {
-    Info("App: Firebase: Load: Start " + load.userId);
+    Info(Configuration::WithoutSaveKey("App: Firebase: Load: Start " + load.userId));
     if (authentication && !IsUserAuthenticated()) return;
     FirebaseInterface& backend = *FirebaseInterface::instance;
     DocumentQuery byAndroid = backend.LoadUser(load.userId, false);

@@ -229,7 +229,8 @@ engine::Routine FirebaseInterface::NotifyPlayer(std::string recipientId, std::st
 
 DocumentQuery FirebaseInterface::LoadUser(const std::string& userId, bool inverse) {
     Info("App: Firebase: Load User query start");
-    Info((inverse ? "App: Firebase: Load ios user " : "App: Firebase: Load android user ") + userId);
+    Info(Configuration::WithoutSaveKey((inverse ? "App: Firebase: Load ios user " : "App: Firebase: Load android user ") +
+                                       userId));
     return UsersWhere(inverse ? "ios" : "android", userId);
 }
 

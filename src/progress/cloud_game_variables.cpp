@@ -43,17 +43,6 @@ std::string Described(const std::vector<std::array<float, 3>>& table) {
     return text;
 }
 
-// The record's lookup id is half of the save key, so the log names it instead of showing it.
-std::string WithoutSaveKey(std::string text) {
-    const std::string& keyHalf = Configuration::Deployment().GAME_SAVE_NAME;
-    if (keyHalf.empty()) return text;
-    const std::string name = "GAME_SAVE_NAME";
-    for (std::size_t at = text.find(keyHalf); at != std::string::npos;
-         at = text.find(keyHalf, at + name.size()))
-        text.replace(at, keyHalf.size(), name);
-    return text;
-}
-
 void SetShown(engine::GameObject* object, bool shown) {
     if (object != nullptr) object->SetActive(shown);
 }
@@ -163,7 +152,7 @@ bool CloudGameVariables::LoadGameDataCallback(const std::string&, const std::str
                                               engine::GameObject*, int) {
     ConvertStringToClass(saveData);
     isGameDataLoaded = true;
-    Info("Game data loaded: " + WithoutSaveKey(saveData));
+    Info("Game data loaded: " + Configuration::WithoutSaveKey(saveData));
     return false;
 }
 

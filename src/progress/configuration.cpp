@@ -489,6 +489,15 @@ std::string Configuration::SaveEncryptionKey() {
     return settings.GAME_SAVE_NAME + settings.GAME_KEY;
 }
 
+std::string Configuration::WithoutSaveKey(std::string text) {
+    const std::string& keyHalf = Deployment().GAME_SAVE_NAME;
+    if (keyHalf.empty()) return text;
+    const std::string name = "GAME_SAVE_NAME";
+    for (std::size_t at = text.find(keyHalf); at != std::string::npos; at = text.find(keyHalf, at + name.size()))
+        text.replace(at, keyHalf.size(), name);
+    return text;
+}
+
 std::array<std::uint8_t, 16> Configuration::SaveInitialisationVector() {
     std::array<std::uint8_t, 16> iv{};
     iv.fill(Deployment().SAVE_IV_BYTE);

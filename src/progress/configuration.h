@@ -115,6 +115,9 @@ struct Configuration {
                                         std::vector<std::string>* errors);
     // AES-256 key of the save string: GAME_SAVE_NAME followed by GAME_KEY, 32 bytes.
     static std::string SaveEncryptionKey();
+    // The text with GAME_SAVE_NAME named instead of shown: the game-variables record is looked up by
+    // it, and it is half of the save key, so log lines never show it.
+    static std::string WithoutSaveKey(std::string text);
     // Every byte is SAVE_IV_BYTE; built on demand so the vector itself is never stored.
     static std::array<std::uint8_t, 16> SaveInitialisationVector();
 
