@@ -60,7 +60,8 @@ engine::Text& HiddenText(engine::Scene& scene, const std::string& name, engine::
 
 // The running season's three money prizes, or the season's name where it has none, and the ranking
 // panel that is hidden while no season runs. Nothing shows before the remote variables arrive.
-void BuildSeasonElements(engine::Scene& scene, engine::GameObject& menu, CloudGameVariables& variables) {
+void BuildSeasonElements(engine::Scene& scene, engine::GameObject& menu, CloudGameVariables& variables,
+                         MainMenu& mainMenu) {
     engine::GameObject& season = MakeElement(scene, "SeasonPanel", menu, {700, 330}, {420, 300});
     variables.sezonObj = &HiddenText(scene, "SezonName", season, {0, 100}, 48);
     variables.price1 = &HiddenText(scene, "Price1", season, {0, 30}, 44);
@@ -71,6 +72,8 @@ void BuildSeasonElements(engine::Scene& scene, engine::GameObject& menu, CloudGa
         MakeImage(scene, "HighScorePanel", menu, {-700, 300}, {420, 260}, "Graphics/Menu/Panel");
     MakeText(scene, "Title", ranking, {0, 70}, {380, 70}, "RANKING", 48);
     variables.highScorePanel = &ranking;
+    mainMenu.rankingText =
+        MakeText(scene, "Place", ranking, {0, -30}, {380, 130}, "", 40).GetComponent<engine::Text>();
 }
 
 }  // namespace
@@ -111,7 +114,7 @@ void BuildMenuScreen(GameParts& parts) {
     parts.musicSelector->musicDropdown = &tracks.AddComponent<engine::Dropdown>();
 
     BuildSignInButton(scene, menu, *parts.user);
-    BuildSeasonElements(scene, menu, *parts.gameVariables);
+    BuildSeasonElements(scene, menu, *parts.gameVariables, *mainMenu);
     BuildMessagePanel(scene, menu, *mainMenu);
     BuildBlockedPanel(scene, menu, *mainMenu);
 }

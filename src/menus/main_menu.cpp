@@ -1,5 +1,6 @@
 #include "menus/main_menu.h"
 
+#include "accounts/user.h"
 #include "engine/copy_map.h"
 #include "engine/inspector.h"
 #include "engine/scene.h"
@@ -22,6 +23,7 @@ void MainMenu::ListFields(engine::FieldList& fields) {
 void MainMenu::RemapReferences(const engine::CopyMap& map) {
     map.Remap(messagePanel);
     map.Remap(blockedPanel);
+    map.Remap(rankingText);
 }
 
 void MainMenu::ListMethods(engine::MethodList& methods) {
@@ -41,6 +43,20 @@ void MainMenu::Start() {
         services_->log->Error("App: MainMenu: progress is not being kept: " + *problem);
         ShowMessage("Progress not kept",
                     "Your progress cannot be kept on this device (" + *problem + "). You can play on, but nothing will be saved.");
+    }
+}
+
+// Rewritten only when the place, the best or the sign-in changes: this runs in every frame.
+void MainMenu::Update() {
+    const User* user = User::instance;
+    if (rankingText == nullptr || user == nullptr) return;
+    const RankingShown now{user->userPosition, user->userHighScore, user->IsUserAuthenticated()};
+    if (rankingShown_ && *rankingShown_ == now) return;
+    rankingShown_ = now;
+    if (now.position > 0) {
+        rankingText->text = "#" + std::to_string(now.position) + "\nBest " + std::to_string(now.best);
+    } else {
+        rankingText->text = now.signedIn ? "No place yet" : "Sign in to\nbe ranked";
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -23,6 +25,7 @@ public:
     void ListMethods(engine::MethodList& methods) override;
     void Awake() override;
     void Start() override;
+    void Update() override;
     void OnDestroy() override;
 
 
@@ -52,11 +55,21 @@ public:
     engine::Text* messagePanelText = nullptr;
     // Shown while the player's record is blocked.
     engine::GameObject* blockedPanel = nullptr;
+    // The player's place and best in the world ranking, on the ranking panel.
+    engine::Text* rankingText = nullptr;
 
 private:
+    struct RankingShown {
+        std::int64_t position;
+        std::int64_t best;
+        bool signedIn;
+        bool operator==(const RankingShown&) const = default;
+    };
+
     void ShowMessagePanel();
 
     Services* services_ = nullptr;
+    std::optional<RankingShown> rankingShown_;
 };
 
 }  // namespace vortello
