@@ -345,7 +345,10 @@ void User::ClearLoadFlags() {
 
 bool User::LoadDataMainCallback(const std::string& userId, const std::string& saveData) {
     CloudVariables& progress = *CloudVariables::instance;
-    progress.ConvertStringToClass(saveData);
+    if (progress.ReadRecordString(saveData) == CloudVariables::ReadResult::Unreadable) {
+        KeepUnreadableRecord();
+        return false;
+    }
     if (progress.coinsReceived > 0 || progress.gemsReceived > 0) {
         if (MainMenu::instance != nullptr)
             MainMenu::instance->ShowReward(progress.coinsReceived, progress.gemsReceived, false);
@@ -361,6 +364,19 @@ bool User::LoadDataMainCallback(const std::string& userId, const std::string& sa
         if (const auto save = progress.TryConvertClassToString()) SaveGameSQLTask(userId, *save);
     }
     return true;
+}
+
+// A stored save that cannot be read (damaged, or written under another key) is never saved over:
+// this run plays on without storing, and the next start reads the record again.
+void User::KeepUnreadableRecord() {
+    if (unreadableRecord_) return;
+    unreadableRecord_ = true;
+    Error("App: Save data: the stored save cannot be read; it is kept as it is and nothing is saved over it");
+    if (MainMenu* menu = MainMenu::instance) {
+        menu->DisableEnableSaveOptions(false);
+        menu->ShowMessage("Save not readable",
+                          "Your online save cannot be read, so this game is not saved. Please send us a bug report.");
+    }
 }
 
 void User::LoadDataSuccess() {
@@ -398,7 +414,7 @@ void User::LoadDataFailed() {
 // Saving -----------------------------------------------------------------------------------------
 
 void User::LoadSaveGameSQL(bool saving) {
-    if (!IsUserAuthenticated()) return;
+    if (!IsUserAuthenticated() || (saving && unreadableRecord_)) return;
     isCloudDataLoadSaveInProgress = true;
     isGameDataLoadInProgress = true;
     if (!saving) {
@@ -456,7 +472,7 @@ void User::KeepOutsideGrants(const Document& stored) {
 }
 
 void User::SaveGameSQLTask(const std::string& userId, const std::string& saveData) {
-    if (!IsUserAuthenticated()) return;
+    if (!IsUserAuthenticated() || unreadableRecord_) return;
     Info("App: Firebase: Load League User Callback: Panel: Save game 2");
     FirebaseInterface::instance->SaveUser(userId, GetUserName(), saveData);
     Info("App: Firebase: Load League User Callback: Panel: Disable flag");

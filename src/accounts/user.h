@@ -157,6 +157,7 @@ private:
                          const std::vector<Document>& byIos);
     void HandRecordOn(const RecordLoad& load, const Document& record);
     void Blocked();
+    void KeepUnreadableRecord();
     void LoadDataSuccess();
     void EndRecordLoad(const RecordLoad& load);
     void OnSaveLookUp(const std::string& userId, const std::vector<Document>& found);
@@ -178,6 +179,8 @@ private:
     // A new player's record is being made: a second save that finds no record must not make another
     // (the sign-in's reload can race the first load's new-player path).
     bool creatingRecord_ = false;
+    // A stored save of the player's could not be read: nothing is written over it this run.
+    bool unreadableRecord_ = false;
     // The save text whose outside grants were credited on load: a save's look-up that still reads it
     // (the credit's own write has not landed, or failed) must not carry those grants again.
     std::string creditedSave_;

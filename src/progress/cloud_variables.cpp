@@ -420,7 +420,7 @@ void CloudVariables::ConvertStringToClass(const std::string& saveString) {
 
 CloudVariables::ReadResult CloudVariables::ReadRecordString(std::string_view recordString) {
     Info("App: Firebase Load League User Callback: Load user data: ConvertStringToClass");
-    ReadResult result = ReadResult::Rejected;
+    ReadResult result = ReadResult::Unreadable;
     [&] {
         std::array<std::string_view, CLOUD_HEADING_FIELDS_COUNT + 1> parts;
         const std::size_t count = SplitTextInto(recordString, RECORD_SEPARATOR, parts);
@@ -453,7 +453,7 @@ CloudVariables::ReadResult CloudVariables::ReadSave(std::string_view cipherText,
         !DecryptSaveTextInto(*services_->crypto, Configuration::SaveEncryptionKey(), cipherText,
                              Configuration::Deployment().SAVE_IV_BYTE, room.cipher, room.plain)) {
         Error("App: Save data: Convert string to class failed - save cannot be decrypted");
-        return ReadResult::Rejected;
+        return ReadResult::Unreadable;
     }
 
     ParsedSave& save = room.save;
@@ -463,10 +463,10 @@ CloudVariables::ReadResult CloudVariables::ReadSave(std::string_view cipherText,
         case SaveParseResult::Status::TooFewFields:
             Error("App: Save data: Convert string to class failed - wrong amout of array elements " +
                   std::to_string(parsed.fieldCount) + " fields");
-            return ReadResult::Rejected;
+            return ReadResult::Unreadable;
         case SaveParseResult::Status::BadField:
             Error("App: Save data: Convert string to class failed - wrong field " + std::to_string(parsed.badField));
-            return ReadResult::Rejected;
+            return ReadResult::Unreadable;
         case SaveParseResult::Status::Ok:
             break;
     }

@@ -41,7 +41,9 @@ public:
     };
 
     // How ConvertStringToClass ended; the record is ready either way.
-    enum class ReadResult { Applied, Rejected };
+    // Rejected: readable, but not newer than the progress held; Unreadable: the save cannot be
+    // decrypted or parsed (damaged, or written under another key).
+    enum class ReadResult { Applied, Rejected, Unreadable };
 
     // Selects the constructor of records that only hold a save being inspected or merged.
     struct TemporaryRecord {};

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <thread>
@@ -252,6 +253,27 @@ TEST(UserSessionTest, ABlockedRecordIsNeverAppliedAndEveryReloadEndsTheSame) {
     EXPECT_GT(CountLines(cloud.world.Logs(), "App: Firebase: Load: Data received " + id), 1) << "reloaded";
     EXPECT_EQ(cloud.StoredUser(id), before) << "never saved over";
     EXPECT_TRUE(cloud.UsersWhere("android", kPlayerId).size() == 1) << "not taken for a new player";
+}
+
+// A save written under another key (a deployment whose GAME_KEY changed) reads as damage: the record
+// is kept exactly as stored, and the run plays on without saving over it.
+TEST(UserSessionTest, ARecordWhoseSaveCannotBeReadIsNeverSavedOver) {
+    CloudWorld cloud(Player(kPlayerId));
+    const std::string id = cloud.AddUser({{"android", std::string(kPlayerId)},
+                                          {"user", std::string("Zoe")},
+                                          {"save", std::string("bm90IGEgc2F2ZSBvZiB0aGlzIGRlcGxveW1lbnQ=")}});
+    const std::optional<DocumentFields> before = cloud.StoredUser(id);
+    cloud.world.Frames(60);
+    EXPECT_FALSE(Session().isCloudDataLoaded);
+    EXPECT_EQ(MainMenu::instance->messageTitle, "Save not readable");
+    Progress().coins = 77;
+    Session().LoadSaveGameSQL(true);
+    cloud.world.Frames(60);
+    EXPECT_EQ(cloud.StoredUser(id), before);
+    EXPECT_EQ(cloud.UsersWhere("android", kPlayerId).size(), 1u) << "no new record either";
+    const std::vector<std::string> logs = cloud.world.Logs();
+    EXPECT_EQ(std::count(logs.begin(), logs.end(), "===> APP: USER: UPDATE ACTION: Load game"), 2)
+        << "loaded at sign-in and after it, then left alone";
 }
 
 TEST(UserSessionTest, TheOwnLoadUsesOnlyTheAndroidLookUp) {
