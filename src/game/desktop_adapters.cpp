@@ -25,7 +25,8 @@ DesktopAdapters::DesktopAdapters(Options options, std::unique_ptr<LocalSettings>
       cloud_(options.cloudFile, options.cloudSeed, mainLoop_, log_),
       cloudSignIn_(mainLoop_, &cloud_),
       push_(mainLoop_, *settings_, crypto_),
-      crashReporting_(log_) {
+      crashReporting_(log_),
+      worker_(mainLoop_, log_) {
     services_.clock = &clock_;
     services_.settings = settings_.get();
     services_.log = &log_;
@@ -38,6 +39,7 @@ DesktopAdapters::DesktopAdapters(Options options, std::unique_ptr<LocalSettings>
     services_.push = &push_;
     services_.crashReporting = &crashReporting_;
     services_.database = &cloud_;
+    services_.backgroundWork = &worker_;
 }
 
 }  // namespace vortello::game

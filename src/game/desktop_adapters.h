@@ -15,6 +15,7 @@
 #include "adapters/ring_log.h"
 #include "adapters/sqlite_document_database.h"
 #include "adapters/system_clock.h"
+#include "adapters/worker_thread.h"
 #include "game/adapter_set.h"
 #include "platform/local_settings.h"
 #include "platform/random.h"
@@ -64,6 +65,7 @@ private:
     LocalCloudSignIn cloudSignIn_;
     LocalPushMessaging push_;
     LocalCrashReporting crashReporting_;
+    WorkerThread worker_;
 };
 
 }  // namespace vortello::game

@@ -16,6 +16,7 @@
 #include "adapters/seeded_crypto.h"
 #include "adapters/sqlite_document_database.h"
 #include "adapters/temporary_folder.h"
+#include "adapters/worker_thread.h"
 #include "game/adapter_set.h"
 #include "platform/local_settings.h"
 #include "platform/random.h"
@@ -27,8 +28,8 @@ namespace vortello::game {
 // reading back, web requests that never leave the process, and a local sign-in, push service (its
 // token kept in the settings) and crash reporter that scripts can steer; the cloud is a real SQLite
 // store in a temporary folder, behind a fault injector. Runs repeat exactly for the same seed and
-// start time: before each frame the store finishes what was asked of it, so every answer comes in the
-// frame after its request, as it would on an idle device.
+// start time: before each frame the store and the background worker finish what was asked of them,
+// so every answer comes in the frame after its request, as it would on an idle device.
 class TestAdapters : public AdapterSet {
 public:
     struct Options {
@@ -39,6 +40,9 @@ public:
         std::filesystem::path cloudSeed = {};  // what a new cloud starts with; empty: nothing
         std::filesystem::path cloudFile = {};  // the cloud's file; empty: one in a temporary folder
         bool online = true;                    // false: no connection from the start
+        // false: the cloud and the background work answer whenever their workers are done, as on a
+        // device, instead of in the frame after the request (benchmarks of long reads in play).
+        bool answersInNextFrame = true;
     };
 
     // The settings store is the caller's choice (in memory for tests, a file for the simulator).
@@ -83,9 +87,12 @@ private:
     LocalCloudSignIn cloudSignIn_;
     LocalPushMessaging push_;
     LocalCrashReporting crashReporting_;
+    // After the main loop and the log, which it posts to and writes while it finishes.
+    WorkerThread worker_;
     TemporaryFolder cloudFolder_;
     std::filesystem::path cloudFile_;
     bool online_ = true;
+    bool answersInNextFrame_ = true;
     // After the main loop and the log: it still posts while it closes.
     SqliteDocumentDatabase cloudStore_;
     FaultyDocumentDatabase cloud_;
