@@ -47,6 +47,15 @@ std::string TextOf(const Document& document, const std::string& field) {
     return std::visit(Text{}, found->second);
 }
 
+// A free function, so that background work can take it too.
+FirebaseInterface::AccountInfo AccountInfoOf(const Document& document, Log& log) {
+    const FirebaseInterface::AccountInfo info{TextOf(document, "android"),  TextOf(document, "ios"),
+                                              TextOf(document, "facebook"), TextOf(document, "user"),
+                                              TextOf(document, "save"),     TextOf(document, "android")};
+    log.Info("App: Firebase: Load scores: GetAccountInfo: " + info[0] + " " + info[1]);
+    return info;
+}
+
 // The token is Base64: its "+", "/" and "=" must stay part of the one path segment.
 std::string PathSegment(const std::string& text) {
     std::string segment;
@@ -244,11 +253,7 @@ std::string FirebaseInterface::LoadUserParse(const Document& document) {
 }
 
 FirebaseInterface::AccountInfo FirebaseInterface::GetAccountInfo(const Document& document) {
-    const AccountInfo info{TextOf(document, "android"),  TextOf(document, "ios"),
-                           TextOf(document, "facebook"), TextOf(document, "user"),
-                           TextOf(document, "save"),     TextOf(document, "android")};
-    Info("App: Firebase: Load scores: GetAccountInfo: " + info[0] + " " + info[1]);
-    return info;
+    return AccountInfoOf(document, *services_->log);
 }
 
 void FirebaseInterface::SaveUser(const std::string& userId, const std::string& userName,
@@ -568,28 +573,14 @@ void FirebaseInterface::DeleteAccount() {
 
 namespace {
 
-// Main-loop steps of a ranking join per frame (a player indexed, a score joined, a document
-// released). A million players would otherwise hold one frame for most of a second; this many
-// steps take about a fifth of a millisecond.
-constexpr int kRankingStepsPerFrame = 2000;
-// About what one entry of a ranking text takes, so its text is sized once instead of grown (a grown
-// text of a million entries would copy tens of megabytes within one frame).
+// About what one entry of a ranking text takes, so its text is sized once instead of grown.
 constexpr std::size_t kRankingEntryBytes = 64;
-constexpr const char* kFinalCallbackLog = "App: League: Load scores: Start final callback ";
+constexpr std::string_view kFinalCallbackLog = "App: League: Load scores: Start final callback ";
 
-// Counts the steps of one frame's share of a long main-loop job.
-class FrameShare {
-public:
-    // True once this frame's share is used up; the next frame's starts then.
-    bool Spent() {
-        if (++steps_ < kRankingStepsPerFrame) return false;
-        steps_ = 0;
-        return true;
-    }
-
-private:
-    int steps_ = 0;
-};
+FirebaseInterface::ScoreInfo ScoreInfoOf(const Document& document, Log& log) {
+    log.Info("App: Firebase: Load scores: GetScoreInfo");
+    return {TextOf(document, "user"), TextOf(document, "score"), TextOf(document, "date")};
+}
 
 std::string ScoresOf(int index) {
     return "scores" + std::to_string(index);
@@ -610,9 +601,13 @@ DocumentQuery RankingNamesQuery() {
 
 }  // namespace
 
-struct FirebaseInterface::RankingSources {
+// A ranking read as it goes to the background worker and comes back joined.
+struct FirebaseInterface::RankingJoin {
     std::vector<Document> scores;  // in ranking order
     std::vector<Document> users;   // in the store's order
+    std::string ranking;
+    std::string finalLog;
+    bool joined = false;  // false when the join stopped on the way
 };
 
 void FirebaseInterface::SaveHighScore(int score, int index, LocalTime date) {
@@ -720,64 +715,61 @@ void FirebaseInterface::LoadScores(int index, ScoresCallBack callBack, ScoresCal
 
 void FirebaseInterface::ReadRankingNames(int index, std::vector<Document> scores, ScoresCallBack callBack,
                                          ScoresCallBack emptyCallBack) {
-    // Shared, not copied, by the completion (the fault injector's delay copies completions).
-    auto sources = std::make_shared<RankingSources>();
-    sources->scores = std::move(scores);
+    // Shared, not copied, by the completions (the fault injector's delay copies them).
+    auto join = std::make_shared<RankingJoin>();
+    join->scores = std::move(scores);
     db_->Query(RankingNamesQuery(),
-               engine::ForOwner(*this, [this, index, sources, callBack = std::move(callBack),
+               engine::ForOwner(*this, [this, index, join, callBack = std::move(callBack),
                                         emptyCallBack = std::move(emptyCallBack)](Result<QueryResult> users) {
                    if (!users.Ok()) {
                        LoadScoresFailedResult(emptyCallBack, "No internet connection");
                        return;
                    }
-                   sources->users = std::move(users).Value().documents;
-                   StartRoutine(JoinRanking(index, sources, callBack, emptyCallBack));
+                   join->users = std::move(users).Value().documents;
+                   // A million players take a second or more to join: off the main loop, so no frame waits.
+                   Log& log = *services_->log;
+                   services_->backgroundWork->Run(
+                       [join, &log] { JoinRanking(*join, log); },
+                       engine::ForOwner(*this, [this, index, join, callBack, emptyCallBack] {
+                           DeliverRanking(index, *join, callBack, emptyCallBack);
+                       }));
                }));
 }
 
 // Each score in ranking order, with the name of the record it names; a score whose record is gone is
 // left out. Ids are unique in a collection, so the record found by id is the one a search through
-// the records in their order would find first. Every step, the documents' release included, is
-// counted against the frame's share.
-engine::Routine FirebaseInterface::JoinRanking(int index, std::shared_ptr<RankingSources> sources,
-                                               ScoresCallBack callBack, ScoresCallBack emptyCallBack) {
-    FrameShare share;
+// the records in their order would find first. Runs on the worker: only the join and the log.
+void FirebaseInterface::JoinRanking(RankingJoin& join, Log& log) {
     std::unordered_map<std::string_view, const Document*> players;
-    players.reserve(sources->users.size());
-    for (const Document& player : sources->users) {
-        players.emplace(player.id, &player);
-        if (share.Spent()) co_await engine::NextFrame();
-    }
-    // The text is made behind the final log line's opening, so that line is logged without a copy.
-    const std::string_view opening = kFinalCallbackLog;
-    std::string line(opening);
-    line.reserve(opening.size() + sources->scores.size() * kRankingEntryBytes);
-    for (Document& score : sources->scores) {
-        ScoreInfo info = GetScoreInfo(score);
+    players.reserve(join.users.size());
+    for (const Document& player : join.users) players.emplace(player.id, &player);
+    join.ranking.reserve(join.scores.size() * kRankingEntryBytes);
+    for (const Document& score : join.scores) {
+        ScoreInfo info = ScoreInfoOf(score, log);
         if (const auto player = players.find(info[0]); player != players.end()) {
-            AccountInfo account = GetAccountInfo(*player->second);
-            if (line.size() > opening.size()) line += '|';
-            AppendRankingEntryTexts(line, {std::move(account[0]), std::move(account[1]),
-                                           std::move(account[3]), std::move(info[1]), std::move(info[2])});
+            AccountInfo account = AccountInfoOf(*player->second, log);
+            AppendRankingEntry(join.ranking, {std::move(account[0]), std::move(account[1]),
+                                              std::move(account[3]), std::move(info[1]), std::move(info[2])});
         }
-        score = {};
-        if (share.Spent()) co_await engine::NextFrame();
     }
-    for (auto player = players.begin(); player != players.end();) {
-        player = players.erase(player);
-        if (share.Spent()) co_await engine::NextFrame();
-    }
-    while (!sources->users.empty()) {
-        sources->users.pop_back();
-        if (share.Spent()) co_await engine::NextFrame();
-    }
-    if (line.size() == opening.size()) {
+    // Released here rather than on the main loop, where a million documents would hold a frame.
+    players = {};
+    join.scores = {};
+    join.users = {};
+    if (!join.ranking.empty()) join.finalLog = std::string(kFinalCallbackLog) + join.ranking;
+    join.joined = true;
+}
+
+void FirebaseInterface::DeliverRanking(int index, RankingJoin& join, const ScoresCallBack& callBack,
+                                       const ScoresCallBack& emptyCallBack) {
+    if (!join.joined) {
+        LoadScoresFailedResult(emptyCallBack, "No internet connection");
+    } else if (join.ranking.empty()) {
         LoadScoresFailedResult(emptyCallBack, "No saved scores yet");
-        co_return;
+    } else {
+        Info(join.finalLog);
+        if (callBack) callBack(index, join.ranking);
     }
-    Info(line);
-    line.erase(0, opening.size());
-    if (callBack) callBack(index, line);
 }
 
 void FirebaseInterface::LoadScoresFailedResult(const ScoresCallBack& callBack, const std::string& message) {
@@ -792,8 +784,7 @@ void FirebaseInterface::LoadScoresFailedResult(const ScoresCallBack& callBack, c
 }
 
 FirebaseInterface::ScoreInfo FirebaseInterface::GetScoreInfo(const Document& document) {
-    Info("App: Firebase: Load scores: GetScoreInfo");
-    return {TextOf(document, "user"), TextOf(document, "score"), TextOf(document, "date")};
+    return ScoreInfoOf(document, *services_->log);
 }
 
 // Helpers ---------------------------------------------------------------------------------------

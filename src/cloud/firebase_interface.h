@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -85,7 +84,7 @@ public:
     // Adds the season's approvals to agreementsList (none for season 0), then reads the ranking.
     void LoadAgreements(int index, ScoresCallBack callBack, ScoresCallBack emptyCallBack);
     // Reads ranking `index` joined with the players' names: the ranking text goes to `callBack`; a
-    // failure or an empty ranking to LoadScoresFailedResult. The join runs over several frames.
+    // failure or an empty ranking to LoadScoresFailedResult. The join is background work.
     void LoadScores(int index, ScoresCallBack callBack, ScoresCallBack emptyCallBack);
     // Reports a ranking that cannot be shown; `callBack` may be empty.
     void LoadScoresFailedResult(const ScoresCallBack& callBack, const std::string& message);
@@ -126,11 +125,12 @@ private:
     void AnswerLoggedIn(const Link& link);
 
     // Scores and rankings
-    struct RankingSources;
+    struct RankingJoin;
     void ReadRankingNames(int index, std::vector<Document> scores, ScoresCallBack callBack,
                           ScoresCallBack emptyCallBack);
-    engine::Routine JoinRanking(int index, std::shared_ptr<RankingSources> sources, ScoresCallBack callBack,
-                                ScoresCallBack emptyCallBack);
+    static void JoinRanking(RankingJoin& join, Log& log);
+    void DeliverRanking(int index, RankingJoin& join, const ScoresCallBack& callBack,
+                        const ScoresCallBack& emptyCallBack);
     void EndScoreSave(bool written, const char* success, const char* failure);
 
     std::string PlayerId() const;

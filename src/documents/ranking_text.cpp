@@ -29,13 +29,9 @@ void AppendEscaped(std::string& out, std::string_view text) {
 
 void AppendRankingEntry(std::string& ranking, const RankingEntry& entry) {
     if (!ranking.empty()) ranking += kEntrySeparator;
-    AppendRankingEntryTexts(ranking, entry);
-}
-
-void AppendRankingEntryTexts(std::string& out, const RankingEntry& entry) {
     for (std::size_t i = 0; i < entry.size(); ++i) {
-        if (i > 0) out += kTextSeparator;
-        AppendEscaped(out, entry[i]);
+        if (i > 0) ranking += kTextSeparator;
+        AppendEscaped(ranking, entry[i]);
     }
 }
 

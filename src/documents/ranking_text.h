@@ -23,8 +23,6 @@ using RankingEntry = std::array<std::string, kRankingEntryTexts>;
 
 // Appends one entry, after a "|" unless the ranking is still empty.
 void AppendRankingEntry(std::string& ranking, const RankingEntry& entry);
-// The entry's five texts alone, for a ranking written behind other text; the caller puts the "|".
-void AppendRankingEntryTexts(std::string& out, const RankingEntry& entry);
 std::string WriteRankingText(const std::vector<RankingEntry>& entries);
 
 // The score text of an entry as the game writes it: an optional "-" and decimal digits that fit in 32

@@ -28,7 +28,8 @@ DesktopAdapters::DesktopAdapters(Options options, std::unique_ptr<LocalSettings>
       cloudSignIn_(mainLoop_, &cloud_),
       push_(mainLoop_, *settings_, crypto_),
       gamesService_(mainLoop_, *settings_, crypto_, log_, {.id = std::nullopt, .name = SystemAccountName()}),
-      crashReporting_(log_) {
+      crashReporting_(log_),
+      worker_(mainLoop_, log_) {
     services_.clock = &clock_;
     services_.settings = settings_.get();
     services_.log = &log_;
@@ -42,6 +43,7 @@ DesktopAdapters::DesktopAdapters(Options options, std::unique_ptr<LocalSettings>
     services_.gamesService = &gamesService_;
     services_.crashReporting = &crashReporting_;
     services_.database = &cloud_;
+    services_.backgroundWork = &worker_;
 }
 
 }  // namespace vortello::game

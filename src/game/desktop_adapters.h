@@ -16,6 +16,7 @@
 #include "adapters/ring_log.h"
 #include "adapters/sqlite_document_database.h"
 #include "adapters/system_clock.h"
+#include "adapters/worker_thread.h"
 #include "game/adapter_set.h"
 #include "platform/local_settings.h"
 #include "platform/random.h"
@@ -67,6 +68,7 @@ private:
     LocalPushMessaging push_;
     LocalGamesService gamesService_;
     LocalCrashReporting crashReporting_;
+    WorkerThread worker_;
 };
 
 }  // namespace vortello::game

@@ -17,6 +17,7 @@
 #include "adapters/seeded_crypto.h"
 #include "adapters/sqlite_document_database.h"
 #include "adapters/temporary_folder.h"
+#include "adapters/worker_thread.h"
 #include "game/adapter_set.h"
 #include "platform/local_settings.h"
 #include "platform/random.h"
@@ -29,8 +30,8 @@ namespace vortello::game {
 // stable player id kept in the settings), push service (its token kept there too) and crash reporter
 // that scripts can steer; the cloud is a real SQLite
 // store in a temporary folder, behind a fault injector. Runs repeat exactly for the same seed and
-// start time: before each frame the store finishes what was asked of it, so every answer comes in the
-// frame after its request, as it would on an idle device.
+// start time: before each frame the store and the background worker finish what was asked of them,
+// so every answer comes in the frame after its request, as it would on an idle device.
 class TestAdapters : public AdapterSet {
 public:
     struct Options {
@@ -42,6 +43,9 @@ public:
         std::filesystem::path cloudFile = {};  // the cloud's file; empty: one in a temporary folder
         bool online = true;                    // false: no connection from the start
         LocalGamesProfile player = {};         // default: the settings' stable id, named "Player"
+        // false: the cloud and the background work answer whenever their workers are done, as on a
+        // device, instead of in the frame after the request (benchmarks of long reads in play).
+        bool answersInNextFrame = true;
     };
 
     // The settings store is the caller's choice (in memory for tests, a file for the simulator).
@@ -89,9 +93,12 @@ private:
     LocalPushMessaging push_;
     LocalGamesService gamesService_;
     LocalCrashReporting crashReporting_;
+    // After the main loop and the log, which it posts to and writes while it finishes.
+    WorkerThread worker_;
     TemporaryFolder cloudFolder_;
     std::filesystem::path cloudFile_;
     bool online_ = true;
+    bool answersInNextFrame_ = true;
     // After the main loop and the log: it still posts while it closes.
     SqliteDocumentDatabase cloudStore_;
     FaultyDocumentDatabase cloud_;

@@ -210,7 +210,7 @@ TEST_F(RankingsTest, AFailureWithoutAnEmptyCallBackStillReportsToTheAccount) {
     ExpectFailureReport("No internet connection");
 }
 
-TEST_F(RankingsTest, ARankingLongerThanAFramesShareOfTheJoinArrivesWholeAndInOrder) {
+TEST_F(RankingsTest, ALongRankingArrivesWholeAndInOrder) {
     constexpr int kPlayers = 4500;
     ConditionalWrite fill;
     for (int i = 0; i < kPlayers; ++i) {
@@ -229,7 +229,7 @@ TEST_F(RankingsTest, ARankingLongerThanAFramesShareOfTheJoinArrivesWholeAndInOrd
 
     Answer answer;
     StartRead(0, answer);
-    for (int frame = 0; frame < 100 && answer.kind == Answer::None; ++frame) cloud.world.Frame();
+    cloud.Settle();
     ASSERT_EQ(answer.kind, Answer::Ranking);
     const auto entries = ReadRankingText(answer.text);
     ASSERT_EQ(entries.size(), static_cast<std::size_t>(kPlayers));
