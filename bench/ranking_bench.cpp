@@ -4,10 +4,10 @@
 // ranking text and turned into rows, one HighScores::SetScore each. And the step times of a
 // late-game flight while a ranking of a million loads.
 //
-// The cloud answers as on a device, whenever its worker is done, so the game's frames go on while it
-// reads. Counters: seconds from the request to the last row, the frames that took, the longest of
-// them, and the ratio of the million's time to the hundred thousand's (the goals: at most 1 s, and
-// at most 12 times that).
+// The cloud answers as on a device, whenever its workers are done, and the game's frames go on at
+// 60 a second while it reads. Counters: seconds from the request to the last row, the frames that
+// took, the longest of them, and the ratio of the million's time to the hundred thousand's (the
+// goals: at most 1 s, and at most 12 times that).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "adapters/memory_settings.h"
 #include "adapters/stderr_log.h"
@@ -43,6 +44,24 @@ constexpr int kStartFrames = 100'000;
 double SecondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
+
+// Frames at the game's pace: between frames the main thread waits for the next sixtieth of a second,
+// as a device waits for its display, instead of spinning beside the store's workers.
+class Pacer {
+public:
+    void Wait() {
+        next_ += std::chrono::microseconds(16'667);
+        const auto now = Clock::now();
+        if (next_ < now) {
+            next_ = now;
+        } else {
+            std::this_thread::sleep_until(next_);
+        }
+    }
+
+private:
+    Clock::time_point next_ = Clock::now();
+};
 
 // A database of `players` made by the operator tool's own populate (its default seasons and seed),
 // built under a name of its own and taking its final name only once complete, so an interrupted
@@ -147,7 +166,9 @@ void BM_RankingRead(benchmark::State& state) {
             rows = FillRows(table, ranking);
             rowsSeconds = SecondsSince(rowsStart);
         });
+        Pacer pacer;
         while (!request.answered) {
+            pacer.Wait();
             const auto frameStart = Clock::now();
             runtime.Frame();
             longestFrame = std::max(longestFrame, SecondsSince(frameStart));
@@ -201,10 +222,17 @@ void BM_FlightWhileRankingLoads(benchmark::State& state) {
             if (!table.LoadUserScore("not-in-the-ranking", ranking)) request.rows = table.scoresTable.size();
             placeSeconds = SecondsSince(placeStart);
         });
-        while (!request.answered && flight.Flying()) flight.Step(loading);
+        Pacer pacer;
+        while (!request.answered && flight.Flying()) {
+            pacer.Wait();
+            flight.Step(loading);
+        }
         const double answerStepMicros = loading.LastMicros();
         const double took = SecondsSince(start);
-        while (flight.Flying() && after.Steps() < loading.Steps()) flight.Step(after);
+        while (flight.Flying() && after.Steps() < loading.Steps()) {
+            pacer.Wait();
+            flight.Step(after);
+        }
         if (!flight.Flying() || request.empty) {
             state.SkipWithError(request.empty ? "the ranking was empty" : "the flight ended");
             return;

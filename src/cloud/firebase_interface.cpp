@@ -606,7 +606,6 @@ struct FirebaseInterface::RankingJoin {
     std::vector<Document> scores;  // in ranking order
     std::vector<Document> users;   // in the store's order
     std::string ranking;
-    std::string finalLog;
     bool joined = false;  // false when the join stopped on the way
 };
 
@@ -752,11 +751,12 @@ void FirebaseInterface::JoinRanking(RankingJoin& join, Log& log) {
                                               std::move(account[3]), std::move(info[1]), std::move(info[2])});
         }
     }
-    // Released here rather than on the main loop, where a million documents would hold a frame.
-    players = {};
-    join.scores = {};
-    join.users = {};
-    if (!join.ranking.empty()) join.finalLog = std::string(kFinalCallbackLog) + join.ranking;
+    // Released here, buffers included, rather than on the main loop, where a million documents would
+    // hold a frame.
+    join.scores = std::vector<Document>();
+    join.users = std::vector<Document>();
+    // Logged here: the line is as long as the text, and made and freed off the main loop too.
+    if (!join.ranking.empty()) log.Info(std::string(kFinalCallbackLog) + join.ranking);
     join.joined = true;
 }
 
@@ -766,10 +766,12 @@ void FirebaseInterface::DeliverRanking(int index, RankingJoin& join, const Score
         LoadScoresFailedResult(emptyCallBack, "No internet connection");
     } else if (join.ranking.empty()) {
         LoadScoresFailedResult(emptyCallBack, "No saved scores yet");
-    } else {
-        Info(join.finalLog);
-        if (callBack) callBack(index, join.ranking);
+    } else if (callBack) {
+        callBack(index, join.ranking);
     }
+    // Tens of megabytes for a million players: freed by the worker too, not in this frame.
+    services_->backgroundWork->Run(
+        [ranking = std::move(join.ranking)]() mutable { std::string().swap(ranking); }, [] {});
 }
 
 void FirebaseInterface::LoadScoresFailedResult(const ScoresCallBack& callBack, const std::string& message) {
