@@ -22,7 +22,10 @@
 namespace vortello {
 
 // The game's way to its cloud: the anonymous sign-in and dependency check at start, the push token
-// and messages, the notices sent through the relay, and the player records in "users".
+// and messages, the notices sent through the relay, the player records in "users", the rankings,
+// and the grants (gift codes, presents, timed boosts, referral bonuses) with the players' rights.
+// Grants are money to players: gift uses, present collection, boost grants and referral bonuses are
+// conditional writes on what was read, so each lands exactly once, even when games race.
 //
 // Every database operation is started on the main loop and answered there in a later frame; each
 // continuation is bound to this component (dropped once it is gone) and carries its own copy of what
