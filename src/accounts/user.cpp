@@ -391,7 +391,7 @@ void User::LoadDataSuccess() {
     const bool linked = !progress.facebookId.empty();
     SetShown(facebookLogInObjUserMenu, !linked);
     SetShown(facebookLogOutObjUserMenu, linked);
-    // Presents waiting for the player are credited here once the presents are built.
+    if (FirebaseInterface::instance != nullptr) FirebaseInterface::instance->checkPresents(progress.androidId);
     IsInternetAvailable();
     SetShown(loadingObject, false);
     Info("App: Save data: Read success");

@@ -1,6 +1,10 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,7 +22,10 @@
 namespace vortello {
 
 // The game's way to its cloud: the anonymous sign-in and dependency check at start, the push token
-// and messages, the notices sent through the relay, and the player records in "users".
+// and messages, the notices sent through the relay, the player records in "users", the rankings,
+// and the grants (gift codes, presents, timed boosts, referral bonuses) with the players' rights.
+// Grants are money to players: gift uses, present collection, boost grants and referral bonuses are
+// conditional writes on what was read, so each lands exactly once, even when games race.
 //
 // Every database operation is started on the main loop and answered there in a later frame; each
 // continuation is bound to this component (dropped once it is gone) and carries its own copy of what
@@ -69,9 +76,6 @@ public:
     // Empties the player's record so no id finds it again, tells the owner, and ends the game.
     void DeleteAccount();
 
-    // Asks for the administrator and tester rights of a player; no backend answers yet.
-    void CheckAdminRights(const std::string& userId) { rightsChecks.push_back(userId); }
-
     // Scores and rankings ---------------------------------------------------------------------------
     // [0] "user", [1] "score", [2] the date text of "date"; "" for a missing field.
     using ScoreInfo = std::array<std::string, 3>;
@@ -90,13 +94,55 @@ public:
     void LoadScoresFailedResult(const ScoresCallBack& callBack, const std::string& message);
     ScoreInfo GetScoreInfo(const Document& document);
 
+    // Grants and rights ------------------------------------------------------------------------------
+    // "found", "coins", "gems", "premium": all 0 unless the code was redeemed just now.
+    using GiftAnswer = std::map<std::string, int>;
+    using GiftCodeCallback = std::function<void(const GiftAnswer&)>;
+    // "success" ("" when the code was taken) and "description".
+    using RefferalAnswer = std::map<std::string, std::string>;
+    using RefferalCallback = std::function<void(const RefferalAnswer&)>;
+    // Whether the boost runs.
+    using BoostCallback = std::function<void(bool)>;
+
+    // Redeems the code for the signed-in player when it has uses left and the player has not used it
+    // yet; `callback` is called once, whatever happens.
+    void CheckGiftCode(const std::string& giftCode, GiftCodeCallback callback);
+    // Takes one use of the code and records the player's redemption, as one step that applies only
+    // while the code still has `usesRead` uses taken and the player no redemption of it (Conflict
+    // otherwise). A step that fails records nothing.
+    void SetPlayerUsage(const std::string& user, const std::string& giftCode, int usesRead,
+                        std::function<void(Status)> done);
+
+    // A grant extends a running boost and starts a lapsed or new one from now.
+    void AddSubscription(const std::string& documentId, int months, int days);
+    // The gem boost with factor `gems` when `gems` > 0, else the coin boost with factor `coins`.
+    void AddCoinsGemsSubscription(const std::string& documentId, int months, int days, int coins, int gems);
+    // Each answers `callback` once: true while the stored boost runs.
+    void CheckSubscription(const std::string& documentId, BoostCallback callback);
+    void CheckCoinsSubscription(const std::string& documentId, BoostCallback callback);
+    void CheckGemsSubscription(const std::string& documentId, BoostCallback callback);
+
+    // Coins and gems waiting for a player, who is told by a push notice; confirmationNumber 0: none.
+    void AddPresent(const std::string& user, int coins, int gems, int confirmationNumber);
+    // Credits every present waiting for `user`, each once, and saves.
+    void checkPresents(const std::string& user);
+
+    void SetPlayerRefferedBy(const std::string& refferalCode, RefferalCallback callback);
+    void SendNotificationToRefferalOwner(const std::string& refferalCode, const std::string& title,
+                                         const std::string& message);
+    // A present for the code's owner, once per referred player, then a push notice.
+    void AddRefferalBonus(const std::string& refferalCode, int coins, int gems);
+
+    // The administrator right, then the tester right; isRightsReady once both are known.
+    void CheckAdminRights(const std::string& playerId);
+    void CheckTestersRights(const std::string& playerId);
+
     bool isInitialized = false;
     bool saveScoreInProgress = false;
     bool loadDataAfterSave = false;
     std::optional<std::vector<std::string>> agreementsList;  // nullopt until first loaded
     bool updateAgreementsInProgress = false;
     std::string firebaseToken;
-    std::vector<std::string> rightsChecks;
 
 private:
     // What differs between the two account links; one lives for the run per provider, so
@@ -132,6 +178,24 @@ private:
     void DeliverRanking(int index, RankingJoin& join, const ScoresCallBack& callBack,
                         const ScoresCallBack& emptyCallBack);
     void EndScoreSave(bool written, const char* success, const char* failure);
+
+    // Grants and rights
+    struct Gift;
+    struct Boost;
+    struct PresentCollection;
+    void ListGrantMethods(engine::MethodList& methods);
+    static const Boost& PremiumBoost();
+    static const Boost& CoinsBoost();
+    static const Boost& GemsBoost();
+    void ReadGift(const std::string& giftCode, GiftCodeCallback callback, int attempt);
+    void RedeemGift(const std::string& giftCode, const Gift& gift, GiftCodeCallback callback, int attempt);
+    void GrantBoost(const Boost& boost, const std::string& documentId, int months, int days, int factor,
+                    int attempt);
+    void BoostGranted(const Boost& boost, LocalTime end, int factor);
+    void BoostGrantFailed(const Boost& boost);
+    void CheckBoost(const Boost& boost, const std::string& documentId, BoostCallback callback);
+    void MarkPresent(const std::shared_ptr<PresentCollection>& collection, std::size_t index);
+    void CreditPresents(const PresentCollection& collection);
 
     std::string PlayerId() const;
     std::string PlayerName() const;

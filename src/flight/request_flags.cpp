@@ -193,8 +193,32 @@ void RequestFlags::MainMenuAction() {
         disableSaveOptions = false;
         menu.DisableEnableSaveOptions(false);
     }
-    // The agreements, the title, gift codes, bug reports, boost checks and web pages all wait for the
-    // remote game variables, which never count as loaded until their component exists.
+    // The agreements, the title, gift codes, bug reports and web pages all wait for the remote game
+    // variables, which never count as loaded until their component exists.
+    const CloudVariables& progress = *CloudVariables::instance;
+    const bool ready = BackendInitialized() && User::instance != nullptr && User::instance->IsUserAuthenticated() &&
+                       GameDataLoaded() && progress.isUserReady;
+    if (!ready) return;
+    // Asked on every pass until the menu's badge answer sets the flag.
+    FirebaseInterface& cloud = *FirebaseInterface::instance;
+    if (!subscriptionReady) {
+        Info("App: User logged in: Check subsription status");
+        cloud.CheckSubscription(progress.documentId, engine::ForOwner(menu, [&menu](bool running) {
+                                    menu.ShowHideSubscriptionBadge(running);
+                                }));
+    }
+    if (!coinsSubscriptionReady) {
+        Info("App: User logged in: Check subsription status: Coins: Document ID: " + progress.documentId);
+        cloud.CheckCoinsSubscription(progress.documentId, engine::ForOwner(menu, [&menu](bool running) {
+                                         menu.ShowHideCoinsSubscriptionBadge(running);
+                                     }));
+    }
+    if (!gemsSubscriptionReady) {
+        Info("App: User logged in: Check subsription status: Gems: Document ID: " + progress.documentId);
+        cloud.CheckGemsSubscription(progress.documentId, engine::ForOwner(menu, [&menu](bool running) {
+                                        menu.ShowHideGemsSubscriptionBadge(running);
+                                    }));
+    }
 }
 
 void RequestFlags::MissionsAction() {

@@ -76,6 +76,26 @@ void BuildSeasonElements(engine::Scene& scene, engine::GameObject& menu, CloudGa
         MakeText(scene, "Place", ranking, {0, -30}, {380, 130}, "", 40).GetComponent<engine::Text>();
 }
 
+// A hidden badge with its days-left text; the boost checks show it.
+engine::GameObject& BuildBadge(engine::Scene& scene, engine::GameObject& menu, const std::string& name,
+                               engine::Vector2 position, const std::string& label, engine::Text*& daysLeft) {
+    engine::GameObject& badge = MakeImage(scene, name, menu, position, {110, 110}, "Graphics/Menu/Bubble");
+    MakeText(scene, "Label", badge, {0, 25}, {100, 40}, label, 26);
+    daysLeft = MakeText(scene, "Text", badge, {0, -20}, {100, 50}, "", 36).GetComponent<engine::Text>();
+    badge.SetActive(false);
+    return badge;
+}
+
+// The premium, coin and gem boost badges, under the ranking panel.
+void BuildBoostBadges(engine::Scene& scene, engine::GameObject& menu, MainMenu& mainMenu) {
+    mainMenu.subscriptionBadge =
+        &BuildBadge(scene, menu, "SubscriptionBadge", {-820, 100}, "VIP", mainMenu.subBadgeText);
+    mainMenu.coinsSubscriptionBadge =
+        &BuildBadge(scene, menu, "CoinsSubscriptionBadge", {-700, 100}, "Coins", mainMenu.coinsBadgeText);
+    mainMenu.gemsSubscriptionBadge =
+        &BuildBadge(scene, menu, "GemsSubscriptionBadge", {-580, 100}, "Gems", mainMenu.gemsBadgeText);
+}
+
 }  // namespace
 
 void BuildMenuScreen(GameParts& parts) {
@@ -115,6 +135,7 @@ void BuildMenuScreen(GameParts& parts) {
 
     BuildSignInButton(scene, menu, *parts.user);
     BuildSeasonElements(scene, menu, *parts.gameVariables, *mainMenu);
+    BuildBoostBadges(scene, menu, *mainMenu);
     BuildMessagePanel(scene, menu, *mainMenu);
     BuildBlockedPanel(scene, menu, *mainMenu);
 }

@@ -41,6 +41,11 @@ public:
     void HideMessage();
     // Ends the application.
     void QuitGame();
+    // Answers of the boost checks and grants: the badge with the days left, or none. Each answer
+    // also tells the dispatcher that its check has been answered.
+    void ShowHideSubscriptionBadge(bool show);
+    void ShowHideCoinsSubscriptionBadge(bool show);
+    void ShowHideGemsSubscriptionBadge(bool show);
 
     bool mainMenuActive = false;
     int highScoreType = 0;
@@ -57,6 +62,13 @@ public:
     engine::GameObject* blockedPanel = nullptr;
     // The player's place and best in the world ranking, on the ranking panel.
     engine::Text* rankingText = nullptr;
+    // The three boost badges, each with the days left in its text.
+    engine::GameObject* subscriptionBadge = nullptr;
+    engine::GameObject* coinsSubscriptionBadge = nullptr;
+    engine::GameObject* gemsSubscriptionBadge = nullptr;
+    engine::Text* subBadgeText = nullptr;
+    engine::Text* coinsBadgeText = nullptr;
+    engine::Text* gemsBadgeText = nullptr;
 
 private:
     struct RankingShown {
@@ -67,6 +79,7 @@ private:
     };
 
     void ShowMessagePanel();
+    void SetShown(engine::GameObject* badge, bool shown);
 
     Services* services_ = nullptr;
     std::optional<RankingShown> rankingShown_;

@@ -215,7 +215,9 @@ TEST_F(GameManagerSavesTest, ALiveContinueSavesTheGame) {
     ASSERT_TRUE(world.FramesUntil([this] { return Active("Game/FinalMenu/Buttons/ContinueButton"); }));
     world.Frames(10);
     const int saves = world.RecordSaves();
+    // No advertisement network loads, so both continues are offered and the choice comes first.
     world.Press("Game/FinalMenu/Buttons/ContinueButton");
+    world.Press("Game/FinalSelectMenu/LiveButton");
     world.Frames(2);
     EXPECT_EQ(world.RecordSaves(), saves + 1);
     EXPECT_EQ(Progress().livesCount, 1);

@@ -556,8 +556,7 @@ TEST(RequestFlagsCasesTest, UserStepsFollowBackendSignInAndLoads) {
         EXPECT_EQ(CountLine(logs, "===> APP: USER: UPDATE ACTION: Load game"), c.recordLoads);
         EXPECT_EQ(CountLine(logs, "===> APP: USER: UPDATE ACTION: Login user"), c.logins);
         EXPECT_TRUE(user.isCloudDataLoadFailed);
-        EXPECT_EQ(FirebaseInterface::instance->rightsChecks,
-                  c.rightsAsked ? std::vector<std::string>{user.GetUserId()} : std::vector<std::string>{});
+        EXPECT_EQ(CountLine(logs, "App: Firebase: Admin rights"), c.rightsAsked ? 1 : 0);
         EXPECT_EQ(RequestFlags::instance->adminReady, c.rightsAsked);
     }
 }

@@ -22,6 +22,7 @@ TestWorld::TestWorld(Setup setup)
                  .startTime = setup.startTime,
                  .echoLog = setup.echoLog,
                  .cloudSeed = VORTELLO_CLOUD_SEED,
+                 .cloudFile = setup.cloudFile,
                  .player = setup.player},
                 MakeSettings(setup, settings_)),
       runtime_(ScriptCloud(adapters_, setup)) {}

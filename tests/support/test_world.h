@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -31,6 +32,8 @@ public:
         // The games service's local user: by default nobody has an account, so nothing is stored
         // in the cloud; see SignedIn.
         LocalGamesProfile player = NoAccount();
+        // The cloud's database file, for worlds that play on one database; empty: one of its own.
+        std::filesystem::path cloudFile = {};
     };
 
     // A device where nobody has a games-service account: nothing is stored in the cloud.
