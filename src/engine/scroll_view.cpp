@@ -25,7 +25,22 @@ void ScrollView::RemapReferences(const CopyMap& map) { map.Remap(content); }
 
 float ScrollView::HorizontalRoom() const {
     const auto* layout = content != nullptr ? content->GetComponent<RectLayout>() : nullptr;
-    return layout != nullptr ? std::max(0.0f, -layout->leftOffset) : 0.0f;
+    const auto* own = Object().GetComponent<RectLayout>();
+    const float room = layout != nullptr ? std::max(0.0f, -layout->leftOffset) : 0.0f;
+    if (room <= 0.0f || own == nullptr) return room;
+    // No further than the last shown row, with the margin the first one has at the start.
+    const Rect view = own->ScreenRect();
+    float first = view.x + view.width;
+    float last = view.x;
+    for (const GameObject* child : content->Children()) {
+        const auto* row = child->ActiveSelf() ? child->GetComponent<RectLayout>() : nullptr;
+        if (row == nullptr) continue;
+        const Rect at = row->ScreenRect();
+        first = std::min(first, at.x - layout->scrollShift.x);
+        last = std::max(last, at.x + at.width - layout->scrollShift.x);
+    }
+    const float margin = std::max(0.0f, first - view.x);
+    return std::clamp(last + margin - (view.x + view.width), 0.0f, room);
 }
 
 void ScrollView::SetHorizontalPosition(float position) {

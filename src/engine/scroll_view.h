@@ -7,8 +7,8 @@ namespace vortello::engine {
 class GameObject;
 
 // A scrolling area over a content object; the position runs from 0 (start) to 1 (end). The content
-// scrolls sideways over the room its layout's left offset gives it; its rows outside the scroll
-// view's own rectangle are not shown and cannot be pressed.
+// scrolls sideways (see HorizontalRoom); its rows outside the scroll view's own rectangle are not
+// shown and cannot be pressed.
 class ScrollView : public UiElement {
 public:
     ScrollView() { raycastTarget = true; }
@@ -25,7 +25,8 @@ public:
     void SetHorizontalPosition(float position);
     // Moves the content by screen pixels (positive: towards its end).
     void ScrollBy(float pixels);
-    // The content's sideways room in pixels; 0 when it fits the view.
+    // The content's sideways room in pixels: what its left offset gives, no further than its last
+    // shown row; 0 when it fits the view.
     float HorizontalRoom() const;
 };
 

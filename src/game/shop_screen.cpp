@@ -46,7 +46,7 @@ GameObject& BuildTabTemplate(Scene& scene, GameObject& row, GameObject& panels) 
     GameObject& tab = MakeButton(scene, "MenuItem", row, {-712, 0}, kTabSize, "Graphics/Menu/TabButton");
     GameObject& face = MakeElement(scene, "CategoryButton", tab, {0, 0}, kTabSize);
     MakeImage(scene, "Image", face, {-95, 0}, {90, 90}, "");
-    MakeText(scene, "Text", face, {45, 0}, {190, 100}, "", 38);
+    MakeText(scene, "Text", face, {45, 0}, {200, 100}, "", 32);
     GameObject& attention = MakeImage(scene, "Panel", face, {125, 42}, {40, 40}, "Graphics/Menu/Dot");
     attention.AddComponent<engine::Animator>();
     // Pressing a tab opens the panel area with only that tab's panel in it (the shop shows the panel
@@ -61,9 +61,11 @@ GameObject& BuildTabTemplate(Scene& scene, GameObject& row, GameObject& panels) 
     return tab;
 }
 
-GameObject& Badge(Scene& scene, const std::string& name, GameObject& frame, Vector2 position) {
-    GameObject& badge = MakeImage(scene, name, frame, position, {110, 50}, "Graphics/Menu/BadgePlate");
-    MakeText(scene, "Text", badge, {0, 0}, {100, 46}, "", 32);
+// A badge of a card's picture: what it is (an icon, where there is one) and its number.
+GameObject& Badge(Scene& scene, const std::string& name, GameObject& frame, Vector2 position, const std::string& icon) {
+    GameObject& badge = MakeImage(scene, name, frame, position, {130, 50}, "Graphics/Menu/BadgePlate");
+    if (!icon.empty()) MakeImage(scene, "Icon", badge, {-38, 0}, {40, 40}, icon);
+    MakeText(scene, "Text", badge, {icon.empty() ? 0.0f : 18.0f, 0}, {icon.empty() ? 120.0f : 84.0f, 46}, "", 30);
     badge.SetActive(false);
     return badge;
 }
@@ -83,10 +85,10 @@ void BuildCardTemplate(Scene& scene, GameObject& row) {
     GameObject& imagePanel = MakeElement(scene, "ImagePanel", card, {0, 150}, {360, 300});
     GameObject& frame = MakeImage(scene, "ImageFrame", imagePanel, {0, 0}, {350, 290}, "Graphics/Menu/Frame");
     MakeButton(scene, "Image", frame, {0, 0}, {260, 220}, "");
-    Badge(scene, "Coins", frame, {-115, 110});
-    Badge(scene, "Gems", frame, {115, 110});
-    Badge(scene, "Power", frame, {-115, -110});
-    Badge(scene, "Speed", frame, {115, -110});
+    Badge(scene, "Coins", frame, {-105, 110}, "Graphics/Game/Coin");
+    Badge(scene, "Gems", frame, {105, 110}, "Graphics/Game/Gem");
+    Badge(scene, "Power", frame, {-105, -110}, "Graphics/Game/Powers/Bullet");
+    Badge(scene, "Speed", frame, {105, -110}, "");
     MakeText(scene, "ItemNameText", card, {0, -35}, {380, 60}, "", 44);
     MakeText(scene, "ItemDescription", card, {0, -155}, {370, 170}, "", 21);
     PriceButton(scene, "Button", card, "Graphics/Game/Coin");
@@ -114,7 +116,7 @@ engine::Text& Counter(Scene& scene, const std::string& name, GameObject& parent,
 
 void BuildHeader(Scene& scene, GameObject& screen, CloudVariables& progress) {
     MakeText(scene, "Title", screen, {-760, 470}, {360, 110}, "SHOP", 84);
-    progress.shieldObjectText = &Counter(scene, "Lives", screen, {-300, 470}, "Graphics/Shop/ShieldGold");
+    progress.shieldObjectText = &Counter(scene, "Lives", screen, {-300, 470}, "Graphics/Shop/ShieldSilver");
     progress.wallSpeedObjectText = &Counter(scene, "SlowDowns", screen, {-40, 470}, "Graphics/Shop/Icy");
     progress.coinsObjectText = &Counter(scene, "Coins", screen, {260, 470}, "Graphics/Game/Coin");
     progress.gemsObjectText = &Counter(scene, "Gems", screen, {540, 470}, "Graphics/Game/Gem");
