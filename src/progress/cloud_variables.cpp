@@ -343,8 +343,10 @@ CloudVariables::ShopElementInterface* CloudVariables::CloudShopElement(int subIn
 }
 
 CloudVariables::ShopElementInterface CloudVariables::GetCloudShopElement(int subIndex, int index) const {
-    const auto* element = const_cast<CloudVariables*>(this)->CloudShopElement(subIndex, index);
-    return element != nullptr ? *element : ShopElementInterface{};
+    if (subIndex < 0 || static_cast<std::size_t>(subIndex) >= shopList.size()) return {};
+    const auto& elements = shopList[static_cast<std::size_t>(subIndex)].elements;
+    if (index < 0 || static_cast<std::size_t>(index) >= elements.size()) return {};
+    return elements[static_cast<std::size_t>(index)];
 }
 
 int CloudVariables::GetCloudShopCategoryLength() const {

@@ -1,7 +1,5 @@
 #include "progress/shop_ui.h"
 
-#include <utility>
-
 #include "accounts/user.h"
 #include "engine/button.h"
 #include "engine/copy_map.h"
@@ -143,9 +141,8 @@ void ShopUI::FillTab(engine::GameObject& tab, int index) {
     SetTextAt(tab, "CategoryButton/Text", category->name);
     engine::GameObject* picture = tab.FindChild("CategoryButton/Image");
     Info("App: Shop: Image object: " + (picture != nullptr ? picture->Name() : std::string()));
-    Info("App: Shop: Raw image: " + std::string(picture != nullptr && picture->GetComponent<engine::Image>() != nullptr
-                                                    ? "Image"
-                                                    : ""));
+    const auto* raw = picture != nullptr ? picture->GetComponent<engine::Image>() : nullptr;
+    Info("App: Shop: Raw image: " + (raw != nullptr ? raw->sprite : std::string()));
     Info("App: Shop: Image path: " + category->image);
     SetPicture(picture, category->image);
     InterfaceUI::instance->CreateSubElementsUI(
