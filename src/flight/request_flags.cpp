@@ -25,6 +25,7 @@
 #include "progress/cloud_variables.h"
 #include "progress/configuration.h"
 #include "progress/missions.h"
+#include "progress/shop_ui.h"
 #include "progress/streak_missions.h"
 
 namespace vortello {
@@ -139,8 +140,16 @@ void RequestFlags::Update() {
         AdvertisementAction();
     else
         Info("App: RequestFlags: AdManager instance: ");
-    // No shop component exists yet.
-    Info("App: RequestFlags: ShopUI instance: ");
+    if (ShopUI::instance != nullptr)
+        ShopAction();
+    else
+        Info("App: RequestFlags: ShopUI instance: ");
+}
+
+void RequestFlags::ShopAction() {
+    if (!GameDataLoaded() || shopLoaded) return;
+    shopLoaded = true;
+    ShopUI::instance->Initialize();
 }
 
 void RequestFlags::GameManagerAction() {

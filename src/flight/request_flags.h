@@ -65,6 +65,7 @@ private:
     void FetchRankings(User& user);
     void AdvertisementAction();
     void RewardedLoadResult();
+    void ShopAction();
 
     Services* services_ = nullptr;
 };

@@ -9,6 +9,7 @@ namespace vortello {
 class Background;
 class Buttons;
 class CloudGameVariables;
+class CloudVariables;
 class GameManager;
 class MainMenu;
 class MainMenuSoundController;
@@ -16,6 +17,7 @@ class MusicSelector;
 class Pause;
 class User;
 class ScoreCounter;
+class ShopUI;
 class WallManager;
 }  // namespace vortello
 
@@ -30,6 +32,8 @@ struct GameParts {
     engine::GameObject* menu = nullptr;      // the main menu screen
     GameManager* gameManager = nullptr;
     Buttons* buttons = nullptr;
+    CloudVariables* progress = nullptr;
+    ShopUI* shop = nullptr;
     CloudGameVariables* gameVariables = nullptr;
     MainMenu* mainMenu = nullptr;
     ScoreCounter* scoreCounter = nullptr;

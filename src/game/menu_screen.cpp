@@ -10,6 +10,7 @@
 #include "flight/bubble_script.h"
 #include "flight/main_menu_sound_controller.h"
 #include "flight/music_selector.h"
+#include "game/shop_screen.h"
 #include "game/ui_factory.h"
 #include "menus/main_menu.h"
 #include "progress/cloud_game_variables.h"
@@ -136,6 +137,7 @@ void BuildMenuScreen(GameParts& parts) {
     BuildSignInButton(scene, menu, *parts.user);
     BuildSeasonElements(scene, menu, *parts.gameVariables, *mainMenu);
     BuildBoostBadges(scene, menu, *mainMenu);
+    BuildShopScreen(parts, menu);
     BuildMessagePanel(scene, menu, *mainMenu);
     BuildBlockedPanel(scene, menu, *mainMenu);
 }

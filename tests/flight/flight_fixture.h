@@ -69,6 +69,17 @@ protected:
         return n;
     }
     bool Active(const std::string& path) { return world.IsActive(path); }
+    // Live objects outside the main menu, whose shop is built while a flight may already run.
+    std::size_t FlightObjectCount() {
+        const engine::GameObject* menu = world.Object("Menu");
+        std::size_t count = 0;
+        world.Scene().ForEachObject(true, [&count, menu](engine::GameObject& object) {
+            for (const engine::GameObject* up = &object; up != nullptr; up = up->Parent())
+                if (up == menu) return;
+            ++count;
+        });
+        return count;
+    }
 };
 
 }  // namespace vortello::testing

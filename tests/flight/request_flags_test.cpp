@@ -12,8 +12,10 @@
 #include "engine/text.h"
 #include "flight_fixture.h"
 #include "menus/main_menu.h"
+#include "progress/cloud_game_variables.h"
 #include "progress/configuration.h"
 #include "progress/missions.h"
+#include "progress/shop_ui.h"
 #include "progress/streak_missions.h"
 
 namespace vortello::testing {
@@ -618,11 +620,32 @@ TEST(RequestFlagsCasesTest, RewardedLoadResultWaitsForTheRightsAndGoesToTheActiv
 }
 
 TEST_F(RequestFlagsTest, AbsentShopIsLoggedOnEveryPass) {
+    world.Scene().Destroy(ShopUI::instance->Object());
     world.Frame();
     world.TakeLogs();
     world.Frames(3);
     EXPECT_EQ(CountLine(world.TakeLogs(), "App: RequestFlags: ShopUI instance: "), 3);
     EXPECT_FALSE(RequestFlags::instance->shopLoaded);
+}
+
+// The shop is built in the first pass that finds the remote game variables loaded, and only then.
+TEST_F(RequestFlagsTest, TheShopIsBuiltOnceTheGameVariablesHaveArrived) {
+    const auto tabs = [this] {
+        engine::GameObject* row = world.Object("Menu/ShopMenu/MenuScroll/Panel");
+        return std::count_if(row->Children().begin(), row->Children().end(),
+                             [](const engine::GameObject* tab) { return tab->Name() == "MenuItem(Clone)"; });
+    };
+    int passes = 0;
+    while (!CloudGameVariables::instance->isGameDataLoaded && passes++ < 60) {
+        EXPECT_FALSE(RequestFlags::instance->shopLoaded);
+        EXPECT_EQ(tabs(), 0);
+        world.Frame();
+    }
+    ASSERT_TRUE(CloudGameVariables::instance->isGameDataLoaded);
+    EXPECT_TRUE(RequestFlags::instance->shopLoaded);
+    EXPECT_EQ(tabs(), 4);
+    world.Frames(5);
+    EXPECT_EQ(tabs(), 4);
 }
 
 }  // namespace

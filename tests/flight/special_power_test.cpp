@@ -266,7 +266,7 @@ TEST_F(SpecialPowerTest, ABulletMeetingNothingLeavesTheViewAndIsRemoved) {
     FlyStill(kBall);
     for (const float y : {0.0f, 5.3f}) {
         PlaceCraft(y);
-        const std::size_t objects = world.Scene().ObjectCount();
+        const std::size_t objects = FlightObjectCount();
         PressPower();
         ASSERT_EQ(Bullets().size(), 1u);
         // From the craft's column past the right edge takes about 5.3 s at this craft's speed.
@@ -274,7 +274,7 @@ TEST_F(SpecialPowerTest, ABulletMeetingNothingLeavesTheViewAndIsRemoved) {
         EXPECT_EQ(Bullets().size(), 1u) << "still on its way at y " << y;
         world.Seconds(1.0);
         EXPECT_TRUE(Bullets().empty()) << "y " << y;
-        EXPECT_EQ(world.Scene().ObjectCount(), objects) << "y " << y;
+        EXPECT_EQ(FlightObjectCount(), objects) << "y " << y;
         EXPECT_TRUE(Craft().isAlive) << "y " << y;
         Craft().specialPowerCounter = 2.0f;
         Game().EnableSpecialPower();
