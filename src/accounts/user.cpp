@@ -248,7 +248,13 @@ void User::LoadGameData() {
         CloudGameVariables* variables = CloudGameVariables::instance;
         return variables != nullptr && variables->LoadGameDataCallback(userId, saveData, panel, index);
     };
-    LoadRecord({.userId = Configuration::Deployment().GAME_SAVE_NAME, .callBack = std::move(gameData)}, false);
+    LoadRecord({.userId = Configuration::Deployment().GAME_SAVE_NAME,
+                .callBack = std::move(gameData),
+                .nothingFound =
+                    [] {
+                        if (CloudGameVariables::instance != nullptr) CloudGameVariables::instance->NoRecordFound();
+                    }},
+               false);
 }
 
 void User::LoadGame(const std::string& userId, LoadCallBack callBack, engine::GameObject* loadingIndicator,
@@ -312,6 +318,7 @@ void User::OnRecordLookUps(const RecordLoad& load, const std::vector<Document>& 
         FirebaseInterface::instance->loadDataAfterSave = true;
         LoadSaveGameSQL(true);
         Info("App: Firebase: Load: Data received: Inverse: Failed: New user is created");
+        if (load.nothingFound) load.nothingFound();
     }
     if (!IsInternetAvailable()) LoadDataFailed();
 }

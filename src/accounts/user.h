@@ -149,6 +149,8 @@ private:
         engine::Handle<HighScores> scores = {};
         int index = 0;
         bool inverse = false;
+        // Besides the new-player path, when no record was found.
+        std::function<void()> nothingFound = {};
     };
     enum class RankingAnswer { AllTime, Season };
 

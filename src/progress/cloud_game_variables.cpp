@@ -156,6 +156,11 @@ bool CloudGameVariables::LoadGameDataCallback(const std::string&, const std::str
     return false;
 }
 
+void CloudGameVariables::NoRecordFound() {
+    Error("App: Game data: the cloud holds no game variables record; the defaults apply");
+    isGameDataLoaded = true;
+}
+
 void CloudGameVariables::ConvertStringToClass(const std::string& saveString) {
     const GameVariablesParse parsed = ParseGameVariablesRecord(saveString);
     if (!parsed.Ok()) {

@@ -37,6 +37,9 @@ public:
                               engine::GameObject* panel, int index);
     // Applies a whole record string, or nothing of it when it is refused.
     void ConvertStringToClass(const std::string& saveString);
+    // The cloud has no game-variables record: the defaults stand for this run (asking again would
+    // only find nothing again, for ever).
+    void NoRecordFound();
 
     // The league countdown's target until a running season gives one.
     static LocalTime NoCountdownTarget();

@@ -76,5 +76,20 @@ TEST(GameVariablesLoadTest, TheDispatcherLoadsTheRecordOnceEvenWhenItIsRefused) 
     EXPECT_TRUE(cloud.world.Adapters().CapturedLog().Contains(LogLevel::Error, "App: Save data: Convert string to class failed"));
 }
 
+// A cloud without the record: the defaults stand, and the dispatcher does not ask again every pass.
+TEST(GameVariablesLoadTest, WithoutTheRecordTheDefaultsStandAndItIsNotFetchedAgain) {
+    CloudWorld cloud;
+    auto deleted = cloud.Await<Status>(
+        [](DocumentDatabase& db, auto done) { db.Delete({"users", "gameVariables"}, std::move(done)); });
+    ASSERT_TRUE(deleted.Ok());
+    cloud.StartBackend();
+    cloud.world.Frames(60);
+    EXPECT_EQ(CountLines(cloud.world.Logs(), "===> APP: USER: UPDATE ACTION: Load game data"), 1);
+    EXPECT_TRUE(Vars().isGameDataLoaded);
+    EXPECT_EQ(Vars().shopItemsSezon, 0);
+    EXPECT_TRUE(cloud.world.Adapters().CapturedLog().Contains(
+        LogLevel::Error, "App: Game data: the cloud holds no game variables record; the defaults apply"));
+}
+
 }  // namespace
 }  // namespace vortello::testing
