@@ -34,6 +34,7 @@ std::map<std::string, std::string*> TextSettings() {
         {"UNITY_ADS_REWARDED_ID", &d.UNITY_ADS_REWARDED_ID},
         {"UNITY_ADS_BANNER_ID", &d.UNITY_ADS_BANNER_ID},
         {"UNITY_ADS_REWARDED_MENU_ID", &d.UNITY_ADS_REWARDED_MENU_ID},
+        {"CONNECTIVITY_PROBE_ADDRESS", &d.CONNECTIVITY_PROBE_ADDRESS},
         {"PARTNER_SHOP_NAME", &d.PARTNER_SHOP_NAME}};
 }
 
@@ -63,12 +64,12 @@ std::map<std::string, std::string> ReadEntries(std::string_view text) {
     return entries;
 }
 
-// The one error line a refused entry may give: every setting refuses the empty text, so this line
-// cannot hold any part of a real value.
+// The one error line a refused entry may give: every setting refuses a lone line break, so this
+// line cannot hold any part of a real value.
 std::string ErrorWithoutValue(const std::string& name) {
     std::vector<std::string> errors;
-    C::ApplyDeploymentSettings({{name, ""}}, &errors);
-    if (errors.size() != 1) Fail("an empty value was not refused exactly once", name, "");
+    C::ApplyDeploymentSettings({{name, "\n"}}, &errors);
+    if (errors.size() != 1) Fail("a line break was not refused exactly once", name, "\\n");
     return errors[0];
 }
 

@@ -1,7 +1,7 @@
 // libFuzzer entry for the readers of stored documents: the quick reader of plain bodies, the JSON
 // library's reading of any other body, the timestamp text and the seed file. Whatever the quick
 // reader accepts, the JSON library must read to the very same fields, and writing those fields must
-// give a body the quick reader reads back unchanged.
+// give a body the quick reader reads back unchanged; a read of some fields keeps those of the full read.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +21,21 @@ using namespace vortello;
     std::abort();
 }
 
+// Reading only some fields (every other one, and one the body lacks) keeps exactly those of a full read.
+void CheckSomeFields(std::string_view text, const DocumentFields& all) {
+    std::vector<std::string> only{"\x01missing"};
+    DocumentFields expected;
+    bool take = true;
+    for (const auto& [name, value] : all) {
+        if (take) {
+            only.push_back(name);
+            expected.emplace(name, value);
+        }
+        take = !take;
+    }
+    if (ReadPlainFields(text, only) != expected) Fail("a read of some fields differs from the full read", text);
+}
+
 void CheckQuickReader(std::string_view text) {
     std::optional<DocumentFields> quick = ReadPlainFields(text);
     if (!quick) return;
@@ -33,6 +48,7 @@ void CheckQuickReader(std::string_view text) {
     std::string problem;
     std::optional<std::string> written = FieldsToJsonText(*quick, problem);
     if (!written || ReadPlainFields(*written) != quick) Fail("fields read do not write back the same", text);
+    CheckSomeFields(text, *quick);
 }
 
 void CheckTimestamp(std::string_view text) {

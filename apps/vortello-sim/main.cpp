@@ -112,7 +112,7 @@ int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     const auto parsed = sim::ParseOptions(arguments);
     if (parsed.help) {
-        std::printf("%s\n", sim::kUsage);
+        std::printf("%s\n%s\n", sim::kUsage, sim::kOptionsHelp);
         return 0;
     }
     if (!parsed.options) return UsageError(arguments, parsed.error);
@@ -159,6 +159,7 @@ int main(int argc, char** argv) {
     if (const std::string problem = CloudFileProblem(runtimeOptions.cloudFile); !problem.empty())
         return fail(problem);
     runtimeOptions.online = !options.offline;
+    if (options.player) runtimeOptions.player = {.id = options.player->id, .name = options.player->name};
     StderrLog settingsLog;
     auto settings = std::make_unique<FileSettings>(data.Path() / "settings.json", settingsLog);
     game::TestAdapters adapters(runtimeOptions, std::move(settings));

@@ -277,6 +277,13 @@ ScriptLine ReadPush(std::string_view rest) {
 }
 
 // Commands that take nothing after their name.
+ScriptLine ReadSignIn(std::string_view rest) {
+    if (rest == "ok") return Run(SignInCommand{SignInStatus::Success});
+    if (rest == "fail") return Run(SignInCommand{SignInStatus::InternalError});
+    if (rest == "cancel") return Run(SignInCommand{SignInStatus::Canceled});
+    return Fail("signin needs ok, fail or cancel, got " + Quoted(rest));
+}
+
 ScriptLine Bare(std::string_view command, std::string_view rest, ScriptCommand parsed) {
     if (!rest.empty()) return Fail(std::string(command) + " takes nothing after it, got " + Quoted(rest));
     return Run(std::move(parsed));
@@ -316,6 +323,7 @@ ScriptLine ParseScriptLine(std::string_view line) {
         if (rest != "on" && rest != "off") return Fail("online needs on or off, got " + Quoted(rest));
         return Run(OnlineCommand{rest == "on"});
     }
+    if (command == "signin") return ReadSignIn(rest);
     if (command == "relay") return Bare(command, rest, RelayCommand{});
     if (command == "push") return ReadPush(rest);
     return Fail("unknown command " + Quoted(command));

@@ -10,6 +10,7 @@
 #include "documents/document_query.h"
 #include "engine/inspector.h"
 #include "platform/clock.h"
+#include "platform/games_service.h"
 
 namespace vortello::sim {
 
@@ -87,6 +88,10 @@ struct OnlineCommand {
     bool on = true;
 };
 struct RelayCommand {};
+// The games service's answer to its next sign-in.
+struct SignInCommand {
+    SignInStatus answer = SignInStatus::Success;
+};
 struct PushCommand {
     std::string title;
     std::string message;
@@ -96,7 +101,7 @@ using ScriptCommand =
     std::variant<NowCommand, FramesCommand, WaitCommand, TapCommand, PressCommand, TreeCommand, PrintCommand,
                  SetCommand, CallCommand, PilotCommand, ExpectCommand, LogCommand, EventsCommand,
                  CloudPutCommand, CloudAddCommand, CloudGetCommand, CloudQueryCommand, CloudDeleteCommand,
-                 CloudFailCommand, CloudDelayCommand, OnlineCommand, RelayCommand, PushCommand>;
+                 CloudFailCommand, CloudDelayCommand, OnlineCommand, SignInCommand, RelayCommand, PushCommand>;
 
 // One script line read without running anything: a command, nothing (a blank line or a comment),
 // or an error saying what is wrong with it. Spaces and tabs separate the parts alike. Safe on any

@@ -281,6 +281,11 @@ ScriptRunner::Result ScriptRunner::Execute(const OnlineCommand& online) {
     return std::nullopt;
 }
 
+ScriptRunner::Result ScriptRunner::Execute(const SignInCommand& signIn) {
+    adapters_.GamesService().SetNextAnswer(signIn.answer);
+    return std::nullopt;
+}
+
 ScriptRunner::Result ScriptRunner::Execute(const RelayCommand&) {
     runtime_.Scene();  // the runtime's own deployment settings
     const std::string base = Configuration::Deployment().RELAY_BASE_ADDRESS;

@@ -59,6 +59,7 @@ private:
     Result Execute(const CloudFailCommand& fail);
     Result Execute(const CloudDelayCommand& delay);
     Result Execute(const OnlineCommand& online);
+    Result Execute(const SignInCommand& signIn);
     Result Execute(const RelayCommand& relay);
     Result Execute(const PushCommand& push);
     // The operator's store, or the failure that ends the run without one.

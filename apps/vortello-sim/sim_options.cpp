@@ -28,6 +28,18 @@ std::string NumberError(const std::string& option, Number lowest, Number highest
            std::to_string(highest) + ", got " + Quoted(given);
 }
 
+bool HasControlCharacter(const std::string& text) {
+    return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+}
+
+// ID, then NAME after the first ':'; without one the name is the default.
+std::optional<PlayerOption> ReadPlayer(const std::string& text) {
+    if (HasControlCharacter(text)) return std::nullopt;
+    const std::size_t colon = text.find(':');
+    if (colon == std::string::npos) return PlayerOption{text, "Player"};
+    return PlayerOption{text.substr(0, colon), text.substr(colon + 1)};
+}
+
 }  // namespace
 
 ParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
@@ -52,10 +64,8 @@ ParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
             options.offline = true;
             continue;
         }
-        // The games service's player is not there yet: better refused than quietly ignored.
-        if (a == "--player") return fail("--player is not supported yet: there is no games service");
         if (a != "--data" && a != "--seed" && a != "--now" && a != "--script" && a != "--flights" &&
-            a != "--cloud" && a != "--deployment")
+            a != "--cloud" && a != "--deployment" && a != "--player")
             return fail("unknown argument " + Quoted(a));
         if (i + 1 >= arguments.size()) return fail(a + " needs a value");
         const std::string& v = arguments[++i];
@@ -68,6 +78,9 @@ ParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
         } else if (a == "--deployment") {
             if (v.empty()) return fail("--deployment needs a file name");
             options.deployment = v;
+        } else if (a == "--player") {
+            options.player = ReadPlayer(v);
+            if (!options.player) return fail("--player needs ID[:NAME] without control characters, got " + Quoted(v));
         } else if (a == "--now") {
             options.now = v;
         } else if (a == "--script") {

@@ -7,6 +7,12 @@
 
 namespace vortello::sim {
 
+// The games service's local user as --player gives it.
+struct PlayerOption {
+    std::string id;  // "": nobody has an account on the device
+    std::string name;
+};
+
 struct SimOptions {
     std::optional<std::string> dataDir;
     std::uint64_t seed = 1;
@@ -18,6 +24,7 @@ struct SimOptions {
     std::optional<std::string> cloudFile;   // default: cloud.db in the data folder
     bool offline = false;
     std::optional<std::string> deployment;  // default: deployment.json in the data folder, when there
+    std::optional<PlayerOption> player;     // default: the data folder's stable id, named "Player"
 };
 
 inline constexpr const char* kUsage =
@@ -25,6 +32,18 @@ inline constexpr const char* kUsage =
     "                    [--cloud FILE] [--offline] [--player ID[:NAME]] [--deployment FILE]\n"
     "                    (--script FILE | --script - | --autopilot [--flights N])\n"
     "       vortello-sim --help";
+
+// What --help adds below the usage.
+inline constexpr const char* kOptionsHelp =
+    "  --data DIR          local settings and cloud folder (default: a temporary one)\n"
+    "  --seed N            seed of every pseudo-random choice (default 1)\n"
+    "  --now TIME          the device clock at start (default: the real clock)\n"
+    "  --json              one JSON object per output line\n"
+    "  --cloud FILE        the cloud database (default: cloud.db in the data folder)\n"
+    "  --offline           no connection at start\n"
+    "  --player ID[:NAME]  the games service's player (default: the data folder's stable id, named\n"
+    "                      \"Player\"; NAME defaults to \"Player\"); an empty ID: nobody signed in\n"
+    "  --deployment FILE   deployment settings (default: deployment.json in the data folder)";
 
 // The options; or help, when --help is among the arguments; or an error message.
 struct ParsedOptions {

@@ -28,6 +28,8 @@ ParsedDesktopOptions ParseDesktopOptions(const std::vector<std::string>& argumen
             options.taps = true;
         } else if (arg == "--showcase") {
             options.showcase = true;
+        } else if (arg == "--shop") {
+            options.shop = true;
         } else if (arg == "--mute") {
             options.mute = true;
         } else if (arg == "--verbose") {
@@ -72,6 +74,8 @@ ParsedDesktopOptions ParseDesktopOptions(const std::vector<std::string>& argumen
     if (options.taps && !options.screenshot) return {std::nullopt, "--taps goes with --screenshot"};
     if (options.measureFrames && options.screenshot) return {std::nullopt, "--measure-frames and --screenshot are two runs"};
     if (options.showcase && !options.taps) return {std::nullopt, "--showcase goes with --taps"};
+    if (options.shop && !options.screenshot) return {std::nullopt, "--shop goes with --screenshot"};
+    if (options.shop && options.taps) return {std::nullopt, "--shop and --taps are two pictures"};
     return {options, ""};
 }
 

@@ -15,6 +15,7 @@ struct DesktopOptions {
     std::optional<int> measureFrames;
     bool taps = false;
     bool showcase = false;
+    bool shop = false;
     int width = 1280;
     int height = 720;
     bool mute = false;
@@ -24,7 +25,7 @@ struct DesktopOptions {
 
 inline constexpr const char* kUsage =
     "usage: vortello [--seed N] [--data DIR] [--size WxH] [--mute] [--verbose]\n"
-    "                [--screenshot FILE.png [--frames N] [--taps [--showcase]]] [--measure-frames N]\n"
+    "                [--screenshot FILE.png [--frames N] [--taps [--showcase] | --shop]] [--measure-frames N]\n"
     "  click, touch or space: tap (space never lands on a control); Escape: pause\n"
     "  --seed N        repeat the walls and gifts of an earlier run (default: new ones each run)\n"
     "  --data DIR      where local progress is kept (default $XDG_DATA_HOME/vortello or ~/.local/share/vortello)\n"
@@ -33,6 +34,7 @@ inline constexpr const char* kUsage =
     "  --taps          with --screenshot: start a flight and let the pilot fly it\n"
     "  --showcase      with --taps: fly a craft with a power and one slow-down in stock, so the\n"
     "                  picture shows every flight control\n"
+    "  --shop          with --screenshot: open the shop on the crafts, with coins for some of them\n"
     "  --measure-frames N  fly a ghost craft through the walls until a group comes every frame, then\n"
     "                  time N frames (step, drawing and present) in a window and print p50, p99 and max;\n"
     "                  progress goes to a temporary folder unless --data is given";

@@ -1,6 +1,10 @@
 #include "input_router.h"
 
+#include <cmath>
+
+#include "engine/rect_layout.h"
 #include "engine/scene.h"
+#include "engine/scroll_view.h"
 
 namespace vortello::desktop {
 
@@ -27,17 +31,39 @@ void InputRouter::Handle(const SDL_Event& event, engine::Scene& scene) {
             // Touches arrive as finger events too; their mouse echo would tap twice.
             if (event.button.button != SDL_BUTTON_LEFT || event.button.which == SDL_TOUCH_MOUSEID) break;
             if (auto p = ToCanvas(static_cast<float>(event.button.x), static_cast<float>(event.button.y)))
-                scene.Pointer().QueueTap(*p);
+                PointerDown(*p, scene);
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID) PointerUp(scene);
             break;
         case SDL_MOUSEMOTION:
             if (event.motion.which == SDL_TOUCH_MOUSEID) break;
-            if (auto p = ToCanvas(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)))
+            if (auto p = ToCanvas(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y))) {
                 scene.Pointer().SetPointerPosition(*p);
+                PointerMoved(*p);
+            }
             break;
+        case SDL_MOUSEWHEEL: {
+            const engine::Vector2 pointer = scene.Pointer().PointerPosition();
+            if (engine::ScrollView* view = ScrollViewAt(pointer, scene)) {
+                // Either wheel direction scrolls the sideways rows; down and right go on.
+                const float notches = static_cast<float>(event.wheel.x != 0 ? event.wheel.x : -event.wheel.y);
+                view->ScrollBy(notches * kWheelStep);
+            }
+            break;
+        }
         case SDL_FINGERDOWN:
             if (auto p = ToCanvas(event.tfinger.x * static_cast<float>(windowWidth_),
                                   event.tfinger.y * static_cast<float>(windowHeight_)))
-                scene.Pointer().QueueTap(*p);
+                PointerDown(*p, scene);
+            break;
+        case SDL_FINGERMOTION:
+            if (auto p = ToCanvas(event.tfinger.x * static_cast<float>(windowWidth_),
+                                  event.tfinger.y * static_cast<float>(windowHeight_)))
+                PointerMoved(*p);
+            break;
+        case SDL_FINGERUP:
+            PointerUp(scene);
             break;
         case SDL_KEYDOWN:
             if (event.key.repeat != 0) break;
@@ -50,6 +76,41 @@ void InputRouter::Handle(const SDL_Event& event, engine::Scene& scene) {
         default:
             break;
     }
+}
+
+engine::ScrollView* InputRouter::ScrollViewAt(engine::Vector2 point, const engine::Scene& scene) {
+    engine::ScrollView* top = nullptr;
+    for (engine::ScrollView* view : scene.FindObjectsOfType<engine::ScrollView>()) {
+        const auto* layout = view->Object().GetComponent<engine::RectLayout>();
+        if (view->Enabled() && layout != nullptr && layout->ShowsPoint(point)) top = view;
+    }
+    return top;
+}
+
+void InputRouter::PointerDown(engine::Vector2 point, engine::Scene& scene) {
+    if (engine::ScrollView* view = ScrollViewAt(point, scene)) {
+        drag_ = Drag{engine::Handle<engine::ScrollView>(view), point, point, false};
+        return;
+    }
+    scene.Pointer().QueueTap(point);
+}
+
+void InputRouter::PointerMoved(engine::Vector2 point) {
+    if (!drag_) return;
+    if (!drag_->view) {
+        drag_.reset();
+        return;
+    }
+    if (!drag_->dragging && std::hypot(point.x - drag_->start.x, point.y - drag_->start.y) >= kDragStart)
+        drag_->dragging = true;
+    if (drag_->dragging) drag_->view->ScrollBy(drag_->last.x - point.x);
+    drag_->last = point;
+}
+
+void InputRouter::PointerUp(engine::Scene& scene) {
+    if (!drag_) return;
+    if (!drag_->dragging) scene.Pointer().QueueTap(drag_->start);
+    drag_.reset();
 }
 
 }  // namespace vortello::desktop

@@ -4,7 +4,9 @@
 #include <string>
 
 #include "canvas_view.h"
+#include "engine/handle.h"
 #include "engine/math.h"
+#include "engine/scroll_view.h"
 #include "sdl.h"
 
 namespace vortello::engine {
@@ -15,7 +17,8 @@ namespace vortello::desktop {
 
 // Turns window events into the scene's input: a left click or a touch is a tap where it lands (the
 // engine presses the topmost control there); space is a tap away from every control; Escape presses
-// the pause control; closing the window asks to quit.
+// the pause control; closing the window asks to quit. Over a scroll view the wheel scrolls it, and a
+// press becomes a tap only when it is let go without dragging; a drag scrolls the view instead.
 class InputRouter {
 public:
     explicit InputRouter(std::string pauseControlPath) : pausePath_(std::move(pauseControlPath)) {}
@@ -26,8 +29,27 @@ public:
     void Handle(const SDL_Event& event, engine::Scene& scene);
     bool QuitRequested() const { return quit_; }
 
+    // Moved this far (canvas pixels), a press on a scroll view is a drag.
+    static constexpr float kDragStart = 12.0f;
+    // Canvas pixels one wheel notch scrolls.
+    static constexpr float kWheelStep = 120.0f;
+
 private:
+    // A press over a scroll view, waiting to be a tap or a drag.
+    struct Drag {
+        engine::Handle<engine::ScrollView> view;
+        engine::Vector2 start;
+        engine::Vector2 last;
+        bool dragging;
+    };
+
     std::optional<engine::Vector2> ToCanvas(float windowX, float windowY) const;
+    void PointerDown(engine::Vector2 point, engine::Scene& scene);
+    void PointerMoved(engine::Vector2 point);
+    void PointerUp(engine::Scene& scene);
+    static engine::ScrollView* ScrollViewAt(engine::Vector2 point, const engine::Scene& scene);
+
+    std::optional<Drag> drag_;
 
     std::string pausePath_;
     CanvasView view_;

@@ -24,6 +24,9 @@
 #include "flight/score_counter.h"
 #include "flight/wall_manager.h"
 #include "progress/cloud_variables.h"
+#include "progress/configuration.h"
+#include "engine/text.h"
+#include "flight/request_flags.h"
 #include "game/deployment_file.h"
 #include "game/desktop_adapters.h"
 #include "game/game_runtime.h"
@@ -38,6 +41,11 @@ constexpr const char* kPauseControlPath = "Game/PauseButton";
 constexpr const char* kPlayControlPath = "Menu/PlayButton";
 constexpr int kScriptedTapInterval = 20;
 constexpr int kShowcaseCraft = 1;
+constexpr const char* kShopControlPath = "Menu/ShopButton";
+constexpr const char* kShopTabsPath = "Menu/ShopMenu/MenuScroll/Panel";
+// Enough for the first crafts but not the dearer ones, and for one improvement.
+constexpr int kShopperCoins = 5200;
+constexpr int kShopperGems = 120;
 
 class RuntimeFrames : public desktop::FrameSource {
 public:
@@ -120,6 +128,35 @@ std::function<void(engine::Scene&, int)> ScriptedPlayer(game::GameRuntime& runti
         }
         if (StartingFlight(scene, frame)) return;
         pilot->BeforeFrame(runtime);
+    };
+}
+
+// A player for shop screenshots: once the shop is built, gives some money, opens the shop, then the
+// crafts' tab, one step a frame.
+std::function<void(engine::Scene&, int)> ScriptedShopper() {
+    auto step = std::make_shared<int>(0);
+    return [step](engine::Scene& scene, int) {
+        if (RequestFlags::instance == nullptr || !RequestFlags::instance->shopLoaded || *step > 1) return;
+        if (*step == 0) {
+            if (engine::GameObject* open = scene.Find(kShopControlPath)) {
+                CloudVariables::instance->coins = kShopperCoins;
+                CloudVariables::instance->gems = kShopperGems;
+                scene.Pointer().QueuePress(*open);
+                *step = 1;
+            }
+            return;
+        }
+        const std::string& crafts = Configuration::shopList().at(Configuration::SHOP_CATEGORY_AVATARS).name;
+        engine::GameObject* tabs = scene.Find(kShopTabsPath);
+        if (tabs == nullptr) return;
+        for (engine::GameObject* tab : tabs->Children()) {
+            const engine::GameObject* caption = tab->FindChild("CategoryButton/Text");
+            const auto* text = caption != nullptr ? caption->GetComponent<engine::Text>() : nullptr;
+            if (tab->ActiveSelf() && text != nullptr && text->text == crafts) {
+                scene.Pointer().QueuePress(*tab);
+                *step = 2;
+            }
+        }
     };
 }
 
@@ -219,6 +256,7 @@ int main(int argc, char** argv) {
     app.screenshot = options.screenshot;
     app.frames = options.frames;
     if (options.taps) app.beforeScriptedFrame = ScriptedPlayer(runtime, options.showcase);
+    if (options.shop) app.beforeScriptedFrame = ScriptedShopper();
     if (options.measureFrames) {
         app.measureFrames = options.measureFrames;
         app.loadReached = GroupEveryFrame;

@@ -10,6 +10,7 @@
 #include "engine/image.h"
 #include "engine/rect_layout.h"
 #include "engine/scene.h"
+#include "engine/scroll_view.h"
 #include "engine/sprite_renderer.h"
 #include "engine/text.h"
 
@@ -60,8 +61,30 @@ ScenePainter::ScenePainter(SDL_Renderer* renderer, std::string fontPath)
     : renderer_(renderer), sprites_(renderer), texts_(renderer, std::move(fontPath)), prescaled_(renderer) {}
 
 bool ScenePainter::IsBackdrop(const GameObject& object, const engine::Image& image) {
+    // Only a picture as wide as the screen stands behind the world; a shop card's world picture does not.
+    const auto* layout = object.GetComponent<engine::RectLayout>();
+    if (layout != nullptr && layout->size.x < 0.9f * static_cast<float>(object.World().ScreenInfo().width)) return false;
     return ArtKindOf(image.sprite) == ArtKind::Background ||
            (NameHas(object.Name(), "background") && object.GetComponent<engine::Button>() == nullptr);
+}
+
+std::optional<SDL_Rect> ScenePainter::ScrollClip(const GameObject& object) const {
+    SDL_Rect clip = clip_;
+    bool clipped = false;
+    for (const GameObject* up = object.Parent(); up != nullptr; up = up->Parent()) {
+        if (up->GetComponent<engine::ScrollView>() == nullptr) continue;
+        const auto* layout = up->GetComponent<engine::RectLayout>();
+        if (layout == nullptr) continue;
+        const engine::Rect r = view_.CanvasRectToWindow(layout->ScreenRect());
+        const SDL_Rect view{static_cast<int>(std::floor(r.x)), static_cast<int>(std::floor(r.y)),
+                            static_cast<int>(std::ceil(r.width)), static_cast<int>(std::ceil(r.height))};
+        SDL_Rect both{};
+        if (!SDL_IntersectRect(&clip, &view, &both)) both = {0, 0, 0, 0};
+        clip = both;
+        clipped = true;
+    }
+    if (!clipped) return std::nullopt;
+    return clip;
 }
 
 void ScenePainter::Prepare(const engine::Scene& scene) {
@@ -202,6 +225,19 @@ void ScenePainter::DrawScreenObject(const GameObject& object, bool backdropsOnly
     const auto* layout = object.GetComponent<engine::RectLayout>();
     const engine::Rect r = view_.CanvasRectToWindow(layout->ScreenRect());
     const SDL_FRect rect = Scaled({r.x, r.y, r.width, r.height}, look.scale);
+    // Rows of a scroll view are drawn only inside its view.
+    const std::optional<SDL_Rect> clip = ScrollClip(object);
+    if (clip) {
+        const SDL_Rect area{static_cast<int>(rect.x), static_cast<int>(rect.y), static_cast<int>(std::ceil(rect.w)) + 1,
+                            static_cast<int>(std::ceil(rect.h)) + 1};
+        if (!SDL_HasIntersection(&*clip, &area)) return;
+        SDL_RenderSetClipRect(renderer_, &*clip);
+    }
+    DrawScreenParts(object, rect, look, backdropsOnly);
+    if (clip) SDL_RenderSetClipRect(renderer_, &clip_);
+}
+
+void ScenePainter::DrawScreenParts(const GameObject& object, const SDL_FRect& rect, const Look& look, bool backdropsOnly) {
     const auto* button = object.GetComponent<engine::Button>();
     const bool dimmed = button != nullptr && button->Enabled() && !button->interactable;
 

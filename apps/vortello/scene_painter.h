@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -23,7 +24,8 @@ namespace vortello::desktop {
 //   1. full-screen backdrop pictures of the screen layer (they stand behind the world, as a
 //      background canvas does);
 //   2. world pictures by sorting order, then far to near, then hierarchy order;
-//   3. screen elements in hierarchy order (parents under children).
+//   3. screen elements in hierarchy order (parents under children), the rows of a scroll view only
+//      inside its view.
 // Only objects active in the hierarchy and enabled components are drawn.
 //
 // The designer's animations are played here from the animator parameters: a screen element with an
@@ -71,6 +73,9 @@ private:
 
     void DrawSprite(const engine::Scene& scene, const engine::SpriteRenderer& renderer);
     void DrawScreenObject(const engine::GameObject& object, bool backdropsOnly);
+    void DrawScreenParts(const engine::GameObject& object, const SDL_FRect& rect, const Look& look, bool backdropsOnly);
+    // The view of the scroll views around the object, in output pixels; nothing outside them.
+    std::optional<SDL_Rect> ScrollClip(const engine::GameObject& object) const;
     void DrawImage(const engine::Image& image, const SDL_FRect& rect, bool dimmed, float alpha);
     void DrawText(const engine::GameObject& object, const SDL_FRect& rect, bool dimmed, float alpha, float animScale);
     Look BadgeLook(const engine::GameObject& object);

@@ -1,17 +1,62 @@
 #include "accounts/user.h"
 
+#include <memory>
+#include <utility>
+
+#include "cloud/firebase_interface.h"
+#include "cloud/high_scores.h"
+#include "engine/continuation.h"
+#include "engine/copy_map.h"
 #include "engine/inspector.h"
+#include "engine/scene.h"
 #include "engine/text.h"
+#include "flight/game_manager.h"
 #include "flight/request_flags.h"
 #include "flight/score_counter.h"
+#include "menus/main_menu.h"
+#include "platform/date_text.h"
+#include "progress/cloud_game_variables.h"
 #include "progress/cloud_variables.h"
+#include "progress/configuration.h"
+#include "progress/checked_math.h"
+#include "progress/save_string.h"
 
 namespace vortello {
 
+bool User::isInternetMessageShown = false;
+
+namespace {
+
+// The value of the field "blocked" when it is a boolean; a record without one is not blocked.
+std::optional<bool> BlockedField(const Document& record) {
+    const auto found = record.fields.find("blocked");
+    if (found == record.fields.end()) return std::nullopt;
+    if (const bool* flag = std::get_if<bool>(&found->second)) return *flag;
+    return false;
+}
+
+std::string TrueFalse(bool value) {
+    return value ? "True" : "False";
+}
+
+// The encrypted save part of a stored record; "" when it has none.
+std::string SaveText(const Document& record) {
+    const auto found = record.fields.find("save");
+    if (found == record.fields.end()) return "";
+    const std::string* text = std::get_if<std::string>(&found->second);
+    return text != nullptr ? *text : "";
+}
+
+std::string SavePartOf(std::string_view recordText) {
+    const std::vector<std::string_view> parts = SplitText(recordText, RECORD_SEPARATOR, CLOUD_HEADING_FIELDS_COUNT);
+    return parts.size() > static_cast<std::size_t>(RECORD_SAVE_PART) ? std::string(parts[RECORD_SAVE_PART]) : "";
+}
+
+}  // namespace
+
 void User::ListFields(engine::FieldList& fields) {
-    fields.Add("internetStatus", internetStatus);
-    fields.Add("isCloudDataLoadFailed", isCloudDataLoadFailed);
     fields.Add("isCloudDataLoaded", isCloudDataLoaded);
+    fields.Add("isCloudDataLoadFailed", isCloudDataLoadFailed);
     fields.Add("isCloudDataLoadSaveInProgress", isCloudDataLoadSaveInProgress);
     fields.Add("isGameDataLoadInProgress", isGameDataLoadInProgress);
     fields.Add("isMessageShown", isMessageShown);
@@ -19,53 +64,442 @@ void User::ListFields(engine::FieldList& fields) {
     fields.Add("isAdmin", isAdmin);
     fields.Add("isTester", isTester);
     fields.Add("isRightsReady", isRightsReady);
+    fields.Add("internetStatus", internetStatus);
+    fields.Add("isInternetMessageShown", isInternetMessageShown);
+    fields.Add("userHighScore", userHighScore);
+    fields.Add("userHighScoreSezon", userHighScoreSezon);
+    fields.Add("userPosition", userPosition);
+    fields.Add("userPositionSezon", userPositionSezon);
     fields.Add("updateScore", updateScore);
     fields.Add("updateScoreFailed", updateScoreFailed);
     fields.Add("updateScoreFailedMessage", updateScoreFailedMessage);
     fields.Add("updateScoreInProgress", updateScoreInProgress);
     fields.Add("getHighScore", getHighScore);
     fields.Add("scoreCounterScriptInitialized", scoreCounterScriptInitialized);
-    fields.Add("userPosition", userPosition);
-    fields.Add("userPositionSezon", userPositionSezon);
-    fields.Add("userHighScore", userHighScore);
-    fields.Add("localUserId", localUserId);
-    fields.Add("localUserAuthenticated", localUserAuthenticated);
-    fields.Add("localUserName", localUserName);
+    fields.AddReadOnly("scoresObj", [this] {
+        return engine::FieldValue(engine::MakeReference(scoresObj ? &scoresObj->Object() : nullptr));
+    });
+    fields.Add("userMenu", userMenu);
+    fields.Add("googlePlayGamesLogInObj", googlePlayGamesLogInObj);
+    fields.Add("appleLinkGameCenterObj", appleLinkGameCenterObj);
+    fields.Add("facebookLogInObjUserMenu", facebookLogInObjUserMenu);
+    fields.Add("facebookLogOutObjUserMenu", facebookLogOutObjUserMenu);
+    fields.Add("loadingObject", loadingObject);
 }
 
 void User::ListMethods(engine::MethodList& methods) {
     methods.AddWithResult("GetUserId", [this] { return engine::FieldValue(GetUserId()); });
-    methods.AddWithResult("IsUserAuthenticated",
-                          [this] { return engine::FieldValue(IsUserAuthenticated()); });
-    methods.AddWithResult("IsInternetAvailable",
-                          [this] { return engine::FieldValue(IsInternetAvailable()); });
+    methods.AddWithResult("GetUserName", [this] { return engine::FieldValue(GetUserName()); });
+    methods.AddWithResult("IsUserAuthenticated", [this] { return engine::FieldValue(IsUserAuthenticated()); });
+    methods.AddWithResult("IsInternetAvailable", [this] { return engine::FieldValue(IsInternetAvailable()); });
+    methods.AddWithResult("GetLog", [this] { return engine::FieldValue(GetLog()); });
     methods.Add("GetHighScore", [this] { GetHighScore(); });
     methods.Add("LoadGameData", [this] { LoadGameData(); });
     methods.Add("InGameUserLogin", [this] { InGameUserLogin(); });
+    methods.Add("GooglePlayGamesManualLogIn", [this] { GooglePlayGamesManualLogIn(); });
+    methods.AddWithArguments("LoadSaveGameSQL", 1, [this](const engine::FieldArray& args) {
+        if (const auto saving = args[0].AsBool()) LoadSaveGameSQL(*saving);
+        return std::optional<engine::FieldValue>{};
+    });
+}
+
+void User::RemapReferences(const engine::CopyMap& map) {
+    for (engine::GameObject** object :
+         {&userMenu, &facebookLogInObj, &facebookLogOutObj, &facebookLogInObjUserMenu, &facebookLogOutObjUserMenu,
+          &appleLogInObj, &appleLogOutObj, &appleLogInObjUserMenu, &appleLogOutObjUserMenu, &appleLinkGameCenterObj,
+          &googlePlayGamesLogInObj, &loadingObject})
+        map.Remap(*object);
 }
 
 void User::Awake() {
-    if (services_ != nullptr && services_->log != nullptr) services_->log->Info("App: User: Awake!");
+    Info("App: User: Awake!");
     ClaimInstance(this);
+    for (engine::GameObject* object : {facebookLogInObj, facebookLogOutObj, appleLogInObj, googlePlayGamesLogInObj,
+                                       userMenu, facebookLogInObjUserMenu, facebookLogOutObjUserMenu,
+                                       appleLogInObjUserMenu, appleLogOutObjUserMenu})
+        SetShown(object, false);
     internetStatus = true;
+}
+
+void User::Start() {
+    Info("App: User: Start!");
+    FirebaseInterface* backend = FirebaseInterface::instance;
+    const bool initialized = backend != nullptr && backend->isInitialized;
+    const bool gameDataLoaded = CloudGameVariables::instance != nullptr && CloudGameVariables::instance->isGameDataLoaded;
+    if (initialized && !gameDataLoaded && !isCloudDataLoadSaveInProgress && !isGameDataLoadInProgress) LoadGameData();
+
+    updateScoreFailedMessage = "";
+    userHighScore = userHighScoreSezon = userPosition = userPositionSezon = 0;
+    updateScore = updateScoreInProgress = updateScoreFailed = getHighScore = isCloudDataLoaded = false;
+    isCloudDataLoadFailed = true;
+    isCloudDataLoadSaveInProgress = isGameDataLoadInProgress = scoreCounterScriptInitialized = isMessageShown = false;
+    isLoginInProgress = true;
+    isAdmin = isTester = isRightsReady = false;
+    isInternetMessageShown = false;
+
+    Info("App: Initialize login platoform");
+    if (!services_->gamesService->IsPresent()) Error("App: Login platform: the games service is not present on this device");
+
+    if (initialized && !IsUserAuthenticated()) {
+        Info("App: Login start before");
+        InGameUserLogin();
+    } else {
+        Info("App: Login failed");
+        isLoginInProgress = false;
+    }
 }
 
 void User::OnDestroy() {
     ReleaseInstance(this);
 }
 
-bool User::IsUserAuthenticated() const {
-    const std::string id = GetUserId();
-    return localUserAuthenticated && !id.empty() && id != "1000";
+// Identity ---------------------------------------------------------------------------------------
+
+std::string User::GetUserId() const {
+    const GamesService& games = *services_->gamesService;
+    return games.IsPresent() ? games.LocalUser().id : "";
 }
 
 std::string User::GetUserName() const {
-    return isAdmin && localUserName.empty() ? "TestUser" : localUserName;
+    const GamesService& games = *services_->gamesService;
+    const std::string name = games.IsPresent() ? games.LocalUser().name : "";
+    return isAdmin && name.empty() ? "TestUser" : name;
+}
+
+bool User::IsUserAuthenticated() const {
+    const GamesService& games = *services_->gamesService;
+    if (!games.IsPresent()) return false;
+    const std::string id = GetUserId();
+    return games.LocalUser().authenticated && id != "1000" && !id.empty();
+}
+
+// Sign-in ----------------------------------------------------------------------------------------
+
+void User::InGameUserLogin() {
+    Info("App: Login start");
+    isLoginInProgress = true;
+    if (!services_->gamesService->IsPresent()) {
+        OnSignInAnswer(SignInStatus::InternalError, true);
+        return;
+    }
+    services_->gamesService->Authenticate(
+        false, engine::ForOwner(*this, [this](SignInStatus status) { OnSignInAnswer(status, true); }));
+}
+
+void User::GooglePlayGamesManualLogIn() {
+    isLoginInProgress = true;
+    if (!services_->gamesService->IsPresent()) {
+        OnSignInAnswer(SignInStatus::InternalError, false);
+        return;
+    }
+    services_->gamesService->Authenticate(
+        true, engine::ForOwner(*this, [this](SignInStatus status) { OnSignInAnswer(status, false); }));
+}
+
+void User::OnSignInAnswer(SignInStatus status, bool silent) {
+    if (status != SignInStatus::Success) {
+        if (silent) Info("App: Login: Login Failed: " + std::string(SignInStatusName(status)));
+        InGameLoginFailed(false);
+        isLoginInProgress = false;
+        return;
+    }
+    if (!silent) {
+        InGameLoginSuccess();
+        isLoginInProgress = false;
+        return;
+    }
+    Info("App: Login: Logged in successfully");
+    services_->gamesService->RequestServerSideAccess(true, engine::ForOwner(*this, [this](const std::string& code) {
+        Info("App: Login: Authorization code received");
+        token = code;
+        InGameLoginSuccess();
+        isLoginInProgress = false;
+    }));
+}
+
+void User::InGameLoginSuccess() {
+    Info("App: Login success");
+    isMessageShown = false;
+    isCloudDataLoadFailed = true;
+    SetShown(googlePlayGamesLogInObj, false);
+    SetShown(appleLinkGameCenterObj, false);
+    if (MainMenu::instance != nullptr) MainMenu::instance->HideMessage();
+    GetHighScore();
+}
+
+void User::InGameLoginFailed(bool) {
+    if (isMessageShown) return;
+    SetShown(googlePlayGamesLogInObj, true);
+    SetShown(appleLinkGameCenterObj, false);
+    if (MainMenu* menu = MainMenu::instance) {
+        menu->DisableEnableLoginOptions(false);
+        menu->ShowMessage("Login failed", "Your progress will not be saved.");
+    }
+    isMessageShown = true;
+}
+
+// Loading a record -------------------------------------------------------------------------------
+
+void User::LoadGameData() {
+    isCloudDataLoadSaveInProgress = true;
+    isGameDataLoadInProgress = true;
+    LoadCallBack gameData = [](const std::string& userId, const std::string& saveData, engine::GameObject* panel,
+                               HighScores*, int index) {
+        CloudGameVariables* variables = CloudGameVariables::instance;
+        return variables != nullptr && variables->LoadGameDataCallback(userId, saveData, panel, index);
+    };
+    LoadRecord({.userId = Configuration::Deployment().GAME_SAVE_NAME,
+                .callBack = std::move(gameData),
+                .nothingFound =
+                    [] {
+                        if (CloudGameVariables::instance != nullptr) CloudGameVariables::instance->NoRecordFound();
+                    }},
+               false);
+}
+
+void User::LoadGame(const std::string& userId, LoadCallBack callBack, engine::GameObject* loadingIndicator,
+                    engine::GameObject* panel, HighScores* scores, int index, bool inverse) {
+    if (!IsUserAuthenticated()) return;
+    LoadRecord({.userId = userId,
+                .callBack = std::move(callBack),
+                .loadingIndicator = loadingIndicator,
+                .panel = panel,
+                .scores = scores,
+                .index = index,
+                .inverse = inverse},
+               false);
+}
+
+void User::LoadRecord(RecordLoad load, bool authentication) {
+    Info(Configuration::WithoutSaveKey("App: Firebase: Load: Start " + load.userId));
+    if (authentication && !IsUserAuthenticated()) return;
+    FirebaseInterface& backend = *FirebaseInterface::instance;
+    DocumentQuery byAndroid = backend.LoadUser(load.userId, false);
+    DocumentQuery byIos = backend.LoadUser(load.userId, true);
+    auto request = std::make_shared<RecordLoad>(std::move(load));
+    services_->database->Query(
+        std::move(byAndroid), engine::ForOwner(*this, [this, request, byIos](Result<QueryResult> first) mutable {
+            if (!first.Ok()) {
+                Info("App: Firebase: Load: Data received: Task not completed " + first.Error().reason);
+                LoadDataFailed();
+                EndRecordLoad(*request);
+                return;
+            }
+            services_->database->Query(
+                std::move(byIos), engine::ForOwner(*this, [this, request, first = std::move(first.Value())](
+                                                              Result<QueryResult> second) {
+                    if (!second.Ok()) {
+                        Info("App: Firebase: Load: Data received: Inverse task not completed " + second.Error().reason);
+                        LoadDataFailed();
+                    } else {
+                        OnRecordLookUps(*request, first.documents, second.Value().documents);
+                    }
+                    EndRecordLoad(*request);
+                }));
+        }));
+}
+
+void User::OnRecordLookUps(const RecordLoad& load, const std::vector<Document>& byAndroid,
+                           const std::vector<Document>& byIos) {
+    if (!byAndroid.empty()) {
+        for (const Document& record : byAndroid) {
+            Info("App: Firebase: Load: Data received " + record.id);
+            HandRecordOn(load, record);
+        }
+    } else if (load.inverse && !byIos.empty()) {
+        for (const Document& record : byIos) {
+            const std::optional<bool> blocked = BlockedField(record);
+            Info("App: Firebase: Load: Data received: Inverse: " + record.id);
+            Info("App: Blocked: " + TrueFalse(blocked.has_value()) + " id: " + record.id);
+            Info("App: Blocked2: " + TrueFalse(blocked.value_or(false)));
+            HandRecordOn(load, record);
+        }
+    } else {
+        FirebaseInterface::instance->loadDataAfterSave = true;
+        LoadSaveGameSQL(true);
+        Info("App: Firebase: Load: Data received: Inverse: Failed: New user is created");
+        if (load.nothingFound) load.nothingFound();
+    }
+    if (!IsInternetAvailable()) LoadDataFailed();
+}
+
+void User::HandRecordOn(const RecordLoad& load, const Document& record) {
+    if (BlockedField(record).value_or(false)) {
+        Blocked();
+        return;
+    }
+    const std::string saveData = FirebaseInterface::instance->LoadUserParse(record);
+    if (load.callBack && load.callBack(load.userId, saveData, load.panel.Get(), load.scores.Get(), load.index))
+        LoadDataSuccess();
+}
+
+// A blocked record is never applied nor saved over; every reload ends here again.
+void User::Blocked() {
+    LoadDataFailed();
+    if (MainMenu::instance != nullptr) SetShown(MainMenu::instance->blockedPanel, true);
+    isInternetMessageShown = true;
+}
+
+void User::EndRecordLoad(const RecordLoad& load) {
+    if (engine::GameObject* indicator = load.loadingIndicator.Get()) indicator->SetActive(false);
+    ClearLoadFlags();
+}
+
+void User::ClearLoadFlags() {
+    isCloudDataLoadSaveInProgress = false;
+    isGameDataLoadInProgress = false;
+}
+
+bool User::LoadDataMainCallback(const std::string& userId, const std::string& saveData) {
+    CloudVariables& progress = *CloudVariables::instance;
+    if (progress.ReadRecordString(saveData) == CloudVariables::ReadResult::Unreadable) {
+        KeepUnreadableRecord();
+        return false;
+    }
+    if (progress.coinsReceived > 0 || progress.gemsReceived > 0) {
+        if (MainMenu::instance != nullptr)
+            MainMenu::instance->ShowReward(progress.coinsReceived, progress.gemsReceived, false);
+        if (progress.coinsReceived > 0) {
+            AddHeld(progress.coins, progress.coinsReceived);
+            progress.coinsReceived = 0;
+        }
+        if (progress.gemsReceived > 0) {
+            AddHeld(progress.gems, progress.gemsReceived);
+            progress.gemsReceived = 0;
+        }
+        creditedSave_ = SavePartOf(saveData);
+        if (const auto save = progress.TryConvertClassToString()) SaveGameSQLTask(userId, *save);
+    }
+    return true;
+}
+
+// A stored save that cannot be read (damaged, or written under another key) is never saved over:
+// this run plays on without storing, and the next start reads the record again.
+void User::KeepUnreadableRecord() {
+    if (unreadableRecord_) return;
+    unreadableRecord_ = true;
+    Error("App: Save data: the stored save cannot be read; it is kept as it is and nothing is saved over it");
+    if (MainMenu* menu = MainMenu::instance) {
+        menu->DisableEnableSaveOptions(false);
+        menu->ShowMessage("Save not readable",
+                          "Your online save cannot be read, so this game is not saved. Please send us a bug report.");
+    }
+}
+
+void User::LoadDataSuccess() {
+    if (MainMenu::instance != nullptr) MainMenu::instance->DisableEnableSaveOptions(true);
+    isInternetMessageShown = false;
+    CloudVariables& progress = *CloudVariables::instance;
+    progress.ShowShopObjects();
+    progress.UpdateCoins();
+    progress.UpdateGems();
+    isCloudDataLoaded = true;
+    isCloudDataLoadFailed = false;
+    const bool linked = !progress.facebookId.empty();
+    SetShown(facebookLogInObjUserMenu, !linked);
+    SetShown(facebookLogOutObjUserMenu, linked);
+    if (FirebaseInterface::instance != nullptr) FirebaseInterface::instance->checkPresents(progress.androidId);
+    IsInternetAvailable();
+    SetShown(loadingObject, false);
+    Info("App: Save data: Read success");
+}
+
+void User::LoadDataFailed() {
+    if (!isInternetMessageShown) {
+        if (MainMenu* menu = MainMenu::instance) {
+            menu->DisableEnableSaveOptions(false);
+            menu->ShowMessage("No internet", "Check your internet connection to play!");
+        }
+        isInternetMessageShown = true;
+    }
+    SetShown(loadingObject, false);
+    isCloudDataLoaded = false;
+    isCloudDataLoadFailed = true;
+    Info("App: Save data: Read failed");
+}
+
+// Saving -----------------------------------------------------------------------------------------
+
+void User::LoadSaveGameSQL(bool saving) {
+    if (!IsUserAuthenticated() || (saving && unreadableRecord_)) return;
+    isCloudDataLoadSaveInProgress = true;
+    isGameDataLoadInProgress = true;
+    if (!saving) {
+        LoadRecord({.userId = GetUserId(),
+                    .callBack =
+                        [this](const std::string& userId, const std::string& saveData, engine::GameObject*,
+                               HighScores*, int) { return LoadDataMainCallback(userId, saveData); }},
+                   true);
+        return;
+    }
+    const std::string id = GetUserId();
+    services_->database->Query(FirebaseInterface::instance->LoadUser(id, false),
+                               engine::ForOwner(*this, [this, id](Result<QueryResult> found) {
+                                   if (!found.Ok()) {
+                                       ClearLoadFlags();
+                                       return;
+                                   }
+                                   OnSaveLookUp(id, found.Value().documents);
+                               }));
+}
+
+void User::OnSaveLookUp(const std::string& userId, const std::vector<Document>& found) {
+    if (found.empty()) {
+        if (creatingRecord_) {
+            ClearLoadFlags();
+            return;
+        }
+        Info("App: Firebase: Create new user");
+        creatingRecord_ = true;
+        FirebaseInterface::instance->PrepareRefferalCode();
+        return;
+    }
+    const Document& stored = found.front();
+    Info("App: Firebase: Load Temporary user: Data received: " + stored.id);
+    KeepOutsideGrants(stored);
+    const auto save = CloudVariables::instance->TryConvertClassToString();
+    if (!save) {
+        // Writing nothing is better than writing an empty save over the stored one.
+        ClearLoadFlags();
+        return;
+    }
+    CreateLog(*save);
+    SaveGameSQLTask(userId, *save);
+}
+
+// Coins and gems granted from outside wait in the stored save until a load credits them; a save must
+// carry them over, except those this run has credited already.
+void User::KeepOutsideGrants(const Document& stored) {
+    if (!creditedSave_.empty() && SaveText(stored) == creditedSave_) return;
+    CloudVariables storedProgress(services_, CloudVariables::TemporaryRecord{});
+    storedProgress.ConvertStringToClass(FirebaseInterface::instance->LoadUserParse(stored));
+    CloudVariables& live = *CloudVariables::instance;
+    if (storedProgress.coinsReceived > 0) live.coinsReceived = storedProgress.coinsReceived;
+    if (storedProgress.gemsReceived > 0) live.gemsReceived = storedProgress.gemsReceived;
+}
+
+void User::SaveGameSQLTask(const std::string& userId, const std::string& saveData) {
+    if (!IsUserAuthenticated() || unreadableRecord_) return;
+    Info("App: Firebase: Load League User Callback: Panel: Save game 2");
+    FirebaseInterface::instance->SaveUser(userId, GetUserName(), saveData);
+    Info("App: Firebase: Load League User Callback: Panel: Disable flag");
+    isCloudDataLoadSaveInProgress = false;
 }
 
 void User::SaveDataSuccess() {
+    creatingRecord_ = false;
     if (CloudVariables::instance != nullptr) CloudVariables::instance->ShowShopObjects();
     Info("App: Save data: Save to SQL success");
+}
+
+// The progress stays in memory and goes out with the next save.
+void User::SaveDataFailed() {
+    creatingRecord_ = false;
+}
+
+void User::NewRecordFailed() {
+    creatingRecord_ = false;
+    ClearLoadFlags();
 }
 
 // After a write of a record that was merged or newly made: the menus must show what is stored now.
@@ -75,16 +509,63 @@ void User::LoadDataNeeded() {
     Info("App: Save data: Merge requested - load data is needed - Middle");
     isCloudDataLoaded = false;
     isCloudDataLoadFailed = true;
-    isCloudDataLoadSaveInProgress = false;
-    isGameDataLoadInProgress = false;
+    ClearLoadFlags();
     Info("App: Save data: Merge requested - load data is needed - End");
 }
 
-void User::Info(std::string_view line) const {
-    if (services_ != nullptr && services_->log != nullptr) services_->log->Info(line);
+// Save log ---------------------------------------------------------------------------------------
+
+void User::CreateLog(const std::string& save) {
+    LocalSettings& settings = *services_->settings;
+    int slot = settings.HasKey(kLogCounterKey) ? settings.GetInt(kLogCounterKey) : 0;
+    // A counter damaged outside the game must not name a slot outside the ring.
+    if (slot < 0) slot = 0;
+    settings.SetInt(kLogCounterKey, slot + 1);
+    Info("App: Create log: Log number:" + std::to_string(slot) + " Save: " + save);
+    if (slot > kLogSlots - 1) {
+        slot = 0;
+        settings.SetInt(kLogCounterKey, 1);
+    }
+    settings.SetString(kLogSlotKey + std::to_string(slot), save);
 }
 
-void User::SaveHighScore(const std::string&, int) {}
+std::string User::GetLog() const {
+    const LocalSettings& settings = *services_->settings;
+    std::string log;
+    for (int slot = 0; slot < kLogSlots - 1; ++slot) {
+        const std::string key = kLogSlotKey + std::to_string(slot);
+        if (!settings.HasKey(key)) break;
+        log += settings.GetString(key) + "\n";
+    }
+    return log;
+}
+
+// Connectivity -----------------------------------------------------------------------------------
+
+bool User::IsInternetAvailable() {
+    if (services_->webRequests->Reachability() == NetworkReachability::NotReachable) return false;
+    if (Configuration::Deployment().CONNECTIVITY_PROBE_ADDRESS.empty()) return true;
+    // One probe at a time: its answer serves every call made meanwhile.
+    if (!probeRunning_) {
+        probeRunning_ = true;
+        StartRoutine(ConnectivityProbe());
+    }
+    return internetStatus;
+}
+
+engine::Routine User::ConnectivityProbe() {
+    auto answer = std::make_shared<std::optional<Result<int>>>();
+    services_->webRequests->Head(Configuration::Deployment().CONNECTIVITY_PROBE_ADDRESS, kProbeTimeout,
+                                 engine::ForOwner(*this, [answer](Result<int> status) {
+                                     answer->emplace(std::move(status));
+                                 }));
+    while (!answer->has_value()) co_await engine::NextFrame();
+    probeRunning_ = false;
+    internetStatus = (*answer)->Ok();
+    if (!internetStatus && RequestFlags::instance != nullptr) RequestFlags::instance->internetConnectionProblem = true;
+}
+
+// Scores -----------------------------------------------------------------------------------------
 
 void User::GetHighScore() {
     ScoreCounter* counter = ScoreCounter::instance;
@@ -101,34 +582,124 @@ void User::GetHighScore() {
     updateScoreFailed = true;
     userPosition = 0;
     userPositionSezon = 0;
-    if (services_ != nullptr && services_->log != nullptr)
-        services_->log->Info("App: Get Score: User not logged-in");
+    Info("App: Get Score: User not logged-in");
 }
 
-void User::LoadSaveGameSQL(bool saving) {
-    if (saving) {
-        ++saveRequests;
+HighScores& User::NewScoresLoader() {
+    if (HighScores* previous = scoresObj.Get()) World().Destroy(previous->Object());
+    engine::GameObject& holder = World().CreateObject("ScoresObj");
+    HighScores& loader = holder.AddComponent<HighScores>(services_);
+    scoresObj = &loader;
+    return loader;
+}
+
+// The player's row of a ranking text: place and best score.
+std::optional<std::pair<std::int64_t, std::int64_t>> User::OwnRankingRow(const std::string& data) {
+    HighScores* table = scoresObj.Get();
+    if (table == nullptr || !table->LoadUserScore(GetUserId(), data)) return std::nullopt;
+    const auto& row = table->scoresTable.front();
+    if (!row) return std::nullopt;
+    return std::pair<std::int64_t, std::int64_t>{row->position, row->score};
+}
+
+void User::GetHighScoreCallback(int, const std::string& data) {
+    OnRankingAnswer(RankingAnswer::AllTime, data);
+}
+
+void User::GetHighScoreSezonCallback(int, const std::string& data) {
+    OnRankingAnswer(RankingAnswer::Season, data);
+}
+
+void User::OnRankingAnswer(RankingAnswer ranking, const std::string& data) {
+    if (GetUserId().empty()) {
+        updateScoreFailedMessage = "Log-in\nto save score";
+        updateScoreFailed = true;
+        userPosition = 0;
+        updateScoreInProgress = false;
         return;
     }
-    ++loadRequests;
-    if (!IsUserAuthenticated()) return;
-    // No cloud answers yet, so the load stays in progress.
-    isCloudDataLoadSaveInProgress = true;
-    isGameDataLoadInProgress = true;
+    if (const auto row = OwnRankingRow(data)) {
+        Info("App: Get High Score: User score is found");
+        if (ranking == RankingAnswer::AllTime) {
+            userHighScore = row->second;
+            userPosition = row->first;
+        } else {
+            userHighScoreSezon = row->second;
+            userPositionSezon = row->first;
+        }
+        updateScore = true;
+        if (GameManager::instance != nullptr) GameManager::instance->updateScore = true;
+        Info("App: Get High Score: User score is found: End");
+        updateScoreInProgress = false;
+        return;
+    }
+    Info("App: Get High Score: User score is not found");
+    updateScoreFailedMessage = "No saved scores yet";
+    updateScoreFailed = true;
+    (ranking == RankingAnswer::AllTime ? userPosition : userPositionSezon) = 0;
+    updateScoreInProgress = false;
 }
 
-void User::LoadGameData() {
-    ++gameDataRequests;
-    // No cloud answers yet, so the load stays in progress.
-    isCloudDataLoadSaveInProgress = true;
-    isGameDataLoadInProgress = true;
+void User::InitializeHighScoreCallback(int, const std::string& data) {
+    if (!GetUserId().empty()) {
+        const auto row = OwnRankingRow(data);
+        if (row) {
+            Info("App: Initialize High Score: User score is found");
+            userHighScore = row->second;
+            userPosition = row->first;
+        } else {
+            Info("App: Initialize High Score: User score is not found");
+        }
+        const std::int64_t best = row ? userHighScore : 0;
+        if (ScoreCounter* counter = ScoreCounter::instance) {
+            if (counter->highScore != nullptr) counter->highScore->text = "World score: " + std::to_string(best);
+            counter->highScoureCount = static_cast<float>(best);
+        }
+        services_->settings->SetFloat(ScoreCounter::kHighScoreKey, static_cast<float>(best));
+        if (row) Info("App: Initialize High Score: User score is found: End");
+    }
+    updateScoreInProgress = false;
 }
 
-void User::InGameUserLogin() {
-    if (services_ != nullptr && services_->log != nullptr) services_->log->Info("App: Login start");
-    ++loginRequests;
-    // No games service answers yet, so the sign-in stays in progress.
-    isLoginInProgress = true;
+void User::SaveHighScore(const std::string&, int score) {
+    CreateLog("OnlineScore|" + CloudVariables::instance->EncryptString(Configuration::SaveEncryptionKey(),
+                                                                       ScoreRecord(score)));
+    FirebaseInterface& backend = *FirebaseInterface::instance;
+    const LocalTime now = services_->clock->LocalNow();
+    backend.SaveHighScore(score, 0, now);
+    Info("App: User: Save high score: First save");
+    const int season = CloudGameVariables::instance != nullptr ? CloudGameVariables::instance->currentSezon : 0;
+    if (season > 0) {
+        backend.SaveHighScore(score, season, now);
+        Info("App: User: Save high score: Second save");
+    }
+}
+
+// player id | score | season start | season end | 0
+std::string User::ScoreRecord(int score) const {
+    const CloudGameVariables* variables = CloudGameVariables::instance;
+    const int season = variables != nullptr ? variables->currentSezon : 0;
+    const auto dateOf = [season](const std::vector<LocalTime>& dates) {
+        return season >= 0 && static_cast<std::size_t>(season) < dates.size() ? FormatDateText(dates[season])
+                                                                               : std::string();
+    };
+    const std::string start = variables != nullptr ? dateOf(variables->startDates) : "";
+    const std::string end = variables != nullptr ? dateOf(variables->endDates) : "";
+    return GetUserId() + "|" + std::to_string(score) + "|" + start + "|" + end + "|0";
+}
+
+// Helpers ----------------------------------------------------------------------------------------
+
+void User::SetShown(engine::GameObject* object, bool shown) const {
+    if (object != nullptr) object->SetActive(shown);
+}
+
+void User::Info(std::string_view line) const {
+    services_->log->Info(line);
+}
+
+void User::Error(std::string_view line) const {
+    services_->log->Error(line);
 }
 
 }  // namespace vortello

@@ -1,79 +1,191 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "documents/document.h"
 #include "engine/component.h"
+#include "engine/game_object.h"
+#include "engine/handle.h"
+#include "engine/routine.h"
 #include "engine/shared_instance.h"
 #include "platform/services.h"
 
 namespace vortello {
 
-// The player's session. Minimal for now: no games service is connected, so nobody signs in unless
-// localUserId and localUserAuthenticated are set by hand; saves are skipped, loads and sign-ins are
-// only requested, and without sign-in the score exchange fails at once with the sign-in text.
+class HighScores;
+
+// A record read for someone: the player's own, the game variables, or another player's for the
+// league owner. True means it was the player's own record and the menus must now show it.
+using LoadCallBack = std::function<bool(const std::string& userId, const std::string& saveData,
+                                        engine::GameObject* panel, HighScores* scores, int index)>;
+
+// Who is playing, and the player's progress kept in step with the cloud: the games-service sign-in,
+// the loads of the game-variables record and of the player's own record, the saves, the local save
+// log, the connectivity probe, and the player's scores and places in the rankings.
+//
+// Nothing here waits: each cloud request is started here and answered on the main loop in a later
+// frame; the answers only set fields and flags, which the dispatcher (RequestFlags) reads on its next
+// pass to start the next step.
 class User : public engine::ComponentOf<User>, public engine::SharedInstance<User> {
 public:
+    // The save log: local-setting slots "LogNumber_0" to "LogNumber_1000", oldest overwritten.
+    static constexpr int kLogSlots = 1001;
+    static constexpr const char* kLogCounterKey = "LogNumber";
+    static constexpr const char* kLogSlotKey = "LogNumber_";
+    static constexpr std::chrono::milliseconds kProbeTimeout{5000};
+
     explicit User(Services* services) : services_(services) {}
 
     std::string_view TypeName() const override { return "User"; }
     void ListFields(engine::FieldList& fields) override;
     void ListMethods(engine::MethodList& methods) override;
+    void RemapReferences(const engine::CopyMap& map) override;
     void Awake() override;
+    void Start() override;
     void OnDestroy() override;
 
-
-    std::string GetUserId() const { return localUserId; }
+    // Identity and rights.
+    std::string GetUserId() const;
     // The local user's display name; an administrator without one is "TestUser".
     std::string GetUserName() const;
     bool IsUserAuthenticated() const;
-    // No reachability or probe yet: the last probe's answer, true until one says otherwise.
-    bool IsInternetAvailable() const { return internetStatus; }
-    void SaveHighScore(const std::string& userId, int score);
-    void GetHighScore();
-    void LoadSaveGameSQL(bool saving);
-    void LoadGameData();
+    bool IsAppOwner() const { return isAdmin; }
+
+    // Sign-in.
     void InGameUserLogin();
+    void GooglePlayGamesManualLogIn();
+    // The platform game centre exists on iOS only.
+    void LoginToGameCenter() {}
+    void InGameLoginSuccess();
+    void InGameLoginFailed(bool inGameAccountFail);
+
+    // Records.
+    void LoadGameData();
+    // false: load the player's own record; true: save the progress (read, keep outside grants, write).
+    void LoadSaveGameSQL(bool saving);
+    // The league owner's look-up of another player's record.
+    void LoadGame(const std::string& userId, LoadCallBack callBack, engine::GameObject* loadingIndicator,
+                  engine::GameObject* panel, HighScores* scores, int index, bool inverse);
+    void SaveGameSQLTask(const std::string& userId, const std::string& saveData);
+    bool LoadDataMainCallback(const std::string& userId, const std::string& saveData);
     // Results of a write of the player's record.
     void SaveDataSuccess();
-    void SaveDataFailed() {}
+    void SaveDataFailed();
     void LoadDataNeeded();
+    void LoadDataFailed();
+    // The new player's record could not be started (no referral code could be claimed).
+    void NewRecordFailed();
 
-    bool internetStatus = true;
-    bool isCloudDataLoadFailed = true;
+    // Save log.
+    void CreateLog(const std::string& save);
+    std::string GetLog() const;
+
+    // Connectivity: false at once without any network; otherwise starts a probe and answers what the
+    // last one found (true before the first).
+    bool IsInternetAvailable();
+
+    // Scores and places.
+    void GetHighScore();
+    void GetHighScoreCallback(int index, const std::string& data);
+    void GetHighScoreSezonCallback(int index, const std::string& data);
+    void InitializeHighScoreCallback(int index, const std::string& data);
+    void SaveHighScore(const std::string& userId, int score);
+    // A new object with a ranking loader, kept in scoresObj; the one it replaces goes.
+    HighScores& NewScoresLoader();
+
+    std::string token;
     bool isCloudDataLoaded = false;
+    bool isCloudDataLoadFailed = true;
     bool isCloudDataLoadSaveInProgress = false;
     bool isGameDataLoadInProgress = false;
     bool isMessageShown = false;
-    bool isLoginInProgress = false;
+    bool isLoginInProgress = true;
     bool isAdmin = false;
     bool isTester = false;
     bool isRightsReady = false;
+    bool internetStatus = true;
+
+    engine::Handle<HighScores> scoresObj;
+    std::int64_t userHighScore = 0;
+    std::int64_t userHighScoreSezon = 0;
+    std::int64_t userPosition = 0;
+    std::int64_t userPositionSezon = 0;
     bool updateScore = false;
     bool updateScoreFailed = false;
     std::string updateScoreFailedMessage;
     bool updateScoreInProgress = false;
     bool getHighScore = false;
     bool scoreCounterScriptInitialized = false;
-    int userPosition = 0;
-    int userPositionSezon = 0;
-    float userHighScore = 0.0f;
 
-    // Stand-in for the games service's local user until that service exists.
-    std::string localUserId;
-    std::string localUserName;
-    bool localUserAuthenticated = false;
+    // One per program: the "No internet" message or the blocked notice is on screen.
+    static bool isInternetMessageShown;
 
-    // Requests seen, so that callers can be checked until the real cloud and sign-in paths exist.
-    int saveRequests = 0;
-    int loadRequests = 0;
-    int gameDataRequests = 0;
-    int loginRequests = 0;
+    // Set by the designer.
+    engine::GameObject* userMenu = nullptr;
+    engine::GameObject* facebookLogInObj = nullptr;
+    engine::GameObject* facebookLogOutObj = nullptr;
+    engine::GameObject* facebookLogInObjUserMenu = nullptr;
+    engine::GameObject* facebookLogOutObjUserMenu = nullptr;
+    engine::GameObject* appleLogInObj = nullptr;
+    engine::GameObject* appleLogOutObj = nullptr;
+    engine::GameObject* appleLogInObjUserMenu = nullptr;
+    engine::GameObject* appleLogOutObjUserMenu = nullptr;
+    engine::GameObject* appleLinkGameCenterObj = nullptr;
+    engine::GameObject* googlePlayGamesLogInObj = nullptr;
+    engine::GameObject* loadingObject = nullptr;
 
 private:
+    // One record load: what it was asked for, captured at the request.
+    struct RecordLoad {
+        std::string userId;
+        LoadCallBack callBack;
+        engine::Handle<engine::GameObject> loadingIndicator = {};
+        engine::Handle<engine::GameObject> panel = {};
+        engine::Handle<HighScores> scores = {};
+        int index = 0;
+        bool inverse = false;
+        // Besides the new-player path, when no record was found.
+        std::function<void()> nothingFound = {};
+    };
+    enum class RankingAnswer { AllTime, Season };
+
+    void LoadRecord(RecordLoad load, bool authentication);
+    void OnRecordLookUps(const RecordLoad& load, const std::vector<Document>& byAndroid,
+                         const std::vector<Document>& byIos);
+    void HandRecordOn(const RecordLoad& load, const Document& record);
+    void Blocked();
+    void KeepUnreadableRecord();
+    void LoadDataSuccess();
+    void EndRecordLoad(const RecordLoad& load);
+    void OnSaveLookUp(const std::string& userId, const std::vector<Document>& found);
+    void KeepOutsideGrants(const Document& stored);
+    void ClearLoadFlags();
+
+    void OnSignInAnswer(SignInStatus status, bool silent);
+    engine::Routine ConnectivityProbe();
+    void OnRankingAnswer(RankingAnswer ranking, const std::string& data);
+    std::optional<std::pair<std::int64_t, std::int64_t>> OwnRankingRow(const std::string& data);
+    std::string ScoreRecord(int score) const;
+
+    void SetShown(engine::GameObject* object, bool shown) const;
     void Info(std::string_view line) const;
+    void Error(std::string_view line) const;
 
     Services* services_ = nullptr;
+    bool probeRunning_ = false;
+    // A new player's record is being made: a second save that finds no record must not make another
+    // (the sign-in's reload can race the first load's new-player path).
+    bool creatingRecord_ = false;
+    // A stored save of the player's could not be read: nothing is written over it this run.
+    bool unreadableRecord_ = false;
+    // The save text whose outside grants were credited on load: a save's look-up that still reads it
+    // (the credit's own write has not landed, or failed) must not carry those grants again.
+    std::string creditedSave_;
 };
 
 }  // namespace vortello

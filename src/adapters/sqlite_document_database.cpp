@@ -300,6 +300,26 @@ std::string QuerySql(const DocumentQuery& query) {
     return sql + "id";
 }
 
+// What a query reads of each document: the fields it returns and those its conditions and order
+// look at; empty (all) when it returns every field.
+std::vector<std::string> FieldsToRead(const DocumentQuery& query) {
+    if (query.fields.empty()) return {};
+    std::vector<std::string> read = query.fields;
+    for (const FieldEquals& condition : query.conditions) read.push_back(condition.field);
+    for (const SortKey& key : query.order) read.push_back(key.field);
+    return read;
+}
+
+// Only the fields asked for; all when none are named.
+DocumentFields Projected(DocumentFields fields, const std::vector<std::string>& wanted) {
+    if (wanted.empty()) return fields;
+    DocumentFields kept;
+    for (const std::string& name : wanted) {
+        if (auto found = fields.find(name); found != fields.end()) kept.insert(fields.extract(found));
+    }
+    return kept;
+}
+
 void BindConditionValue(Statement& statement, int index, const DocumentValue& value) {
     if (const std::string* text = std::get_if<std::string>(&value)) {
         statement.Text(index, *text);
@@ -357,7 +377,9 @@ private:
     std::optional<Failure> WriteDelete(const DocumentPath& path);
     std::optional<Failure> Apply(const DocumentWrite& write);
     std::optional<Failure> Read(const DocumentPath& path, std::optional<Stored>& document);
-    std::optional<Failure> Parse(const DocumentPath& path, std::string_view body, Stored& document);
+    // `only`: the fields to read, all when empty (see ReadPlainFields).
+    std::optional<Failure> Parse(const DocumentPath& path, std::string_view body, Stored& document,
+                                 const std::vector<std::string>& only = {});
     std::optional<Failure> Holds(const WriteCondition& condition);
     Status Transaction(const std::function<std::optional<Failure>()>& steps);
     Statement& QueryStatement(const std::string& sql);
@@ -574,9 +596,10 @@ DocumentFields SqliteDocumentDatabase::Store::Decode(const DocumentPath& path, c
 }
 
 std::optional<Failure> SqliteDocumentDatabase::Store::Parse(const DocumentPath& path, std::string_view body,
-                                                            Stored& document) {
+                                                            Stored& document,
+                                                            const std::vector<std::string>& only) {
     document.id = path.id;
-    if (std::optional<DocumentFields> fields = ReadPlainFields(body)) {
+    if (std::optional<DocumentFields> fields = ReadPlainFields(body, only)) {
         document.fields = std::move(*fields);
         return std::nullopt;
     }
@@ -695,6 +718,7 @@ Result<QueryResult> SqliteDocumentDatabase::Store::Query(const DocumentQuery& qu
     if (problem_) return *problem_;
     Statement& statement = QueryStatement(QuerySql(query));
     if (!statement.Prepared()) return Error(statement.PrepareCode(), "cannot prepare a query");
+    const std::vector<std::string> read = FieldsToRead(query);
     std::vector<Stored> documents;
     {
         Use use(statement);
@@ -707,7 +731,7 @@ Result<QueryResult> SqliteDocumentDatabase::Store::Query(const DocumentQuery& qu
         while ((code = use->Step()) == SQLITE_ROW) {
             Stored document;
             if (auto failure =
-                    Parse({query.collection, std::string(use->Column(0))}, use->Column(1), document)) {
+                    Parse({query.collection, std::string(use->Column(0))}, use->Column(1), document, read)) {
                 return *failure;
             }
             const bool meets =
@@ -728,7 +752,8 @@ Result<QueryResult> SqliteDocumentDatabase::Store::Query(const DocumentQuery& qu
     QueryResult result;
     result.documents.reserve(documents.size());
     for (Stored& document : documents)
-        result.documents.push_back({std::move(document.id), std::move(document.fields)});
+        result.documents.push_back(
+            {std::move(document.id), Projected(std::move(document.fields), query.fields)});
     return result;
 }
 

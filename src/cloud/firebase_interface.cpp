@@ -1,16 +1,28 @@
 #include "cloud/firebase_interface.h"
 
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cstdint>
+#include <cstdint>
 #include <memory>
+#include <random>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <variant>
 
 #include "accounts/apple_user.h"
 #include "accounts/facebook_user.h"
 #include "accounts/user.h"
+#include "documents/ranking_text.h"
 #include "engine/continuation.h"
 #include "engine/inspector.h"
+#include "engine/text.h"
 #include "menus/main_menu.h"
 #include "platform/date_text.h"
+#include "progress/checked_math.h"
+#include "progress/cloud_game_variables.h"
 #include "progress/cloud_variables.h"
 #include "progress/configuration.h"
 
@@ -20,6 +32,10 @@ namespace {
 
 constexpr const char* kUsers = "users";
 constexpr const char* kRecordSeparator = "{?}";
+constexpr const char* kRefferalCodes = "refferalCodes";
+constexpr int kRefferalCodeLength = 8;
+// Codes are drawn from 62^8; a run of taken ones this long means something else is wrong.
+constexpr int kRefferalCodeAttempts = 5;
 
 // A field as the record text carries it; a missing field is "".
 std::string TextOf(const Document& document, const std::string& field) {
@@ -32,6 +48,15 @@ std::string TextOf(const Document& document, const std::string& field) {
         std::string operator()(Timestamp time) const { return FormatDateText(time); }
     };
     return std::visit(Text{}, found->second);
+}
+
+// A free function, so that background work can take it too.
+FirebaseInterface::AccountInfo AccountInfoOf(const Document& document, Log& log) {
+    const FirebaseInterface::AccountInfo info{TextOf(document, "android"),  TextOf(document, "ios"),
+                                              TextOf(document, "facebook"), TextOf(document, "user"),
+                                              TextOf(document, "save"),     TextOf(document, "android")};
+    log.Info("App: Firebase: Load scores: GetAccountInfo: " + info[0] + " " + info[1]);
+    return info;
 }
 
 // The token is Base64: its "+", "/" and "=" must stay part of the one path segment.
@@ -126,6 +151,57 @@ void FirebaseInterface::ListMethods(engine::MethodList& methods) {
         if (const auto t = texts(args); t.size() == 3) StartRoutine(NotifyPlayer(t[0], t[1], t[2]));
         return std::optional<engine::FieldValue>{};
     });
+    ListGrantMethods(methods);
+}
+
+// The grants for scripts and the debug overlay: a text, then whole numbers. Answers that come later
+// are logged, as the inspector cannot return them.
+void FirebaseInterface::ListGrantMethods(engine::MethodList& methods) {
+    struct Arguments {
+        std::string text;
+        std::vector<int> numbers = {};
+    };
+    const auto read = [](const engine::FieldArray& args) -> std::optional<Arguments> {
+        const std::string* text = args.empty() ? nullptr : args[0].AsString();
+        if (text == nullptr) return std::nullopt;
+        Arguments given{.text = *text, .numbers = {}};
+        for (std::size_t i = 1; i < args.size(); ++i) {
+            const auto number = args[i].AsInteger();
+            if (!number || *number < kIntMin || *number > kIntMax) return std::nullopt;
+            given.numbers.push_back(static_cast<int>(*number));
+        }
+        return given;
+    };
+    const auto add = [&methods, read](const char* name, std::size_t numbers,
+                                            std::function<void(const Arguments&)> call) {
+        methods.AddWithArguments(name, static_cast<int>(numbers + 1),
+                                 [read, numbers, call](const engine::FieldArray& args) {
+                                     const auto given = read(args);
+                                     if (given && given->numbers.size() == numbers) call(*given);
+                                     return std::optional<engine::FieldValue>{};
+                                 });
+    };
+    add("CheckGiftCode", 0, [this](const Arguments& a) {
+        CheckGiftCode(a.text, [this](const GiftAnswer& answer) {
+            Info("App: Inspector: CheckGiftCode: found " + std::to_string(answer.at("found")) + ", coins " +
+                 std::to_string(answer.at("coins")) + ", gems " + std::to_string(answer.at("gems")) +
+                 ", premium " + std::to_string(answer.at("premium")));
+        });
+    });
+    add("AddSubscription", 2, [this](const Arguments& a) { AddSubscription(a.text, a.numbers[0], a.numbers[1]); });
+    add("AddCoinsGemsSubscription", 4, [this](const Arguments& a) {
+        AddCoinsGemsSubscription(a.text, a.numbers[0], a.numbers[1], a.numbers[2], a.numbers[3]);
+    });
+    add("AddPresent", 3, [this](const Arguments& a) { AddPresent(a.text, a.numbers[0], a.numbers[1], a.numbers[2]); });
+    add("checkPresents", 0, [this](const Arguments& a) { checkPresents(a.text); });
+    add("SetPlayerRefferedBy", 0, [this](const Arguments& a) {
+        SetPlayerRefferedBy(a.text, [this](const RefferalAnswer& answer) {
+            Info("App: Inspector: SetPlayerRefferedBy: success \"" + answer.at("success") + "\", description \"" +
+                 answer.at("description") + "\"");
+        });
+    });
+    add("AddRefferalBonus", 2, [this](const Arguments& a) { AddRefferalBonus(a.text, a.numbers[0], a.numbers[1]); });
+    add("CheckAdminRights", 0, [this](const Arguments& a) { CheckAdminRights(a.text); });
 }
 
 void FirebaseInterface::Awake() {
@@ -216,7 +292,8 @@ engine::Routine FirebaseInterface::NotifyPlayer(std::string recipientId, std::st
 
 DocumentQuery FirebaseInterface::LoadUser(const std::string& userId, bool inverse) {
     Info("App: Firebase: Load User query start");
-    Info((inverse ? "App: Firebase: Load ios user " : "App: Firebase: Load android user ") + userId);
+    Info(Configuration::WithoutSaveKey((inverse ? "App: Firebase: Load ios user " : "App: Firebase: Load android user ") +
+                                       userId));
     return UsersWhere(inverse ? "ios" : "android", userId);
 }
 
@@ -230,11 +307,7 @@ std::string FirebaseInterface::LoadUserParse(const Document& document) {
 }
 
 FirebaseInterface::AccountInfo FirebaseInterface::GetAccountInfo(const Document& document) {
-    const AccountInfo info{TextOf(document, "android"),  TextOf(document, "ios"),
-                           TextOf(document, "facebook"), TextOf(document, "user"),
-                           TextOf(document, "save"),     TextOf(document, "android")};
-    Info("App: Firebase: Load scores: GetAccountInfo: " + info[0] + " " + info[1]);
-    return info;
+    return AccountInfoOf(document, *services_->log);
 }
 
 void FirebaseInterface::SaveUser(const std::string& userId, const std::string& userName,
@@ -293,6 +366,66 @@ void FirebaseInterface::ReportSave(const Status& written, bool byDocumentId) {
     } else if (byDocumentId) {
         user->isGameDataLoadInProgress = false;
     }
+}
+
+// Referral codes --------------------------------------------------------------------------------
+
+void FirebaseInterface::PrepareRefferalCode() {
+    Info("App: Firebase: Refferal: Prepare refferal code");
+    ClaimRefferalCode(0);
+}
+
+// A code is claimed only while no document has its id, in one conditional write, so two new players
+// can never end up with the same code; a code that is taken is drawn again.
+void FirebaseInterface::ClaimRefferalCode(int attempt) {
+    const std::string code = GenerateCode(kRefferalCodeLength);
+    const DocumentPath path{kRefferalCodes, code};
+    ConditionalWrite claim{
+        .conditions = {WriteCondition::DocumentMissing(path)},
+        .writes = {{.kind = DocumentWrite::Kind::Set,
+                    .path = path,
+                    .fields = {{"user", PlayerId()}, {"date", services_->clock->LocalNow()}}}},
+    };
+    db_->Commit(std::move(claim), engine::ForOwner(*this, [this, code, attempt](Status written) {
+                    if (written.Ok()) {
+                        OnRefferalCodeClaimed(code);
+                        return;
+                    }
+                    if (written.Error().kind == FailureKind::Conflict && attempt + 1 < kRefferalCodeAttempts) {
+                        ClaimRefferalCode(attempt + 1);
+                        return;
+                    }
+                    Info("App: Firebase: Refferal: Save Failed");
+                    // The save that asked for the record has ended; the next one tries again.
+                    if (User::instance != nullptr) User::instance->NewRecordFailed();
+                }));
+}
+
+void FirebaseInterface::OnRefferalCodeClaimed(const std::string& code) {
+    Info("App: Firebase: Refferal: Save Success");
+    CloudVariables& progress = *CloudVariables::instance;
+    progress.refferalCode = code;
+    if (progress.refferalCodeText != nullptr) progress.refferalCodeText->text = code;
+    User& user = *User::instance;
+    if (const auto save = progress.TryConvertClassToString()) {
+        user.CreateLog(*save);
+        user.SaveGameSQLTask(PlayerId(), *save);
+    }
+    // The main menu's referral-code entry box comes with the menu's forms.
+    StartRoutine(NotifyPlayer(Configuration::Deployment().APP_OWNER_ID_IOS, "New account created!",
+                              PlayerName() + " just joined the game."));
+}
+
+// A generator of its own, so that a code drawn leaves the game's shared random sequence alone.
+std::string FirebaseInterface::GenerateCode(int length) {
+    static constexpr std::string_view kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::uint64_t seed = 0;
+    for (const std::uint8_t byte : services_->crypto->SecureRandomBytes(sizeof seed)) seed = seed << 8 | byte;
+    std::mt19937_64 generator(seed);
+    std::uniform_int_distribution<std::size_t> pick(0, kAlphabet.size() - 1);
+    std::string code;
+    for (int i = 0; i < length; ++i) code += kAlphabet[pick(generator)];
+    return code;
 }
 
 // Account links ---------------------------------------------------------------------------------
@@ -355,6 +488,7 @@ void FirebaseInterface::MergeUnclaimedRecord(const std::string& facebookId, cons
                                              const AccountInfo& info) {
     UpdateFacebookCredentials(facebookId, std::nullopt, true, info);
     if (CloudVariables::instance != nullptr) CloudVariables::instance->MergeSave(LoadUserParse(record));
+    CarryScores(record.id);
     db_->Delete({kUsers, record.id}, engine::ForOwner(*this, [this](Status deleted) {
                     if (deleted.Ok()) {
                         Info("App: Firebase: Facebook login: duplicated account is deleted");
@@ -364,6 +498,32 @@ void FirebaseInterface::MergeUnclaimedRecord(const std::string& facebookId, cons
                 }));
     loadDataAfterSave = true;
     if (User::instance != nullptr) User::instance->LoadSaveGameSQL(true);
+}
+
+// Each of the merged record's best scores becomes the player's in the same ranking, where better.
+void FirebaseInterface::CarryScores(const std::string& fromDocumentId) {
+    const int seasons =
+        CloudGameVariables::instance != nullptr ? static_cast<int>(CloudGameVariables::instance->sezonName.size()) : 0;
+    for (int season = 0; season < seasons; ++season) {
+        const DocumentQuery scores{.collection = "scores" + std::to_string(season),
+                                   .conditions = {{"user", fromDocumentId}}};
+        db_->Query(scores, engine::ForOwner(*this, [this, season](Result<QueryResult> found) {
+                       if (!found.Ok()) return;
+                       for (const Document& document : found.Value().documents) {
+                           const ScoreInfo info = GetScoreInfo(document);
+                           int score = 0;
+                           const auto [end, error] =
+                               std::from_chars(info[1].data(), info[1].data() + info[1].size(), score);
+                           const auto date = ParseDateText(info[2]);
+                           if (error != std::errc{} || end != info[1].data() + info[1].size() || !date) {
+                               Error("App: Firebase: Facebook login: a carried score cannot be read: " + document.id);
+                               continue;
+                           }
+                           saveScoreInProgress = true;
+                           SaveHighScore(score, season, *date);
+                       }
+                   }));
+    }
 }
 
 void FirebaseInterface::UpdateCredentials(const Link& link, const std::string& linkedId,
@@ -461,6 +621,804 @@ void FirebaseInterface::DeleteAccount() {
         return;
     }
     db_->Merge({kUsers, documentId}, emptied, std::move(finish));
+}
+
+// Scores and rankings ---------------------------------------------------------------------------
+
+namespace {
+
+// About what one entry of a ranking text takes, so its text is sized once instead of grown.
+constexpr std::size_t kRankingEntryBytes = 64;
+constexpr std::string_view kFinalCallbackLog = "App: League: Load scores: Start final callback ";
+
+FirebaseInterface::ScoreInfo ScoreInfoOf(const Document& document, Log& log) {
+    log.Info("App: Firebase: Load scores: GetScoreInfo");
+    return {TextOf(document, "user"), TextOf(document, "score"), TextOf(document, "date")};
+}
+
+std::string ScoresOf(int index) {
+    return "scores" + std::to_string(index);
+}
+
+// A score that is not a stored number counts as lower than any.
+std::optional<std::int32_t> StoredScore(const Document& document) {
+    const auto found = document.fields.find("score");
+    if (found == document.fields.end()) return std::nullopt;
+    const auto* score = std::get_if<std::int32_t>(&found->second);
+    return score != nullptr ? std::optional<std::int32_t>(*score) : std::nullopt;
+}
+
+// The users documents as a ranking needs them: the ids and the name, not the save.
+DocumentQuery RankingNamesQuery() {
+    return {.collection = kUsers, .fields = {"android", "ios", "user"}};
+}
+
+}  // namespace
+
+// A ranking read as it goes to the background worker and comes back joined.
+struct FirebaseInterface::RankingJoin {
+    std::vector<Document> scores;  // in ranking order
+    std::vector<Document> users;   // in the store's order
+    std::string ranking;
+    bool joined = false;  // false when the join stopped on the way
+};
+
+void FirebaseInterface::SaveHighScore(int score, int index, LocalTime date) {
+    const std::string documentId = DocumentId();
+    if (documentId.empty()) {
+        // No record of the player's own is loaded: a score for no one would never show.
+        services_->mainLoop->Post(engine::ForOwner(*this, [this] {
+            saveScoreInProgress = false;
+            Info("App: Firebase: Save high score: End");
+        }));
+        return;
+    }
+    db_->Query({.collection = ScoresOf(index), .conditions = {{"user", documentId}}},
+               engine::ForOwner(*this, [this, score, index, date](Result<QueryResult> found) {
+                   if (!found.Ok()) {
+                       saveScoreInProgress = false;
+                   } else if (found.Value().documents.empty()) {
+                       AddScore(score, index);
+                   } else {
+                       for (const Document& stored : found.Value().documents) {
+                           const std::optional<std::int32_t> best = StoredScore(stored);
+                           if (!best || *best < score) {
+                               UpdateScore(stored, score, index, date);
+                           } else {
+                               saveScoreInProgress = false;
+                           }
+                       }
+                   }
+                   Info("App: Firebase: Save high score: End");
+               }));
+}
+
+void FirebaseInterface::UpdateScore(const Document& document, int score, int index, LocalTime date) {
+    db_->Merge({ScoresOf(index), document.id}, {{"score", std::int32_t{score}}, {"date", date}},
+               engine::ForOwner(*this, [this](Status written) {
+                   EndScoreSave(written.Ok(), "App: Firebase: Update high score: Success",
+                                "App: Firebase: Update high score: Failed");
+               }));
+}
+
+void FirebaseInterface::AddScore(int score, int index) {
+    const DocumentFields fields{
+        {"user", DocumentId()}, {"score", std::int32_t{score}}, {"date", services_->clock->LocalNow()}};
+    db_->Add(ScoresOf(index), fields, engine::ForOwner(*this, [this](Result<std::string> added) {
+                 EndScoreSave(added.Ok(), "App: Firebase: Save new high score: Success",
+                              "App: Firebase: Save new high score: Failed");
+             }));
+}
+
+void FirebaseInterface::EndScoreSave(bool written, const char* success, const char* failure) {
+    if (written) {
+        Info(success);
+    } else {
+        Error(failure);
+    }
+    saveScoreInProgress = false;
+}
+
+void FirebaseInterface::LoadAgreements(int index, ScoresCallBack callBack, ScoresCallBack emptyCallBack) {
+    // Before the backend has started (or when it never does) the cloud is not used at all.
+    if (!isInitialized) {
+        services_->mainLoop->Post(engine::ForOwner(*this, [this, emptyCallBack = std::move(emptyCallBack)] {
+            LoadScoresFailedResult(emptyCallBack, "No internet connection");
+        }));
+        return;
+    }
+    if (index <= 0) {
+        Info("App: League: Sezon 0 - no agreements needed!");
+        LoadScores(index, std::move(callBack), std::move(emptyCallBack));
+        return;
+    }
+    Info("App: League: Load agreements!");
+    db_->Query({.collection = "agreements" + std::to_string(index)},
+               engine::ForOwner(*this, [this, index, callBack = std::move(callBack),
+                                        emptyCallBack = std::move(emptyCallBack)](Result<QueryResult> found) {
+                   if (found.Ok()) {
+                       if (!agreementsList) agreementsList.emplace();
+                       for (const Document& agreement : found.Value().documents) {
+                           if (agreement.id != "test") agreementsList->push_back(agreement.id);
+                       }
+                   }
+                   LoadScores(index, callBack, emptyCallBack);
+               }));
+}
+
+void FirebaseInterface::LoadScores(int index, ScoresCallBack callBack, ScoresCallBack emptyCallBack) {
+    Info("App: League: Load scores for sezon " + std::to_string(index));
+    if (User::instance != nullptr) User::instance->updateScoreInProgress = true;
+    DocumentQuery ranking{
+        .collection = ScoresOf(index),
+        .order = {{"score", SortDirection::Descending}, {"date", SortDirection::Ascending}}};
+    db_->Query(
+        std::move(ranking),
+        engine::ForOwner(*this, [this, index, callBack = std::move(callBack),
+                                 emptyCallBack = std::move(emptyCallBack)](Result<QueryResult> scores) {
+            if (!scores.Ok()) {
+                LoadScoresFailedResult(emptyCallBack, "No internet connection");
+            } else if (scores.Value().documents.empty()) {
+                LoadScoresFailedResult(emptyCallBack, "No saved scores yet");
+            } else {
+                ReadRankingNames(index, std::move(scores).Value().documents, callBack, emptyCallBack);
+            }
+        }));
+}
+
+void FirebaseInterface::ReadRankingNames(int index, std::vector<Document> scores, ScoresCallBack callBack,
+                                         ScoresCallBack emptyCallBack) {
+    // Shared, not copied, by the completions (the fault injector's delay copies them).
+    auto join = std::make_shared<RankingJoin>();
+    join->scores = std::move(scores);
+    db_->Query(RankingNamesQuery(),
+               engine::ForOwner(*this, [this, index, join, callBack = std::move(callBack),
+                                        emptyCallBack = std::move(emptyCallBack)](Result<QueryResult> users) {
+                   if (!users.Ok()) {
+                       LoadScoresFailedResult(emptyCallBack, "No internet connection");
+                       return;
+                   }
+                   join->users = std::move(users).Value().documents;
+                   // A million players take a second or more to join: off the main loop, so no frame waits.
+                   Log& log = *services_->log;
+                   services_->backgroundWork->Run(
+                       [join, &log] { JoinRanking(*join, log); },
+                       engine::ForOwner(*this, [this, index, join, callBack, emptyCallBack] {
+                           DeliverRanking(index, *join, callBack, emptyCallBack);
+                       }));
+               }));
+}
+
+// Each score in ranking order, with the name of the record it names; a score whose record is gone is
+// left out. Ids are unique in a collection, so the record found by id is the one a search through
+// the records in their order would find first. Runs on the worker: only the join and the log.
+void FirebaseInterface::JoinRanking(RankingJoin& join, Log& log) {
+    std::unordered_map<std::string_view, const Document*> players;
+    players.reserve(join.users.size());
+    for (const Document& player : join.users) players.emplace(player.id, &player);
+    join.ranking.reserve(join.scores.size() * kRankingEntryBytes);
+    for (const Document& score : join.scores) {
+        ScoreInfo info = ScoreInfoOf(score, log);
+        if (const auto player = players.find(info[0]); player != players.end()) {
+            AccountInfo account = AccountInfoOf(*player->second, log);
+            AppendRankingEntry(join.ranking, {std::move(account[0]), std::move(account[1]),
+                                              std::move(account[3]), std::move(info[1]), std::move(info[2])});
+        }
+    }
+    // Released here, buffers included, rather than on the main loop, where a million documents would
+    // hold a frame.
+    join.scores = std::vector<Document>();
+    join.users = std::vector<Document>();
+    // Logged here: the line is as long as the text, and made and freed off the main loop too.
+    if (!join.ranking.empty()) log.Info(std::string(kFinalCallbackLog) + join.ranking);
+    join.joined = true;
+}
+
+void FirebaseInterface::DeliverRanking(int index, RankingJoin& join, const ScoresCallBack& callBack,
+                                       const ScoresCallBack& emptyCallBack) {
+    if (!join.joined) {
+        LoadScoresFailedResult(emptyCallBack, "No internet connection");
+    } else if (join.ranking.empty()) {
+        LoadScoresFailedResult(emptyCallBack, "No saved scores yet");
+    } else if (callBack) {
+        callBack(index, join.ranking);
+    }
+    // Tens of megabytes for a million players: freed by the worker too, not in this frame.
+    services_->backgroundWork->Run(
+        [ranking = std::move(join.ranking)]() mutable { std::string().swap(ranking); }, [] {});
+}
+
+void FirebaseInterface::LoadScoresFailedResult(const ScoresCallBack& callBack, const std::string& message) {
+    if (callBack) callBack(0, "");
+    User* user = User::instance;
+    if (user == nullptr) return;
+    user->updateScoreFailedMessage = message;
+    user->updateScoreInProgress = false;
+    user->updateScoreFailed = true;
+    user->userPosition = 0;
+    user->userPositionSezon = 0;
+}
+
+FirebaseInterface::ScoreInfo FirebaseInterface::GetScoreInfo(const Document& document) {
+    return ScoreInfoOf(document, *services_->log);
+}
+
+// Grants and rights -----------------------------------------------------------------------------
+
+namespace {
+
+constexpr const char* kGifts = "gifts";
+constexpr const char* kGiftsUses = "giftsUses";
+constexpr const char* kPresents = "presents";
+// A conditional step that meets a change made meanwhile is read and tried again this many times in
+// all. A redeemer conflicts only when someone else took a use since its read, so with fewer uses
+// than this nobody gives up while a use is left.
+constexpr int kGrantAttempts = 8;
+
+std::optional<std::int32_t> IntField(const DocumentFields& fields, const std::string& field) {
+    const auto found = fields.find(field);
+    if (found == fields.end()) return std::nullopt;
+    const auto* number = std::get_if<std::int32_t>(&found->second);
+    return number != nullptr ? std::optional<std::int32_t>(*number) : std::nullopt;
+}
+
+const std::string* TextField(const DocumentFields& fields, const std::string& field) {
+    const auto found = fields.find(field);
+    return found != fields.end() ? std::get_if<std::string>(&found->second) : nullptr;
+}
+
+// Calendar months, the day held at the month's last one (31 January and one month: 28 February).
+LocalTime AddCalendarMonths(LocalTime time, int count) {
+    using namespace std::chrono;
+    const local_days day = floor<days>(time);
+    const year_month_day date{day};
+    const year_month month = year_month{date.year(), date.month()} + months{count};
+    const std::chrono::day last = year_month_day_last{month.year(), month_day_last{month.month()}}.day();
+    return local_days{month / std::min(date.day(), last)} + (time - day);
+}
+
+// The end-date rule: from the stored end while the boost still runs, else from now; whole seconds,
+// as the date text keeps them.
+LocalTime BoostEnd(std::optional<LocalTime> runningEnd, LocalTime now, int months, int days) {
+    const LocalTime base = runningEnd.value_or(now);
+    const LocalTime end = AddCalendarMonths(base, months) + std::chrono::days{days};
+    return std::chrono::floor<std::chrono::seconds>(end);
+}
+
+// What the grant read must still hold when its write lands: the stored end it extended, or no
+// document at all, so that a grant made meanwhile is read again rather than overwritten.
+WriteCondition Unchanged(const DocumentSnapshot& read, const DocumentPath& path) {
+    if (!read.exists) return WriteCondition::DocumentMissing(path);
+    const auto end = read.document.fields.find("endDate");
+    if (end != read.document.fields.end()) return WriteCondition::FieldIs(path, "endDate", end->second);
+    return WriteCondition::DocumentExists(path);
+}
+
+FirebaseInterface::GiftAnswer NoGift() {
+    return {{"found", 0}, {"coins", 0}, {"gems", 0}, {"premium", 0}};
+}
+
+std::string RefferalTitle(const std::string& name) {
+    return name.empty() ? "Your friend did it!" : "Your friend " + name + " did it!";
+}
+
+}  // namespace
+
+struct FirebaseInterface::Gift {
+    std::int32_t maxUses;
+    std::int32_t currentUses;
+    std::int32_t coins;
+    std::int32_t gems;
+    std::int32_t premium;
+
+    // All five fields as integers, or nothing.
+    static std::optional<Gift> From(const DocumentFields& fields) {
+        const auto maxUses = IntField(fields, "maxUses");
+        const auto currentUses = IntField(fields, "currentUses");
+        const auto coins = IntField(fields, "coins");
+        const auto gems = IntField(fields, "gems");
+        const auto premium = IntField(fields, "premium");
+        if (!maxUses || !currentUses || !coins || !gems || !premium) return std::nullopt;
+        return Gift{*maxUses, *currentUses, *coins, *gems, *premium};
+    }
+};
+
+// What differs between the three timed boosts; each lives for the run, so continuations may keep a
+// reference to it.
+struct FirebaseInterface::Boost {
+    const char* collection;
+    bool CloudVariables::*active;
+    LocalTime CloudVariables::*endDate;
+    int CloudVariables::*multiplier;  // none for the premium boost
+    void (MainMenu::*badge)(bool);
+    const char* addLog;
+    const char* grantedLog;
+    const char* grantFailedLog;
+    const char* validLog;
+    const char* invalidLog;
+};
+
+const FirebaseInterface::Boost& FirebaseInterface::PremiumBoost() {
+    static const Boost boost{
+        .collection = "subscriptions",
+        .active = &CloudVariables::subsriptionActive,
+        .endDate = &CloudVariables::subsriptionEndDate,
+        .multiplier = nullptr,
+        .badge = &MainMenu::ShowHideSubscriptionBadge,
+        .addLog = "App: Shop: Subscription: Add",
+        .grantedLog = "App: Firebase: Add subscription: Success",
+        .grantFailedLog = "App: Firebase: Add subscription: Failed",
+        .validLog = "App: Firebase: Subscription: Subscription is valid",
+        .invalidLog = "App: Firebase: Subscription: Subscription is invalid",
+    };
+    return boost;
+}
+
+const FirebaseInterface::Boost& FirebaseInterface::CoinsBoost() {
+    static const Boost boost{
+        .collection = "coinsSubscriptions",
+        .active = &CloudVariables::coinsSubsriptionActive,
+        .endDate = &CloudVariables::coinsSubsriptionEndDate,
+        .multiplier = &CloudVariables::coinsMultiplier,
+        .badge = &MainMenu::ShowHideCoinsSubscriptionBadge,
+        .addLog = "App: Shop: CoinsGemsSubscription: Add",
+        .grantedLog = "App: Firebase: Add coins/gems subscription: Success",
+        .grantFailedLog = "App: Firebase: Add coins/gems subscription: Failed",
+        .validLog = "App: Firebase: Subscription: Coins Subscription is valid",
+        .invalidLog = "App: Firebase: Subscription: Coins Subscription is invalid",
+    };
+    return boost;
+}
+
+const FirebaseInterface::Boost& FirebaseInterface::GemsBoost() {
+    static const Boost boost{
+        .collection = "gemsSubscriptions",
+        .active = &CloudVariables::gemsSubsriptionActive,
+        .endDate = &CloudVariables::gemsSubsriptionEndDate,
+        .multiplier = &CloudVariables::gemsMultiplier,
+        .badge = &MainMenu::ShowHideGemsSubscriptionBadge,
+        .addLog = "App: Shop: CoinsGemsSubscription: Add",
+        .grantedLog = "App: Firebase: Add coins/gems subscription: Success",
+        .grantFailedLog = "App: Firebase: Add coins/gems subscription: Failed",
+        .validLog = "App: Firebase: Subscription: Gems Subscription is valid",
+        .invalidLog = "App: Firebase: Subscription: Gems Subscription is invalid",
+    };
+    return boost;
+}
+
+// Gift codes
+
+void FirebaseInterface::CheckGiftCode(const std::string& giftCode, GiftCodeCallback callback) {
+    Info("App: Firebase: GetGift: CheckGiftCode");
+    ReadGift(giftCode, std::move(callback), 0);
+}
+
+void FirebaseInterface::ReadGift(const std::string& giftCode, GiftCodeCallback callback, int attempt) {
+    db_->Get({kGifts, giftCode}, engine::ForOwner(*this, [this, giftCode, callback, attempt](
+                                                             Result<DocumentSnapshot> read) {
+                 if (!read.Ok() || !read.Value().exists) {
+                     callback(NoGift());
+                     return;
+                 }
+                 const std::optional<Gift> gift = Gift::From(read.Value().document.fields);
+                 if (!gift) {
+                     Error("App: Firebase: GetGift: CheckGiftCode: Gift document lacks a number field: " + giftCode);
+                     callback(NoGift());
+                     return;
+                 }
+                 if (gift->currentUses >= gift->maxUses) {
+                     callback(NoGift());
+                     return;
+                 }
+                 RedeemGift(giftCode, *gift, callback, attempt);
+             }));
+}
+
+void FirebaseInterface::RedeemGift(const std::string& giftCode, const Gift& gift, GiftCodeCallback callback,
+                                   int attempt) {
+    const std::string player = PlayerId();
+    if (player.empty()) {
+        callback(NoGift());
+        return;
+    }
+    db_->Get({kGiftsUses, giftCode + "_" + player},
+             engine::ForOwner(*this, [this, giftCode, gift, callback, attempt,
+                                      player](Result<DocumentSnapshot> used) {
+                 if (!used.Ok()) {
+                     callback(NoGift());
+                     return;
+                 }
+                 if (used.Value().exists) {
+                     Info("App: Firebase: GetGift: CheckGiftCode: User already exist");
+                     callback(NoGift());
+                     return;
+                 }
+                 SetPlayerUsage(player, giftCode, gift.currentUses,
+                                [this, giftCode, gift, callback, attempt](const Status& taken) {
+                                    if (taken.Ok()) {
+                                        callback({{"found", 1},
+                                                  {"coins", gift.coins},
+                                                  {"gems", gift.gems},
+                                                  {"premium", gift.premium}});
+                                    } else if (taken.Error().kind == FailureKind::Conflict &&
+                                               attempt + 1 < kGrantAttempts) {
+                                        ReadGift(giftCode, callback, attempt + 1);
+                                    } else {
+                                        Error("App: Firebase: GetGift: CheckGiftCode: Use not taken: " +
+                                              taken.Error().reason);
+                                        callback(NoGift());
+                                    }
+                                });
+             }));
+}
+
+void FirebaseInterface::SetPlayerUsage(const std::string& user, const std::string& giftCode, int usesRead,
+                                       std::function<void(Status)> done) {
+    Info("App: Gift: Add player usage");
+    const DocumentPath gift{kGifts, giftCode};
+    const DocumentPath use{kGiftsUses, giftCode + "_" + user};
+    ConditionalWrite redemption{
+        .conditions = {WriteCondition::FieldIs(gift, "currentUses", std::int32_t{usesRead}),
+                       WriteCondition::DocumentMissing(use)},
+        .writes = {{.kind = DocumentWrite::Kind::Merge, .path = gift, .fields = {{"currentUses", std::int32_t{usesRead + 1}}}},
+                   {.kind = DocumentWrite::Kind::Set,
+                    .path = use,
+                    .fields = {{"code", giftCode},
+                               {"userId", user},
+                               {"date", FormatDateText(services_->clock->LocalNow())}}}},
+    };
+    db_->Commit(std::move(redemption), engine::ForOwner(*this, [done = std::move(done)](Status taken) {
+                    if (taken.Ok() && CloudVariables::instance != nullptr)
+                        AddHeld(CloudVariables::instance->giftsCodeCounter, 1);
+                    done(taken);
+                }));
+}
+
+// Timed boosts
+
+void FirebaseInterface::AddSubscription(const std::string& documentId, int months, int days) {
+    Info(PremiumBoost().addLog);
+    GrantBoost(PremiumBoost(), documentId, months, days, 0, 0);
+}
+
+void FirebaseInterface::AddCoinsGemsSubscription(const std::string& documentId, int months, int days, int coins,
+                                                 int gems) {
+    Info(CoinsBoost().addLog);
+    if (gems > 0) {
+        GrantBoost(GemsBoost(), documentId, months, days, gems, 0);
+    } else {
+        GrantBoost(CoinsBoost(), documentId, months, days, coins, 0);
+    }
+}
+
+void FirebaseInterface::GrantBoost(const Boost& boost, const std::string& documentId, int months, int days,
+                                   int factor, int attempt) {
+    if (documentId.empty()) {
+        // No record of the player's own is loaded: a boost for no one would be everyone's.
+        Error(std::string("App: Firebase: Add boost: no document id for ") + boost.collection);
+        return;
+    }
+    const DocumentPath path{boost.collection, documentId};
+    db_->Get(path, engine::ForOwner(*this, [this, &boost, path, months, days, factor,
+                                            attempt](Result<DocumentSnapshot> read) {
+                 if (!read.Ok()) return;
+                 const LocalTime now = services_->clock->LocalNow();
+                 std::optional<LocalTime> runningEnd;
+                 if (read.Value().exists) {
+                     const std::string* text = TextField(read.Value().document.fields, "endDate");
+                     const auto stored = text != nullptr ? ParseDateText(*text) : std::nullopt;
+                     if (!stored) {
+                         Error(std::string("App: Firebase: Add boost: stored end date cannot be read, the boost starts now: ") +
+                               boost.collection + "/" + path.id);
+                     } else if (*stored >= now) {
+                         runningEnd = stored;
+                     }
+                 }
+                 const LocalTime end = BoostEnd(runningEnd, now, months, days);
+                 DocumentFields fields{{"startDate", FormatDateText(now)},
+                                       {"endDate", FormatDateText(end)},
+                                       {"manual", true}};
+                 if (boost.multiplier != nullptr) fields["multiplier"] = std::int32_t{factor};
+                 ConditionalWrite grant{
+                     .conditions = {Unchanged(read.Value(), path)},
+                     .writes = {{.kind = DocumentWrite::Kind::Set, .path = path, .fields = std::move(fields)}},
+                 };
+                 db_->Commit(std::move(grant), engine::ForOwner(*this, [this, &boost, path, months, days, factor,
+                                                                         attempt, end](Status written) {
+                                 if (written.Ok()) {
+                                     BoostGranted(boost, end, factor);
+                                 } else if (written.Error().kind == FailureKind::Conflict &&
+                                            attempt + 1 < kGrantAttempts) {
+                                     GrantBoost(boost, path.id, months, days, factor, attempt + 1);
+                                 } else {
+                                     BoostGrantFailed(boost);
+                                 }
+                             }));
+             }));
+}
+
+void FirebaseInterface::BoostGranted(const Boost& boost, LocalTime end, int factor) {
+    Info(boost.grantedLog);
+    CloudVariables& progress = *CloudVariables::instance;
+    if (boost.multiplier != nullptr) progress.*boost.multiplier = factor;
+    progress.*boost.active = true;
+    progress.*boost.endDate = end;
+    if (MainMenu::instance != nullptr) (MainMenu::instance->*boost.badge)(true);
+    if (boost.multiplier == nullptr) AddHeld(progress.vipCounter, 1);
+}
+
+void FirebaseInterface::BoostGrantFailed(const Boost& boost) {
+    Info(boost.grantFailedLog);
+    MainMenu* menu = MainMenu::instance;
+    if (menu == nullptr) return;
+    if (boost.multiplier == nullptr) {
+        menu->ShowHideSubscriptionBadge(false);
+    } else {
+        menu->ShowHideCoinsSubscriptionBadge(false);
+        menu->ShowHideGemsSubscriptionBadge(false);
+    }
+}
+
+void FirebaseInterface::CheckSubscription(const std::string& documentId, BoostCallback callback) {
+    CheckBoost(PremiumBoost(), documentId, std::move(callback));
+}
+
+void FirebaseInterface::CheckCoinsSubscription(const std::string& documentId, BoostCallback callback) {
+    CheckBoost(CoinsBoost(), documentId, std::move(callback));
+}
+
+void FirebaseInterface::CheckGemsSubscription(const std::string& documentId, BoostCallback callback) {
+    CheckBoost(GemsBoost(), documentId, std::move(callback));
+}
+
+void FirebaseInterface::CheckBoost(const Boost& boost, const std::string& documentId, BoostCallback callback) {
+    if (documentId.empty()) {
+        services_->mainLoop->Post(engine::ForOwner(*this, [callback] { callback(false); }));
+        return;
+    }
+    const DocumentPath path{boost.collection, documentId};
+    db_->Get(path, engine::ForOwner(*this, [this, &boost, path, callback](Result<DocumentSnapshot> read) {
+                 if (!read.Ok() || !read.Value().exists) {
+                     callback(false);
+                     return;
+                 }
+                 const DocumentFields& fields = read.Value().document.fields;
+                 const std::string* text = TextField(fields, "endDate");
+                 const std::optional<LocalTime> end = text != nullptr ? ParseDateText(*text) : std::nullopt;
+                 const std::optional<std::int32_t> multiplier =
+                     boost.multiplier != nullptr ? IntField(fields, "multiplier") : std::optional<std::int32_t>(0);
+                 if (!end || !multiplier) {
+                     Error(std::string("App: Firebase: Subscription: Boost document cannot be read, taken as not running: ") +
+                           boost.collection + "/" + path.id);
+                     callback(false);
+                     return;
+                 }
+                 CloudVariables& progress = *CloudVariables::instance;
+                 if (*end > services_->clock->LocalNow()) {
+                     Info(boost.validLog);
+                     if (boost.multiplier != nullptr) progress.*boost.multiplier = *multiplier;
+                     progress.*boost.endDate = *end;
+                     progress.*boost.active = true;
+                     callback(true);
+                 } else {
+                     Info(boost.invalidLog);
+                     progress.*boost.active = false;
+                     callback(false);
+                 }
+             }));
+}
+
+// Presents
+
+struct FirebaseInterface::PresentCollection {
+    struct Present {
+        std::string id;
+        std::int32_t coins = 0;
+        std::int32_t gems = 0;
+        std::optional<std::int32_t> confirmationNumber = {};
+        bool collected = false;  // its "used" mark has been written by this collection
+    };
+    std::vector<Present> presents;  // in the query's order
+    std::size_t unanswered = 0;
+
+    // Amounts that are missing count as none; one that is not a number leaves the present waiting.
+    static std::optional<Present> Read(const Document& document) {
+        Present present{.id = document.id};
+        for (const auto& [field, target] : {std::pair{"coins", &present.coins}, std::pair{"gems", &present.gems}}) {
+            if (!document.fields.contains(field)) continue;
+            const auto amount = IntField(document.fields, field);
+            if (!amount) return std::nullopt;
+            *target = *amount;
+        }
+        if (document.fields.contains("confirmationNumber")) {
+            present.confirmationNumber = IntField(document.fields, "confirmationNumber");
+            if (!present.confirmationNumber) return std::nullopt;
+        }
+        return present;
+    }
+};
+
+void FirebaseInterface::AddPresent(const std::string& user, int coins, int gems, int confirmationNumber) {
+    Info("App: League: Present: Add");
+    const DocumentFields present{{"coins", std::int32_t{coins}},
+                                 {"gems", std::int32_t{gems}},
+                                 {"user", user},
+                                 {"confirmationNumber", std::int32_t{confirmationNumber}},
+                                 {"date", FormatDateText(services_->clock->LocalNow())},
+                                 {"used", false}};
+    db_->Add(kPresents, present, engine::ForOwner(*this, [this, user](Result<std::string> added) {
+                 if (!added.Ok()) return;
+                 Info("App: League: Present: Add: Success");
+                 StartRoutine(NotifyPlayer(user, "Your Reward Has Landed!",
+                                           "Open the game before the universe changes its mind."));
+             }));
+}
+
+void FirebaseInterface::checkPresents(const std::string& user) {
+    Info("App: League: Check presents");
+    const DocumentQuery waiting{.collection = kPresents,
+                                .conditions = {{"user", user}, {"used", false}},
+                                .order = {{"date", SortDirection::Ascending}}};
+    db_->Query(waiting, engine::ForOwner(*this, [this](Result<QueryResult> found) {
+                   if (!found.Ok()) return;
+                   auto collection = std::make_shared<PresentCollection>();
+                   for (const Document& document : found.Value().documents) {
+                       if (auto present = PresentCollection::Read(document)) {
+                           collection->presents.push_back(std::move(*present));
+                       } else {
+                           Error("App: League: Check presents: Present cannot be read, it keeps waiting: " +
+                                 document.id);
+                       }
+                   }
+                   collection->unanswered = collection->presents.size();
+                   for (std::size_t i = 0; i < collection->presents.size(); ++i) MarkPresent(collection, i);
+               }));
+}
+
+// A present counts only once its "used" mark is written, and the mark is written only while it is
+// still unused: a present collected elsewhere meanwhile, or whose mark fails, is not credited here.
+void FirebaseInterface::MarkPresent(const std::shared_ptr<PresentCollection>& collection, std::size_t index) {
+    const DocumentPath path{kPresents, collection->presents[index].id};
+    ConditionalWrite mark{.conditions = {WriteCondition::FieldIs(path, "used", false)},
+                          .writes = {{.kind = DocumentWrite::Kind::Merge, .path = path, .fields = {{"used", true}}}}};
+    db_->Commit(std::move(mark), engine::ForOwner(*this, [this, collection, index](Status marked) {
+                    PresentCollection::Present& present = collection->presents[index];
+                    present.collected = marked.Ok();
+                    if (!marked.Ok())
+                        Info("App: League: Check presents: Present not collected: " + present.id + ": " +
+                             marked.Error().reason);
+                    if (--collection->unanswered == 0) CreditPresents(*collection);
+                }));
+}
+
+void FirebaseInterface::CreditPresents(const PresentCollection& collection) {
+    CloudVariables& progress = *CloudVariables::instance;
+    int coins = 0;
+    int gems = 0;
+    for (const PresentCollection::Present& present : collection.presents) {
+        if (!present.collected) continue;
+        AddHeld(progress.coins, present.coins);
+        AddHeld(coins, present.coins);
+        AddHeld(progress.gems, present.gems);
+        AddHeld(gems, present.gems);
+        if (present.confirmationNumber) progress.confirmationNumber = *present.confirmationNumber;
+    }
+    Info("App: League: Check presents: Presents calculated: " + std::to_string(coins) + " " + std::to_string(gems));
+    if (coins > 0 || gems > 0) {
+        if (MainMenu::instance != nullptr) MainMenu::instance->ShowReward(coins, gems, 0);
+        progress.UpdateCoins();
+        progress.UpdateGems();
+    }
+    if (User::instance != nullptr) User::instance->LoadSaveGameSQL(true);
+}
+
+// Referral use
+
+void FirebaseInterface::SetPlayerRefferedBy(const std::string& refferalCode, RefferalCallback callback) {
+    Info("App: Refffered By: Add code");
+    db_->Get({kRefferalCodes, refferalCode},
+             engine::ForOwner(*this, [this, refferalCode, callback](Result<DocumentSnapshot> read) {
+                 RefferalAnswer answer{{"success", "Something went wrong"}, {"description", "Please try again"}};
+                 const std::string* owner =
+                     read.Ok() && read.Value().exists ? TextField(read.Value().document.fields, "user") : nullptr;
+                 // The player's own code would pay the bonus twice to the same player.
+                 if (!read.Ok() || !read.Value().exists || (owner != nullptr && *owner == PlayerId())) {
+                     answer["description"] = "Given code is invalid";
+                     callback(answer);
+                     return;
+                 }
+                 const std::string documentId = DocumentId();
+                 if (documentId.empty()) {
+                     Error("App: Refffered By: no record of the player is loaded");
+                     callback(answer);
+                     return;
+                 }
+                 db_->Merge({kUsers, documentId}, {{"refferedBy", refferalCode}},
+                            engine::ForOwner(*this, [refferalCode, callback, answer](Status written) mutable {
+                                if (written.Ok()) {
+                                    CloudVariables::instance->refferedBy = refferalCode;
+                                    answer["success"] = "";
+                                }
+                                callback(answer);
+                            }));
+             }));
+}
+
+void FirebaseInterface::SendNotificationToRefferalOwner(const std::string& refferalCode, const std::string& title,
+                                                        const std::string& message) {
+    Info("App: Firebase: Refferal: Send notification to owner");
+    db_->Get({kRefferalCodes, refferalCode},
+             engine::ForOwner(*this, [this, title, message](Result<DocumentSnapshot> read) {
+                 if (!read.Ok()) {
+                     Error("App: Firebase: Refferal: Failed to get document: " + read.Error().reason);
+                     return;
+                 }
+                 if (!read.Value().exists) {
+                     Info("App: Firebase: Refferal: Document does not exist");
+                     return;
+                 }
+                 const std::string* owner = TextField(read.Value().document.fields, "user");
+                 if (owner == nullptr) {
+                     Info("App: Firebase: Refferal: Error user not found");
+                     return;
+                 }
+                 StartRoutine(NotifyPlayer(*owner, title, message));
+             }));
+}
+
+// The present's id names the code and the referred player, and it is made only while missing, so a
+// bonus asked for twice is given once.
+void FirebaseInterface::AddRefferalBonus(const std::string& refferalCode, int coins, int gems) {
+    db_->Get({kRefferalCodes, refferalCode},
+             engine::ForOwner(*this, [this, refferalCode, coins, gems, player = PlayerId(),
+                                      title = RefferalTitle(PlayerName())](Result<DocumentSnapshot> read) {
+                 if (!read.Ok() || !read.Value().exists) return;
+                 const std::string* found = TextField(read.Value().document.fields, "user");
+                 if (found == nullptr) return;
+                 const std::string owner = *found;
+                 const DocumentPath path{kPresents, refferalCode + "_" + player};
+                 ConditionalWrite bonus{
+                     .conditions = {WriteCondition::DocumentMissing(path)},
+                     .writes = {{.kind = DocumentWrite::Kind::Set,
+                                 .path = path,
+                                 .fields = {{"coins", std::int32_t{coins}},
+                                            {"gems", std::int32_t{gems}},
+                                            {"user", owner},
+                                            {"date", FormatDateText(services_->clock->LocalNow())},
+                                            {"used", false}}}},
+                 };
+                 db_->Commit(std::move(bonus), engine::ForOwner(*this, [this, owner, title](Status made) {
+                                 if (!made.Ok()) {
+                                     Info("App: Firebase: Refferal: Bonus not stored: " + made.Error().reason);
+                                     return;
+                                 }
+                                 StartRoutine(NotifyPlayer(owner, title, "Your referral bonus is waiting for you in game!"));
+                             }));
+             }));
+}
+
+// Rights
+
+void FirebaseInterface::CheckAdminRights(const std::string& playerId) {
+    if (playerId.empty()) return;
+    Info("App: Firebase: Admin rights");
+    db_->Get({"admin_android", playerId}, engine::ForOwner(*this, [this, playerId](Result<DocumentSnapshot> read) {
+                 const bool admin = read.Ok() && read.Value().exists;
+                 Info(admin ? "App: Firebase: Admin rights: Admin" : "App: Firebase: Admin rights: Normal user");
+                 if (User::instance != nullptr) User::instance->isAdmin = admin;
+                 CheckTestersRights(playerId);
+             }));
+}
+
+void FirebaseInterface::CheckTestersRights(const std::string& playerId) {
+    Info("App: Firebase: Tester rights");
+    db_->Get({"tester_android", playerId}, engine::ForOwner(*this, [this](Result<DocumentSnapshot> read) {
+                 const bool tester = read.Ok() && read.Value().exists;
+                 Info(tester ? "App: Firebase: Tester rights: Tester" : "App: Firebase: Tester rights: Normal user");
+                 if (User::instance == nullptr) return;
+                 User::instance->isTester = tester;
+                 User::instance->isRightsReady = true;
+             }));
 }
 
 // Helpers ---------------------------------------------------------------------------------------

@@ -1,11 +1,16 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "cloud/scores.h"
 #include "documents/document.h"
 #include "documents/document_query.h"
 #include "engine/component.h"
@@ -17,7 +22,10 @@
 namespace vortello {
 
 // The game's way to its cloud: the anonymous sign-in and dependency check at start, the push token
-// and messages, the notices sent through the relay, and the player records in "users".
+// and messages, the notices sent through the relay, the player records in "users", the rankings,
+// and the grants (gift codes, presents, timed boosts, referral bonuses) with the players' rights.
+// Grants are money to players: gift uses, present collection, boost grants and referral bonuses are
+// conditional writes on what was read, so each lands exactly once, even when games race.
 //
 // Every database operation is started on the main loop and answered there in a later frame; each
 // continuation is bound to this component (dropped once it is gone) and carries its own copy of what
@@ -60,11 +68,74 @@ public:
                                 std::optional<AccountInfo> accountInfo);
     void DeleteAppleCredentials(const std::string& appleId);
 
+    // A new player's referral code, then the player's first record.
+    void PrepareRefferalCode();
+    // `length` characters drawn from letters and digits.
+    std::string GenerateCode(int length);
+
     // Empties the player's record so no id finds it again, tells the owner, and ends the game.
     void DeleteAccount();
 
-    // Asks for the administrator and tester rights of a player; no backend answers yet.
-    void CheckAdminRights(const std::string& userId) { rightsChecks.push_back(userId); }
+    // Scores and rankings ---------------------------------------------------------------------------
+    // [0] "user", [1] "score", [2] the date text of "date"; "" for a missing field.
+    using ScoreInfo = std::array<std::string, 3>;
+
+    // Stores `score` as the player's best in ranking `index` (0: the world ranking) when it beats the
+    // stored one. The caller sets saveScoreInProgress before; every end of the save clears it.
+    void SaveHighScore(int score, int index, LocalTime date);
+    void UpdateScore(const Document& document, int score, int index, LocalTime date);
+    void AddScore(int score, int index);
+    // Adds the season's approvals to agreementsList (none for season 0), then reads the ranking.
+    void LoadAgreements(int index, ScoresCallBack callBack, ScoresCallBack emptyCallBack);
+    // Reads ranking `index` joined with the players' names: the ranking text goes to `callBack`; a
+    // failure or an empty ranking to LoadScoresFailedResult. The join is background work.
+    void LoadScores(int index, ScoresCallBack callBack, ScoresCallBack emptyCallBack);
+    // Reports a ranking that cannot be shown; `callBack` may be empty.
+    void LoadScoresFailedResult(const ScoresCallBack& callBack, const std::string& message);
+    ScoreInfo GetScoreInfo(const Document& document);
+
+    // Grants and rights ------------------------------------------------------------------------------
+    // "found", "coins", "gems", "premium": all 0 unless the code was redeemed just now.
+    using GiftAnswer = std::map<std::string, int>;
+    using GiftCodeCallback = std::function<void(const GiftAnswer&)>;
+    // "success" ("" when the code was taken) and "description".
+    using RefferalAnswer = std::map<std::string, std::string>;
+    using RefferalCallback = std::function<void(const RefferalAnswer&)>;
+    // Whether the boost runs.
+    using BoostCallback = std::function<void(bool)>;
+
+    // Redeems the code for the signed-in player when it has uses left and the player has not used it
+    // yet; `callback` is called once, whatever happens.
+    void CheckGiftCode(const std::string& giftCode, GiftCodeCallback callback);
+    // Takes one use of the code and records the player's redemption, as one step that applies only
+    // while the code still has `usesRead` uses taken and the player no redemption of it (Conflict
+    // otherwise). A step that fails records nothing.
+    void SetPlayerUsage(const std::string& user, const std::string& giftCode, int usesRead,
+                        std::function<void(Status)> done);
+
+    // A grant extends a running boost and starts a lapsed or new one from now.
+    void AddSubscription(const std::string& documentId, int months, int days);
+    // The gem boost with factor `gems` when `gems` > 0, else the coin boost with factor `coins`.
+    void AddCoinsGemsSubscription(const std::string& documentId, int months, int days, int coins, int gems);
+    // Each answers `callback` once: true while the stored boost runs.
+    void CheckSubscription(const std::string& documentId, BoostCallback callback);
+    void CheckCoinsSubscription(const std::string& documentId, BoostCallback callback);
+    void CheckGemsSubscription(const std::string& documentId, BoostCallback callback);
+
+    // Coins and gems waiting for a player, who is told by a push notice; confirmationNumber 0: none.
+    void AddPresent(const std::string& user, int coins, int gems, int confirmationNumber);
+    // Credits every present waiting for `user`, each once, and saves.
+    void checkPresents(const std::string& user);
+
+    void SetPlayerRefferedBy(const std::string& refferalCode, RefferalCallback callback);
+    void SendNotificationToRefferalOwner(const std::string& refferalCode, const std::string& title,
+                                         const std::string& message);
+    // A present for the code's owner, once per referred player, then a push notice.
+    void AddRefferalBonus(const std::string& refferalCode, int coins, int gems);
+
+    // The administrator right, then the tester right; isRightsReady once both are known.
+    void CheckAdminRights(const std::string& playerId);
+    void CheckTestersRights(const std::string& playerId);
 
     bool isInitialized = false;
     bool saveScoreInProgress = false;
@@ -72,7 +143,6 @@ public:
     std::optional<std::vector<std::string>> agreementsList;  // nullopt until first loaded
     bool updateAgreementsInProgress = false;
     std::string firebaseToken;
-    std::vector<std::string> rightsChecks;
 
 private:
     // What differs between the two account links; one lives for the run per provider, so
@@ -87,7 +157,11 @@ private:
     void AddUser(const DocumentFields& fields);
     void ReportSave(const Status& written, bool byDocumentId);
 
+    void ClaimRefferalCode(int attempt);
+    void OnRefferalCodeClaimed(const std::string& code);
+
     void SaveCredentials(const Link& link, const std::string& userId, const std::string& linkedId);
+    void CarryScores(const std::string& fromDocumentId);
     void MergeUnclaimedRecord(const std::string& facebookId, const Document& record, const AccountInfo& info);
     void UpdateCredentials(const Link& link, const std::string& linkedId, std::optional<Document> document,
                            bool logIn, std::optional<AccountInfo> accountInfo);
@@ -95,6 +169,33 @@ private:
     void AnswerLink(const Link& link, bool logIn, bool succeeded);
     void AnswerAlreadyInUse(const Link& link);
     void AnswerLoggedIn(const Link& link);
+
+    // Scores and rankings
+    struct RankingJoin;
+    void ReadRankingNames(int index, std::vector<Document> scores, ScoresCallBack callBack,
+                          ScoresCallBack emptyCallBack);
+    static void JoinRanking(RankingJoin& join, Log& log);
+    void DeliverRanking(int index, RankingJoin& join, const ScoresCallBack& callBack,
+                        const ScoresCallBack& emptyCallBack);
+    void EndScoreSave(bool written, const char* success, const char* failure);
+
+    // Grants and rights
+    struct Gift;
+    struct Boost;
+    struct PresentCollection;
+    void ListGrantMethods(engine::MethodList& methods);
+    static const Boost& PremiumBoost();
+    static const Boost& CoinsBoost();
+    static const Boost& GemsBoost();
+    void ReadGift(const std::string& giftCode, GiftCodeCallback callback, int attempt);
+    void RedeemGift(const std::string& giftCode, const Gift& gift, GiftCodeCallback callback, int attempt);
+    void GrantBoost(const Boost& boost, const std::string& documentId, int months, int days, int factor,
+                    int attempt);
+    void BoostGranted(const Boost& boost, LocalTime end, int factor);
+    void BoostGrantFailed(const Boost& boost);
+    void CheckBoost(const Boost& boost, const std::string& documentId, BoostCallback callback);
+    void MarkPresent(const std::shared_ptr<PresentCollection>& collection, std::size_t index);
+    void CreditPresents(const PresentCollection& collection);
 
     std::string PlayerId() const;
     std::string PlayerName() const;

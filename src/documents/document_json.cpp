@@ -1,5 +1,6 @@
 #include "documents/document_json.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <utility>
@@ -88,15 +89,18 @@ class PlainReader {
 public:
     explicit PlainReader(std::string_view text) : text_(text) {}
 
-    std::optional<DocumentFields> Fields() {
+    // `only` empty: every field; otherwise the others are checked as closely and left out.
+    std::optional<DocumentFields> Fields(const std::vector<std::string>& only) {
         DocumentFields fields;
         if (!Take('{')) return std::nullopt;
         if (Take('}')) return End() ? std::optional(std::move(fields)) : std::nullopt;
         do {
-            std::optional<std::string> name = String();
+            std::optional<std::string> name = String(true);
             if (!name || !Take(':')) return std::nullopt;
-            std::optional<DocumentValue> value = Value();
-            if (!value || !fields.emplace(std::move(*name), std::move(*value)).second) return std::nullopt;
+            const bool keep = only.empty() || std::find(only.begin(), only.end(), *name) != only.end();
+            std::optional<DocumentValue> value = Value(keep);
+            if (!value) return std::nullopt;
+            if (keep && !fields.emplace(std::move(*name), std::move(*value)).second) return std::nullopt;
         } while (Take(','));
         if (!Take('}') || !End()) return std::nullopt;
         return fields;
@@ -124,12 +128,13 @@ private:
         return at_ == text_.size();
     }
 
-    std::optional<DocumentValue> Value() {
+    // A value left out is read as closely, without keeping its text.
+    std::optional<DocumentValue> Value(bool keep) {
         Blanks();
         if (at_ >= text_.size()) return std::nullopt;
         const char first = text_[at_];
         if (first == '"') {
-            std::optional<std::string> text = String();
+            std::optional<std::string> text = String(keep);
             if (!text) return std::nullopt;
             return DocumentValue(std::move(*text));
         }
@@ -141,9 +146,9 @@ private:
 
     std::optional<DocumentValue> Time() {
         ++at_;
-        std::optional<std::string> tag = String();
+        std::optional<std::string> tag = String(true);
         if (!tag || *tag != kTimeTag || !Take(':')) return std::nullopt;
-        std::optional<std::string> text = String();
+        std::optional<std::string> text = String(true);
         if (!text || !Take('}')) return std::nullopt;
         std::optional<Timestamp> time = ParseTimestamp(*text);
         // Only the form the writer makes, so the stored text and the time it reads as order alike.
@@ -168,7 +173,7 @@ private:
     }
 
     // An ASCII string; escapes other than these never come from the writer for ASCII text.
-    std::optional<std::string> String() {
+    std::optional<std::string> String(bool keep) {
         if (!Take('"')) return std::nullopt;
         std::string text;
         while (at_ < text_.size()) {
@@ -178,12 +183,12 @@ private:
                 const auto byte = static_cast<unsigned char>(text_[i]);
                 if (byte < 0x20 || byte >= 0x80) return std::nullopt;
             }
-            text.append(text_.substr(at_, stop - at_));
+            if (keep) text.append(text_.substr(at_, stop - at_));
             at_ = stop + 1;
             if (text_[stop] == '"') return text;
             std::optional<char> escaped = Escaped();
             if (!escaped) return std::nullopt;
-            text.push_back(*escaped);
+            if (keep) text.push_back(*escaped);
         }
         return std::nullopt;
     }
@@ -330,8 +335,8 @@ int CompareStored(const DocumentJson* left, const DocumentJson* right) {
     return 0;
 }
 
-std::optional<DocumentFields> ReadPlainFields(std::string_view json) {
-    return PlainReader(json).Fields();
+std::optional<DocumentFields> ReadPlainFields(std::string_view json, const std::vector<std::string>& only) {
+    return PlainReader(json).Fields(only);
 }
 
 int CompareValues(const DocumentValue* left, const DocumentValue* right) {

@@ -37,8 +37,10 @@ DocumentFields FieldsFromJson(const DocumentJson& object, std::vector<std::strin
 // times, exactly as the writer above makes them, read without building a JSON tree. nullopt for
 // anything else (non-ASCII text, other numbers, nesting, repeated names, damage); the JSON library
 // reads those. What it returns is exactly what is stored, so CompareValues orders it as
-// CompareStored orders the stored values.
-std::optional<DocumentFields> ReadPlainFields(std::string_view json);
+// CompareStored orders the stored values. With `only`, just those fields are kept: the others are
+// checked as closely and left out, and the fields kept are those a full read gives.
+std::optional<DocumentFields> ReadPlainFields(std::string_view json,
+                                              const std::vector<std::string>& only = {});
 int CompareValues(const DocumentValue* left, const DocumentValue* right);
 
 // Order and equality of stored values (nullptr: the field is missing), as queries define them: missing,

@@ -28,6 +28,9 @@ struct DocumentQuery {
     std::string collection;
     std::vector<FieldEquals> conditions = {};
     std::vector<SortKey> order = {};
+    // The fields each document found is read with, where it has them (conditions and order still
+    // look at every field); empty: all of them.
+    std::vector<std::string> fields = {};
 };
 
 }  // namespace vortello

@@ -51,6 +51,9 @@ std::optional<int> ToInt(const FieldValue& v) {
     if (!i || *i < INT32_MIN || *i > INT32_MAX) return std::nullopt;
     return static_cast<int>(*i);
 }
+std::optional<std::int64_t> ToInt64(const FieldValue& v) {
+    return v.AsInteger();
+}
 std::optional<float> ToFloat(const FieldValue& v) {
     const auto n = v.AsNumber();
     if (!n) return std::nullopt;
@@ -103,6 +106,7 @@ void AddList(FieldList& fields, std::string name, std::vector<T>& field, Convert
 
 void FieldList::Add(std::string name, bool& field) { AddValue(*this, std::move(name), field, ToBool); }
 void FieldList::Add(std::string name, int& field) { AddValue(*this, std::move(name), field, ToInt); }
+void FieldList::Add(std::string name, std::int64_t& field) { AddValue(*this, std::move(name), field, ToInt64); }
 void FieldList::Add(std::string name, float& field) { AddValue(*this, std::move(name), field, ToFloat); }
 void FieldList::Add(std::string name, double& field) { AddValue(*this, std::move(name), field, ToDouble); }
 void FieldList::Add(std::string name, std::string& field) { AddValue(*this, std::move(name), field, ToText); }

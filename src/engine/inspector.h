@@ -67,6 +67,7 @@ class FieldList {
 public:
     void Add(std::string name, bool& field);
     void Add(std::string name, int& field);
+    void Add(std::string name, std::int64_t& field);
     void Add(std::string name, float& field);
     void Add(std::string name, double& field);
     void Add(std::string name, std::string& field);

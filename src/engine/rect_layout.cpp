@@ -3,6 +3,7 @@
 #include "engine/game_object.h"
 #include "engine/inspector.h"
 #include "engine/scene.h"
+#include "engine/scroll_view.h"
 
 namespace vortello::engine {
 
@@ -11,6 +12,7 @@ void RectLayout::ListFields(FieldList& fields) {
     fields.Add("y", anchoredPosition.y);
     fields.Add("width", size.x);
     fields.Add("height", size.y);
+    fields.Add("leftOffset", leftOffset);
 }
 
 Rect RectLayout::ScreenRect() const {
@@ -25,8 +27,18 @@ Rect RectLayout::ScreenRect() const {
     }
     const Vector2 scale = Object().LossyScale();
     const Vector2 scaled{size.x * scale.x, size.y * scale.y};
-    return {centre.x + anchoredPosition.x - scaled.x * 0.5f, centre.y + anchoredPosition.y - scaled.y * 0.5f,
-            scaled.x, scaled.y};
+    const Vector2 at{anchoredPosition.x + scrollShift.x, anchoredPosition.y + scrollShift.y};
+    return {centre.x + at.x - scaled.x * 0.5f, centre.y + at.y - scaled.y * 0.5f, scaled.x, scaled.y};
+}
+
+bool RectLayout::ShowsPoint(Vector2 screenPoint) const {
+    if (!ScreenRect().Contains(screenPoint)) return false;
+    for (const GameObject* up = Object().Parent(); up != nullptr; up = up->Parent()) {
+        if (up->GetComponent<ScrollView>() == nullptr) continue;
+        const auto* view = up->GetComponent<RectLayout>();
+        if (view != nullptr && !view->ScreenRect().Contains(screenPoint)) return false;
+    }
+    return true;
 }
 
 }  // namespace vortello::engine

@@ -286,7 +286,7 @@ void Scene::DispatchPresses() {
                 auto* button = static_cast<Button*>(o.FindKind(Component::KindButton));
                 if (button == nullptr || !button->CatchesPointer()) return;
                 auto* layout = static_cast<RectLayout*>(o.FindKind(Component::KindLayout));
-                if (layout != nullptr && layout->ScreenRect().Contains(tap)) top = button;
+                if (layout != nullptr && layout->ShowsPoint(tap)) top = button;
             });
         }
         if (top != nullptr) Guarded(*top, "press", [top] { top->Press(); });
@@ -304,7 +304,7 @@ bool Scene::IsPointerOverControl(Vector2 screenPoint) const {
         Visit(*root, false, [&](GameObject& o) {
             if (over || o.FindKind(Component::KindUiElement) == nullptr) return;
             const auto* layout = static_cast<const RectLayout*>(o.FindKind(Component::KindLayout));
-            if (layout == nullptr || !layout->ScreenRect().Contains(screenPoint)) return;
+            if (layout == nullptr || !layout->ShowsPoint(screenPoint)) return;
             for (const Component* c : o.Components())
                 if ((c->Kinds() & Component::KindUiElement) != 0 && static_cast<const UiElement*>(c)->CatchesPointer())
                     over = true;

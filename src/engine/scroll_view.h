@@ -6,7 +6,9 @@ namespace vortello::engine {
 
 class GameObject;
 
-// A scrolling area over a content object; the position runs from 0 (start) to 1 (end).
+// A scrolling area over a content object; the position runs from 0 (start) to 1 (end). The content
+// scrolls sideways (see HorizontalRoom); its rows outside the scroll view's own rectangle are not
+// shown and cannot be pressed.
 class ScrollView : public UiElement {
 public:
     ScrollView() { raycastTarget = true; }
@@ -18,6 +20,14 @@ public:
     GameObject* content = nullptr;
     float horizontalPosition = 0.0f;
     float verticalPosition = 1.0f;
+
+    // Moves the content to a position, held between 0 and 1.
+    void SetHorizontalPosition(float position);
+    // Moves the content by screen pixels (positive: towards its end).
+    void ScrollBy(float pixels);
+    // The content's sideways room in pixels: what its left offset gives, no further than its last
+    // shown row; 0 when it fits the view.
+    float HorizontalRoom() const;
 };
 
 }  // namespace vortello::engine

@@ -292,7 +292,9 @@ void GameManager::InitializeGame() {
 }
 
 void GameManager::setPlayer(int index) {
-    if (Player::instance == nullptr) return;
+    // Before the first flight the chosen craft has not woken, so it is not the shared instance yet;
+    // it is the active craft all the same.
+    if (Player::instance == nullptr && playerGameObject == nullptr) return;
     const ShopElementInterface* craft = CatalogueElement(Configuration::SHOP_CATEGORY_AVATARS, index);
     if (craft == nullptr) {
         if (services_ != nullptr && services_->log != nullptr)

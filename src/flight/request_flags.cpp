@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,6 +9,8 @@
 #include "accounts/user.h"
 #include "ads/ad_manager.h"
 #include "cloud/firebase_interface.h"
+#include "cloud/high_scores.h"
+#include "engine/continuation.h"
 #include "engine/copy_map.h"
 #include "engine/game_object.h"
 #include "engine/inspector.h"
@@ -20,9 +21,11 @@
 #include "flight/wall_manager.h"
 #include "menus/main_menu.h"
 #include "platform/date_text.h"
+#include "progress/cloud_game_variables.h"
 #include "progress/cloud_variables.h"
 #include "progress/configuration.h"
 #include "progress/missions.h"
+#include "progress/shop_ui.h"
 #include "progress/streak_missions.h"
 
 namespace vortello {
@@ -33,9 +36,12 @@ bool BackendInitialized() {
     return FirebaseInterface::instance != nullptr && FirebaseInterface::instance->isInitialized;
 }
 
-// The remote game variables have no component yet, so they never count as loaded.
 bool GameDataLoaded() {
-    return false;
+    return CloudGameVariables::instance != nullptr && CloudGameVariables::instance->isGameDataLoaded;
+}
+
+int CurrentSeason() {
+    return CloudGameVariables::instance != nullptr ? CloudGameVariables::instance->currentSezon : 0;
 }
 
 // A snapshot as long as the catalogue: entries the record lacks stay TO_CATCH, extra ones are dropped.
@@ -134,8 +140,16 @@ void RequestFlags::Update() {
         AdvertisementAction();
     else
         Info("App: RequestFlags: AdManager instance: ");
-    // No shop component exists yet.
-    Info("App: RequestFlags: ShopUI instance: ");
+    if (ShopUI::instance != nullptr)
+        ShopAction();
+    else
+        Info("App: RequestFlags: ShopUI instance: ");
+}
+
+void RequestFlags::ShopAction() {
+    if (!GameDataLoaded() || shopLoaded) return;
+    shopLoaded = true;
+    ShopUI::instance->Initialize();
 }
 
 void RequestFlags::GameManagerAction() {
@@ -188,8 +202,32 @@ void RequestFlags::MainMenuAction() {
         disableSaveOptions = false;
         menu.DisableEnableSaveOptions(false);
     }
-    // The agreements, the title, gift codes, bug reports, boost checks and web pages all wait for the
-    // remote game variables, which never count as loaded until their component exists.
+    // The agreements, the title, gift codes, bug reports and web pages all wait for the remote game
+    // variables, which never count as loaded until their component exists.
+    const CloudVariables& progress = *CloudVariables::instance;
+    const bool ready = BackendInitialized() && User::instance != nullptr && User::instance->IsUserAuthenticated() &&
+                       GameDataLoaded() && progress.isUserReady;
+    if (!ready) return;
+    // Asked on every pass until the menu's badge answer sets the flag.
+    FirebaseInterface& cloud = *FirebaseInterface::instance;
+    if (!subscriptionReady) {
+        Info("App: User logged in: Check subsription status");
+        cloud.CheckSubscription(progress.documentId, engine::ForOwner(menu, [&menu](bool running) {
+                                    menu.ShowHideSubscriptionBadge(running);
+                                }));
+    }
+    if (!coinsSubscriptionReady) {
+        Info("App: User logged in: Check subsription status: Coins: Document ID: " + progress.documentId);
+        cloud.CheckCoinsSubscription(progress.documentId, engine::ForOwner(menu, [&menu](bool running) {
+                                         menu.ShowHideCoinsSubscriptionBadge(running);
+                                     }));
+    }
+    if (!gemsSubscriptionReady) {
+        Info("App: User logged in: Check subsription status: Gems: Document ID: " + progress.documentId);
+        cloud.CheckGemsSubscription(progress.documentId, engine::ForOwner(menu, [&menu](bool running) {
+                                        menu.ShowHideGemsSubscriptionBadge(running);
+                                    }));
+    }
 }
 
 void RequestFlags::MissionsAction() {
@@ -233,12 +271,7 @@ void RequestFlags::ScoreAction() {
     if (user != nullptr && user->updateScoreFailed && !counter.isHighScoreLoaded) {
         Info("===> APP: SCORE COUNTER: UPDATE ACTION: User logged in?");
         counter.isHighScoreLoaded = true;
-        // The ranking's answer comes from the network; a non-finite best would stop every new one.
-        if (std::isfinite(user->userHighScore))
-            counter.highScoureCount = user->userHighScore;
-        else if (services_ != nullptr && services_->log != nullptr)
-            services_->log->Warning(
-                "App: RequestFlags: Ranking best score is not a finite number, local best kept");
+        counter.highScoureCount = static_cast<float>(user->userHighScore);
     }
 }
 
@@ -261,8 +294,7 @@ void RequestFlags::UserAction() {
         Info("===> APP: USER: UPDATE ACTION: Login user");
         user.InGameUserLogin();
     }
-    // The ranking fetch (getHighScore) needs the scores loader, which does not exist yet; the request
-    // is left standing for it.
+    if (user.getHighScore && !FirebaseInterface::instance->saveScoreInProgress) FetchRankings(user);
     CloudVariables& progress = *CloudVariables::instance;
     if (progress.updateConfirmationNumber && confirmationNumberObj != nullptr) {
         Info("===> APP: USER: UPDATE ACTION: Confirmation number");
@@ -278,6 +310,25 @@ void RequestFlags::UserAction() {
         FirebaseInterface::instance->CheckAdminRights(user.GetUserId());
         adminReady = true;
     }
+}
+
+// The player's place in the all-time ranking and, when the menu shows the season's, in that one too.
+void RequestFlags::FetchRankings(User& user) {
+    Info("===> APP: USER: Get high score");
+    user.getHighScore = false;
+    HighScores& loader = user.NewScoresLoader();
+    const auto allTime = engine::ForOwner(user, [&user](int index, const std::string& data) {
+        user.GetHighScoreCallback(index, data);
+    });
+    loader.LoadScores(0, allTime, allTime);
+    if (MainMenu::instance != nullptr && MainMenu::instance->highScoreType == 1) {
+        user.updateScoreInProgress = true;
+        const auto season = engine::ForOwner(user, [&user](int index, const std::string& data) {
+            user.GetHighScoreSezonCallback(index, data);
+        });
+        loader.LoadScores(CurrentSeason(), season, season);
+    }
+    Info("===> APP: USER: UPDATE ACTION: Get high score: Refresh");
 }
 
 void RequestFlags::AdvertisementAction() {

@@ -12,6 +12,7 @@ namespace vortello {
 namespace engine {
 class Text;
 }
+class User;
 
 // The main loop for everything asynchronous. Cloud answers, sign-in, advertisement networks and
 // routines only raise flags; once per frame this pass looks at them in a fixed order (flight
@@ -61,8 +62,10 @@ private:
     void MissionsAction();
     void ScoreAction();
     void UserAction();
+    void FetchRankings(User& user);
     void AdvertisementAction();
     void RewardedLoadResult();
+    void ShopAction();
 
     Services* services_ = nullptr;
 };

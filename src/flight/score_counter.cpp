@@ -6,6 +6,8 @@
 #include <string>
 
 #include "accounts/user.h"
+#include "cloud/high_scores.h"
+#include "engine/continuation.h"
 #include "engine/audio_source.h"
 #include "engine/copy_map.h"
 #include "engine/game_object.h"
@@ -25,7 +27,6 @@ namespace vortello {
 
 namespace {
 
-constexpr const char* kHighScoreKey = "HighScore";
 constexpr int kRankFontSize = 300;
 constexpr int kLongRankFontSize = 280;
 constexpr int kMessageFontSize = 60;
@@ -188,11 +189,22 @@ void ScoreCounter::Start() {
             Warning("App: ScoreCounter: Stored high score is not a finite number, ignored");
         }
     }
-    // The all-time ranking request of the first frame waits for the ranking loader.
+    RequestBestScore();
     ShowTotals();
     if (User::instance != nullptr) User::instance->scoreCounterScriptInitialized = true;
     FindMissionRows();
     UpdateMissionsProgress();
+}
+
+// The player's best and place in the all-time ranking; the answer sets the best-score text.
+void ScoreCounter::RequestBestScore() {
+    User* user = User::instance;
+    if (user == nullptr) return;
+    HighScores& loader = user->NewScoresLoader();
+    loader.LoadScores(0, engine::ForOwner(*user, [user](int index, const std::string& data) {
+                          user->InitializeHighScoreCallback(index, data);
+                      }),
+                      nullptr);
 }
 
 void ScoreCounter::OnDestroy() {

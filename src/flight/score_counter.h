@@ -22,6 +22,9 @@ class Text;
 // and points-based streak missions.
 class ScoreCounter : public engine::ComponentOf<ScoreCounter>, public engine::SharedInstance<ScoreCounter> {
 public:
+    // Local setting: the best score shown after "World score: ".
+    static constexpr const char* kHighScoreKey = "HighScore";
+
     explicit ScoreCounter(Services* services) : services_(services) {}
 
     std::string_view TypeName() const override { return "ScoreCounter"; }
@@ -77,6 +80,7 @@ public:
     engine::AudioSource* winAudioData = nullptr;
 
 private:
+    void RequestBestScore();
     // The children of one missions-panel row, found on the first frame.
     struct MissionRow {
         engine::Text* name = nullptr;

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "adapters/system_account.h"
+
 namespace vortello::game {
 
 namespace {
@@ -25,7 +27,9 @@ DesktopAdapters::DesktopAdapters(Options options, std::unique_ptr<LocalSettings>
       cloud_(options.cloudFile, options.cloudSeed, mainLoop_, log_),
       cloudSignIn_(mainLoop_, &cloud_),
       push_(mainLoop_, *settings_, crypto_),
-      crashReporting_(log_) {
+      gamesService_(mainLoop_, *settings_, crypto_, log_, {.id = std::nullopt, .name = SystemAccountName()}),
+      crashReporting_(log_),
+      worker_(mainLoop_, log_) {
     services_.clock = &clock_;
     services_.settings = settings_.get();
     services_.log = &log_;
@@ -36,8 +40,10 @@ DesktopAdapters::DesktopAdapters(Options options, std::unique_ptr<LocalSettings>
     services_.webRequests = &webRequests_;
     services_.cloudSignIn = &cloudSignIn_;
     services_.push = &push_;
+    services_.gamesService = &gamesService_;
     services_.crashReporting = &crashReporting_;
     services_.database = &cloud_;
+    services_.backgroundWork = &worker_;
 }
 
 }  // namespace vortello::game

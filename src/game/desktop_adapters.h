@@ -8,6 +8,7 @@
 #include "adapters/curl_web_requests.h"
 #include "adapters/local_cloud_sign_in.h"
 #include "adapters/local_crash_reporting.h"
+#include "adapters/local_games_service.h"
 #include "adapters/local_push_messaging.h"
 #include "adapters/openssl_crypto.h"
 #include "adapters/queued_main_loop.h"
@@ -15,6 +16,7 @@
 #include "adapters/ring_log.h"
 #include "adapters/sqlite_document_database.h"
 #include "adapters/system_clock.h"
+#include "adapters/worker_thread.h"
 #include "game/adapter_set.h"
 #include "platform/local_settings.h"
 #include "platform/random.h"
@@ -25,7 +27,8 @@ namespace vortello::game {
 // the frames were paced), OpenSSL's random source, a bounded log and a bounded event record, so a
 // long session's memory stays flat; web requests through libcurl; the embedded cloud (a SQLite file)
 // with its local sign-in, whose dependency check tells the game when that file cannot be used; a
-// local push service whose device token is kept in the settings file, and a crash reporter that
+// local games service whose player has the settings file's stable id and the system account's name;
+// a local push service whose device token is kept in the settings file, and a crash reporter that
 // writes to the log.
 class DesktopAdapters : public AdapterSet {
 public:
@@ -63,7 +66,9 @@ private:
     SqliteDocumentDatabase cloud_;
     LocalCloudSignIn cloudSignIn_;
     LocalPushMessaging push_;
+    LocalGamesService gamesService_;
     LocalCrashReporting crashReporting_;
+    WorkerThread worker_;
 };
 
 }  // namespace vortello::game

@@ -25,8 +25,11 @@
 #include "game/wall_templates.h"
 #include "menus/buttons.h"
 #include "menus/main_menu.h"
+#include "progress/cloud_game_variables.h"
 #include "progress/cloud_variables.h"
+#include "progress/interface_ui.h"
 #include "progress/missions.h"
+#include "progress/shop_ui.h"
 #include "progress/streak_missions.h"
 
 namespace vortello::game {
@@ -46,8 +49,10 @@ void BuildManagers(GameParts& parts) {
     Services* services = parts.services;
     // Wake order follows this list: the progress record first, the flight controller last, since
     // it reads the progress and the crafts when it wakes.
-    AddManager<CloudVariables>(parts, "CloudVariables", services);
+    parts.progress = &AddManager<CloudVariables>(parts, "CloudVariables", services);
+    parts.gameVariables = &AddManager<CloudGameVariables>(parts, "CloudGameVariables", services);
     User& user = AddManager<User>(parts, "User", services);
+    parts.user = &user;
     // The account links belong to the player's session, on its object.
     user.Object().AddComponent<FacebookUser>();
     user.Object().AddComponent<AppleUser>();
@@ -58,6 +63,8 @@ void BuildManagers(GameParts& parts) {
     AddManager<StreakMissions>(parts, "StreakMissions", services);
     parts.buttons = &AddManager<Buttons>(parts, "Buttons", services);
     AddManager<RequestFlags>(parts, "RequestFlags", services);
+    AddManager<InterfaceUI>(parts, "InterfaceUI", services);
+    parts.shop = &AddManager<ShopUI>(parts, "ShopUI", services);
     parts.wallManager = &AddManager<WallManager>(parts, "WallManager", services);
     parts.scoreCounter = &AddManager<ScoreCounter>(parts, "ScoreCounter", services);
 

@@ -8,12 +8,16 @@
 namespace vortello {
 class Background;
 class Buttons;
+class CloudGameVariables;
+class CloudVariables;
 class GameManager;
 class MainMenu;
 class MainMenuSoundController;
 class MusicSelector;
 class Pause;
+class User;
 class ScoreCounter;
+class ShopUI;
 class WallManager;
 }  // namespace vortello
 
@@ -28,6 +32,9 @@ struct GameParts {
     engine::GameObject* menu = nullptr;      // the main menu screen
     GameManager* gameManager = nullptr;
     Buttons* buttons = nullptr;
+    CloudVariables* progress = nullptr;
+    ShopUI* shop = nullptr;
+    CloudGameVariables* gameVariables = nullptr;
     MainMenu* mainMenu = nullptr;
     ScoreCounter* scoreCounter = nullptr;
     WallManager* wallManager = nullptr;
@@ -36,6 +43,7 @@ struct GameParts {
     engine::AudioSource* music = nullptr;
     Background* background = nullptr;
     Pause* pause = nullptr;
+    User* user = nullptr;
 };
 
 }  // namespace vortello::game

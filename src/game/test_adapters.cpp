@@ -16,9 +16,12 @@ TestAdapters::TestAdapters(Options options, std::unique_ptr<LocalSettings> setti
       webRequests_(mainLoop_),
       cloudSignIn_(mainLoop_),
       push_(mainLoop_, *settings_, crypto_),
+      gamesService_(mainLoop_, *settings_, crypto_, log_, std::move(options.player)),
       crashReporting_(log_),
+      worker_(mainLoop_, log_),
       cloudFolder_("vortello-cloud"),
       cloudFile_(options.cloudFile.empty() ? cloudFolder_.Path() / "cloud.db" : options.cloudFile),
+      answersInNextFrame_(options.answersInNextFrame),
       cloudStore_(cloudFile_, options.cloudSeed, mainLoop_, log_, options.seed),
       cloud_(cloudStore_, mainLoop_) {
     services_.clock = &clock_;
@@ -31,13 +34,16 @@ TestAdapters::TestAdapters(Options options, std::unique_ptr<LocalSettings> setti
     services_.webRequests = &webRequests_;
     services_.cloudSignIn = &cloudSignIn_;
     services_.push = &push_;
+    services_.gamesService = &gamesService_;
     services_.crashReporting = &crashReporting_;
     services_.database = &cloud_;
+    services_.backgroundWork = &worker_;
     if (!options.online) SetOnline(false);
 }
 
 void TestAdapters::SetOnline(bool online) {
     online_ = online;
+    gamesService_.SetOnline(online);
     if (online) {
         cloud_.BringUp();
         webRequests_.AnswerAll(200);
@@ -61,7 +67,10 @@ void TestAdapters::SetDeviceTime(LocalTime now) {
 void TestAdapters::BeforeFrame(double frameSeconds) {
     // The store's worker has nothing left of the last frame, so its answers are all in this frame's
     // queue; at most the time of the last frame's own cloud operations, which are few and small.
-    cloudStore_.WaitIdle();
+    if (answersInNextFrame_) {
+        cloudStore_.WaitIdle();
+        worker_.WaitIdle();
+    }
     // Summed from the last set time and rounded once, so that 60 frames are exactly one second.
     secondsSinceClockBase_ += frameSeconds;
     const auto elapsed = std::chrono::milliseconds(std::llround(std::floor(secondsSinceClockBase_ * 1000.0 + 1e-6)));

@@ -9,6 +9,7 @@
 #include "adapters/fixed_clock.h"
 #include "adapters/local_cloud_sign_in.h"
 #include "adapters/local_crash_reporting.h"
+#include "adapters/local_games_service.h"
 #include "adapters/local_push_messaging.h"
 #include "adapters/queued_main_loop.h"
 #include "adapters/recording_analytics.h"
@@ -16,6 +17,7 @@
 #include "adapters/seeded_crypto.h"
 #include "adapters/sqlite_document_database.h"
 #include "adapters/temporary_folder.h"
+#include "adapters/worker_thread.h"
 #include "game/adapter_set.h"
 #include "platform/local_settings.h"
 #include "platform/random.h"
@@ -24,11 +26,12 @@ namespace vortello::game {
 
 // Adapters for tests and the simulator: a device clock that moves with game time (60 frames are one
 // second) and can be set, randomness from a seed, a log and analytics that keep everything for
-// reading back, web requests that never leave the process, and a local sign-in, push service (its
-// token kept in the settings) and crash reporter that scripts can steer; the cloud is a real SQLite
+// reading back, web requests that never leave the process, and a local sign-in, games service (its
+// stable player id kept in the settings), push service (its token kept there too) and crash reporter
+// that scripts can steer; the cloud is a real SQLite
 // store in a temporary folder, behind a fault injector. Runs repeat exactly for the same seed and
-// start time: before each frame the store finishes what was asked of it, so every answer comes in the
-// frame after its request, as it would on an idle device.
+// start time: before each frame the store and the background worker finish what was asked of them,
+// so every answer comes in the frame after its request, as it would on an idle device.
 class TestAdapters : public AdapterSet {
 public:
     struct Options {
@@ -39,6 +42,10 @@ public:
         std::filesystem::path cloudSeed = {};  // what a new cloud starts with; empty: nothing
         std::filesystem::path cloudFile = {};  // the cloud's file; empty: one in a temporary folder
         bool online = true;                    // false: no connection from the start
+        LocalGamesProfile player = {};         // default: the settings' stable id, named "Player"
+        // false: the cloud and the background work answer whenever their workers are done, as on a
+        // device, instead of in the frame after the request (benchmarks of long reads in play).
+        bool answersInNextFrame = true;
     };
 
     // The settings store is the caller's choice (in memory for tests, a file for the simulator).
@@ -59,13 +66,15 @@ public:
     RecordingWebRequests& WebRequests() { return webRequests_; }
     LocalCloudSignIn& CloudSignIn() { return cloudSignIn_; }
     LocalPushMessaging& Push() { return push_; }
+    LocalGamesService& GamesService() { return gamesService_; }
     LocalCrashReporting& CrashReports() { return crashReporting_; }
     // The cloud the game uses; faults set here reach every component's operations.
     FaultyDocumentDatabase& Cloud() { return cloud_; }
     SqliteDocumentDatabase& CloudStore() { return cloudStore_; }
     const std::filesystem::path& CloudFile() const { return cloudFile_; }
     // The connection going down or coming up: while down, database operations, web requests and
-    // sign-ins fail Offline, and the network reads as not reachable.
+    // sign-ins fail Offline (games service sign-ins InternalError), and the network reads as not
+    // reachable.
     void SetOnline(bool online);
     bool Online() const { return online_; }
 
@@ -82,10 +91,14 @@ private:
     RecordingWebRequests webRequests_;
     LocalCloudSignIn cloudSignIn_;
     LocalPushMessaging push_;
+    LocalGamesService gamesService_;
     LocalCrashReporting crashReporting_;
+    // After the main loop and the log, which it posts to and writes while it finishes.
+    WorkerThread worker_;
     TemporaryFolder cloudFolder_;
     std::filesystem::path cloudFile_;
     bool online_ = true;
+    bool answersInNextFrame_ = true;
     // After the main loop and the log: it still posts while it closes.
     SqliteDocumentDatabase cloudStore_;
     FaultyDocumentDatabase cloud_;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -23,11 +25,15 @@ public:
     void ListMethods(engine::MethodList& methods) override;
     void Awake() override;
     void Start() override;
+    void Update() override;
     void OnDestroy() override;
 
 
     void PlayGame();
     void DisableEnableSaveOptions(bool enable) { saveOptionsEnabled = enable; }
+    void DisableEnableLoginOptions(bool enable) { DisableEnableSaveOptions(enable); }
+    // Coins and gems (and premium days) just credited, shown to the player on the message panel.
+    void ShowReward(int coins, int gems, int premiumDays);
     // Shows the message panel with a title and a text; its close control hides it.
     void ShowMessage(const std::string& title, const std::string& text);
     // The message panel with one full text and no title.
@@ -35,6 +41,11 @@ public:
     void HideMessage();
     // Ends the application.
     void QuitGame();
+    // Answers of the boost checks and grants: the badge with the days left, or none. Each answer
+    // also tells the dispatcher that its check has been answered.
+    void ShowHideSubscriptionBadge(bool show);
+    void ShowHideCoinsSubscriptionBadge(bool show);
+    void ShowHideGemsSubscriptionBadge(bool show);
 
     bool mainMenuActive = false;
     int highScoreType = 0;
@@ -47,11 +58,31 @@ public:
     engine::GameObject* messagePanel = nullptr;
     engine::Text* messagePanelTitle = nullptr;
     engine::Text* messagePanelText = nullptr;
+    // Shown while the player's record is blocked.
+    engine::GameObject* blockedPanel = nullptr;
+    // The player's place and best in the world ranking, on the ranking panel.
+    engine::Text* rankingText = nullptr;
+    // The three boost badges, each with the days left in its text.
+    engine::GameObject* subscriptionBadge = nullptr;
+    engine::GameObject* coinsSubscriptionBadge = nullptr;
+    engine::GameObject* gemsSubscriptionBadge = nullptr;
+    engine::Text* subBadgeText = nullptr;
+    engine::Text* coinsBadgeText = nullptr;
+    engine::Text* gemsBadgeText = nullptr;
 
 private:
+    struct RankingShown {
+        std::int64_t position;
+        std::int64_t best;
+        bool signedIn;
+        bool operator==(const RankingShown&) const = default;
+    };
+
     void ShowMessagePanel();
+    void SetShown(engine::GameObject* badge, bool shown);
 
     Services* services_ = nullptr;
+    std::optional<RankingShown> rankingShown_;
 };
 
 }  // namespace vortello

@@ -51,7 +51,8 @@ public:
     // authenticated for the rest of the run.
     virtual void Authenticate(bool interactive, SignInDone done) = 0;
     // A one-time code for a game server, after a successful sign-in; `forceRefreshToken` asks for a
-    // new one. The code is a secret: never logged.
+    // new one. "" when none could be had (nobody signed in, no connection). The code is a secret:
+    // never logged.
     virtual void RequestServerSideAccess(bool forceRefreshToken, AccessCodeDone done) = 0;
     virtual GamesPlayer LocalUser() const = 0;
 };

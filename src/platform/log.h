@@ -8,6 +8,7 @@ namespace vortello {
 enum class LogLevel { Info, Warning, Error };
 
 // The platform's debug log. Lines are written whole ("App: WallManager: Level: 3"); never shown to players.
+// Any thread may write (background work logs from its worker).
 class Log {
 public:
     virtual ~Log() = default;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/analytics.h"
+#include "platform/background_work.h"
 #include "platform/clock.h"
 #include "platform/cloud_sign_in.h"
 #include "platform/crash_reporting.h"
@@ -32,6 +33,7 @@ struct Services {
     CrashReporting* crashReporting = nullptr;
     DocumentDatabase* database = nullptr;
     GamesService* gamesService = nullptr;
+    BackgroundWork* backgroundWork = nullptr;
 };
 
 }  // namespace vortello

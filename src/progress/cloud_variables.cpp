@@ -15,23 +15,21 @@
 #include "engine/scene.h"
 #include "engine/sprite_renderer.h"
 #include "engine/text.h"
+#include "flight/game_manager.h"
+#include "flight/wall_manager.h"
 #include "platform/date_text.h"
 #include "progress/checked_math.h"
+#include "progress/cloud_game_variables.h"
 #include "progress/configuration.h"
+#include "progress/interface_ui.h"
 #include "progress/save_cipher.h"
+#include "progress/shop_ui.h"
 
 namespace vortello {
 
 namespace {
 
 constexpr const char* kVolumeKey = "SoundVoulume";
-
-// Thousands with one blank between 1 000 and 999 999; everything else plain.
-std::string FormatCount(int number) {
-    if (number < 1000 || number > 999999) return std::to_string(number);
-    std::string rest = std::to_string(number % 1000);
-    return std::to_string(number / 1000) + " " + std::string(3 - rest.size(), '0') + rest;
-}
 
 bool IsDaily(std::size_t mission) {
     const auto& missions = Configuration::missionsList();
@@ -274,11 +272,11 @@ void CloudVariables::ShowShopObjects() {
 }
 
 void CloudVariables::UpdateCoins() {
-    if (coinsObjectText != nullptr) coinsObjectText->text = FormatCount(coins);
+    if (coinsObjectText != nullptr) coinsObjectText->text = InterfaceUI::ConvertNumberToString(coins);
 }
 
 void CloudVariables::UpdateGems() {
-    if (gemsObjectText != nullptr) gemsObjectText->text = FormatCount(gems);
+    if (gemsObjectText != nullptr) gemsObjectText->text = InterfaceUI::ConvertNumberToString(gems);
 }
 
 engine::GameObject* CloudVariables::getPlayer(int index) const {
@@ -293,31 +291,210 @@ engine::GameObject* CloudVariables::getPlayer(int index) const {
 void CloudVariables::setMainMenuAnimation() {
     engine::GameObject* craft = getPlayer(-1);
     if (craft == nullptr || avatartMainMenu == nullptr) return;
-
-    std::string sprite;
-    if (const auto* renderer = craft->GetComponent<engine::SpriteRenderer>()) sprite = renderer->sprite;
-    if (auto* image = avatartMainMenu->GetComponent<engine::Image>())
-        image->sprite = sprite;
-    else if (auto* renderer = avatartMainMenu->GetComponent<engine::SpriteRenderer>())
-        renderer->sprite = sprite;
-    const engine::Vector2 scale = craft->LocalScale();
-    avatartMainMenu->SetLocalScale({scale.x * 2.0f, scale.y * 2.0f});
-    avatartMainMenu->SetActive(true);
-
-    auto* craftAnimator = craft->GetComponent<engine::Animator>();
-    auto* menuAnimator = avatartMainMenu->GetComponent<engine::Animator>();
-    if (craftAnimator != nullptr && menuAnimator != nullptr) {
-        Info("App: CloudVariables: Player animation!");
-        // The animator model holds parameters only; "State" 1 is the idle loop the craft plays.
-        menuAnimator->speed = craftAnimator->speed;
-        menuAnimator->SetInteger("State", 1);
-    }
-
+    ShowCraftIn(*avatartMainMenu, *craft);
     if (avatartMainMenuText != nullptr) {
         if (const auto* element = Configuration::ShopElementAt(Configuration::SHOP_CATEGORY_AVATARS, planeNumber))
             avatartMainMenuText->text = element->name;
         if (avatartMainMenuText->Owner() != nullptr) avatartMainMenuText->Owner()->SetActive(true);
     }
+}
+
+void CloudVariables::setShopAnimation(engine::GameObject* obj, int index) const {
+    engine::GameObject* craft = getPlayer(index);
+    if (craft != nullptr && obj != nullptr) ShowCraftIn(*obj, *craft);
+}
+
+void CloudVariables::ShowCraftIn(engine::GameObject& shown, const engine::GameObject& craft) const {
+    std::string sprite;
+    if (const auto* renderer = craft.GetComponent<engine::SpriteRenderer>()) sprite = renderer->sprite;
+    if (auto* image = shown.GetComponent<engine::Image>())
+        image->sprite = sprite;
+    else if (auto* renderer = shown.GetComponent<engine::SpriteRenderer>())
+        renderer->sprite = sprite;
+    const engine::Vector2 scale = craft.LocalScale();
+    shown.SetLocalScale({scale.x * 2.0f, scale.y * 2.0f});
+    shown.SetActive(true);
+
+    auto* craftAnimator = craft.GetComponent<engine::Animator>();
+    auto* shownAnimator = shown.GetComponent<engine::Animator>();
+    if (craftAnimator != nullptr && shownAnimator != nullptr) {
+        Info("App: CloudVariables: Player animation!");
+        // The animator model holds parameters only; "State" 1 is the idle loop the craft plays.
+        shownAnimator->speed = craftAnimator->speed;
+        shownAnimator->SetInteger("State", 1);
+    }
+}
+
+const ShopCategoryInterface* CloudVariables::GetShopCategory(int subIndex) {
+    const auto& categories = Configuration::shopList();
+    if (subIndex < 0 || static_cast<std::size_t>(subIndex) >= categories.size()) return nullptr;
+    return &categories[static_cast<std::size_t>(subIndex)];
+}
+
+const ShopElementInterface* CloudVariables::GetShopElement(int subIndex, int index) {
+    return Configuration::ShopElementAt(subIndex, index);
+}
+
+CloudVariables::ShopElementInterface* CloudVariables::CloudShopElement(int subIndex, int index) {
+    if (subIndex < 0 || static_cast<std::size_t>(subIndex) >= shopList.size()) return nullptr;
+    auto& elements = shopList[static_cast<std::size_t>(subIndex)].elements;
+    if (index < 0 || static_cast<std::size_t>(index) >= elements.size()) return nullptr;
+    return &elements[static_cast<std::size_t>(index)];
+}
+
+CloudVariables::ShopElementInterface CloudVariables::GetCloudShopElement(int subIndex, int index) const {
+    if (subIndex < 0 || static_cast<std::size_t>(subIndex) >= shopList.size()) return {};
+    const auto& elements = shopList[static_cast<std::size_t>(subIndex)].elements;
+    if (index < 0 || static_cast<std::size_t>(index) >= elements.size()) return {};
+    return elements[static_cast<std::size_t>(index)];
+}
+
+int CloudVariables::GetCloudShopCategoryLength() const {
+    return static_cast<int>(shopList.size());
+}
+
+int CloudVariables::GetCloudShopElementsLength(int subIndex) const {
+    const auto* category = GetShopCategory(subIndex);
+    if (category == nullptr) return 0;
+    const int season = CloudGameVariables::instance != nullptr ? CloudGameVariables::instance->shopItemsSezon : 0;
+    return static_cast<int>(std::count_if(category->elements.begin(), category->elements.end(),
+                                          [season](const vortello::ShopElementInterface& element) {
+                                              return Configuration::IsOfferedInSeason(element, season);
+                                          }));
+}
+
+void CloudVariables::SaveItemStatus(int subIndex, int index, ItemStatus status) {
+    if (ShopElementInterface* element = CloudShopElement(subIndex, index)) element->itemStatus = status;
+}
+
+void CloudVariables::SaveButton(int subIndex, int index, engine::Button* button) {
+    if (ShopElementInterface* element = CloudShopElement(subIndex, index)) element->button = button;
+}
+
+int CloudVariables::GetSelectedItem(int subIndex) const {
+    switch (subIndex) {
+        case Configuration::SHOP_CATEGORY_AVATARS: return planeNumber;
+        case Configuration::SHOP_CATEGORY_WORLDS: return backgroundNumber;
+        case Configuration::SHOP_CATEGORY_BLOCKS: return wallNumber;
+        default: return -1;
+    }
+}
+
+void CloudVariables::SaveSelectedItem(int subIndex, int index) {
+    if (!SelectionExists(subIndex, index)) {
+        Warning("App: Shop: No element " + std::to_string(index) + " to select in category " + std::to_string(subIndex));
+        return;
+    }
+    switch (subIndex) {
+        case Configuration::SHOP_CATEGORY_AVATARS: planeNumber = index; break;
+        case Configuration::SHOP_CATEGORY_WORLDS: backgroundNumber = index; break;
+        case Configuration::SHOP_CATEGORY_BLOCKS: wallNumber = index; break;
+        default: break;
+    }
+}
+
+int CloudVariables::Balance(bool isGem) const {
+    return isGem ? gems : coins;
+}
+
+bool CloudVariables::BuyItem(int subIndex, int index) {
+    const vortello::ShopElementInterface* element = GetShopElement(subIndex, index);
+    ShopElementInterface* state = CloudShopElement(subIndex, index);
+    if (element == nullptr || state == nullptr) {
+        Warning("App: Shop: No element " + std::to_string(index) + " to buy in category " + std::to_string(subIndex));
+        return false;
+    }
+    if (state->itemStatus == ItemStatus::BOUGHT) {
+        SaveSelectedItem(subIndex, index);
+        CheckShop();
+        return false;
+    }
+    if (state->itemStatus == ItemStatus::TO_BUY) {
+        const bool isGem = element->coins < 1;
+        const int price = isGem ? element->gems : element->coins;
+        int& balance = isGem ? gems : coins;
+        // The balance may have dropped since the card was refreshed (a flight's continue, say).
+        if (price < 0 || balance < price) {
+            Warning("App: Shop: Not enough money for " + element->name);
+        } else {
+            balance -= price;
+            if (!element->isConsumable)
+                state->itemStatus = ItemStatus::BOUGHT;
+            else if (!AddHeld(element->name.find("Slow down walls") != std::string::npos ? wallSpeedCount : livesCount,
+                              element->count))
+                Warning("App: Shop: Owned units held at the limit");
+        }
+    }
+    CheckShop();
+    return true;
+}
+
+void CloudVariables::CheckShop() {
+    if (shopDot != nullptr) shopDot->SetActive(false);
+    const int categories = GetCloudShopCategoryLength();
+    for (int i = 0; i < categories; ++i) {
+        const auto slot = static_cast<std::size_t>(i);
+        if (slot < shopCategoryAnimators.size()) shopCategoryAnimators[slot] = GetShopCategoryAnimator(i);
+        if (slot < shopCategoryAnimatorStates.size()) shopCategoryAnimatorStates[slot] = 0;
+        const int offered = GetCloudShopElementsLength(i);
+        for (int e = 0; e < offered; ++e) RefreshCard(i, e);
+    }
+}
+
+void CloudVariables::RefreshCard(int subIndex, int index) {
+    const vortello::ShopElementInterface* element = GetShopElement(subIndex, index);
+    ShopElementInterface* state = CloudShopElement(subIndex, index);
+    if (element == nullptr || state == nullptr) return;
+    const ShopUI* shop = ShopUI::instance;
+    if (state->itemStatus == ItemStatus::BOUGHT) {
+        const bool selected = index == GetSelectedItem(subIndex);
+        if (shop != nullptr) selected ? shop->SetButtonAsSelected(state->button) : shop->SetButtonAsBought(state->button);
+        if (selected) ApplySelection(subIndex, index);
+        return;
+    }
+    if (element->coins <= 0 && element->gems <= 0) return;
+    const bool isGem = element->coins <= 0;
+    const int price = isGem ? element->gems : element->coins;
+    const bool enough = Balance(isGem) >= price;
+    state->itemStatus = enough ? ItemStatus::TO_BUY : ItemStatus::NOT_ENOUGH_MONEY;
+    if (shop != nullptr) shop->SetButtonToBuy(state->button, price, enough, isGem);
+    if (!enough) return;
+    if (shopDot != nullptr) shopDot->SetActive(true);
+    const auto slot = static_cast<std::size_t>(subIndex);
+    if (slot < shopCategoryAnimatorStates.size()) shopCategoryAnimatorStates[slot] = 1;
+}
+
+void CloudVariables::ApplySelection(int subIndex, int index) const {
+    const vortello::ShopElementInterface* element = GetShopElement(subIndex, index);
+    GameManager* flight = GameManager::instance;
+    if (subIndex == Configuration::SHOP_CATEGORY_WORLDS && flight != nullptr && flight->BackgroundPanel != nullptr) {
+        if (auto* image = flight->BackgroundPanel->GetComponent<engine::Image>())
+            image->sprite = "Graphics/Game/Backgrounds/" + element->id;
+    } else if (subIndex == Configuration::SHOP_CATEGORY_AVATARS && flight != nullptr) {
+        // Choosing the craft already flown again would switch it off until the next flight start.
+        const engine::GameObject* active = flight->getPlayer();
+        if (active == nullptr || active->Name() != element->id) flight->setPlayer(index);
+    } else if (subIndex == Configuration::SHOP_CATEGORY_BLOCKS && WallManager::instance != nullptr) {
+        WallManager::instance->setWall(index);
+    }
+}
+
+engine::Animator* CloudVariables::GetShopCategoryAnimator(int subIndex) const {
+    const auto* category = GetShopCategory(subIndex);
+    if (shopCategoryPanel == nullptr || category == nullptr) return nullptr;
+    for (const engine::GameObject* tab : shopCategoryPanel->Children()) {
+        if (tab->IsDestroyed() || tab->Name() != "MenuItem(Clone)") continue;
+        const engine::GameObject* caption = tab->FindChild("CategoryButton/Text");
+        const auto* text = caption != nullptr ? caption->GetComponent<engine::Text>() : nullptr;
+        if (text == nullptr || text->text != category->name) continue;
+        const engine::GameObject* panel = tab->FindChild("CategoryButton/Panel");
+        return panel != nullptr ? panel->GetComponent<engine::Animator>() : nullptr;
+    }
+    return nullptr;
+}
+
+void CloudVariables::StartStopAnimation(engine::Animator* anim, int startFlag) {
+    if (anim != nullptr) anim->SetInteger("state", startFlag);
 }
 
 std::string CloudVariables::EncryptString(const std::string& key, const std::string& plainText) const {
@@ -420,7 +597,7 @@ void CloudVariables::ConvertStringToClass(const std::string& saveString) {
 
 CloudVariables::ReadResult CloudVariables::ReadRecordString(std::string_view recordString) {
     Info("App: Firebase Load League User Callback: Load user data: ConvertStringToClass");
-    ReadResult result = ReadResult::Rejected;
+    ReadResult result = ReadResult::Unreadable;
     [&] {
         std::array<std::string_view, CLOUD_HEADING_FIELDS_COUNT + 1> parts;
         const std::size_t count = SplitTextInto(recordString, RECORD_SEPARATOR, parts);
@@ -453,7 +630,7 @@ CloudVariables::ReadResult CloudVariables::ReadSave(std::string_view cipherText,
         !DecryptSaveTextInto(*services_->crypto, Configuration::SaveEncryptionKey(), cipherText,
                              Configuration::Deployment().SAVE_IV_BYTE, room.cipher, room.plain)) {
         Error("App: Save data: Convert string to class failed - save cannot be decrypted");
-        return ReadResult::Rejected;
+        return ReadResult::Unreadable;
     }
 
     ParsedSave& save = room.save;
@@ -463,10 +640,10 @@ CloudVariables::ReadResult CloudVariables::ReadSave(std::string_view cipherText,
         case SaveParseResult::Status::TooFewFields:
             Error("App: Save data: Convert string to class failed - wrong amout of array elements " +
                   std::to_string(parsed.fieldCount) + " fields");
-            return ReadResult::Rejected;
+            return ReadResult::Unreadable;
         case SaveParseResult::Status::BadField:
             Error("App: Save data: Convert string to class failed - wrong field " + std::to_string(parsed.badField));
-            return ReadResult::Rejected;
+            return ReadResult::Unreadable;
         case SaveParseResult::Status::Ok:
             break;
     }
@@ -883,6 +1060,33 @@ void CloudVariables::ListMethods(engine::MethodList& methods) {
         return std::optional<engine::FieldValue>(engine::FieldValue(engine::MakeReference(player)));
     });
     methods.Add("setMainMenuAnimation", [this] { setMainMenuAnimation(); });
+    const auto integers = [](const engine::FieldArray& args, std::size_t count) {
+        std::vector<int> values;
+        for (std::size_t i = 0; i < count && i < args.size(); ++i) {
+            const auto value = args[i].AsInteger();
+            if (!value || *value < INT32_MIN || *value > INT32_MAX) return std::vector<int>{};
+            values.push_back(static_cast<int>(*value));
+        }
+        return values.size() == count ? values : std::vector<int>{};
+    };
+    methods.AddWithArguments("BuyItem", 2, [this, integers](const engine::FieldArray& args) {
+        const auto at = integers(args, 2);
+        return at.empty() ? std::optional<engine::FieldValue>{}
+                          : std::optional<engine::FieldValue>(engine::FieldValue(BuyItem(at[0], at[1])));
+    });
+    methods.AddWithArguments("SaveSelectedItem", 2, [this, integers](const engine::FieldArray& args) {
+        if (const auto at = integers(args, 2); !at.empty()) SaveSelectedItem(at[0], at[1]);
+        return std::optional<engine::FieldValue>{};
+    });
+    methods.AddWithArguments("GetSelectedItem", 1, [this, integers](const engine::FieldArray& args) {
+        const auto at = integers(args, 1);
+        return std::optional<engine::FieldValue>(engine::FieldValue(at.empty() ? -1 : GetSelectedItem(at[0])));
+    });
+    methods.AddWithArguments("GetCloudShopElementsLength", 1, [this, integers](const engine::FieldArray& args) {
+        const auto at = integers(args, 1);
+        return std::optional<engine::FieldValue>(engine::FieldValue(at.empty() ? 0 : GetCloudShopElementsLength(at[0])));
+    });
+    methods.Add("CheckShop", [this] { CheckShop(); });
 }
 
 }  // namespace vortello

@@ -10,6 +10,7 @@
 #include "platform/clock.h"
 #include "platform/crypto.h"
 #include "platform/services.h"
+#include "progress/catalogue_records.h"
 #include "progress/progress_enums.h"
 #include "progress/save_string.h"
 
@@ -41,7 +42,9 @@ public:
     };
 
     // How ConvertStringToClass ended; the record is ready either way.
-    enum class ReadResult { Applied, Rejected };
+    // Rejected: readable, but not newer than the progress held; Unreadable: the save cannot be
+    // decrypted or parsed (damaged, or written under another key).
+    enum class ReadResult { Applied, Rejected, Unreadable };
 
     // Selects the constructor of records that only hold a save being inspected or merged.
     struct TemporaryRecord {};
@@ -74,6 +77,32 @@ public:
     // index -1 means the selected craft.
     engine::GameObject* getPlayer(int index) const;
     void setMainMenuAnimation();
+
+    // The shop's side of the record. Categories by index: 0 crafts, 1 worlds, 2 wall skins,
+    // 3 improvements; elements by their index in the category. The catalogue lookups are null out of
+    // range.
+    static const vortello::ShopCategoryInterface* GetShopCategory(int subIndex);
+    static const vortello::ShopElementInterface* GetShopElement(int subIndex, int index);
+    // The player's state of the element; a default (unbound, TO_BUY) out of range.
+    ShopElementInterface GetCloudShopElement(int subIndex, int index) const;
+    int GetCloudShopCategoryLength() const;
+    // The elements of the category offered in the remote shop season (the first ones, by season).
+    int GetCloudShopElementsLength(int subIndex) const;
+    void SaveItemStatus(int subIndex, int index, ItemStatus status);
+    void SaveButton(int subIndex, int index, engine::Button* button);
+    // planeNumber, backgroundNumber or wallNumber; -1 for improvements.
+    int GetSelectedItem(int subIndex) const;
+    void SaveSelectedItem(int subIndex, int index);
+    // Buys (TO_BUY) or selects (BOUGHT) the element; true when the progress must be saved.
+    bool BuyItem(int subIndex, int index);
+    // Sets every offered card's button from the element states and the balances, marks what can be
+    // bought (shopDot, the tab states) and hands the selections to the flight.
+    void CheckShop();
+    // The animator of the category's tab among the "MenuItem(Clone)" children of shopCategoryPanel.
+    engine::Animator* GetShopCategoryAnimator(int subIndex) const;
+    static void StartStopAnimation(engine::Animator* anim, int startFlag);
+    // Shows craft `index` animated in `obj`, as the main menu shows the selected one.
+    void setShopAnimation(engine::GameObject* obj, int index) const;
 
     // The encrypted save string of this record; empty, with an error logged, if it cannot be
     // encrypted. Callers that store it should prefer TryConvertClassToString so that a failure is
@@ -197,6 +226,11 @@ private:
     void Error(std::string_view line) const;
     void WritePlainSave(SaveWriter& out) const;
     void BuildShopListFromCatalogue();
+    ShopElementInterface* CloudShopElement(int subIndex, int index);
+    int Balance(bool isGem) const;
+    void RefreshCard(int subIndex, int index);
+    void ApplySelection(int subIndex, int index) const;
+    void ShowCraftIn(engine::GameObject& shown, const engine::GameObject& craft) const;
     void SizeTables(RewardStatus status, LocalTime date);
     // What reading a save needs besides the record, kept from one read to the next.
     struct SaveReadRoom {

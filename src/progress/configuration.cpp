@@ -2,6 +2,7 @@
 
 #include "engine/world_scope.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string_view>
 #include <system_error>
@@ -372,6 +373,23 @@ bool IsRelayAddress(const std::string& value) {
     }
     return false;
 }
+bool IsPathCharacter(char c) {
+    return c > 0x20 && c < 0x7F && c != '#';
+}
+// Any host over http or https, with an optional port and path; or nothing, for no probe.
+bool IsProbeAddress(const std::string& value) {
+    if (value.empty()) return true;
+    std::string_view text = value;
+    if (!TakeLiteral(text, "https://") && !TakeLiteral(text, "http://")) return false;
+    std::size_t host = 0;
+    while (host < text.size() && IsHostCharacter(text[host])) ++host;
+    if (host == 0 || host > 253) return false;
+    text.remove_prefix(host);
+    const std::size_t path = std::min(text.find('/'), text.size());
+    if (!IsPortOrNothing(text.substr(0, path))) return false;
+    text.remove_prefix(path);
+    return TakeRun(text, text.size(), IsPathCharacter);
+}
 bool IsBase64Character(char c) {
     return IsDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '+' || c == '/';
 }
@@ -419,6 +437,8 @@ const std::vector<TextSetting>& TextSettings() {
         {"RELAY_BASE_ADDRESS", &DeploymentSettings::RELAY_BASE_ADDRESS, IsRelayAddress,
          "a secure (TLS) address: scheme, host and optional port, no path; plain only to this machine"},
         {"RELAY_ACCESS_TOKEN", &DeploymentSettings::RELAY_ACCESS_TOKEN, IsRelayToken, "40 Base64 characters"},
+        {"CONNECTIVITY_PROBE_ADDRESS", &DeploymentSettings::CONNECTIVITY_PROBE_ADDRESS, IsProbeAddress,
+         "empty, or an http:// or https:// address: host, optional port and path"},
         {"PARTNER_SHOP_NAME", &DeploymentSettings::PARTNER_SHOP_NAME, IsShopName,
          "1 to 64 characters on one line"},
     };
@@ -467,6 +487,15 @@ DeploymentSettings& Configuration::Deployment() {
 std::string Configuration::SaveEncryptionKey() {
     const DeploymentSettings& settings = Deployment();
     return settings.GAME_SAVE_NAME + settings.GAME_KEY;
+}
+
+std::string Configuration::WithoutSaveKey(std::string text) {
+    const std::string& keyHalf = Deployment().GAME_SAVE_NAME;
+    if (keyHalf.empty()) return text;
+    const std::string name = "GAME_SAVE_NAME";
+    for (std::size_t at = text.find(keyHalf); at != std::string::npos; at = text.find(keyHalf, at + name.size()))
+        text.replace(at, keyHalf.size(), name);
+    return text;
 }
 
 std::array<std::uint8_t, 16> Configuration::SaveInitialisationVector() {

@@ -34,6 +34,10 @@ struct DeploymentSettings {
     // so neither it nor any relay address is ever logged.
     std::string RELAY_BASE_ADDRESS = "https://relay.vortello.example";
     std::string RELAY_ACCESS_TOKEN = "Vm9ydGVsbG9SZWxheURldmVsb3BtZW50VG9rZW4x";  // 40 Base64 characters
+    // What the connectivity probe asks (a HEAD request) to tell whether the connection to a cloud
+    // across the network works. Empty: no probe, the network's reachability alone tells; the
+    // embedded cloud lives on this machine and needs no connection to the internet.
+    std::string CONNECTIVITY_PROBE_ADDRESS = "";
     // Named in the "Day 8" streak reward text.
     std::string PARTNER_SHOP_NAME = "Hobby Hangar";
 };
@@ -111,6 +115,9 @@ struct Configuration {
                                         std::vector<std::string>* errors);
     // AES-256 key of the save string: GAME_SAVE_NAME followed by GAME_KEY, 32 bytes.
     static std::string SaveEncryptionKey();
+    // The text with GAME_SAVE_NAME named instead of shown: the game-variables record is looked up by
+    // it, and it is half of the save key, so log lines never show it.
+    static std::string WithoutSaveKey(std::string text);
     // Every byte is SAVE_IV_BYTE; built on demand so the vector itself is never stored.
     static std::array<std::uint8_t, 16> SaveInitialisationVector();
 

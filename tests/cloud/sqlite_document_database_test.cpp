@@ -202,6 +202,31 @@ TEST_F(SqliteDocumentDatabaseTest, ConditionsAndOrderOnFieldsWithoutAnIndexWorkT
     EXPECT_EQ(Ids(found.Value()), (std::vector<std::string>{"B", "A"}));
 }
 
+TEST_F(SqliteDocumentDatabaseTest, AQueryReadsOnlyTheFieldsAskedForWhileItsConditionsAndOrderSeeThemAll) {
+    ASSERT_TRUE(store
+                    .Set({"users", "a"},
+                         {{"android", "p1"s}, {"user", "Ann"s}, {"save", "S1"s}, {"rank", std::int32_t{5}}})
+                    .Ok());
+    ASSERT_TRUE(store
+                    .Set({"users", "b"},
+                         {{"android", "p2"s}, {"user", "Bea"s}, {"save", "S2"s}, {"rank", std::int32_t{9}}})
+                    .Ok());
+    // Not plain ASCII: read through the JSON library rather than the quick reader.
+    ASSERT_TRUE(
+        store
+            .Set({"users", "c"},
+                 {{"android", "p1"s}, {"user", "Zo\xc3\xab"s}, {"save", "S3"s}, {"rank", std::int32_t{7}}})
+            .Ok());
+    Result<QueryResult> found = store.Query({.collection = "users",
+                                             .conditions = {{"android", "p1"s}},
+                                             .order = {{"rank", SortDirection::Descending}},
+                                             .fields = {"user", "ios"}});
+    ASSERT_TRUE(found.Ok());
+    const std::vector<Document> expected{{"c", {{"user", "Zo\xc3\xab"s}}}, {"a", {{"user", "Ann"s}}}};
+    EXPECT_EQ(found.Value().documents, expected) << "a field the document lacks stays missing";
+    EXPECT_EQ(store.Query({.collection = "users"}).Value().documents[0].fields.size(), 4u) << "no names: all";
+}
+
 TEST_F(SqliteDocumentDatabaseTest, StoredNumbersOfAnySizeReadAsSaturated32BitIntegers) {
     ASSERT_TRUE(store.Set({"gifts", "BIG"}, {{"coins", std::int32_t{1}}}).Ok());
     store.database.reset();

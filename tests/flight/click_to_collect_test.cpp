@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <cmath>
 #include <string>
 
@@ -21,6 +23,9 @@ constexpr float kHeight = 1080.0f;
 
 class ClickToCollectTest : public ::testing::Test {
 protected:
+    ClickToCollectTest() = default;
+    explicit ClickToCollectTest(TestWorld::Setup setup) : world(std::move(setup)) {}
+
     TestWorld world;
 
     void SetUp() override { world.Frame(); }
@@ -46,6 +51,12 @@ protected:
         for (const auto& e : world.Events()) n += e.name == event ? 1 : 0;
         return n;
     }
+};
+
+// A player signed in with a record, whose saves reach the store.
+class ClickToCollectSavesTest : public ClickToCollectTest {
+protected:
+    ClickToCollectSavesTest() : ClickToCollectTest(TestWorld::SignedIn()) {}
 };
 
 TEST_F(ClickToCollectTest, AGiftAppearsAboveTheTopAndDriftsDown) {
@@ -112,16 +123,18 @@ TEST_F(ClickToCollectTest, GemsAtTheTopOfTheIntRangeStayThere) {
     EXPECT_TRUE(world.Logged("App: ClickToCollect: gems held at 2147483647"));
 }
 
-TEST_F(ClickToCollectTest, TheSaveIsSkippedWhenTheCloudLoadFailed) {
+TEST_F(ClickToCollectSavesTest, TheSaveIsSkippedWhenTheCloudLoadFailed) {
+    world.UntilRecordLoaded();
     for (const bool failed : {true, false}) {
         ClickToCollect& gift = Spawn();
         const engine::GameObject* object = gift.Owner();
         world.Frame();
         User::instance->isCloudDataLoadFailed = failed;
-        const int saves = User::instance->saveRequests;
+        const int saves = world.RecordSaves();
         const int gems = CloudVariables::instance->gems;
         world.Press("Menu/GiftCanvas/Gift(Clone)");
-        EXPECT_EQ(User::instance->saveRequests - saves, failed ? 0 : 1) << "load failed: " << failed;
+        world.Frames(2);
+        EXPECT_EQ(world.RecordSaves() - saves, failed ? 0 : 1) << "load failed: " << failed;
         EXPECT_EQ(CloudVariables::instance->gems - gems, 5) << "load failed: " << failed;
         world.Seconds(0.3);
         ASSERT_FALSE(Live(object));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "accounts/user.h"
 #include "ads/ad_manager.h"
@@ -25,6 +26,9 @@ namespace vortello::testing {
 // A world taken to the flight screen, with short ways to read the craft and drive a flight.
 class FlightTest : public ::testing::Test {
 protected:
+    FlightTest() = default;
+    explicit FlightTest(TestWorld::Setup setup) : world(std::move(setup)) {}
+
     TestWorld world;
 
     CloudVariables& Progress() { return *CloudVariables::instance; }
@@ -65,6 +69,17 @@ protected:
         return n;
     }
     bool Active(const std::string& path) { return world.IsActive(path); }
+    // Live objects outside the main menu, whose shop is built while a flight may already run.
+    std::size_t FlightObjectCount() {
+        const engine::GameObject* menu = world.Object("Menu");
+        std::size_t count = 0;
+        world.Scene().ForEachObject(true, [&count, menu](engine::GameObject& object) {
+            for (const engine::GameObject* up = &object; up != nullptr; up = up->Parent())
+                if (up == menu) return;
+            ++count;
+        });
+        return count;
+    }
 };
 
 }  // namespace vortello::testing

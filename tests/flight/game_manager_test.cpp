@@ -18,6 +18,12 @@ namespace {
 using Value = decltype(AnalyticsParameter::value);
 using GameManagerTest = FlightTest;
 
+// A player signed in with a record, whose saves reach the store.
+class GameManagerSavesTest : public FlightTest {
+protected:
+    GameManagerSavesTest() : FlightTest(TestWorld::SignedIn()) {}
+};
+
 std::string TextAt(TestWorld& world, const std::string& path) {
     engine::GameObject* object = world.Object(path);
     return object != nullptr && object->GetComponent<engine::Text>() != nullptr
@@ -133,7 +139,8 @@ TEST_F(GameManagerTest, EndPanelWaitingConnectedAndDisconnectedForms) {
         fresh.Press("Menu/PlayButton");
         fresh.Tap();
         GameManager& game = *GameManager::instance;
-        User::instance->internetStatus = c.online;
+        fresh.Adapters().WebRequests().SetReachability(c.online ? NetworkReachability::ViaLocalAreaNetwork
+                                                                : NetworkReachability::NotReachable);
         game.continueCliced = c.offered;
         game.EndGame();
         // Waiting: panel up, its buttons hidden until the exchange ends.
@@ -200,6 +207,22 @@ TEST_F(GameManagerTest, EndPanelShowsPremiumExtrasOrTheInactiveOnes) {
     }
 }
 
+TEST_F(GameManagerSavesTest, ALiveContinueSavesTheGame) {
+    world.UntilRecordLoaded();
+    Progress().livesCount = 2;
+    Fly();
+    Crash();
+    ASSERT_TRUE(world.FramesUntil([this] { return Active("Game/FinalMenu/Buttons/ContinueButton"); }));
+    world.Frames(10);
+    const int saves = world.RecordSaves();
+    // No advertisement network loads, so both continues are offered and the choice comes first.
+    world.Press("Game/FinalMenu/Buttons/ContinueButton");
+    world.Press("Game/FinalSelectMenu/LiveButton");
+    world.Frames(2);
+    EXPECT_EQ(world.RecordSaves(), saves + 1);
+    EXPECT_EQ(Progress().livesCount, 1);
+}
+
 TEST_F(GameManagerTest, RestartOffersContinueBitsByLives) {
     struct Case {
         int livesCount;
@@ -220,17 +243,15 @@ TEST_F(GameManagerTest, RestartOffersContinueBitsByLives) {
     }
 }
 
-TEST_F(GameManagerTest, LiveContinueCostsOneLiveCountsSavesAndWorksOnce) {
+TEST_F(GameManagerTest, LiveContinueCostsOneLiveCountsAndWorksOnce) {
     Progress().livesCount = 2;
     Fly();
     ScoreCounter::instance->scoreCount = 5.0f;
     Crash();
     ASSERT_EQ(Game().continueCliced, 2);
-    const int savesBefore = User::instance->saveRequests;
     world.Press("Game/FinalMenu/Buttons/ContinueButton");
     EXPECT_EQ(Progress().livesCount, 1);
     EXPECT_EQ(Progress().additioanlLivesUsedCounter, 1);
-    EXPECT_EQ(User::instance->saveRequests, savesBefore + 1);
     EXPECT_EQ(CountEvents("game_continue_live"), 1);
     EXPECT_EQ(Game().continueCliced, 0);
     EXPECT_FALSE(Active("Game/FinalMenu"));

@@ -1,5 +1,6 @@
 #include "flight/request_flags.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <functional>
@@ -11,8 +12,10 @@
 #include "engine/text.h"
 #include "flight_fixture.h"
 #include "menus/main_menu.h"
+#include "progress/cloud_game_variables.h"
 #include "progress/configuration.h"
 #include "progress/missions.h"
+#include "progress/shop_ui.h"
 #include "progress/streak_missions.h"
 
 namespace vortello::testing {
@@ -44,9 +47,11 @@ engine::Text& MakeText(TestWorld& world, const std::string& name) {
     return world.Scene().CreateObject(name).AddComponent<engine::Text>();
 }
 
-void SignIn(const std::string& id = "player-7") {
-    User::instance->localUserId = id;
-    User::instance->localUserAuthenticated = true;
+// The world's player, signed in by the games service without going through the dispatcher.
+void SignIn(TestWorld& world) {
+    world.Adapters().GamesService().Authenticate(false, [](SignInStatus) {});
+    world.Frames(LocalGamesService::kAnswerFrames);
+    ASSERT_TRUE(User::instance->IsUserAuthenticated());
 }
 
 TEST_F(RequestFlagsTest, FirstFrameClearsEveryFlagAndStampsTheCheckTime) {
@@ -327,9 +332,9 @@ TEST(RequestFlagsCasesTest, MissingComponentsAreSkippedSafely) {
              EXPECT_FALSE(RequestFlags::instance->testAdsReady);
          }},
         {"FirebaseInterface", [] { return FirebaseInterface::instance; },
-         [](TestWorld&) {
-             EXPECT_EQ(User::instance->gameDataRequests, 0);
-             EXPECT_EQ(User::instance->loginRequests, 0);
+         [](TestWorld& w) {
+             EXPECT_FALSE(w.Logged("===> APP: USER: UPDATE ACTION: Load game data"));
+             EXPECT_FALSE(w.Logged("===> APP: USER: UPDATE ACTION: Login user"));
              EXPECT_FALSE(RequestFlags::instance->adminReady);
          }},
     };
@@ -364,16 +369,37 @@ TEST(RequestFlagsCasesTest, MissingComponentsAreSkippedSafely) {
     }
 }
 
+// Nobody has an account here: once the silent sign-in has been refused and the game variables'
+// load has ended, nothing else starts.
+void UntilSignInRefused(TestWorld& world) {
+    ASSERT_TRUE(world.FramesUntil([] { return User::instance->isMessageShown; }));
+    world.Frames(5);
+    MainMenu::instance->DisableEnableLoginOptions(true);
+}
+
+// A re-check answers what the probe before it found, so the options follow the connection one
+// re-check late.
 TEST_F(RequestFlagsTest, LostConnectionIsProbedAtMostEveryTenSeconds) {
-    world.Frame();
+    UntilSignInRefused(world);
     RequestFlags& flags = *RequestFlags::instance;
     MainMenu& menu = *MainMenu::instance;
-    User& user = *User::instance;
+    auto& web = world.Adapters().WebRequests();
     const auto since = [&] {
         return std::chrono::duration<double>(world.DeviceTime() - flags.lastCheck).count();
     };
-    flags.internetConnectionProblem = true;
-    user.internetStatus = false;
+    const auto probes = [&web] {
+        const auto sent = web.TakeRequests();
+        return std::count_if(sent.begin(), sent.end(), [](const auto& request) { return request.method == "HEAD"; });
+    };
+    std::vector<std::string> errors;
+    ASSERT_TRUE(Configuration::ApplyDeploymentSettings({{"CONNECTIVITY_PROBE_ADDRESS", "https://probe.example/"}}, &errors));
+    web.AnswerAll(Result<int>(Fail(FailureKind::Offline, "down")));
+    User::instance->IsInternetAvailable();
+    ASSERT_TRUE(world.FramesUntil([&flags] { return flags.internetConnectionProblem; }, 5))
+        << "the failed probe asks for re-checks";
+    flags.lastCheck = world.DeviceTime();
+    probes();
+
     while (since() < 9.9) {
         world.Frame();
         ASSERT_TRUE(menu.saveOptionsEnabled) << "no probe before 10 s";
@@ -382,19 +408,24 @@ TEST_F(RequestFlagsTest, LostConnectionIsProbedAtMostEveryTenSeconds) {
     EXPECT_FALSE(menu.saveOptionsEnabled) << "the failed probe switches the options off";
     EXPECT_TRUE(flags.internetConnectionProblem);
     EXPECT_LT(since(), 0.3);
-    user.internetStatus = true;
+    EXPECT_EQ(probes(), 1);
+
+    web.AnswerAll(Result<int>(204));
     world.Seconds(9.5);
     EXPECT_FALSE(menu.saveOptionsEnabled) << "the next probe waits another 10 s";
+    EXPECT_EQ(probes(), 0);
     world.Seconds(0.8);
+    EXPECT_FALSE(menu.saveOptionsEnabled) << "this re-check answers the failed probe before it";
+    world.Seconds(10);
     EXPECT_TRUE(menu.saveOptionsEnabled);
     EXPECT_FALSE(flags.internetConnectionProblem);
-    menu.saveOptionsEnabled = false;
+    EXPECT_EQ(probes(), 2);
     world.Seconds(25);
-    EXPECT_FALSE(menu.saveOptionsEnabled) << "a working connection is not probed again";
+    EXPECT_EQ(probes(), 0) << "a working connection is not probed again";
 }
 
 TEST_F(RequestFlagsTest, DisableSaveOptionsIsActedOnOnce) {
-    world.Frame();
+    UntilSignInRefused(world);
     RequestFlags::instance->disableSaveOptions = true;
     world.TakeLogs();
     world.Frame();
@@ -476,27 +507,14 @@ TEST_F(RequestFlagsTest, AFailedRankingAnswerReplacesTheLocalBestOnce) {
     world.Frame();
     ScoreCounter& counter = *ScoreCounter::instance;
     counter.highScoureCount = 50.0f;
-    User::instance->userHighScore = 31.0f;
+    User::instance->userHighScore = 31;
     User::instance->updateScoreFailed = true;
     world.Frame();
     EXPECT_TRUE(counter.isHighScoreLoaded);
     EXPECT_FLOAT_EQ(counter.highScoureCount, 31.0f);
-    User::instance->userHighScore = 90.0f;
+    User::instance->userHighScore = 90;
     world.Frames(2);
     EXPECT_FLOAT_EQ(counter.highScoureCount, 31.0f);
-}
-
-TEST_F(RequestFlagsTest, ANonFiniteRankingBestLeavesTheLocalOne) {
-    world.Frame();
-    ScoreCounter& counter = *ScoreCounter::instance;
-    counter.highScoureCount = 50.0f;
-    User::instance->userHighScore = INFINITY;
-    User::instance->updateScoreFailed = true;
-    world.Frame();
-    EXPECT_TRUE(counter.isHighScoreLoaded);
-    EXPECT_FLOAT_EQ(counter.highScoureCount, 50.0f);
-    EXPECT_TRUE(
-        world.Logged("App: RequestFlags: Ranking best score is not a finite number, local best kept"));
 }
 
 TEST(RequestFlagsCasesTest, UserStepsFollowBackendSignInAndLoads) {
@@ -524,22 +542,23 @@ TEST(RequestFlagsCasesTest, UserStepsFollowBackendSignInAndLoads) {
              Case{"signed in, sign-in running", true, true, false, true, false, 1, 0, 0, false},
          }) {
         SCOPED_TRACE(c.name);
-        TestWorld fresh({.cloudDependencies = DependencyStatus::UnavailableOther});
+        TestWorld fresh({.cloudDependencies = DependencyStatus::UnavailableOther, .player = {}});
         fresh.Frame();
         User& user = *User::instance;
+        if (c.signedIn) SignIn(fresh);
         FirebaseInterface::instance->isInitialized = c.backend;
-        if (c.signedIn) SignIn();
+        fresh.TakeLogs();
         user.isCloudDataLoadSaveInProgress = c.loadRunning;
         user.isLoginInProgress = c.loginRunning;
         user.isMessageShown = c.messageShown;
         user.isCloudDataLoadFailed = true;
-        fresh.Frames(4);
-        EXPECT_EQ(user.gameDataRequests, c.gameDataLoads);
-        EXPECT_EQ(user.loadRequests, c.recordLoads);
-        EXPECT_EQ(user.loginRequests, c.logins);
+        fresh.Frame();
+        const std::vector<std::string> logs = fresh.Logs();
+        EXPECT_EQ(CountLine(logs, "===> APP: USER: UPDATE ACTION: Load game data"), c.gameDataLoads);
+        EXPECT_EQ(CountLine(logs, "===> APP: USER: UPDATE ACTION: Load game"), c.recordLoads);
+        EXPECT_EQ(CountLine(logs, "===> APP: USER: UPDATE ACTION: Login user"), c.logins);
         EXPECT_TRUE(user.isCloudDataLoadFailed);
-        EXPECT_EQ(FirebaseInterface::instance->rightsChecks,
-                  c.rightsAsked ? std::vector<std::string>{"player-7"} : std::vector<std::string>{});
+        EXPECT_EQ(CountLine(logs, "App: Firebase: Admin rights"), c.rightsAsked ? 1 : 0);
         EXPECT_EQ(RequestFlags::instance->adminReady, c.rightsAsked);
     }
 }
@@ -601,11 +620,32 @@ TEST(RequestFlagsCasesTest, RewardedLoadResultWaitsForTheRightsAndGoesToTheActiv
 }
 
 TEST_F(RequestFlagsTest, AbsentShopIsLoggedOnEveryPass) {
+    world.Scene().Destroy(ShopUI::instance->Object());
     world.Frame();
     world.TakeLogs();
     world.Frames(3);
     EXPECT_EQ(CountLine(world.TakeLogs(), "App: RequestFlags: ShopUI instance: "), 3);
     EXPECT_FALSE(RequestFlags::instance->shopLoaded);
+}
+
+// The shop is built in the first pass that finds the remote game variables loaded, and only then.
+TEST_F(RequestFlagsTest, TheShopIsBuiltOnceTheGameVariablesHaveArrived) {
+    const auto tabs = [this] {
+        engine::GameObject* row = world.Object("Menu/ShopMenu/MenuScroll/Panel");
+        return std::count_if(row->Children().begin(), row->Children().end(),
+                             [](const engine::GameObject* tab) { return tab->Name() == "MenuItem(Clone)"; });
+    };
+    int passes = 0;
+    while (!CloudGameVariables::instance->isGameDataLoaded && passes++ < 60) {
+        EXPECT_FALSE(RequestFlags::instance->shopLoaded);
+        EXPECT_EQ(tabs(), 0);
+        world.Frame();
+    }
+    ASSERT_TRUE(CloudGameVariables::instance->isGameDataLoaded);
+    EXPECT_TRUE(RequestFlags::instance->shopLoaded);
+    EXPECT_EQ(tabs(), 4);
+    world.Frames(5);
+    EXPECT_EQ(tabs(), 4);
 }
 
 }  // namespace

@@ -15,6 +15,8 @@ namespace {
 
 class ScoreCounterTest : public FlightTest {
 protected:
+    using FlightTest::FlightTest;
+
     ScoreCounter& Score() { return *ScoreCounter::instance; }
     User& Account() { return *User::instance; }
     engine::Text& Rank() { return *Score().positionMenu; }
@@ -40,6 +42,12 @@ protected:
         for (auto& s : Progress().streakRewardsStatus) s = RewardStatus::TO_CATCH;
         for (auto& p : Progress().missionsProgress) p = 0;
     }
+};
+
+// A player signed in with a record, whose saves reach the store.
+class ScoreCounterSavesTest : public ScoreCounterTest {
+protected:
+    ScoreCounterSavesTest() : ScoreCounterTest(TestWorld::SignedIn()) {}
 };
 
 TEST_F(ScoreCounterTest, APointCountsTheWallAndCreditsCoinsOnlyOnceLoaded) {
@@ -287,16 +295,20 @@ TEST_F(ScoreCounterTest, EndRankShowsPlaceColourAndSize) {
     EXPECT_TRUE(world.Logged("App: ScoreCounter: Send High Score - End"));
 }
 
-TEST_F(ScoreCounterTest, SendHighScoreSavesOnlyWhenTheRecordLoadedAndShowsTheFullPanel) {
+TEST_F(ScoreCounterSavesTest, SendHighScoreSavesOnlyWhenTheRecordLoadedAndShowsTheFullPanel) {
+    world.UntilRecordLoaded();
     Fly();
     Crash();
+    world.Frames(10);
     Account().isCloudDataLoadFailed = true;
-    const int saves = Account().saveRequests;
+    const int saves = world.RecordSaves();
     Score().SendHighScore();
-    EXPECT_EQ(Account().saveRequests, saves);
+    world.Frames(2);
+    EXPECT_EQ(world.RecordSaves(), saves);
     Account().isCloudDataLoadFailed = false;
     Score().SendHighScore();
-    EXPECT_EQ(Account().saveRequests, saves + 1);
+    world.Frames(2);
+    EXPECT_EQ(world.RecordSaves(), saves + 1);
     EXPECT_TRUE(Active("Game/FinalMenu/Buttons"));
 }
 

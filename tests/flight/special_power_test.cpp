@@ -23,6 +23,8 @@ constexpr int kGhost = 5;  // fades through walls, 4 uses
 
 class SpecialPowerTest : public FlightTest {
 protected:
+    using FlightTest::FlightTest;
+
     WallManager& Walls() { return *WallManager::instance; }
 
     // Ready with the chosen craft, its uses refilled and its button shown.
@@ -72,6 +74,12 @@ protected:
         p.y = y;
         Craft().Object().SetPosition(p);
     }
+};
+
+// A player signed in with a record, whose saves reach the store.
+class SpecialPowerSavesTest : public SpecialPowerTest {
+protected:
+    SpecialPowerSavesTest() : SpecialPowerTest(TestWorld::SignedIn()) {}
 };
 
 TEST_F(SpecialPowerTest, TwoUsesFireTwiceThenTheButtonHides) {
@@ -127,7 +135,8 @@ TEST_F(SpecialPowerTest, NoUsesLeftOnlyHidesTheButton) {
     EXPECT_TRUE(world.Logged("App: SpecialPowerController: Disable special power!"));
 }
 
-TEST_F(SpecialPowerTest, BeforeTheFirstTapThePowerDoesNothingButTheSlowDownWorks) {
+TEST_F(SpecialPowerSavesTest, BeforeTheFirstTapThePowerDoesNothingButTheSlowDownWorks) {
+    world.UntilRecordLoaded();
     Progress().wallSpeedCount = 2;
     ReadyWith(kBall);
     ASSERT_TRUE(Active("Game/SpecialPowerButton"));
@@ -140,14 +149,15 @@ TEST_F(SpecialPowerTest, BeforeTheFirstTapThePowerDoesNothingButTheSlowDownWorks
     EXPECT_TRUE(Active("Game/SpecialPowerButton"));
     EXPECT_TRUE(TakeEventsNamed("game_special_power").empty());
 
-    const int saves = User::instance->saveRequests;
+    const int saves = world.RecordSaves();
     world.Press("Game/SlowDownButton");
     EXPECT_EQ(Progress().wallSpeedCount, 1);
     EXPECT_EQ(Progress().slowDownUsedCounter, 1);
     EXPECT_TRUE(Game().slowDownUsed);
     EXPECT_FALSE(Active("Game/SlowDownButton"));
-    EXPECT_EQ(User::instance->saveRequests, saves + 1);
-    const std::vector<RecordedEvent> expected{{"game_slow_down", {{"userid", std::string()}}}};
+    world.Frames(2);
+    EXPECT_EQ(world.RecordSaves(), saves + 1);
+    const std::vector<RecordedEvent> expected{{"game_slow_down", {{"userid", User::instance->GetUserId()}}}};
     EXPECT_EQ(TakeEventsNamed("game_slow_down"), expected);
     EXPECT_FALSE(Craft().isStarted) << "a press is not the starting tap";
 }
@@ -256,7 +266,7 @@ TEST_F(SpecialPowerTest, ABulletMeetingNothingLeavesTheViewAndIsRemoved) {
     FlyStill(kBall);
     for (const float y : {0.0f, 5.3f}) {
         PlaceCraft(y);
-        const std::size_t objects = world.Scene().ObjectCount();
+        const std::size_t objects = FlightObjectCount();
         PressPower();
         ASSERT_EQ(Bullets().size(), 1u);
         // From the craft's column past the right edge takes about 5.3 s at this craft's speed.
@@ -264,7 +274,7 @@ TEST_F(SpecialPowerTest, ABulletMeetingNothingLeavesTheViewAndIsRemoved) {
         EXPECT_EQ(Bullets().size(), 1u) << "still on its way at y " << y;
         world.Seconds(1.0);
         EXPECT_TRUE(Bullets().empty()) << "y " << y;
-        EXPECT_EQ(world.Scene().ObjectCount(), objects) << "y " << y;
+        EXPECT_EQ(FlightObjectCount(), objects) << "y " << y;
         EXPECT_TRUE(Craft().isAlive) << "y " << y;
         Craft().specialPowerCounter = 2.0f;
         Game().EnableSpecialPower();

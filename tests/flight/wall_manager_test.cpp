@@ -470,7 +470,7 @@ TEST_F(WallManagerTest, BlocksLeavingTheViewAreRemovedSoALongFlightStaysBounded)
     for (Wall* w : Blocks()) EXPECT_GT(w->Object().Position().x, view.x - 7.0f);
     // At most the groups that fit between the spawn column and a little past the left edge.
     EXPECT_LT(most, 200u);
-    EXPECT_LT(world.Scene().ObjectCount(), 600u);
+    EXPECT_LT(FlightObjectCount(), 600u);
 }
 
 TEST_F(WallManagerTest, AHiddenBlockLeavingTheViewIsKeptUntilItIsGoneForGood) {

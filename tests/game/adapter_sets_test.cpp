@@ -12,10 +12,12 @@
 #include "adapters/capturing_log.h"
 #include "adapters/file_settings.h"
 #include "adapters/memory_settings.h"
+#include "adapters/system_account.h"
 #include "adapters/system_clock.h"
 #include "adapters/temporary_folder.h"
 #include "game/desktop_adapters.h"
 #include "game/game_runtime.h"
+#include "game/test_adapters.h"
 #include "menus/main_menu.h"
 
 namespace vortello::game {
@@ -76,6 +78,42 @@ TEST(DesktopAdaptersTest, ThePushTokenIsKeptInTheSettingsFileAcrossRuns) {
     const std::string first = tokenOfARun();
     EXPECT_EQ(first.size(), 64u);
     EXPECT_EQ(tokenOfARun(), first);
+}
+
+// Signs in and runs the frames until the answer is in.
+std::optional<SignInStatus> SignIn(AdapterSet& adapters) {
+    std::optional<SignInStatus> answer;
+    adapters.Service().gamesService->Authenticate(false, [&answer](SignInStatus status) { answer = status; });
+    for (int i = 0; i < LocalGamesService::kAnswerFrames; ++i) adapters.Service().mainLoop->Drain();
+    return answer;
+}
+
+TEST(DesktopAdaptersTest, ThePlayerIsTheSettingsFilesStableIdNamedAfterTheSystemAccount) {
+    TemporaryFolder folder("vortello-games");
+    const auto playerOfARun = [&folder] {
+        CapturingLog log;
+        DesktopAdapters adapters({}, std::make_unique<FileSettings>(folder.Path() / "settings", log));
+        EXPECT_EQ(SignIn(adapters), SignInStatus::Success);
+        return adapters.Service().gamesService->LocalUser();
+    };
+    const GamesPlayer first = playerOfARun();
+    EXPECT_EQ(first.name, SystemAccountName());
+    EXPECT_EQ(first.id.size(), 21u);
+    EXPECT_EQ(playerOfARun(), first);
+}
+
+TEST(TestAdaptersTest, TheGivenPlayerSignsInUntilTheConnectionGoesDown) {
+    TestAdapters adapters({.player = {.id = "g7", .name = "Ada"}}, std::make_unique<MemorySettings>());
+    adapters.SetOnline(false);
+    EXPECT_EQ(SignIn(adapters), SignInStatus::InternalError);
+    adapters.SetOnline(true);
+    EXPECT_EQ(SignIn(adapters), SignInStatus::Success);
+    EXPECT_EQ(adapters.Service().gamesService->LocalUser(), (GamesPlayer{"g7", "Ada", true}));
+}
+
+TEST(TestAdaptersTest, AGameStartedOfflineCannotSignIn) {
+    TestAdapters adapters({.online = false}, std::make_unique<MemorySettings>());
+    EXPECT_EQ(SignIn(adapters), SignInStatus::InternalError);
 }
 
 TEST(DesktopAdaptersTest, ACloudFileThatIsNoDatabaseIsLeftAloneLoggedOnceAndShownOnce) {

@@ -14,6 +14,13 @@
 
 namespace vortello::testing {
 
+// How many of the lines hold `part`.
+inline int CountLines(const std::vector<std::string>& lines, const std::string& part) {
+    int count = 0;
+    for (const std::string& line : lines) count += line.find(part) != std::string::npos ? 1 : 0;
+    return count;
+}
+
 // The whole game on its real cloud store (behind the fault injector), with the test's own way into
 // that store to arrange records and read back what the game wrote.
 class CloudWorld {
@@ -31,11 +38,12 @@ public:
     // Enough frames for a chain of a few cloud operations to end.
     void Settle() { world.Frames(6); }
 
-    // The player as the games service would have signed them in.
-    void SignIn(const std::string& id, const std::string& name) {
-        User::instance->localUserId = id;
-        User::instance->localUserName = name;
-        User::instance->localUserAuthenticated = true;
+    // The world's player (chosen in its setup), signed in by the games service, whoever asks for it.
+    void SignIn() {
+        if (!User::instance->IsUserAuthenticated())
+            world.Adapters().GamesService().Authenticate(false, [](SignInStatus) {});
+        for (int i = 0; i < 10 && !User::instance->IsUserAuthenticated(); ++i) world.Frame();
+        ASSERT_TRUE(User::instance->IsUserAuthenticated());
     }
 
     // Runs one operation of the test's own on the store, frame by frame until it answers.

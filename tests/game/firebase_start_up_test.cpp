@@ -27,7 +27,9 @@ TEST(FirebaseStartUpTest, SignsInThenChecksThenIsReadyWithReportingAndPushOn) {
     const std::vector<std::string> expected{"App: Firebase: Awake!",
                                             "App: Firebase: User signed in successfully",
                                             "App: Firebase: Firebase is ready"};
-    EXPECT_EQ(FirebaseLines(cloud.world.Logs()), expected);
+    const std::vector<std::string> lines = FirebaseLines(cloud.world.Logs());
+    ASSERT_GE(lines.size(), expected.size());
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 3), expected) << "then the first loads";
     EXPECT_TRUE(cloud.world.Adapters().CrashReports().ReportsFatal());
     EXPECT_EQ(cloud.world.Adapters().CloudSignIn().SignInCount(), 1);
     EXPECT_EQ(cloud.world.Adapters().CloudSignIn().DependencyCheckCount(), 1);
@@ -74,7 +76,8 @@ TEST(FirebaseStartUpTest, AFailedStartLeavesTheBackendUnusedForTheRun) {
         EXPECT_EQ(cloud.world.Adapters().CloudSignIn().DependencyCheckCount(), c.dependencyChecks);
         EXPECT_FALSE(cloud.world.Adapters().CrashReports().ReportsFatal());
         EXPECT_EQ(cloud.Firebase().firebaseToken, "") << "push is not registered";
-        EXPECT_EQ(User::instance->gameDataRequests, 0);
+        EXPECT_FALSE(cloud.world.Logged("===> APP: USER: UPDATE ACTION: Load game data"));
+        EXPECT_EQ(cloud.world.Adapters().GamesService().SignInCount(), 0) << "nobody signs in without it";
 
         const auto probe = cloud.Await<Result<DocumentSnapshot>>([](DocumentDatabase& db, auto done) {
             db.Get({"users", "gameVariables"}, std::move(done));

@@ -64,10 +64,11 @@ TEST(RelayNoticeTest, AnEmptyRecipientStillSendsTheFormToTheRelaysRewardsPath) {
 
 TEST(RelayNoticeTest, AFailedSendIsOnlyLoggedAndATokenOfAnyBase64StaysOnePathSegment) {
     CloudWorld cloud;
-    cloud.world.Frame();
+    cloud.world.Frames(10);  // the start-up's connectivity probe has come and gone
     const std::string token = "ab+/QUJDREVGR0hJSktMTU5PUFFSU1RVVldYWV==";
     UseRelay("https://relay.example.org", token);
     auto& relay = cloud.world.Adapters().WebRequests();
+    relay.TakeRequests();
     relay.AnswerNext(Fail(FailureKind::Refused, "HTTP status 500"));
     cloud.Firebase().StartRoutine(cloud.Firebase().NotifyPlayer("player-8", "t", "m"));
     cloud.world.Frames(3);

@@ -10,6 +10,7 @@
 #include "cloud_world.h"
 #include "flight/request_flags.h"
 #include "menus/main_menu.h"
+#include "progress/cloud_game_variables.h"
 #include "progress/configuration.h"
 
 namespace vortello::testing {
@@ -25,7 +26,7 @@ protected:
         // The dispatcher would start loads of its own on the stand-in session; records are driven here.
         cloud.world.Scene().Destroy(*RequestFlags::instance);
         cloud.world.Frame();
-        cloud.SignIn(kPlayer, "Zoe");
+        cloud.SignIn();
         cloud.world.TakeLogs();
         cloud.world.TakeEvents();
     }
@@ -48,7 +49,7 @@ protected:
         return id;
     }
 
-    CloudWorld cloud;
+    CloudWorld cloud{{.player = {.id = kPlayer, .name = "Zoe"}}};
 };
 
 TEST_F(UserRecordsTest, TheInverseLookUpFindsARecordWhoseAndroidIsEmpty) {
@@ -183,9 +184,9 @@ TEST_F(UserRecordsTest, AFailedLookUpBeforeASaveWritesNothing) {
 }
 
 TEST(UserRecordsStartTest, ASaveBeforeAnyPushTokenWritesAnEmptyToken) {
-    CloudWorld cloud;
+    CloudWorld cloud({.player = {.id = kPlayer, .name = "Zoe"}});
+    cloud.SignIn();
     cloud.StartBackend();
-    cloud.SignIn(kPlayer, "Zoe");
     ASSERT_EQ(cloud.Firebase().firebaseToken, "") << "the token comes a frame after registration";
     cloud.Firebase().SaveUser(kPlayer, "Zoe", "first save");
     cloud.Settle();
@@ -252,7 +253,7 @@ TEST_F(UserRecordsTest, AFacebookOnlyRecordIsMergedIntoThePlayersAndDeleted) {
                                                     {"ios", std::string("G:55")},
                                                     {"facebook", std::string("fb-2")},
                                                     {"save", otherSave}});
-    const int savesBefore = Player().saveRequests;
+    cloud.world.TakeLogs();
     Firebase().SaveFacebookCredentials(kPlayer, "fb-2");
     cloud.Settle();
 
@@ -263,8 +264,45 @@ TEST_F(UserRecordsTest, AFacebookOnlyRecordIsMergedIntoThePlayersAndDeleted) {
     EXPECT_TRUE(cloud.world.Logged("App: Firebase: Facebook login: duplicated account is deleted"));
     EXPECT_EQ(Progress().coins, ownCoins + 700) << "the other record's progress is merged in";
     EXPECT_TRUE(Firebase().loadDataAfterSave);
-    EXPECT_EQ(Player().saveRequests, savesBefore + 1);
+    EXPECT_EQ(CountLines(cloud.world.Logs(), "App: Firebase: Load Temporary user: Data received: " + own), 1)
+        << "the merged progress is saved";
     EXPECT_EQ(FacebookAnswers(), std::vector<std::string>{"FacebookLoggedInCallback"});
+}
+
+TEST_F(UserRecordsTest, AMergedRecordsScoresLandInTheSeasonsTheyWereReadFrom) {
+    const std::string own = OwnRecord();
+    CloudGameVariables::instance->sezonName = {"World", "Winter", "Spring"};
+    const std::string facebookOnly =
+        cloud.AddUser({{"android", std::string()}, {"facebook", std::string("fb-3")}, {"save", std::string()}});
+    struct Score {
+        int season;
+        std::string user;
+        std::int32_t score;
+    };
+    // The player's own best stays where it is better; the merged record's wins where it is.
+    for (const Score& s : {Score{0, facebookOnly, 40}, Score{2, facebookOnly, 25}, Score{0, own, 60}}) {
+        auto added = cloud.Await<Result<std::string>>([&](DocumentDatabase& db, auto done) {
+            db.Add("scores" + std::to_string(s.season),
+                   {{"user", s.user}, {"score", s.score}, {"date", MakeLocalTime(2026, 5, 2, 8, 30, 0)}},
+                   std::move(done));
+        });
+        ASSERT_TRUE(added.Ok());
+    }
+    Firebase().SaveFacebookCredentials(kPlayer, "fb-3");
+    cloud.Settle();
+
+    const auto bestOf = [&](int season) {
+        auto found = cloud.Await<Result<QueryResult>>([&](DocumentDatabase& db, auto done) {
+            db.Query({.collection = "scores" + std::to_string(season), .conditions = {{"user", own}}}, std::move(done));
+        });
+        std::vector<DocumentValue> scores;
+        if (found.Ok())
+            for (const Document& d : found.Value().documents) scores.push_back(d.fields.at("score"));
+        return scores;
+    };
+    EXPECT_EQ(bestOf(0), std::vector<DocumentValue>{DocumentValue(std::int32_t{60})});
+    EXPECT_EQ(bestOf(1), std::vector<DocumentValue>{});
+    EXPECT_EQ(bestOf(2), std::vector<DocumentValue>{DocumentValue(std::int32_t{25})});
 }
 
 TEST_F(UserRecordsTest, AnIdFoundOnTwoRecordsChangesNothing) {
@@ -451,6 +489,7 @@ TEST_F(UserRecordsTest, DeletingTheAccountEmptiesTheRecordTellsTheOwnerAndEndsTh
 
 TEST_F(UserRecordsTest, DeletingAnAccountWhoseRecordIsNotLoadedStillEndsTheGame) {
     ASSERT_TRUE(Progress().documentId.empty());
+    cloud.world.Adapters().WebRequests().TakeRequests();
     Firebase().DeleteAccount();
     cloud.Settle();
     EXPECT_TRUE(cloud.world.Scene().DeviceInfo().quitRequested);

@@ -51,6 +51,7 @@ protected:
                 {"UNITY_ADS_REWARDED_MENU_ID", &C::Deployment().UNITY_ADS_REWARDED_MENU_ID},
                 {"RELAY_BASE_ADDRESS", &C::Deployment().RELAY_BASE_ADDRESS},
                 {"RELAY_ACCESS_TOKEN", &C::Deployment().RELAY_ACCESS_TOKEN},
+                {"CONNECTIVITY_PROBE_ADDRESS", &C::Deployment().CONNECTIVITY_PROBE_ADDRESS},
                 {"PARTNER_SHOP_NAME", &C::Deployment().PARTNER_SHOP_NAME}};
     }
 
@@ -217,6 +218,19 @@ TEST_F(ConfigurationTest, DeploymentSettingsAcceptOnlyTheirForm) {
         {"RELAY_ACCESS_TOKEN", "QUJDREVGR0hJSktMTU5PUFFSU1RVVldYWVph=mNk", false},   // padding inside
         {"RELAY_ACCESS_TOKEN", "QUJDREVGR0hJSktMTU5PUFFSU1RVVldYWVphY===", false},
         {"RELAY_ACCESS_TOKEN", "QUJDREVGR0hJSktMTU5PUFFSU1RVVldYWVphY-_k", false},  // URL-safe alphabet
+        {"CONNECTIVITY_PROBE_ADDRESS", "https://www.google.com/generate_204", true},
+        {"CONNECTIVITY_PROBE_ADDRESS", "", true},  // no probe
+        {"CONNECTIVITY_PROBE_ADDRESS", "http://connectivity.example.org/check?x=1", true},  // plain http anywhere
+        {"CONNECTIVITY_PROBE_ADDRESS", "http://127.0.0.1:8080", true},
+        {"CONNECTIVITY_PROBE_ADDRESS", "https://probe.example.org:443/", true},
+        {"CONNECTIVITY_PROBE_ADDRESS", "ftp://probe.example.org/", false},
+        {"CONNECTIVITY_PROBE_ADDRESS", "probe.example.org/generate_204", false},
+        {"CONNECTIVITY_PROBE_ADDRESS", "https:///generate_204", false},
+        {"CONNECTIVITY_PROBE_ADDRESS", "https://user@probe.example.org/", false},
+        {"CONNECTIVITY_PROBE_ADDRESS", "https://probe.example.org:/x", false},
+        {"CONNECTIVITY_PROBE_ADDRESS", "https://probe.example.org/a b", false},
+        {"CONNECTIVITY_PROBE_ADDRESS", "https://probe.example.org/a\nb", false},
+        {"CONNECTIVITY_PROBE_ADDRESS", "https://probe.example.org/#top", false},
         {"NO_SUCH_SETTING", "x", false},
     };
     for (const SettingCase& c : cases) {

@@ -517,7 +517,7 @@ TEST_F(SaveStringTest, MalformedInputIsRejectedAndLogged) {
         r.documentId = "old";
         const auto before = r.BuildPlainSaveString();
         log.TakeLines();
-        EXPECT_EQ(r.ReadRecordString(c.record), CloudVariables::ReadResult::Rejected) << c.name;
+        EXPECT_EQ(r.ReadRecordString(c.record), CloudVariables::ReadResult::Unreadable) << c.name;
         EXPECT_TRUE(r.isUserReady) << c.name;
         EXPECT_EQ(r.BuildPlainSaveString(), before) << c.name;
         EXPECT_EQ(r.documentId, c.identityTaken ? "doc" : "old") << c.name;

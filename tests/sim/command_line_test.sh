@@ -39,6 +39,7 @@ has "$work/help.out" 'usage: vortello-sim [--data DIR] [--seed N]'
 has "$work/help.out" '[--cloud FILE] [--offline] [--player ID[:NAME]] [--deployment FILE]'
 has "$work/help.out" '(--script FILE | --script - | --autopilot [--flights N])'
 has "$work/help.out" 'vortello-sim --help'
+has "$work/help.out" '--player ID[:NAME]  the games service'"'"'s player'
 
 run script_folder 2 --script "$work"
 has "$work/script_folder.err" 'is a folder, not a file'
@@ -126,10 +127,18 @@ script 'log\n'
 run first_log 0 --script -
 has "$work/first_log.out" 'App: GameManager: Awake!'
 
-# The games service's player is not there yet: the option is refused, not ignored.
-script 'frames 1\n'
-run player 2 --player "p1:Ann" --script -
-has "$work/player.err" '--player is not supported yet'
+# The games service's player and its scripted sign-in answers; a bad answer names the line.
+script 'signin ok\nsignin fail\nsignin cancel\nframes 1\n'
+run player 0 --player "p1:Ann" --script -
+run player_nobody 0 --player "" --script -
+script 'frames 1\nsignin maybe\n'
+run signin_bad 2 --script -
+has "$work/signin_bad.err" "line 2: signin needs ok, fail or cancel, got 'maybe'"
+run player_control 2 --player "$(printf 'p1:Ann\033[2J')" --script -
+has "$work/player_control.err" '--player needs ID[:NAME] without control characters'
+no_controls "$work/player_control.err"
+run player_missing 2 --script - --player
+has "$work/player_missing.err" '--player needs a value'
 
 # The cloud file outlives the run: the default one in the data folder, or the one named.
 script 'cloud put notes/n1 {"text": "kept"}\n'
@@ -157,7 +166,7 @@ only_json "$work/cloud_json.out"
 has "$work/cloud_json.out" '{"cloud get":"notes/none","value":null}'
 for line in 'cloud put notes {"a": 1}' 'cloud put notes/x [1]' 'cloud put notes/x {"a": null}' \
     'cloud get notes' 'cloud query notes a' 'cloud fail many' 'cloud delay -1' 'cloud drop notes/x' \
-    'online maybe' 'relay now' 'push onlytitle'; do
+    'online maybe' 'signin yes' 'relay now' 'push onlytitle'; do
     script "frames 1\n$line\n"
     run bad_cloud_line 2 --script -
     has "$work/bad_cloud_line.err" 'line 2: '

@@ -239,6 +239,9 @@ TEST(ParseScriptLineTest, CloudCommandsReadPathsFieldsAndConditions) {
     EXPECT_EQ(Parsed<CloudFailCommand>("cloud fail 2").collection, std::nullopt);
     EXPECT_EQ(Parsed<CloudDelayCommand>("cloud delay 5").frames, 5);
     EXPECT_FALSE(Parsed<OnlineCommand>("online off").on);
+    EXPECT_EQ(Parsed<SignInCommand>("signin ok").answer, SignInStatus::Success);
+    EXPECT_EQ(Parsed<SignInCommand>("signin fail").answer, SignInStatus::InternalError);
+    EXPECT_EQ(Parsed<SignInCommand>("signin\tcancel").answer, SignInStatus::Canceled);
     const auto push = Parsed<PushCommand>(R"(push "Big news" the league has begun)");
     EXPECT_EQ(push.title, "Big news");
     EXPECT_EQ(push.message, "the league has begun");
@@ -250,7 +253,7 @@ TEST(ParseScriptLineTest, CloudMistakesAreRefused) {
                              R"(cloud put notes/a {"x": [1]})", "cloud add notes/a {}", "cloud get notes",
                              "cloud delete", "cloud query notes x", "cloud query notes x=", "cloud query notes x=[1]",
                              "cloud fail", "cloud fail -1", "cloud fail 1 two words", "cloud delay 1.5",
-                             "online", "relay x", "push", "push title", R"(push "open title)"}) {
+                             "online", "signin", "signin OK", "signin ok now", "signin canceled", "relay x", "push", "push title", R"(push "open title)"}) {
         const ScriptLine parsed = ParseScriptLine(line);
         EXPECT_FALSE(parsed.command.has_value()) << line;
         EXPECT_NE(parsed.error, "") << line;

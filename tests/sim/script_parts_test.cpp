@@ -65,6 +65,10 @@ TEST(SimOptionsTest, AcceptsTheDocumentedFormsOnly) {
         {"--seed", "", "--autopilot"},
         {"--data", "", "--autopilot"},
         {"--script", ""},
+        {"--player", "--autopilot"},  // taken as the ID: then neither --script nor --autopilot
+        {"--autopilot", "--player"},
+        {"--autopilot", "--player", "g1:Ann\nLee"},
+        {"--autopilot", "--player", "g1\x1b[2J"},
     };
     for (const auto& arguments : bad) {
         const auto parsed = ParseOptions(arguments);
@@ -78,6 +82,31 @@ TEST(SimOptionsTest, AcceptsTheDocumentedFormsOnly) {
     EXPECT_EQ(widest.options->flights, 2147483647);
     EXPECT_TRUE(ParseOptions({"--help"}).help);
     EXPECT_TRUE(ParseOptions({"--autopilot", "--help", "--flights", "0"}).help) << "help wins over the rest";
+}
+
+TEST(SimOptionsTest, ThePlayerIsAnIdWithAnOptionalNameAfterTheFirstColon) {
+    struct Case {
+        const char* given;
+        std::string id;
+        std::string name;
+    };
+    const std::vector<Case> cases = {
+        {"g1:Ann Lee", "g1", "Ann Lee"},
+        {"g1", "g1", "Player"},
+        {"g1:", "g1", ""},
+        {"g1:Ann:Lee", "g1", "Ann:Lee"},
+        {"", "", "Player"},  // nobody has an account
+        {":Ann", "", "Ann"},
+        {"g1:Zoë", "g1", "Zoë"},
+    };
+    for (const Case& c : cases) {
+        const auto parsed = ParseOptions({"--player", c.given, "--autopilot"});
+        ASSERT_TRUE(parsed.options.has_value()) << c.given << ": " << parsed.error;
+        ASSERT_TRUE(parsed.options->player.has_value()) << c.given;
+        EXPECT_EQ(parsed.options->player->id, c.id) << c.given;
+        EXPECT_EQ(parsed.options->player->name, c.name) << c.given;
+    }
+    EXPECT_FALSE(ParseOptions({"--autopilot"}).options->player.has_value());
 }
 
 }  // namespace

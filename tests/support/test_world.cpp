@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "accounts/user.h"
+
 namespace vortello::testing {
 
 std::unique_ptr<LocalSettings> TestWorld::MakeSettings(const Setup& setup, MemorySettings*& keep) {
@@ -16,7 +18,12 @@ std::unique_ptr<LocalSettings> TestWorld::MakeSettings(const Setup& setup, Memor
 TestWorld::TestWorld() : TestWorld(Setup{}) {}
 
 TestWorld::TestWorld(Setup setup)
-    : adapters_({.seed = setup.seed, .startTime = setup.startTime, .echoLog = setup.echoLog, .cloudSeed = VORTELLO_CLOUD_SEED},
+    : adapters_({.seed = setup.seed,
+                 .startTime = setup.startTime,
+                 .echoLog = setup.echoLog,
+                 .cloudSeed = VORTELLO_CLOUD_SEED,
+                 .cloudFile = setup.cloudFile,
+                 .player = setup.player},
                 MakeSettings(setup, settings_)),
       runtime_(ScriptCloud(adapters_, setup)) {}
 
@@ -28,6 +35,24 @@ game::TestAdapters& TestWorld::ScriptCloud(game::TestAdapters& adapters, const S
 
 void TestWorld::Seconds(double seconds) {
     Frames(static_cast<int>(std::ceil(seconds / game::GameRuntime::kFrameSeconds - 1e-9)));
+}
+
+bool TestWorld::FramesUntil(const std::function<bool()>& done, int limit) {
+    for (int i = 0; i < limit && !done(); ++i) Frame();
+    return done();
+}
+
+void TestWorld::UntilRecordLoaded() {
+    const bool loaded = FramesUntil([] { return User::instance != nullptr && User::instance->isCloudDataLoaded; });
+    if (!loaded) ADD_FAILURE() << "the player's record never loaded";
+    Frames(10);  // the writes that follow a load have landed
+}
+
+int TestWorld::RecordSaves() const {
+    int saves = 0;
+    for (const std::string& line : Logs())
+        saves += line.starts_with("App: Firebase: Load Temporary user: Data received: ") ? 1 : 0;
+    return saves;
 }
 
 void TestWorld::Tap() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,7 +29,17 @@ public:
         // FirebaseInterface.isInitialized by hand, and tests of the start-up itself).
         std::optional<Failure> cloudSignInFailure = {};
         DependencyStatus cloudDependencies = DependencyStatus::Available;
+        // The games service's local user: by default nobody has an account, so nothing is stored
+        // in the cloud; see SignedIn.
+        LocalGamesProfile player = NoAccount();
+        // The cloud's database file, for worlds that play on one database; empty: one of its own.
+        std::filesystem::path cloudFile = {};
     };
+
+    // A device where nobody has a games-service account: nothing is stored in the cloud.
+    static LocalGamesProfile NoAccount() { return {.id = std::string()}; }
+    // The games service's own player (the settings' stable id), who signs in as the game starts.
+    static Setup SignedIn() { return {.player = {}}; }
 
     TestWorld();
     explicit TestWorld(Setup setup);
@@ -35,6 +47,13 @@ public:
     void Frame() { runtime_.Frame(); }
     void Frames(int count) { runtime_.Frames(count); }
     void Seconds(double seconds);
+    // Frames until `done` holds, at most `limit`; whether it came to hold.
+    bool FramesUntil(const std::function<bool()>& done, int limit = 600);
+    // Frames until the player is signed in and the record is loaded (made first for a new player).
+    // Fails the test when that does not happen.
+    void UntilRecordLoaded();
+    // The saves of the player's record so far whose look-up found the record.
+    int RecordSaves() const;
     // A tap outside every control, during the next frame, which is then run.
     void Tap();
     // A press on the active control at the path; the frame is then run. Fails the test when the
@@ -53,6 +72,7 @@ public:
     void Write(const std::string& componentField, const engine::FieldValue& value);
 
     game::TestAdapters& Adapters() { return adapters_; }
+    LocalGamesService& GamesService() { return adapters_.GamesService(); }
     // Sets the device clock; it runs on from there with the frames.
     void SetDeviceTime(LocalTime now) { adapters_.SetDeviceTime(now); }
     LocalTime DeviceTime() const { return adapters_.DeviceTime(); }

@@ -1,0 +1,112 @@
+#include "cloud/high_scores.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+
+#include "cloud/extensions.h"
+#include "cloud/firebase_interface.h"
+#include "engine/inspector.h"
+#include "platform/date_text.h"
+
+namespace vortello {
+
+namespace {
+
+struct EntryValues {
+    std::int32_t score;
+    LocalTime date;
+};
+
+// The entry's score and date, or why they cannot be read (the texts themselves are not repeated).
+std::optional<EntryValues> ValuesOf(const RankingEntry& entry, std::string& problem) {
+    const std::optional<std::int32_t> score = ReadRankingScore(entry[3]);
+    const std::optional<LocalTime> date = ParseDateText(entry[4]);
+    if (!score) problem = "its score is no 32-bit whole number";
+    if (score && !date) problem = "its date is no date text";
+    if (!score || !date) return std::nullopt;
+    return EntryValues{*score, *date};
+}
+
+bool Approved(const RankingEntry& entry) {
+    const FirebaseInterface* firebase = FirebaseInterface::instance;
+    if (firebase == nullptr || !firebase->agreementsList) return false;
+    return Extensions::find(*firebase->agreementsList, entry[0]) ||
+           Extensions::find(*firebase->agreementsList, entry[1]);
+}
+
+engine::FieldValue RowFields(const Scores& row) {
+    return engine::FieldObject{{"position", row.position},         {"userId", row.userId},
+                               {"userName", row.userName},         {"score", row.score},
+                               {"date", FormatDateText(row.date)}, {"agreement", row.agreement}};
+}
+
+}  // namespace
+
+void HighScores::ListFields(engine::FieldList& fields) {
+    fields.AddReadOnly("scoresTable", [this] {
+        engine::FieldArray rows;
+        for (const std::optional<Scores>& row : scoresTable)
+            rows.push_back(row ? RowFields(*row) : engine::FieldValue());
+        return engine::FieldValue(std::move(rows));
+    });
+}
+
+void HighScores::LoadScores(int sezon, ScoresCallBack callBack, ScoresCallBack emptyCallBack) {
+    services_->log->Info("App: League: Load High Scores");
+    FirebaseInterface* firebase = FirebaseInterface::instance;
+    if (firebase == nullptr) {
+        Warn("App: League: there is no cloud in this game; no ranking is read");
+        return;
+    }
+    firebase->agreementsList = std::vector<std::string>{};
+    firebase->LoadAgreements(sezon, std::move(callBack), std::move(emptyCallBack));
+}
+
+void HighScores::SetScore(int index, const RankingEntry& data, int position, bool overwrite) {
+    if (index < 0) {
+        Warn("App: League: there is no ranking slot " + std::to_string(index) + "; nothing is filled");
+        return;
+    }
+    const auto slot = static_cast<std::size_t>(index);
+    if (slot >= scoresTable.size()) scoresTable.resize(slot + 1);
+    std::optional<Scores>& row = scoresTable[slot];
+    if (!row || overwrite) row.emplace();
+    std::string problem;
+    const std::optional<EntryValues> values = ValuesOf(data, problem);
+    if (!values) {
+        Warn("App: League: ranking slot " + std::to_string(index) + " is not filled: " + problem);
+        return;
+    }
+    if (row->score >= values->score && !overwrite) return;
+    row->position = position != 0 ? position : index + 1;
+    row->userId = data[0].empty() ? data[1] : data[0];
+    row->userName = data[2];
+    row->score = values->score;
+    row->date = values->date;
+    if (Approved(data)) row->agreement = true;
+}
+
+bool HighScores::LoadUserScore(const std::string& userId, const std::string& saveString) {
+    scoresTable.assign(1, std::nullopt);
+    RankingTextReader reader(saveString);
+    RankingEntry entry;
+    // Only the player's own entries are read; the others are only counted.
+    while (reader.SeekFirstText(userId)) {
+        const RankingTextReader::Outcome outcome = reader.Next(entry);
+        const std::string place = std::to_string(reader.Place());
+        std::string problem = reader.Problem();
+        if (outcome == RankingTextReader::Outcome::Entry && ValuesOf(entry, problem)) {
+            SetScore(0, entry, reader.Place(), false);
+            return true;
+        }
+        Warn("App: League: the player's ranking entry " + place + " is skipped: " + problem);
+    }
+    return false;
+}
+
+void HighScores::Warn(const std::string& line) const {
+    services_->log->Warning(line);
+}
+
+}  // namespace vortello

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cloud/scores.h"
+#include "documents/ranking_text.h"
+#include "engine/component.h"
+#include "platform/services.h"
+
+namespace vortello {
+
+// A table of ranking rows, filled from ranking texts. Several may live at once, each owned by the
+// component that made it; every ranking read starts here.
+//
+// An entry whose score is not a 32-bit number or whose date is not a date text fills no row: the
+// row stays as it was (a fresh one, where the slot was empty), and the log says which entry it was.
+class HighScores : public engine::ComponentOf<HighScores> {
+public:
+    explicit HighScores(Services* services) : services_(services) {}
+
+    std::string_view TypeName() const override { return "HighScores"; }
+    void ListFields(engine::FieldList& fields) override;
+
+    // Reads ranking `sezon` (0: the world ranking): the text goes to `callBack`, or, when there is
+    // nothing to show, (0, "") to `emptyCallBack`. Starts with a new, empty list of approvals.
+    void LoadScores(int sezon, ScoresCallBack callBack, ScoresCallBack emptyCallBack);
+    // Fills slot `index` from an entry at `position` (0: the slot's place, index + 1). Without
+    // `overwrite`, a row already holding this score or a better one stays.
+    void SetScore(int index, const RankingEntry& data, int position, bool overwrite);
+    // Makes the table one slot holding the player's first entry in the ranking text; false, and one
+    // empty slot, when the player has none that can be read.
+    bool LoadUserScore(const std::string& userId, const std::string& saveString);
+
+    std::vector<std::optional<Scores>> scoresTable;
+
+private:
+    void Warn(const std::string& line) const;
+
+    Services* services_ = nullptr;
+};
+
+}  // namespace vortello

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "engine/game_object.h"
+#include "game/game_parts.h"
+
+namespace vortello::game {
+
+// The shop under "Menu": the button that opens it (with the badge that shows when something can be
+// bought), and the screen itself: balances and owned counts, the category tabs, the category panels
+// with their card template, and the way back. The tabs, panels and cards are copies made by the
+// shop once the remote game variables have arrived; here only their templates are built.
+void BuildShopScreen(GameParts& parts, engine::GameObject& menu);
+
+}  // namespace vortello::game

@@ -1,0 +1,154 @@
+#include "progress/interface_ui.h"
+
+#include "engine/button.h"
+#include "engine/game_object.h"
+#include "engine/handle.h"
+#include "engine/rect_layout.h"
+#include "engine/scene.h"
+#include "engine/scroll_view.h"
+
+namespace vortello {
+
+namespace {
+
+// A screen element's place inside its parent: the layout position, with the depth of its transform.
+engine::Vector3 LocalPlace(const engine::GameObject& object) {
+    const float z = object.LocalTransform().localPosition.z;
+    if (const auto* layout = object.GetComponent<engine::RectLayout>())
+        return {layout->anchoredPosition.x, layout->anchoredPosition.y, z};
+    return object.LocalTransform().localPosition;
+}
+
+void SetLocalPlace(engine::GameObject& object, engine::Vector3 at) {
+    if (auto* layout = object.GetComponent<engine::RectLayout>()) {
+        layout->anchoredPosition = at.xy();
+        object.LocalTransform().localPosition.z = at.z;
+    } else {
+        object.LocalTransform().localPosition = at;
+    }
+}
+
+engine::Vector2 SizeOf(const engine::GameObject& object) {
+    const auto* layout = object.GetComponent<engine::RectLayout>();
+    return layout != nullptr ? layout->size : engine::Vector2{0.0f, 0.0f};
+}
+
+void ScrollToStart(engine::GameObject& parent) {
+    if (auto* view = parent.GetComponent<engine::ScrollView>()) view->SetHorizontalPosition(0.0f);
+}
+
+}  // namespace
+
+void InterfaceUI::Awake() {
+    if (services_ != nullptr && services_->log != nullptr) services_->log->Info("App: InterfaceUI: Awake!");
+    ClaimInstance(this);
+}
+
+void InterfaceUI::OnDestroy() {
+    ReleaseInstance(this);
+}
+
+void InterfaceUI::Info(std::string_view start, int number) const {
+    if (services_ == nullptr || services_->log == nullptr) return;
+    services_->log->Info(std::string(start) + std::to_string(number));
+}
+
+engine::GameObject& InterfaceUI::CopyAt(const engine::GameObject& original, engine::GameObject& parent,
+                                        engine::Vector3 at) {
+    engine::GameObject& copy = Object().World().Instantiate(original, &parent);
+    SetLocalPlace(copy, at);
+    return copy;
+}
+
+void InterfaceUI::CreateTextMenuElementsUI(engine::GameObject& templateObject, engine::GameObject& parentObject,
+                                           int numberOfElements, int freeSpace, const CallBack& callback,
+                                           const CallBackPosition& callbackLastPosition) {
+    const engine::Vector3 origin = LocalPlace(templateObject);
+    const float step = SizeOf(templateObject).x - static_cast<float>(freeSpace);
+    for (int index = numberOfElements - 1; index >= 0; --index) {
+        engine::GameObject& copy =
+            CopyAt(templateObject, parentObject, {origin.x + step * static_cast<float>(index + 1), origin.y, origin.z});
+        if (callback) callback(copy, index, -1, 0);
+    }
+    if (callbackLastPosition)
+        callbackLastPosition({origin.x + step * static_cast<float>(numberOfElements), origin.y, origin.z});
+    if (auto* layout = parentObject.GetComponent<engine::RectLayout>())
+        layout->leftOffset = -890.0f * static_cast<float>(numberOfElements);
+}
+
+void InterfaceUI::CreateSubElementsUI(engine::GameObject& templateObject, engine::GameObject& parentObject,
+                                      const CallBack& callback, int index, engine::Button& button) {
+    engine::GameObject& copy = Object().World().Instantiate(templateObject, &parentObject);
+    if (callback) callback(copy, index, -1, 0);
+    button.AddPressAction([panel = engine::Handle<engine::GameObject>(&copy)] {
+        if (panel) panel->SetActive(true);
+    });
+    ScrollToStart(parentObject);
+}
+
+void InterfaceUI::CreateSlots(engine::GameObject& templateObject, engine::GameObject& parentObject,
+                              int numberOfElements, const CallBack& callback, const CallBack& callbackEmpty,
+                              bool showEmptyElement, engine::GameObject* emptyObject, int subIndex, int sezonIndex,
+                              const SlotPlace& place) {
+    const int emptyIndex = numberOfElements - 4;
+    int slot = numberOfElements - 1;
+    for (int i = numberOfElements - 1; i >= 0; --i) {
+        const bool lonely = numberOfElements == 1 && showEmptyElement;
+        const bool gap = showEmptyElement && i == emptyIndex;
+        if (!lonely && !gap) {
+            engine::GameObject& copy = CopyAt(templateObject, parentObject, place(slot));
+            if (callback) callback(copy, i, subIndex, sezonIndex);
+            --slot;
+        }
+        if (gap && emptyObject != nullptr) {
+            engine::GameObject& copy = CopyAt(*emptyObject, parentObject, place(slot));
+            if (callbackEmpty) callbackEmpty(copy, emptyIndex, -1, 0);
+            --slot;
+        }
+    }
+}
+
+void InterfaceUI::CreateElementsUIShop(engine::GameObject& templateObject, engine::GameObject& parentObject,
+                                       int numberOfElements, int freeSpace, const CallBack& callback,
+                                       const CallBack& callbackEmpty, bool showEmptyElement,
+                                       engine::GameObject* emptyObject, int subIndex, int sezonIndex) {
+    Info("App: Score: CreateElementsUI: Sezon: ", sezonIndex);
+    const engine::Vector3 origin = LocalPlace(templateObject);
+    const float step = SizeOf(templateObject).x + static_cast<float>(freeSpace);
+    CreateSlots(templateObject, parentObject, numberOfElements, callback, callbackEmpty, showEmptyElement,
+                emptyObject, subIndex, sezonIndex, [origin, step](int slot) {
+                    return engine::Vector3{origin.x + step * static_cast<float>(slot), origin.y, origin.z};
+                });
+    // Measured for the designer; the parent keeps its size.
+    const int size = static_cast<int>(step) * (numberOfElements - 1) + 800;
+    Info("App: Score: CreateElementsUI: Parent size: ", size);
+    Info("App: Score: CreateElementsUI: Parent size: ", size == 800 ? 0 : size);
+}
+
+void InterfaceUI::CreateElementsUI(engine::GameObject& templateObject, engine::GameObject& parentObject,
+                                   int numberOfElements, int freeSpace, const CallBack& callback,
+                                   const CallBack& callbackEmpty, bool showEmptyElement,
+                                   engine::GameObject* emptyObject, int subIndex, int sezonIndex) {
+    Info("App: Score: CreateElementsUI: Sezon: ", sezonIndex);
+    // The last-place row belongs to the league table, which is not part of the game yet: no row.
+    Info("App: League: Last position: ", 0);
+    const engine::Vector3 origin = LocalPlace(templateObject);
+    const float height = SizeOf(templateObject).y;
+    const float gap = static_cast<float>(freeSpace);
+    CreateSlots(templateObject, parentObject, numberOfElements, callback, callbackEmpty, showEmptyElement,
+                emptyObject, subIndex, sezonIndex, [origin, height, gap](int slot) {
+                    const float row = static_cast<float>(slot);
+                    return engine::Vector3{origin.x, origin.y - (height * row + row * gap), origin.z};
+                });
+    const int size = 800 - static_cast<int>(height + gap) * (numberOfElements - 1);
+    Info("App: Score: CreateElementsUI: Parent size: ", size);
+    Info("App: Score: CreateElementsUI: Parent size: ", size > -800 && size < 800 ? 0 : size);
+}
+
+std::string InterfaceUI::ConvertNumberToString(int number) {
+    if (number < 1000 || number > 999999) return std::to_string(number);
+    const std::string rest = std::to_string(number % 1000);
+    return std::to_string(number / 1000) + " " + std::string(3 - rest.size(), '0') + rest;
+}
+
+}  // namespace vortello

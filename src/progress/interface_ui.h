@@ -1,0 +1,71 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "engine/component.h"
+#include "engine/math.h"
+#include "engine/shared_instance.h"
+#include "platform/services.h"
+
+namespace vortello {
+
+namespace engine {
+class Button;
+class GameObject;
+}  // namespace engine
+
+// Builds the repeated rows and cards of the menus from a template: each copy goes into a parent
+// (keeping its local placement), is placed on a grid from the template's own position and size plus
+// a spacing value, and is handed back to the owning screen to fill. The template itself stays where
+// it is and is never shown here. Positions are layout positions inside the parent, in pixels.
+class InterfaceUI : public engine::ComponentOf<InterfaceUI>, public engine::SharedInstance<InterfaceUI> {
+public:
+    // Fills one copy: `index` is the element's, `subIndex` and `sezonIndex` come from the builder call
+    // (-1 and 0 where the builder has none).
+    using CallBack = std::function<void(engine::GameObject& obj, int index, int subIndex, int sezonIndex)>;
+    // Receives the position right after the last copy.
+    using CallBackPosition = std::function<void(engine::Vector3 position)>;
+
+    explicit InterfaceUI(Services* services) : services_(services) {}
+
+    std::string_view TypeName() const override { return "InterfaceUI"; }
+    void Awake() override;
+    void OnDestroy() override;
+
+    // A row of overlapping tabs, built from the last to the first; the parent's left offset makes the
+    // scrolling row long enough.
+    void CreateTextMenuElementsUI(engine::GameObject& templateObject, engine::GameObject& parentObject,
+                                  int numberOfElements, int freeSpace, const CallBack& callback,
+                                  const CallBackPosition& callbackLastPosition);
+    // One panel, hidden until `button` is pressed.
+    void CreateSubElementsUI(engine::GameObject& templateObject, engine::GameObject& parentObject,
+                             const CallBack& callback, int index, engine::Button& button);
+    // A horizontal row of cards; with `showEmptyElement` the element at numberOfElements - 4 gives
+    // its slot to a copy of `emptyObject`.
+    void CreateElementsUIShop(engine::GameObject& templateObject, engine::GameObject& parentObject,
+                              int numberOfElements, int freeSpace, const CallBack& callback,
+                              const CallBack& callbackEmpty, bool showEmptyElement, engine::GameObject* emptyObject,
+                              int subIndex, int sezonIndex);
+    // The same rows going down, for the league table.
+    void CreateElementsUI(engine::GameObject& templateObject, engine::GameObject& parentObject, int numberOfElements,
+                          int freeSpace, const CallBack& callback, const CallBack& callbackEmpty,
+                          bool showEmptyElement, engine::GameObject* emptyObject, int subIndex, int sezonIndex);
+
+    // Thousands, one blank and three digits from 1 000 to 999 999; anything else plain.
+    static std::string ConvertNumberToString(int number);
+
+private:
+    // Where slot b of a row or column goes, from the template's position.
+    using SlotPlace = std::function<engine::Vector3(int slot)>;
+    void CreateSlots(engine::GameObject& templateObject, engine::GameObject& parentObject, int numberOfElements,
+                     const CallBack& callback, const CallBack& callbackEmpty, bool showEmptyElement,
+                     engine::GameObject* emptyObject, int subIndex, int sezonIndex, const SlotPlace& place);
+    engine::GameObject& CopyAt(const engine::GameObject& original, engine::GameObject& parent, engine::Vector3 at);
+    void Info(std::string_view start, int number) const;
+
+    Services* services_ = nullptr;
+};
+
+}  // namespace vortello

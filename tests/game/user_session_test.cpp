@@ -1,0 +1,421 @@
+// The player's session on the real store: games-service sign-in, the record loads and saves, the
+// new-player path, outside grants, the save log and the connectivity probe, in the whole game.
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "adapters/curl_web_requests.h"
+#include "cloud_world.h"
+#include "flight/request_flags.h"
+#include "menus/main_menu.h"
+#include "progress/cloud_game_variables.h"
+#include "progress/configuration.h"
+
+namespace vortello::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr const char* kPlayerId = "g12345678901234567890";
+
+TestWorld::Setup Player(const std::string& id, const std::string& name = "Zoe") {
+    return {.player = {.id = id, .name = name}};
+}
+
+User& Session() {
+    return *User::instance;
+}
+CloudVariables& Progress() {
+    return *CloudVariables::instance;
+}
+
+// A save made by a progress record of its own, with what an operator granted from outside.
+std::string SaveWithGrants(TestWorld& world, int coins, int coinsReceived, int gemsReceived) {
+    CloudVariables other(&world.Service(), CloudVariables::TemporaryRecord{});
+    other.coins = coins;
+    other.coinsReceived = coinsReceived;
+    other.gemsReceived = gemsReceived;
+    return other.ConvertClassToString();
+}
+
+struct StoredProgress {
+    int coins = -1;
+    int coinsReceived = -1;
+    int gems = -1;
+    int gemsReceived = -1;
+};
+
+StoredProgress ReadStored(CloudWorld& cloud, const std::string& documentId) {
+    const std::optional<DocumentFields> fields = cloud.StoredUser(documentId);
+    if (!fields) return {};
+    Document record{documentId, *fields};
+    CloudVariables other(&cloud.world.Service(), CloudVariables::TemporaryRecord{});
+    other.ConvertStringToClass(cloud.Firebase().LoadUserParse(record));
+    return {other.coins, other.coinsReceived, other.gems, other.gemsReceived};
+}
+
+TEST(UserSessionTest, ANewPlayerGetsAReferralCodeThenARecordThatIsLoaded) {
+    CloudWorld cloud(Player(kPlayerId));
+    ASSERT_TRUE(cloud.world.FramesUntil([] { return Session().isCloudDataLoaded; }));
+
+    EXPECT_TRUE(Session().IsUserAuthenticated());
+    EXPECT_TRUE(CloudGameVariables::instance->isGameDataLoaded);
+    const std::vector<Document> records = cloud.UsersWhere("android", kPlayerId);
+    ASSERT_EQ(records.size(), 1u) << "one record, made once";
+    EXPECT_EQ(CloudWorld::Text(records[0].fields, "user"), "Zoe");
+    EXPECT_EQ(Progress().documentId, records[0].id);
+
+    const std::string code = Progress().refferalCode;
+    ASSERT_EQ(code.size(), 8u);
+    const auto claimed = cloud.Await<Result<DocumentSnapshot>>(
+        [&](DocumentDatabase& db, auto done) { db.Get({"refferalCodes", code}, std::move(done)); });
+    ASSERT_TRUE(claimed.Ok() && claimed.Value().exists);
+    EXPECT_EQ(CloudWorld::Text(claimed.Value().document.fields, "user"), kPlayerId);
+
+    const std::vector<std::string> logs = cloud.world.Logs();
+    // The sign-in's own reload may find no record yet either; one record and one code are made.
+    EXPECT_GE(CountLines(logs, "App: Firebase: Load: Data received: Inverse: Failed: New user is created"), 1);
+    EXPECT_EQ(CountLines(logs, "App: Firebase: Create new user"), 1);
+    auto codes = cloud.Await<Result<QueryResult>>([](DocumentDatabase& db, auto done) {
+        db.Query({.collection = "refferalCodes", .conditions = {{"user", std::string(kPlayerId)}}}, std::move(done));
+    });
+    ASSERT_TRUE(codes.Ok());
+    EXPECT_EQ(codes.Value().Count(), 1u);
+    EXPECT_EQ(CountLines(logs, "App: Save data: Read success"), 1);
+    const auto& relayed = cloud.world.Adapters().WebRequests().Requests();
+    const bool announced = std::any_of(relayed.begin(), relayed.end(), [](const RecordedWebRequest& request) {
+        return request.fields.size() == 3 && request.fields[1].value == "New account created!" &&
+               request.fields[2].value == "Zoe just joined the game.";
+    });
+    EXPECT_TRUE(announced);
+    EXPECT_TRUE(FirebaseInterface::instance->loadDataAfterSave);
+}
+
+TEST(UserSessionTest, AReferralCodeAlreadyTakenIsDrawnAgain) {
+    // The same seed draws the same first code: taken by someone else before this player arrives.
+    std::string firstCode;
+    {
+        CloudWorld probe(Player("g-other"));
+        ASSERT_TRUE(probe.world.FramesUntil([] { return Session().isCloudDataLoaded; }));
+        firstCode = Progress().refferalCode;
+    }
+    CloudWorld cloud(Player(kPlayerId));
+    auto written = cloud.Await<Status>([&](DocumentDatabase& db, auto done) {
+        db.Set({"refferalCodes", firstCode}, {{"user", std::string("someone-else")}}, std::move(done));
+    });
+    ASSERT_TRUE(written.Ok());
+    ASSERT_TRUE(cloud.world.FramesUntil([] { return Session().isCloudDataLoaded; }));
+
+    EXPECT_NE(Progress().refferalCode, firstCode);
+    const auto kept = cloud.Await<Result<DocumentSnapshot>>(
+        [&](DocumentDatabase& db, auto done) { db.Get({"refferalCodes", firstCode}, std::move(done)); });
+    ASSERT_TRUE(kept.Ok());
+    EXPECT_EQ(CloudWorld::Text(kept.Value().document.fields, "user"), "someone-else") << "never taken over";
+}
+
+TEST(UserSessionTest, IdsThatCountAsNotSignedIn) {
+    struct Case {
+        std::string id;
+        bool signedIn;
+    };
+    for (const Case& c : {Case{"1000", false}, Case{"", false}, Case{kPlayerId, true}}) {
+        SCOPED_TRACE("id \"" + c.id + "\"");
+        CloudWorld cloud(Player(c.id));
+        cloud.world.Frames(30);
+        EXPECT_EQ(Session().IsUserAuthenticated(), c.signedIn);
+        EXPECT_EQ(cloud.UsersWhere("android", c.id).empty(), !c.signedIn) << "a record only when signed in";
+    }
+}
+
+TEST(UserSessionTest, AnAdministratorWithoutANameIsTestUser) {
+    CloudWorld cloud(Player(kPlayerId, ""));
+    cloud.world.Frame();
+    EXPECT_EQ(Session().GetUserName(), "");
+    Session().isAdmin = true;
+    EXPECT_EQ(Session().GetUserName(), "TestUser");
+}
+
+TEST(UserSessionTest, ARefusedSignInShowsItsMessageOnceAndTheButtonSignsIn) {
+    for (const SignInStatus refusal : {SignInStatus::InternalError, SignInStatus::Canceled}) {
+        SCOPED_TRACE(std::string(SignInStatusName(refusal)));
+        CloudWorld cloud(Player(kPlayerId));
+        cloud.world.Adapters().GamesService().SetNextAnswer(refusal);
+        ASSERT_TRUE(cloud.world.FramesUntil([] { return Session().isMessageShown; }));
+        EXPECT_EQ(MainMenu::instance->messageTitle, "Login failed");
+        EXPECT_EQ(MainMenu::instance->messageText, "Your progress will not be saved.");
+        EXPECT_TRUE(cloud.world.IsActive("Menu/SignInButton"));
+        EXPECT_FALSE(MainMenu::instance->saveOptionsEnabled);
+        EXPECT_TRUE(cloud.world.Logged("App: Login: Login Failed: " + std::string(SignInStatusName(refusal))));
+
+        // No silent retries while the message stands; a second refusal from the button adds nothing.
+        MainMenu::instance->HideMessage();
+        cloud.world.Frames(60);
+        EXPECT_EQ(cloud.world.Adapters().GamesService().SignInCount(), 1);
+        cloud.world.Adapters().GamesService().SetNextAnswer(refusal);
+        cloud.world.Press("Menu/SignInButton");
+        cloud.world.Frames(10);
+        EXPECT_FALSE(cloud.world.IsActive("Menu/MessagePanel")) << "shown once";
+        EXPECT_FALSE(Session().IsUserAuthenticated());
+
+        cloud.world.Press("Menu/SignInButton");
+        ASSERT_TRUE(cloud.world.FramesUntil([] { return Session().isCloudDataLoaded; }));
+        EXPECT_FALSE(cloud.world.IsActive("Menu/SignInButton"));
+        EXPECT_FALSE(Session().isMessageShown);
+    }
+}
+
+TEST(UserSessionTest, ReceivedCoinsAreCreditedShownAndSavedAtOnce) {
+    CloudWorld cloud(Player(kPlayerId));
+    const std::string id = cloud.AddUser({{"android", std::string(kPlayerId)},
+                                          {"user", std::string("Zoe")},
+                                          {"save", SaveWithGrants(cloud.world, 40, 300, 0)}});
+    ASSERT_TRUE(cloud.world.FramesUntil([] { return Session().isCloudDataLoaded; }));
+    EXPECT_EQ(Progress().coins, 340);
+    EXPECT_EQ(Progress().coinsReceived, 0);
+    EXPECT_EQ(MainMenu::instance->messageText, "+300 coins");
+    cloud.Settle();
+    const StoredProgress stored = ReadStored(cloud, id);
+    EXPECT_EQ(stored.coins, 340);
+    EXPECT_EQ(stored.coinsReceived, 0);
+}
+
+// A save started while the load runs reads the record before the credit's own write lands; a credit
+// write that fails leaves the grant in the store. Neither may credit the grant a second time.
+TEST(UserSessionTest, AGrantIsCreditedOnceWhenASaveRacesTheLoadOrTheCreditWriteFails) {
+    enum class Race { SaveDuringLoad, CreditWriteFails };
+    for (const Race race : {Race::SaveDuringLoad, Race::CreditWriteFails}) {
+        SCOPED_TRACE(race == Race::SaveDuringLoad ? "save during the load" : "the credit's write fails");
+        CloudWorld cloud(Player(kPlayerId));
+        const std::string id = cloud.AddUser({{"android", std::string(kPlayerId)},
+                                              {"user", std::string("Zoe")},
+                                              {"save", SaveWithGrants(cloud.world, 40, 300, 7)}});
+        ASSERT_TRUE(cloud.world.FramesUntil([] { return Session().isCloudDataLoadSaveInProgress; }));
+        if (race == Race::SaveDuringLoad) Session().LoadSaveGameSQL(true);
+        if (race == Race::CreditWriteFails) cloud.Faults().FailNext(1, FailureKind::Offline, "users");
+        ASSERT_TRUE(cloud.world.FramesUntil([] { return Session().isCloudDataLoaded; }));
+        cloud.Settle();
+        if (race == Race::CreditWriteFails) {
+            Session().LoadSaveGameSQL(true);
+            cloud.Settle();
+        }
+        // The next load, as the next start would make it.
+        Session().isCloudDataLoadFailed = true;
+        cloud.world.Frames(20);
+        ASSERT_TRUE(Session().isCloudDataLoaded);
+
+        EXPECT_EQ(Progress().coins, 340);
+        EXPECT_EQ(Progress().gems, 7);
+        const StoredProgress stored = ReadStored(cloud, id);
+        EXPECT_EQ(stored.coins, 340);
+        EXPECT_EQ(stored.coinsReceived, 0);
+        EXPECT_EQ(stored.gems, 7);
+        EXPECT_EQ(stored.gemsReceived, 0);
+    }
+}
+
+TEST(UserSessionTest, ASaveKeepsAGrantMadeAfterTheLoad) {
+    CloudWorld cloud(Player(kPlayerId));
+    const std::string id = cloud.AddUser({{"android", std::string(kPlayerId)},
+                                          {"user", std::string("Zoe")},
+                                          {"save", SaveWithGrants(cloud.world, 40, 0, 0)}});
+    ASSERT_TRUE(cloud.world.FramesUntil([] { return Session().isCloudDataLoaded; }));
+    cloud.Settle();
+    // The operator grants 500 coins while the player plays.
+    auto granted = cloud.Await<Status>([&](DocumentDatabase& db, auto done) {
+        db.Merge({"users", id}, {{"save", SaveWithGrants(cloud.world, 40, 500, 0)}}, std::move(done));
+    });
+    ASSERT_TRUE(granted.Ok());
+    Progress().coins = 55;
+    Session().LoadSaveGameSQL(true);
+    cloud.Settle();
+    const StoredProgress stored = ReadStored(cloud, id);
+    EXPECT_EQ(stored.coins, 55);
+    EXPECT_EQ(stored.coinsReceived, 500) << "waits for the next load";
+}
+
+TEST(UserSessionTest, ABlockedRecordIsNeverAppliedAndEveryReloadEndsTheSame) {
+    CloudWorld cloud(Player(kPlayerId));
+    const std::string id = cloud.AddUser({{"android", std::string(kPlayerId)},
+                                          {"user", std::string("Zoe")},
+                                          {"blocked", true},
+                                          {"save", SaveWithGrants(cloud.world, 999, 0, 0)}});
+    const std::optional<DocumentFields> before = cloud.StoredUser(id);
+    cloud.world.Frames(120);
+    EXPECT_NE(Progress().coins, 999);
+    EXPECT_FALSE(Session().isCloudDataLoaded);
+    EXPECT_TRUE(cloud.world.IsActive("Menu/BlockedPanel"));
+    EXPECT_TRUE(User::isInternetMessageShown);
+    EXPECT_GT(CountLines(cloud.world.Logs(), "App: Firebase: Load: Data received " + id), 1) << "reloaded";
+    EXPECT_EQ(cloud.StoredUser(id), before) << "never saved over";
+    EXPECT_TRUE(cloud.UsersWhere("android", kPlayerId).size() == 1) << "not taken for a new player";
+}
+
+// A save written under another key (a deployment whose GAME_KEY changed) reads as damage: the record
+// is kept exactly as stored, and the run plays on without saving over it.
+TEST(UserSessionTest, ARecordWhoseSaveCannotBeReadIsNeverSavedOver) {
+    CloudWorld cloud(Player(kPlayerId));
+    const std::string id = cloud.AddUser({{"android", std::string(kPlayerId)},
+                                          {"user", std::string("Zoe")},
+                                          {"save", std::string("bm90IGEgc2F2ZSBvZiB0aGlzIGRlcGxveW1lbnQ=")}});
+    const std::optional<DocumentFields> before = cloud.StoredUser(id);
+    cloud.world.Frames(60);
+    EXPECT_FALSE(Session().isCloudDataLoaded);
+    EXPECT_EQ(MainMenu::instance->messageTitle, "Save not readable");
+    Progress().coins = 77;
+    Session().LoadSaveGameSQL(true);
+    cloud.world.Frames(60);
+    EXPECT_EQ(cloud.StoredUser(id), before);
+    EXPECT_EQ(cloud.UsersWhere("android", kPlayerId).size(), 1u) << "no new record either";
+    const std::vector<std::string> logs = cloud.world.Logs();
+    EXPECT_EQ(std::count(logs.begin(), logs.end(), "===> APP: USER: UPDATE ACTION: Load game"), 2)
+        << "loaded at sign-in and after it, then left alone";
+}
+
+TEST(UserSessionTest, TheOwnLoadUsesOnlyTheAndroidLookUp) {
+    CloudWorld cloud(Player(kPlayerId));
+    const std::string iosOnly = cloud.AddUser({{"android", std::string()},
+                                               {"ios", std::string(kPlayerId)},
+                                               {"save", SaveWithGrants(cloud.world, 999, 0, 0)}});
+    ASSERT_TRUE(cloud.world.FramesUntil([] { return Session().isCloudDataLoaded; }));
+    EXPECT_NE(Progress().documentId, iosOnly);
+    EXPECT_EQ(cloud.UsersWhere("android", kPlayerId).size(), 1u) << "the new-player path made a record";
+    EXPECT_NE(Progress().coins, 999);
+}
+
+TEST(UserSessionTest, EveryMatchingRecordIsHandedToTheCallbackInTurn) {
+    CloudWorld cloud(Player(kPlayerId));
+    const std::string first = cloud.AddUser({{"android", std::string(kPlayerId)}, {"save", SaveWithGrants(cloud.world, 1, 0, 0)}});
+    const std::string second = cloud.AddUser({{"android", std::string(kPlayerId)}, {"save", SaveWithGrants(cloud.world, 2, 0, 0)}});
+    ASSERT_TRUE(cloud.world.FramesUntil([] { return Session().isCloudDataLoaded; }));
+    const std::vector<std::string> logs = cloud.world.Logs();
+    EXPECT_EQ(CountLines(logs, "App: Firebase: Load: Data received " + first), 1);
+    EXPECT_EQ(CountLines(logs, "App: Firebase: Load: Data received " + second), 1);
+}
+
+TEST(UserSessionTest, AFailedLookUpShowsNoInternetOnceAndTheDispatcherRetries) {
+    CloudWorld cloud(Player(kPlayerId));
+    cloud.AddUser({{"android", std::string(kPlayerId)}, {"save", SaveWithGrants(cloud.world, 12, 0, 0)}});
+    ASSERT_TRUE(cloud.world.FramesUntil([] { return Session().IsUserAuthenticated(); }));
+    cloud.Faults().FailNext(3, FailureKind::Offline, "users");
+    ASSERT_TRUE(cloud.world.FramesUntil([] { return Session().isCloudDataLoaded; }));
+    const std::vector<std::string> logs = cloud.world.Logs();
+    EXPECT_GE(CountLines(logs, "App: Save data: Read failed"), 2);
+    EXPECT_EQ(Progress().coins, 12);
+    EXPECT_TRUE(MainMenu::instance->saveOptionsEnabled);
+    EXPECT_FALSE(User::isInternetMessageShown);
+    EXPECT_EQ(MainMenu::instance->messageTitle, "No internet") << "the last message shown";
+}
+
+TEST(UserSessionTest, AFailedSaveLookUpWritesNothingAndEndsTheSave) {
+    CloudWorld cloud(Player(kPlayerId));
+    const std::string id = cloud.AddUser({{"android", std::string(kPlayerId)}, {"save", SaveWithGrants(cloud.world, 12, 0, 0)}});
+    ASSERT_TRUE(cloud.world.FramesUntil([] { return Session().isCloudDataLoaded; }));
+    cloud.Settle();
+    const std::optional<DocumentFields> before = cloud.StoredUser(id);
+    cloud.Faults().FailNext(1, FailureKind::Offline, "users");
+    Progress().coins = 77;
+    Session().LoadSaveGameSQL(true);
+    cloud.Settle();
+    EXPECT_EQ(cloud.StoredUser(id), before);
+    EXPECT_FALSE(Session().isCloudDataLoadSaveInProgress);
+    EXPECT_FALSE(Session().isGameDataLoadInProgress);
+}
+
+TEST(UserSessionTest, TheSaveLogIsARingOf1001SlotsAndGetLogStopsAtTheFirstGap) {
+    CloudWorld cloud(Player(kPlayerId));
+    cloud.world.Frame();
+    LocalSettings& settings = *cloud.world.Service().settings;
+    settings.SetInt("LogNumber", 1001);
+    Session().CreateLog("wrapped");
+    EXPECT_EQ(settings.GetString("LogNumber_0"), "wrapped");
+    EXPECT_EQ(settings.GetInt("LogNumber"), 1);
+    EXPECT_FALSE(settings.HasKey("LogNumber_1001"));
+
+    for (int slot = 0; slot < 6; ++slot) settings.SetString("LogNumber_" + std::to_string(slot), "e" + std::to_string(slot));
+    settings.SetString("LogNumber_7", "after the gap");
+    EXPECT_EQ(Session().GetLog(), "e0\ne1\ne2\ne3\ne4\ne5\n");
+}
+
+TEST(UserSessionTest, TheFirstProbeAnswerComesWithTheNextCall) {
+    CloudWorld cloud(Player(""));
+    cloud.world.Frame();
+    std::vector<std::string> errors;
+    ASSERT_TRUE(Configuration::ApplyDeploymentSettings({{"CONNECTIVITY_PROBE_ADDRESS", "https://probe.example/"}}, &errors));
+    auto& web = cloud.world.Adapters().WebRequests();
+    web.TakeRequests();
+    web.AnswerNext(Result<int>(Fail(FailureKind::Refused, "503")));
+    EXPECT_TRUE(Session().IsInternetAvailable()) << "the answer of no probe yet";
+    cloud.world.Frames(3);
+    EXPECT_FALSE(Session().IsInternetAvailable());
+    EXPECT_TRUE(RequestFlags::instance->internetConnectionProblem);
+    const auto sent = web.TakeRequests();
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent[0].method, "HEAD");
+    EXPECT_EQ(sent[0].url, Configuration::Deployment().CONNECTIVITY_PROBE_ADDRESS);
+    EXPECT_EQ(sent[0].timeout, 5000ms);
+
+    web.SetReachability(NetworkReachability::NotReachable);
+    cloud.world.Frames(3);
+    EXPECT_FALSE(Session().IsInternetAvailable());
+    EXPECT_TRUE(web.TakeRequests().empty()) << "no probe without a network";
+}
+
+// The embedded cloud needs no internet: without a probe address the network's reachability decides.
+TEST(UserSessionTest, WithoutAProbeAddressReachabilityAloneDecides) {
+    CloudWorld cloud(Player(""));
+    cloud.world.Frames(3);
+    ASSERT_EQ(Configuration::Deployment().CONNECTIVITY_PROBE_ADDRESS, "");
+    auto& web = cloud.world.Adapters().WebRequests();
+    web.TakeRequests();
+    web.AnswerAll(Result<int>(Fail(FailureKind::Offline, "no internet")));
+    EXPECT_TRUE(Session().IsInternetAvailable());
+    cloud.world.Frames(3);
+    EXPECT_TRUE(Session().IsInternetAvailable());
+    EXPECT_TRUE(web.TakeRequests().empty());
+    web.SetReachability(NetworkReachability::NotReachable);
+    EXPECT_FALSE(Session().IsInternetAvailable());
+}
+
+// The probe over real HTTP, against a server of the test's own on loopback.
+TEST(UserSessionTest, TheProbeCountsAnErrorStatusAsNotConnected) {
+    httplib::Server server;
+    int status = 204;
+    server.Get("/probe", [&status](const httplib::Request&, httplib::Response& response) { response.status = status; });
+    const int port = server.bind_to_any_port("127.0.0.1");
+    std::thread serving([&server] { server.listen_after_bind(); });
+    while (!server.is_running()) std::this_thread::sleep_for(1ms);
+
+    CloudWorld cloud(Player(""));
+    cloud.world.Frame();
+    std::vector<std::string> errors;
+    ASSERT_TRUE(Configuration::ApplyDeploymentSettings(
+        {{"CONNECTIVITY_PROBE_ADDRESS", "http://127.0.0.1:" + std::to_string(port) + "/probe"}}, &errors));
+    CurlWebRequests curl(*cloud.world.Service().mainLoop, *cloud.world.Service().log);
+    cloud.world.Service().webRequests = &curl;
+
+    // Each probe is started by a call and answered a few frames later, while the game runs on.
+    const auto probeFinds = [&](bool connected) {
+        for (int i = 0; i < 400 && Session().internetStatus != connected; ++i) {
+            Session().IsInternetAvailable();
+            cloud.world.Frame();
+            std::this_thread::sleep_for(2ms);
+        }
+        return Session().internetStatus == connected;
+    };
+    status = 500;
+    EXPECT_TRUE(probeFinds(false)) << "an error status is no connection";
+    status = 204;
+    EXPECT_TRUE(probeFinds(true));
+    status = 503;
+    EXPECT_TRUE(probeFinds(false));
+    server.stop();
+    serving.join();
+}
+
+}  // namespace
+}  // namespace vortello::testing
