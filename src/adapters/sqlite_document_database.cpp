@@ -451,6 +451,9 @@ std::optional<Failure> SqliteDocumentDatabase::Store::OpenExisting(const fs::pat
         return failure;
     }
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    // A ranking walks its index and fetches rows all over the file: with the default 2 MB page cache
+    // every fetch goes back to the operating system. 64 MB holds a large ranking's pages once read.
+    if (auto failure = Exec(db_, "PRAGMA cache_size = -65536", "cannot size the page cache")) return failure;
     return Exec(db_, "PRAGMA synchronous = FULL", "cannot make writes durable");
 }
 
