@@ -56,6 +56,28 @@ CREATE INDEX documents_ranking ON documents (collection, json_extract(body, '$.s
 PRAGMA user_version = 1;
 )";  // user_version: kFormatVersion
 
+// Whole rankings and the players' names are read from these alone, in order, without fetching a
+// row: they carry the JSON of the fields those reads return. Made on every open when missing, so
+// files made before them get them too.
+constexpr const char* kCoveringIndexes = R"(
+CREATE INDEX IF NOT EXISTS documents_ranking_read ON documents (collection,
+    json_extract(body, '$.score') DESC, json_extract(body, '$.date'), id,
+    body -> '$.user', body -> '$.score', body -> '$.date');
+CREATE INDEX IF NOT EXISTS documents_names_read ON documents (collection, id,
+    body -> '$.android', body -> '$.ios', body -> '$.user');
+)";
+
+// A read served by one of those indexes: the fields it may return and the order it has.
+struct CoveredRead {
+    const char* index;
+    std::array<std::string_view, 3> fields;
+    bool ranking;  // ordered by score (highest first), then date; otherwise by id
+};
+constexpr std::array<CoveredRead, 2> kCoveredReads{{
+    {"documents_ranking_read", {"user", "score", "date"}, true},
+    {"documents_names_read", {"android", "ios", "user"}, false},
+}};
+
 struct IndexedField {
     std::string_view name;
     std::string_view expression;
@@ -126,6 +148,7 @@ public:
         return {bytes == nullptr ? "" : bytes,
                 static_cast<std::size_t>(sqlite3_column_bytes(statement_, index))};
     }
+    bool IsNull(int index) const { return sqlite3_column_type(statement_, index) == SQLITE_NULL; }
     void Reset() {
         sqlite3_reset(statement_);
         sqlite3_clear_bindings(statement_);
@@ -144,6 +167,7 @@ public:
     Use(const Use&) = delete;
     Use& operator=(const Use&) = delete;
     Statement* operator->() { return &statement_; }
+    Statement& operator*() { return statement_; }
 
 private:
     Statement& statement_;
@@ -300,6 +324,50 @@ std::string QuerySql(const DocumentQuery& query) {
     return sql + "id";
 }
 
+bool IsRankingOrder(const std::vector<SortKey>& order) {
+    return order.size() == 2 && order[0].field == "score" && order[0].direction == SortDirection::Descending &&
+           order[1].field == "date" && order[1].direction == SortDirection::Ascending;
+}
+
+// The covering index that serves a whole-collection read of these fields in this order, if any.
+const CoveredRead* CoveredReadFor(const DocumentQuery& query, const std::vector<std::string>& read) {
+    if (query.fields.empty() || !query.conditions.empty()) return nullptr;
+    for (const CoveredRead& covered : kCoveredReads) {
+        if (covered.ranking ? !IsRankingOrder(query.order) : !query.order.empty()) continue;
+        const bool all = std::all_of(read.begin(), read.end(), [&covered](const std::string& field) {
+            return std::find(covered.fields.begin(), covered.fields.end(), field) != covered.fields.end();
+        });
+        if (all) return &covered;
+    }
+    return nullptr;
+}
+
+// Selects each of the index's fields as JSON, in its constant order; no text of the query is pasted.
+std::string CoveredSql(const CoveredRead& covered) {
+    std::string sql = "SELECT id";
+    for (const std::string_view field : covered.fields) sql += ", body -> '$." + std::string(field) + "'";
+    sql += " FROM documents INDEXED BY " + std::string(covered.index) + " WHERE collection = ? ORDER BY ";
+    sql += covered.ranking ? "json_extract(body, '$.score') DESC, json_extract(body, '$.date'), id" : "id";
+    return sql;
+}
+
+// The document's JSON as the covering index carries it: the fields it has, each as stored.
+std::string_view CoveredBody(const CoveredRead& covered, const Statement& row, std::string& body) {
+    body = "{";
+    int column = 1;
+    for (const std::string_view field : covered.fields) {
+        const int at = column++;
+        if (row.IsNull(at)) continue;
+        if (body.size() > 1) body += ',';
+        body += '"';
+        body += field;
+        body += "\":";
+        body += row.Column(at);
+    }
+    body += '}';
+    return body;
+}
+
 // What a query reads of each document: the fields it returns and those its conditions and order
 // look at; empty (all) when it returns every field.
 std::vector<std::string> FieldsToRead(const DocumentQuery& query) {
@@ -451,6 +519,7 @@ std::optional<Failure> SqliteDocumentDatabase::Store::OpenExisting(const fs::pat
         return failure;
     }
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    if (auto failure = Exec(db_, kCoveringIndexes, "cannot make its reading indexes")) return failure;
     // A ranking walks its index and fetches rows all over the file: with the default 2 MB page cache
     // every fetch goes back to the operating system. 64 MB holds a large ranking's pages once read.
     if (auto failure = Exec(db_, "PRAGMA cache_size = -65536", "cannot size the page cache")) return failure;
@@ -719,10 +788,12 @@ Statement& SqliteDocumentDatabase::Store::QueryStatement(const std::string& sql)
 
 Result<QueryResult> SqliteDocumentDatabase::Store::Query(const DocumentQuery& query) {
     if (problem_) return *problem_;
-    Statement& statement = QueryStatement(QuerySql(query));
-    if (!statement.Prepared()) return Error(statement.PrepareCode(), "cannot prepare a query");
     const std::vector<std::string> read = FieldsToRead(query);
+    const CoveredRead* covered = CoveredReadFor(query, read);
+    Statement& statement = QueryStatement(covered != nullptr ? CoveredSql(*covered) : QuerySql(query));
+    if (!statement.Prepared()) return Error(statement.PrepareCode(), "cannot prepare a query");
     std::vector<Stored> documents;
+    std::string body;
     {
         Use use(statement);
         int index = 1;
@@ -733,8 +804,8 @@ Result<QueryResult> SqliteDocumentDatabase::Store::Query(const DocumentQuery& qu
         int code;
         while ((code = use->Step()) == SQLITE_ROW) {
             Stored document;
-            if (auto failure =
-                    Parse({query.collection, std::string(use->Column(0))}, use->Column(1), document, read)) {
+            const std::string_view stored = covered != nullptr ? CoveredBody(*covered, *use, body) : use->Column(1);
+            if (auto failure = Parse({query.collection, std::string(use->Column(0))}, stored, document, read)) {
                 return *failure;
             }
             const bool meets =

@@ -751,7 +751,8 @@ void FirebaseInterface::LoadScores(int index, ScoresCallBack callBack, ScoresCal
     if (User::instance != nullptr) User::instance->updateScoreInProgress = true;
     DocumentQuery ranking{
         .collection = ScoresOf(index),
-        .order = {{"score", SortDirection::Descending}, {"date", SortDirection::Ascending}}};
+        .order = {{"score", SortDirection::Descending}, {"date", SortDirection::Ascending}},
+        .fields = {"user", "score", "date"}};
     db_->Query(
         std::move(ranking),
         engine::ForOwner(*this, [this, index, callBack = std::move(callBack),

@@ -18,6 +18,8 @@
 namespace vortello {
 namespace {
 
+using namespace std::chrono_literals;
+
 namespace fs = std::filesystem;
 using testing::CloudStore;
 using testing::ReadBytes;
@@ -225,6 +227,45 @@ TEST_F(SqliteDocumentDatabaseTest, AQueryReadsOnlyTheFieldsAskedForWhileItsCondi
     const std::vector<Document> expected{{"c", {{"user", "Zo\xc3\xab"s}}}, {"a", {{"user", "Ann"s}}}};
     EXPECT_EQ(found.Value().documents, expected) << "a field the document lacks stays missing";
     EXPECT_EQ(store.Query({.collection = "users"}).Value().documents[0].fields.size(), 4u) << "no names: all";
+}
+
+// Whole rankings and the players' names are read from indexes that carry those fields: what they
+// give must be exactly what reading the documents gives.
+TEST_F(SqliteDocumentDatabaseTest, RankingAndNameReadsFromTheirIndexesGiveWhatTheDocumentsHold) {
+    const Timestamp day = MakeLocalTime(2026, 12, 1, 8, 30, 0);
+    ASSERT_TRUE(store.Set({"scores0", "s1"}, {{"user", "u\"1,|"s}, {"score", std::int32_t{40}}, {"date", day}}).Ok());
+    ASSERT_TRUE(store.Set({"scores0", "s2"}, {{"user", "Zo\xc3\xab"s}, {"score", std::int32_t{90}}}).Ok());
+    ASSERT_TRUE(store.Set({"scores0", "s3"}, {{"score", "not a number"s}, {"date", day}}).Ok());
+    ASSERT_TRUE(store.Set({"scores0", "s4"}, {{"user", "u4"s}, {"score", std::int32_t{40}}, {"date", day - 1h},
+                                             {"extra", true}}).Ok());
+    ASSERT_TRUE(store.Set({"users", "b"}, {{"android", "p2"s}, {"ios", ""s}, {"user", "Bea"s}, {"save", "S"s}}).Ok());
+    ASSERT_TRUE(store.Set({"users", "a"}, {{"android", "p1"s}, {"user", "A\\n"s}, {"blocked", false}}).Ok());
+
+    const auto projected = [](Result<QueryResult> all, const std::vector<std::string>& names) {
+        std::vector<Document> kept;
+        for (Document& document : all.Value().documents) {
+            DocumentFields fields;
+            for (const std::string& name : names)
+                if (auto found = document.fields.find(name); found != document.fields.end()) fields.insert(*found);
+            kept.push_back({document.id, fields});
+        }
+        return kept;
+    };
+    const std::vector<SortKey> rankingOrder{{"score", SortDirection::Descending}, {"date", SortDirection::Ascending}};
+    const std::vector<std::string> rankingFields{"user", "score", "date"};
+    Result<QueryResult> ranking =
+        store.Query({.collection = "scores0", .order = rankingOrder, .fields = rankingFields});
+    ASSERT_TRUE(ranking.Ok());
+    EXPECT_EQ(ranking.Value().documents,
+              projected(store.Query({.collection = "scores0", .order = rankingOrder}), rankingFields));
+    // A score of another kind sorts as the store sorts kinds (text before numbers, highest first).
+    EXPECT_EQ(Ids(ranking.Value()), (std::vector<std::string>{"s3", "s2", "s4", "s1"}));
+
+    const std::vector<std::string> nameFields{"android", "ios", "user"};
+    Result<QueryResult> names = store.Query({.collection = "users", .fields = nameFields});
+    ASSERT_TRUE(names.Ok());
+    EXPECT_EQ(names.Value().documents, projected(store.Query({.collection = "users"}), nameFields));
+    EXPECT_EQ(Ids(names.Value()), (std::vector<std::string>{"a", "b"}));
 }
 
 TEST_F(SqliteDocumentDatabaseTest, StoredNumbersOfAnySizeReadAsSaturated32BitIntegers) {
