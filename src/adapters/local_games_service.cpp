@@ -5,6 +5,8 @@
 #include <cstring>
 #include <utility>
 
+#include "adapters/hexadecimal.h"
+
 namespace vortello {
 
 namespace {
@@ -23,16 +25,6 @@ std::string NewPlayerId(Crypto& crypto) {
     std::memcpy(&number, bytes.data(), std::min(bytes.size(), sizeof number));
     const std::string digits = std::to_string(number);
     return "g" + std::string(kIdDigits - digits.size(), '0') + digits;
-}
-
-std::string Hexadecimal(const Bytes& bytes) {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string text;
-    for (std::uint8_t byte : bytes) {
-        text += kDigits[byte >> 4];
-        text += kDigits[byte & 0x0F];
-    }
-    return text;
 }
 
 }  // namespace

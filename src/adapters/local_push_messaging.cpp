@@ -1,24 +1,15 @@
 #include "adapters/local_push_messaging.h"
 
 #include <cstddef>
-#include <cstdint>
 #include <utility>
+
+#include "adapters/hexadecimal.h"
 
 namespace vortello {
 
 namespace {
 
 constexpr std::size_t kTokenBytes = 32;
-
-std::string Hexadecimal(const Bytes& bytes) {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string text;
-    for (std::uint8_t byte : bytes) {
-        text += kDigits[byte >> 4];
-        text += kDigits[byte & 0x0F];
-    }
-    return text;
-}
 
 }  // namespace
 
