@@ -29,10 +29,9 @@ namespace {
 
 // The value of the field "blocked" when it is a boolean; a record without one is not blocked.
 std::optional<bool> BlockedField(const Document& record) {
-    const auto found = record.fields.find("blocked");
-    if (found == record.fields.end()) return std::nullopt;
-    if (const bool* flag = std::get_if<bool>(&found->second)) return *flag;
-    return false;
+    if (!record.fields.contains("blocked")) return std::nullopt;
+    const bool* flag = FieldAs<bool>(record.fields, "blocked");
+    return flag != nullptr && *flag;
 }
 
 std::string TrueFalse(bool value) {
@@ -41,9 +40,7 @@ std::string TrueFalse(bool value) {
 
 // The encrypted save part of a stored record; "" when it has none.
 std::string SaveText(const Document& record) {
-    const auto found = record.fields.find("save");
-    if (found == record.fields.end()) return "";
-    const std::string* text = std::get_if<std::string>(&found->second);
+    const std::string* text = FieldAs<std::string>(record.fields, "save");
     return text != nullptr ? *text : "";
 }
 

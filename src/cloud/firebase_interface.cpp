@@ -642,9 +642,7 @@ std::string ScoresOf(int index) {
 
 // A score that is not a stored number counts as lower than any.
 std::optional<std::int32_t> StoredScore(const Document& document) {
-    const auto found = document.fields.find("score");
-    if (found == document.fields.end()) return std::nullopt;
-    const auto* score = std::get_if<std::int32_t>(&found->second);
+    const auto* score = FieldAs<std::int32_t>(document.fields, "score");
     return score != nullptr ? std::optional<std::int32_t>(*score) : std::nullopt;
 }
 
@@ -857,15 +855,8 @@ constexpr const char* kPresents = "presents";
 constexpr int kGrantAttempts = 8;
 
 std::optional<std::int32_t> IntField(const DocumentFields& fields, const std::string& field) {
-    const auto found = fields.find(field);
-    if (found == fields.end()) return std::nullopt;
-    const auto* number = std::get_if<std::int32_t>(&found->second);
+    const auto* number = FieldAs<std::int32_t>(fields, field);
     return number != nullptr ? std::optional<std::int32_t>(*number) : std::nullopt;
-}
-
-const std::string* TextField(const DocumentFields& fields, const std::string& field) {
-    const auto found = fields.find(field);
-    return found != fields.end() ? std::get_if<std::string>(&found->second) : nullptr;
 }
 
 // Calendar months, the day held at the month's last one (31 January and one month: 28 February).
@@ -1106,7 +1097,7 @@ void FirebaseInterface::GrantBoost(const Boost& boost, const std::string& docume
                  const LocalTime now = services_->clock->LocalNow();
                  std::optional<LocalTime> runningEnd;
                  if (read.Value().exists) {
-                     const std::string* text = TextField(read.Value().document.fields, "endDate");
+                     const std::string* text = FieldAs<std::string>(read.Value().document.fields, "endDate");
                      const auto stored = text != nullptr ? ParseDateText(*text) : std::nullopt;
                      if (!stored) {
                          Error(std::string("App: Firebase: Add boost: stored end date cannot be read, the boost starts now: ") +
@@ -1184,7 +1175,7 @@ void FirebaseInterface::CheckBoost(const Boost& boost, const std::string& docume
                      return;
                  }
                  const DocumentFields& fields = read.Value().document.fields;
-                 const std::string* text = TextField(fields, "endDate");
+                 const std::string* text = FieldAs<std::string>(fields, "endDate");
                  const std::optional<LocalTime> end = text != nullptr ? ParseDateText(*text) : std::nullopt;
                  const std::optional<std::int32_t> multiplier =
                      boost.multiplier != nullptr ? IntField(fields, "multiplier") : std::optional<std::int32_t>(0);
@@ -1320,8 +1311,9 @@ void FirebaseInterface::SetPlayerRefferedBy(const std::string& refferalCode, Ref
     db_->Get({kRefferalCodes, refferalCode},
              engine::ForOwner(*this, [this, refferalCode, callback](Result<DocumentSnapshot> read) {
                  RefferalAnswer answer{{"success", "Something went wrong"}, {"description", "Please try again"}};
-                 const std::string* owner =
-                     read.Ok() && read.Value().exists ? TextField(read.Value().document.fields, "user") : nullptr;
+                 const std::string* owner = read.Ok() && read.Value().exists
+                                                ? FieldAs<std::string>(read.Value().document.fields, "user")
+                                                : nullptr;
                  // The player's own code would pay the bonus twice to the same player.
                  if (!read.Ok() || !read.Value().exists || (owner != nullptr && *owner == PlayerId())) {
                      answer["description"] = "Given code is invalid";
@@ -1358,7 +1350,7 @@ void FirebaseInterface::SendNotificationToRefferalOwner(const std::string& reffe
                      Info("App: Firebase: Refferal: Document does not exist");
                      return;
                  }
-                 const std::string* owner = TextField(read.Value().document.fields, "user");
+                 const std::string* owner = FieldAs<std::string>(read.Value().document.fields, "user");
                  if (owner == nullptr) {
                      Info("App: Firebase: Refferal: Error user not found");
                      return;
@@ -1374,7 +1366,7 @@ void FirebaseInterface::AddRefferalBonus(const std::string& refferalCode, int co
              engine::ForOwner(*this, [this, refferalCode, coins, gems, player = PlayerId(),
                                       title = RefferalTitle(PlayerName())](Result<DocumentSnapshot> read) {
                  if (!read.Ok() || !read.Value().exists) return;
-                 const std::string* found = TextField(read.Value().document.fields, "user");
+                 const std::string* found = FieldAs<std::string>(read.Value().document.fields, "user");
                  if (found == nullptr) return;
                  const std::string owner = *found;
                  const DocumentPath path{kPresents, refferalCode + "_" + player};

@@ -31,6 +31,13 @@ struct Document {
     bool operator==(const Document&) const = default;
 };
 
+// The field's value when the document has it with that type; null otherwise.
+template <class T>
+const T* FieldAs(const DocumentFields& fields, const std::string& field) {
+    const auto found = fields.find(field);
+    return found != fields.end() ? std::get_if<T>(&found->second) : nullptr;
+}
+
 // Stored numbers of any size read as 32-bit integers: out-of-range values saturate, fractions are
 // cut toward zero, and NaN reads as 0.
 std::int32_t SaturatedInt32(std::int64_t stored);
