@@ -15,10 +15,10 @@
 #include "flight/score_counter.h"
 #include "menus/main_menu.h"
 #include "platform/date_text.h"
+#include "progress/checked_math.h"
 #include "progress/cloud_game_variables.h"
 #include "progress/cloud_variables.h"
 #include "progress/configuration.h"
-#include "progress/checked_math.h"
 #include "progress/save_string.h"
 
 namespace vortello {
@@ -45,8 +45,10 @@ std::string SaveText(const Document& record) {
 }
 
 std::string SavePartOf(std::string_view recordText) {
-    const std::vector<std::string_view> parts = SplitText(recordText, RECORD_SEPARATOR, CLOUD_HEADING_FIELDS_COUNT);
-    return parts.size() > static_cast<std::size_t>(RECORD_SAVE_PART) ? std::string(parts[RECORD_SAVE_PART]) : "";
+    const std::vector<std::string_view> parts =
+        SplitText(recordText, RECORD_SEPARATOR, CLOUD_HEADING_FIELDS_COUNT);
+    return parts.size() > static_cast<std::size_t>(RECORD_SAVE_PART) ? std::string(parts[RECORD_SAVE_PART])
+                                                                     : "";
 }
 
 }  // namespace
@@ -87,8 +89,10 @@ void User::ListFields(engine::FieldList& fields) {
 void User::ListMethods(engine::MethodList& methods) {
     methods.AddWithResult("GetUserId", [this] { return engine::FieldValue(GetUserId()); });
     methods.AddWithResult("GetUserName", [this] { return engine::FieldValue(GetUserName()); });
-    methods.AddWithResult("IsUserAuthenticated", [this] { return engine::FieldValue(IsUserAuthenticated()); });
-    methods.AddWithResult("IsInternetAvailable", [this] { return engine::FieldValue(IsInternetAvailable()); });
+    methods.AddWithResult("IsUserAuthenticated",
+                          [this] { return engine::FieldValue(IsUserAuthenticated()); });
+    methods.AddWithResult("IsInternetAvailable",
+                          [this] { return engine::FieldValue(IsInternetAvailable()); });
     methods.AddWithResult("GetLog", [this] { return engine::FieldValue(GetLog()); });
     methods.Add("GetHighScore", [this] { GetHighScore(); });
     methods.Add("LoadGameData", [this] { LoadGameData(); });
@@ -102,18 +106,18 @@ void User::ListMethods(engine::MethodList& methods) {
 
 void User::RemapReferences(const engine::CopyMap& map) {
     for (engine::GameObject** object :
-         {&userMenu, &facebookLogInObj, &facebookLogOutObj, &facebookLogInObjUserMenu, &facebookLogOutObjUserMenu,
-          &appleLogInObj, &appleLogOutObj, &appleLogInObjUserMenu, &appleLogOutObjUserMenu, &appleLinkGameCenterObj,
-          &googlePlayGamesLogInObj, &loadingObject})
+         {&userMenu, &facebookLogInObj, &facebookLogOutObj, &facebookLogInObjUserMenu,
+          &facebookLogOutObjUserMenu, &appleLogInObj, &appleLogOutObj, &appleLogInObjUserMenu,
+          &appleLogOutObjUserMenu, &appleLinkGameCenterObj, &googlePlayGamesLogInObj, &loadingObject})
         map.Remap(*object);
 }
 
 void User::Awake() {
     Info("App: User: Awake!");
     ClaimInstance(this);
-    for (engine::GameObject* object : {facebookLogInObj, facebookLogOutObj, appleLogInObj, googlePlayGamesLogInObj,
-                                       userMenu, facebookLogInObjUserMenu, facebookLogOutObjUserMenu,
-                                       appleLogInObjUserMenu, appleLogOutObjUserMenu})
+    for (engine::GameObject* object :
+         {facebookLogInObj, facebookLogOutObj, appleLogInObj, googlePlayGamesLogInObj, userMenu,
+          facebookLogInObjUserMenu, facebookLogOutObjUserMenu, appleLogInObjUserMenu, appleLogOutObjUserMenu})
         SetShown(object, false);
     internetStatus = true;
 }
@@ -122,20 +126,24 @@ void User::Start() {
     Info("App: User: Start!");
     FirebaseInterface* backend = FirebaseInterface::instance;
     const bool initialized = backend != nullptr && backend->isInitialized;
-    const bool gameDataLoaded = CloudGameVariables::instance != nullptr && CloudGameVariables::instance->isGameDataLoaded;
-    if (initialized && !gameDataLoaded && !isCloudDataLoadSaveInProgress && !isGameDataLoadInProgress) LoadGameData();
+    const bool gameDataLoaded =
+        CloudGameVariables::instance != nullptr && CloudGameVariables::instance->isGameDataLoaded;
+    if (initialized && !gameDataLoaded && !isCloudDataLoadSaveInProgress && !isGameDataLoadInProgress)
+        LoadGameData();
 
     updateScoreFailedMessage = "";
     userHighScore = userHighScoreSezon = userPosition = userPositionSezon = 0;
     updateScore = updateScoreInProgress = updateScoreFailed = getHighScore = isCloudDataLoaded = false;
     isCloudDataLoadFailed = true;
-    isCloudDataLoadSaveInProgress = isGameDataLoadInProgress = scoreCounterScriptInitialized = isMessageShown = false;
+    isCloudDataLoadSaveInProgress = isGameDataLoadInProgress = scoreCounterScriptInitialized =
+        isMessageShown = false;
     isLoginInProgress = true;
     isAdmin = isTester = isRightsReady = false;
     isInternetMessageShown = false;
 
     Info("App: Initialize login platoform");
-    if (!services_->gamesService->IsPresent()) Error("App: Login platform: the games service is not present on this device");
+    if (!services_->gamesService->IsPresent())
+        Error("App: Login platform: the games service is not present on this device");
 
     if (initialized && !IsUserAuthenticated()) {
         Info("App: Login start before");
@@ -206,12 +214,13 @@ void User::OnSignInAnswer(SignInStatus status, bool silent) {
         return;
     }
     Info("App: Login: Logged in successfully");
-    services_->gamesService->RequestServerSideAccess(true, engine::ForOwner(*this, [this](const std::string& code) {
-        Info("App: Login: Authorization code received");
-        token = code;
-        InGameLoginSuccess();
-        isLoginInProgress = false;
-    }));
+    services_->gamesService->RequestServerSideAccess(true,
+                                                     engine::ForOwner(*this, [this](const std::string& code) {
+                                                         Info("App: Login: Authorization code received");
+                                                         token = code;
+                                                         InGameLoginSuccess();
+                                                         isLoginInProgress = false;
+                                                     }));
 }
 
 void User::InGameLoginSuccess() {
@@ -240,8 +249,8 @@ void User::InGameLoginFailed(bool) {
 void User::LoadGameData() {
     isCloudDataLoadSaveInProgress = true;
     isGameDataLoadInProgress = true;
-    LoadCallBack gameData = [](const std::string& userId, const std::string& saveData, engine::GameObject* panel,
-                               HighScores*, int index) {
+    LoadCallBack gameData = [](const std::string& userId, const std::string& saveData,
+                               engine::GameObject* panel, HighScores*, int index) {
         CloudGameVariables* variables = CloudGameVariables::instance;
         return variables != nullptr && variables->LoadGameDataCallback(userId, saveData, panel, index);
     };
@@ -249,7 +258,8 @@ void User::LoadGameData() {
                 .callBack = std::move(gameData),
                 .nothingFound =
                     [] {
-                        if (CloudGameVariables::instance != nullptr) CloudGameVariables::instance->NoRecordFound();
+                        if (CloudGameVariables::instance != nullptr)
+                            CloudGameVariables::instance->NoRecordFound();
                     }},
                false);
 }
@@ -275,7 +285,8 @@ void User::LoadRecord(RecordLoad load, bool authentication) {
     DocumentQuery byIos = backend.LoadUser(load.userId, true);
     auto request = std::make_shared<RecordLoad>(std::move(load));
     services_->database->Query(
-        std::move(byAndroid), engine::ForOwner(*this, [this, request, byIos](Result<QueryResult> first) mutable {
+        std::move(byAndroid),
+        engine::ForOwner(*this, [this, request, byIos](Result<QueryResult> first) mutable {
             if (!first.Ok()) {
                 Info("App: Firebase: Load: Data received: Task not completed " + first.Error().reason);
                 LoadDataFailed();
@@ -286,7 +297,8 @@ void User::LoadRecord(RecordLoad load, bool authentication) {
                 std::move(byIos), engine::ForOwner(*this, [this, request, first = std::move(first.Value())](
                                                               Result<QueryResult> second) {
                     if (!second.Ok()) {
-                        Info("App: Firebase: Load: Data received: Inverse task not completed " + second.Error().reason);
+                        Info("App: Firebase: Load: Data received: Inverse task not completed " +
+                             second.Error().reason);
                         LoadDataFailed();
                     } else {
                         OnRecordLookUps(*request, first.documents, second.Value().documents);
@@ -326,7 +338,8 @@ void User::HandRecordOn(const RecordLoad& load, const Document& record) {
         return;
     }
     const std::string saveData = FirebaseInterface::instance->LoadUserParse(record);
-    if (load.callBack && load.callBack(load.userId, saveData, load.panel.Get(), load.scores.Get(), load.index))
+    if (load.callBack &&
+        load.callBack(load.userId, saveData, load.panel.Get(), load.scores.Get(), load.index))
         LoadDataSuccess();
 }
 
@@ -378,8 +391,9 @@ void User::KeepUnreadableRecord() {
     Error("App: Save data: the stored save cannot be read; it is kept as it is and nothing is saved over it");
     if (MainMenu* menu = MainMenu::instance) {
         menu->DisableEnableSaveOptions(false);
-        menu->ShowMessage("Save not readable",
-                          "Your online save cannot be read, so this game is not saved. Please send us a bug report.");
+        menu->ShowMessage(
+            "Save not readable",
+            "Your online save cannot be read, so this game is not saved. Please send us a bug report.");
     }
 }
 
@@ -395,7 +409,8 @@ void User::LoadDataSuccess() {
     const bool linked = !progress.facebookId.empty();
     SetShown(facebookLogInObjUserMenu, !linked);
     SetShown(facebookLogOutObjUserMenu, linked);
-    if (FirebaseInterface::instance != nullptr) FirebaseInterface::instance->checkPresents(progress.androidId);
+    if (FirebaseInterface::instance != nullptr)
+        FirebaseInterface::instance->checkPresents(progress.androidId);
     IsInternetAvailable();
     SetShown(loadingObject, false);
     Info("App: Save data: Read success");
@@ -422,11 +437,11 @@ void User::LoadSaveGameSQL(bool saving) {
     isCloudDataLoadSaveInProgress = true;
     isGameDataLoadInProgress = true;
     if (!saving) {
-        LoadRecord({.userId = GetUserId(),
-                    .callBack =
-                        [this](const std::string& userId, const std::string& saveData, engine::GameObject*,
-                               HighScores*, int) { return LoadDataMainCallback(userId, saveData); }},
-                   true);
+        LoadRecord(
+            {.userId = GetUserId(),
+             .callBack = [this](const std::string& userId, const std::string& saveData, engine::GameObject*,
+                                HighScores*, int) { return LoadDataMainCallback(userId, saveData); }},
+            true);
         return;
     }
     const std::string id = GetUserId();
@@ -552,14 +567,14 @@ bool User::IsInternetAvailable() {
 
 engine::Routine User::ConnectivityProbe() {
     auto answer = std::make_shared<std::optional<Result<int>>>();
-    services_->webRequests->Head(Configuration::Deployment().CONNECTIVITY_PROBE_ADDRESS, kProbeTimeout,
-                                 engine::ForOwner(*this, [answer](Result<int> status) {
-                                     answer->emplace(std::move(status));
-                                 }));
+    services_->webRequests->Head(
+        Configuration::Deployment().CONNECTIVITY_PROBE_ADDRESS, kProbeTimeout,
+        engine::ForOwner(*this, [answer](Result<int> status) { answer->emplace(std::move(status)); }));
     while (!answer->has_value()) co_await engine::NextFrame();
     probeRunning_ = false;
     internetStatus = (*answer)->Ok();
-    if (!internetStatus && RequestFlags::instance != nullptr) RequestFlags::instance->internetConnectionProblem = true;
+    if (!internetStatus && RequestFlags::instance != nullptr)
+        RequestFlags::instance->internetConnectionProblem = true;
 }
 
 // Scores -----------------------------------------------------------------------------------------
@@ -649,7 +664,8 @@ void User::InitializeHighScoreCallback(int, const std::string& data) {
         }
         const std::int64_t best = row ? userHighScore : 0;
         if (ScoreCounter* counter = ScoreCounter::instance) {
-            if (counter->highScore != nullptr) counter->highScore->text = "World score: " + std::to_string(best);
+            if (counter->highScore != nullptr)
+                counter->highScore->text = "World score: " + std::to_string(best);
             counter->highScoureCount = static_cast<float>(best);
         }
         services_->settings->SetFloat(ScoreCounter::kHighScoreKey, static_cast<float>(best));
@@ -665,7 +681,8 @@ void User::SaveHighScore(const std::string&, int score) {
     const LocalTime now = services_->clock->LocalNow();
     backend.SaveHighScore(score, 0, now);
     Info("App: User: Save high score: First save");
-    const int season = CloudGameVariables::instance != nullptr ? CloudGameVariables::instance->currentSezon : 0;
+    const int season =
+        CloudGameVariables::instance != nullptr ? CloudGameVariables::instance->currentSezon : 0;
     if (season > 0) {
         backend.SaveHighScore(score, season, now);
         Info("App: User: Save high score: Second save");
@@ -678,7 +695,7 @@ std::string User::ScoreRecord(int score) const {
     const int season = variables != nullptr ? variables->currentSezon : 0;
     const auto dateOf = [season](const std::vector<LocalTime>& dates) {
         return season >= 0 && static_cast<std::size_t>(season) < dates.size() ? FormatDateText(dates[season])
-                                                                               : std::string();
+                                                                              : std::string();
     };
     const std::string start = variables != nullptr ? dateOf(variables->startDates) : "";
     const std::string end = variables != nullptr ? dateOf(variables->endDates) : "";
