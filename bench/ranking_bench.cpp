@@ -40,6 +40,8 @@ using Clock = std::chrono::steady_clock;
 constexpr int kLateGameGroups = 500;
 // Frames a backend has to start on a database that first checks a gigabyte for damage.
 constexpr int kStartFrames = 100'000;
+// What the store may take to do a start's work on such a database (an index made on open: minutes).
+constexpr auto kSettleTime = std::chrono::minutes(10);
 
 double SecondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
@@ -96,13 +98,24 @@ game::TestAdapters::Options DeviceLike(const fs::path& file) {
     return options;
 }
 
-// Frames until the backend has started; false when it never does.
+// Frames until the backend has started and the store has done what the start asked of it; false when
+// it never does.
 bool StartBackend(game::GameRuntime& runtime) {
-    for (int frame = 0; frame < kStartFrames; ++frame) {
-        if (FirebaseInterface::instance != nullptr && FirebaseInterface::instance->isInitialized) return true;
+    int frame = 0;
+    for (; frame < kStartFrames; ++frame) {
+        if (FirebaseInterface::instance != nullptr && FirebaseInterface::instance->isInitialized) break;
         runtime.Frame();
     }
-    return false;
+    // The store answers in order: once a look-up queued now is answered, the work of the game's
+    // start (its first reads, and an index made on open) is behind it and not in the read measured.
+    bool settled = false;
+    runtime.Service().database->Get({"users", "settled"}, [&settled](Result<DocumentSnapshot>) { settled = true; });
+    Pacer pacer;
+    for (const auto start = Clock::now(); !settled && Clock::now() - start < kSettleTime;) {
+        pacer.Wait();
+        runtime.Frame();
+    }
+    return settled;
 }
 
 // A ranking request and its answer.
@@ -149,7 +162,11 @@ void BM_RankingRead(benchmark::State& state) {
         state.SkipWithError("the database could not be populated");
         return;
     }
-    game::TestAdapters adapters(DeviceLike(file), std::make_unique<MemorySettings>());
+    // Nobody signed in: the game reads no ranking of its own for the player's place, so the read
+    // measured does not wait in the store's queue behind another of the same size.
+    game::TestAdapters::Options options = DeviceLike(file);
+    options.player = {.id = std::string()};
+    game::TestAdapters adapters(options, std::make_unique<MemorySettings>());
     game::GameRuntime runtime(adapters);
     if (!StartBackend(runtime)) {
         state.SkipWithError("the backend did not start");

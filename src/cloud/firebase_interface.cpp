@@ -4,17 +4,17 @@
 #include <charconv>
 #include <chrono>
 #include <cstdint>
-#include <cstdint>
 #include <memory>
 #include <random>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <variant>
 
 #include "accounts/apple_user.h"
 #include "accounts/facebook_user.h"
 #include "accounts/user.h"
+#include "cloud/field_text.h"
+#include "cloud/ranking_players.h"
 #include "documents/ranking_text.h"
 #include "engine/continuation.h"
 #include "engine/inspector.h"
@@ -37,25 +37,14 @@ constexpr int kRefferalCodeLength = 8;
 // Codes are drawn from 62^8; a run of taken ones this long means something else is wrong.
 constexpr int kRefferalCodeAttempts = 5;
 
-// A field as the record text carries it; a missing field is "".
-std::string TextOf(const Document& document, const std::string& field) {
-    const auto found = document.fields.find(field);
-    if (found == document.fields.end()) return "";
-    struct Text {
-        std::string operator()(const std::string& text) const { return text; }
-        std::string operator()(std::int32_t number) const { return std::to_string(number); }
-        std::string operator()(bool flag) const { return flag ? "True" : "False"; }
-        std::string operator()(Timestamp time) const { return FormatDateText(time); }
-    };
-    return std::visit(Text{}, found->second);
-}
+constexpr std::string_view kAccountInfoLog = "App: Firebase: Load scores: GetAccountInfo: ";
 
 // A free function, so that background work can take it too.
 FirebaseInterface::AccountInfo AccountInfoOf(const Document& document, Log& log) {
     const FirebaseInterface::AccountInfo info{TextOf(document, "android"),  TextOf(document, "ios"),
                                               TextOf(document, "facebook"), TextOf(document, "user"),
                                               TextOf(document, "save"),     TextOf(document, "android")};
-    log.Info("App: Firebase: Load scores: GetAccountInfo: " + info[0] + " " + info[1]);
+    log.Info(std::string(kAccountInfoLog) + info[0] + " " + info[1]);
     return info;
 }
 
@@ -789,25 +778,24 @@ void FirebaseInterface::ReadRankingNames(int index, std::vector<Document> scores
 }
 
 // Each score in ranking order, with the name of the record it names; a score whose record is gone is
-// left out. Ids are unique in a collection, so the record found by id is the one a search through
-// the records in their order would find first. Runs on the worker: only the join and the log.
+// left out. The records are indexed by id once (the first of an id wins, as a search through them in
+// their order would find it). Runs on the worker: only the join and the log.
 void FirebaseInterface::JoinRanking(RankingJoin& join, Log& log) {
-    std::unordered_map<std::string_view, const Document*> players;
-    players.reserve(join.users.size());
-    for (const Document& player : join.users) players.emplace(player.id, &player);
-    join.ranking.reserve(join.scores.size() * kRankingEntryBytes);
-    for (const Document& score : join.scores) {
-        ScoreInfo info = ScoreInfoOf(score, log);
-        if (const auto player = players.find(info[0]); player != players.end()) {
-            AccountInfo account = AccountInfoOf(*player->second, log);
-            AppendRankingEntry(join.ranking, {std::move(account[0]), std::move(account[1]),
-                                              std::move(account[3]), std::move(info[1]), std::move(info[2])});
-        }
-    }
+    const RankingPlayers players(join.users);
     // Released here, buffers included, rather than on the main loop, where a million documents would
     // hold a frame.
-    join.scores = std::vector<Document>();
     join.users = std::vector<Document>();
+    join.ranking.reserve(join.scores.size() * kRankingEntryBytes);
+    std::string line(kAccountInfoLog);  // one buffer for every entry's log line
+    for (const Document& score : join.scores) {
+        ScoreInfo info = ScoreInfoOf(score, log);
+        const std::optional<RankingPlayers::Player> player = players.Find(info[0]);
+        if (!player) continue;
+        line.resize(kAccountInfoLog.size());
+        log.Info(line.append(player->logged));
+        AppendRankingEntry(join.ranking, player->written, info[1], info[2]);
+    }
+    join.scores = std::vector<Document>();
     // Logged here: the line is as long as the text, and made and freed off the main loop too.
     if (!join.ranking.empty()) log.Info(std::string(kFinalCallbackLog) + join.ranking);
     join.joined = true;

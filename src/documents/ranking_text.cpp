@@ -35,6 +35,25 @@ void AppendRankingEntry(std::string& ranking, const RankingEntry& entry) {
     }
 }
 
+void AppendEntryTexts(std::string& out, std::initializer_list<std::string_view> texts) {
+    bool first = true;
+    for (std::string_view text : texts) {
+        if (!first) out += kTextSeparator;
+        AppendEscaped(out, text);
+        first = false;
+    }
+}
+
+void AppendRankingEntry(std::string& ranking, std::string_view writtenPlayer, std::string_view score,
+                        std::string_view date) {
+    if (!ranking.empty()) ranking += kEntrySeparator;
+    ranking.append(writtenPlayer);
+    ranking += kTextSeparator;
+    AppendEscaped(ranking, score);
+    ranking += kTextSeparator;
+    AppendEscaped(ranking, date);
+}
+
 std::string WriteRankingText(const std::vector<RankingEntry>& entries) {
     std::string ranking;
     for (const RankingEntry& entry : entries) AppendRankingEntry(ranking, entry);

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +24,11 @@ using RankingEntry = std::array<std::string, kRankingEntryTexts>;
 
 // Appends one entry, after a "|" unless the ranking is still empty.
 void AppendRankingEntry(std::string& ranking, const RankingEntry& entry);
+// The same in two steps, for a player with many entries or a join that meets each player once: the
+// player's texts written once (escaped, joined by ","), then each entry from them, its score and date.
+void AppendEntryTexts(std::string& out, std::initializer_list<std::string_view> texts);
+void AppendRankingEntry(std::string& ranking, std::string_view writtenPlayer, std::string_view score,
+                        std::string_view date);
 std::string WriteRankingText(const std::vector<RankingEntry>& entries);
 
 // The score text of an entry as the game writes it: an optional "-" and decimal digits that fit in 32

@@ -156,5 +156,16 @@ TEST(RankingTextTest, OnlyWholeNumbersOf32BitsAreScores) {
     for (const Case& c : cases) EXPECT_EQ(ReadRankingScore(c.text), c.score) << "\"" << c.text << "\"";
 }
 
+TEST(RankingTextTest, AnEntryBuiltFromAWrittenPlayerIsTheEntryWrittenWhole) {
+    const RankingEntry entries[] = {kZoe, {"a,1", "b|2", "C\\d", "3,", "|"}};
+    for (const RankingEntry& entry : entries) {
+        std::string player;
+        AppendEntryTexts(player, {entry[0], entry[1], entry[2]});
+        std::string ranking = WriteRankingText({kIosOnly});
+        AppendRankingEntry(ranking, player, entry[3], entry[4]);
+        EXPECT_EQ(ranking, WriteRankingText({kIosOnly, entry}));
+    }
+}
+
 }  // namespace
 }  // namespace vortello
