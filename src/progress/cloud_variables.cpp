@@ -15,6 +15,7 @@
 #include "engine/scene.h"
 #include "engine/sprite_renderer.h"
 #include "engine/text.h"
+#include "accounts/user.h"
 #include "cloud/firebase_interface.h"
 #include "flight/game_manager.h"
 #include "flight/wall_manager.h"
@@ -1137,10 +1138,10 @@ void CloudVariables::SetMissionAsReceived(int index) {
             break;
         case MissionRewardsCategory::PREMIUM:
             if (!CanGrantBoost(mission.name)) return;
-            FirebaseInterface::instance->AddSubscription(documentId, 0, mission.reward);
+            FirebaseInterface::instance->AddSubscription(documentId, 0, mission.reward,
+                                                         BoostRewardAnswer(false, index, mission.name));
             break;
     }
-    // Marked before the boost's answer comes: a second press meanwhile must find nothing to collect.
     *status = RewardStatus::RECEIVED;
     updateMissions = true;
 }
@@ -1176,15 +1177,18 @@ void CloudVariables::SetStreakMissionAsReceived(int index) {
             break;
         case Reward::PREMIUM:
             if (!CanGrantBoost(mission.name)) return;
-            FirebaseInterface::instance->AddSubscription(documentId, 0, mission.reward);
+            FirebaseInterface::instance->AddSubscription(documentId, 0, mission.reward,
+                                                         BoostRewardAnswer(true, index, mission.name));
             break;
         case Reward::COINS_MULTIPLIER:
             if (!CanGrantBoost(mission.name)) return;
-            FirebaseInterface::instance->AddCoinsGemsSubscription(documentId, 0, 1, mission.reward, 0);
+            FirebaseInterface::instance->AddCoinsGemsSubscription(documentId, 0, 1, mission.reward, 0,
+                                                                  BoostRewardAnswer(true, index, mission.name));
             break;
         case Reward::GEMS_MULTIPLIER:
             if (!CanGrantBoost(mission.name)) return;
-            FirebaseInterface::instance->AddCoinsGemsSubscription(documentId, 0, 1, 0, mission.reward);
+            FirebaseInterface::instance->AddCoinsGemsSubscription(documentId, 0, 1, 0, mission.reward,
+                                                                  BoostRewardAnswer(true, index, mission.name));
             break;
         case Reward::SLOW_DOWNS:
             AddReward(wallSpeedCount, mission.reward, "wallSpeedCount");
@@ -1207,6 +1211,22 @@ bool CloudVariables::CanGrantBoost(std::string_view reward) const {
     if (cloud != nullptr && cloud->isInitialized && !documentId.empty()) return true;
     Error("App: CloudVariables: Boost reward waits for the cloud record: " + std::string(reward));
     return false;
+}
+
+// The mission counts as collected at once, so that a second press before the grant's answer finds
+// nothing to collect; a grant that was not written gives it back, to be collected again, and the
+// record is saved so that no stored record keeps a reward that was never paid.
+std::function<void(bool)> CloudVariables::BoostRewardAnswer(bool streak, int index, const std::string& name) {
+    return [streak, index, name](bool granted) {
+        CloudVariables* progress = CloudVariables::instance;
+        if (granted || progress == nullptr) return;
+        RewardStatus* status = StatusAt(streak ? progress->streakRewardsStatus : progress->rewardsStatus, index);
+        if (status == nullptr || *status != RewardStatus::RECEIVED) return;
+        *status = RewardStatus::CAUGHT;
+        progress->updateMissions = true;
+        progress->Error("App: CloudVariables: Boost reward not granted, it waits to be collected again: " + name);
+        if (User::instance != nullptr && !User::instance->isCloudDataLoadFailed) User::instance->LoadSaveGameSQL(true);
+    };
 }
 
 void CloudVariables::AddReward(int& total, int amount, std::string_view name) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -111,7 +112,8 @@ public:
     // CAUGHT or RECEIVED.
     bool checkMissionStatus(int index) const;
     // CAUGHT -> RECEIVED, paying the reward; any other status pays nothing. A boost reward that no
-    // cloud record can take yet leaves the mission CAUGHT, to be collected later.
+    // cloud record can take yet leaves the mission CAUGHT, and one whose grant fails returns to
+    // CAUGHT, to be collected later.
     void SetMissionAsReceived(int index);
     void SetStreakMissionAsComplete(int index);
     bool checkStreakMissionStatus(int index) const;
@@ -258,6 +260,7 @@ private:
     // Whether a boost can be granted to this player's cloud record now; logs why not.
     bool CanGrantBoost(std::string_view reward) const;
     void AddReward(int& total, int amount, std::string_view name);
+    static std::function<void(bool)> BoostRewardAnswer(bool streak, int index, const std::string& name);
 
     Services* services_ = nullptr;
 };

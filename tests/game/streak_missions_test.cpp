@@ -180,6 +180,24 @@ TEST_F(StreakMissionsTest, MultiplierAndPremiumDaysGrantTheirBoostsForTheirTime)
     EXPECT_TRUE(Progress().subsriptionActive);
 }
 
+TEST_F(StreakMissionsTest, ABoostThatIsNotGrantedLeavesTheDayToCollectAgainAndIsGrantedOnce) {
+    Cloud().Faults().FailNext(1, FailureKind::Offline, "coinsSubscriptions");
+    Collect(kDay2);
+    EXPECT_EQ(Status(kDay2), S::CAUGHT);
+    EXPECT_FALSE(Boost("coinsSubscriptions").end.has_value());
+    EXPECT_FALSE(Progress().coinsSubsriptionActive);
+    EXPECT_TRUE(Interactable(Card(kDay2), "RewardPanel/CoinsMultiplierButton"));
+    EXPECT_EQ(Stored().streakRewardsStatus[kDay2], S::CAUGHT) << "the stored record says so too";
+
+    const LocalTime pressed = World().DeviceTime();
+    Collect(kDay2);
+    EXPECT_EQ(Status(kDay2), S::RECEIVED);
+    const StoredBoost boost = Boost("coinsSubscriptions");
+    ASSERT_TRUE(boost.end.has_value());
+    ExpectAbout(*boost.end, pressed + std::chrono::days{1});
+    EXPECT_EQ(Stored().streakRewardsStatus[kDay2], S::RECEIVED);
+}
+
 TEST_F(StreakMissionsTest, TheCompleteTextCollectsAsTheRewardButtonDoes) {
     Progress().streakDays = 6;
     SetStatuses({{kDay6, S::CAUGHT}});
