@@ -82,8 +82,10 @@ ParsedDesktopOptions ParseDesktopOptions(const std::vector<std::string>& argumen
     if (options.shop && options.taps) return {std::nullopt, "--shop and --taps are two pictures"};
     const int screens = int{options.shop} + int{options.taps} + int{options.missions} + int{options.streak};
     if ((options.missions || options.streak) && !options.screenshot)
-        return {std::nullopt, std::string(options.missions ? "--missions" : "--streak") + " goes with --screenshot"};
-    if (screens > 1) return {std::nullopt, "--taps, --shop, --missions and --streak are each a picture of their own"};
+        return {std::nullopt,
+                std::string(options.missions ? "--missions" : "--streak") + " goes with --screenshot"};
+    if (screens > 1)
+        return {std::nullopt, "--taps, --shop, --missions and --streak are each a picture of their own"};
     return {options, ""};
 }
 

@@ -27,7 +27,8 @@ struct DesktopOptions {
 
 inline constexpr const char* kUsage =
     "usage: vortello [--seed N] [--data DIR] [--size WxH] [--mute] [--verbose]\n"
-    "                [--screenshot FILE.png [--frames N] [--taps [--showcase] | --shop | --missions | --streak]] [--measure-frames N]\n"
+    "                [--screenshot FILE.png [--frames N] [--taps [--showcase] | --shop | --missions |\n"
+    "                --streak]] [--measure-frames N]\n"
     "  click, touch or space: tap (space never lands on a control); Escape: pause\n"
     "  --seed N        repeat the walls and gifts of an earlier run (default: new ones each run)\n"
     "  --data DIR      where local progress is kept (default $XDG_DATA_HOME/vortello or ~/.local/share/vortello)\n"

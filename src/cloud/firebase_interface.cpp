@@ -1124,7 +1124,8 @@ void FirebaseInterface::GrantBoost(const Boost& boost, const std::string& docume
                      .writes = {{.kind = DocumentWrite::Kind::Set, .path = path, .fields = std::move(fields)}},
                  };
                  db_->Commit(std::move(grant), engine::ForOwner(*this, [this, &boost, path, months, days, factor,
-                                                                         attempt, end, answer](Status written) {
+                                                                         attempt, end,
+                                                                         answer](Status written) {
                                  if (written.Ok()) {
                                      BoostGranted(boost, end, factor);
                                      answer(true);

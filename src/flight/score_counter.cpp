@@ -458,11 +458,13 @@ void ScoreCounter::UpdateMissionsProgress() {
 }
 
 bool ScoreCounter::MissionCaughtOrReceived(std::size_t index) const {
-    return CloudVariables::instance != nullptr && CloudVariables::instance->checkMissionStatus(static_cast<int>(index));
+    return CloudVariables::instance != nullptr &&
+           CloudVariables::instance->checkMissionStatus(static_cast<int>(index));
 }
 
 void ScoreCounter::MarkMissionCaught(std::size_t index) {
-    if (CloudVariables::instance != nullptr) CloudVariables::instance->SetMissionAsComplete(static_cast<int>(index));
+    if (CloudVariables::instance != nullptr)
+        CloudVariables::instance->SetMissionAsComplete(static_cast<int>(index));
 }
 
 void ScoreCounter::MarkStreakMissionCaught(std::size_t index) {

@@ -27,7 +27,8 @@ T& ManagerOf(GameParts& parts, const std::string& name) {
 }
 
 // A reward button: the reward's icon, then its amount or text.
-void RewardButton(Scene& scene, const std::string& name, GameObject& panel, const std::string& icon, int fontSize) {
+void RewardButton(Scene& scene, const std::string& name, GameObject& panel, const std::string& icon,
+                  int fontSize) {
     GameObject& button = MakeButton(scene, name, panel, {0, 0}, {360, 110}, "Graphics/Menu/ShopButton");
     MakeImage(scene, "Icon", button, {-140, 0}, {60, 60}, icon);
     MakeText(scene, "Text", button, {30, 0}, {280, 100}, "", fontSize);
@@ -53,13 +54,14 @@ GameObject& BuildScreen(Scene& scene, GameObject& menu, const std::string& name,
 
 // A button of the menu that opens a screen, with the screen's badge on it. It sits on the menu's
 // backdrop, so that every screen opened over the menu covers it.
-GameObject& OpenButton(Scene& scene, GameObject& menu, const std::string& name, Vector2 position, Vector2 size,
-                       const std::string& caption, GameObject& screen) {
+GameObject& OpenButton(Scene& scene, GameObject& menu, const std::string& name, Vector2 position,
+                       Vector2 size, const std::string& caption, GameObject& screen) {
     GameObject* backdrop = menu.FindChild("Background");
     GameObject& open =
         MakeButton(scene, name, backdrop != nullptr ? *backdrop : menu, position, size, "Graphics/Menu/Play");
     MakeText(scene, "Text", open, {0, 0}, {size.x - 40, size.y - 30}, caption, 56);
-    GameObject& dot = MakeImage(scene, "Dot", open, {size.x / 2 - 25, size.y / 2 - 15}, {44, 44}, "Graphics/Menu/Dot");
+    GameObject& dot =
+        MakeImage(scene, "Dot", open, {size.x / 2 - 25, size.y / 2 - 15}, {44, 44}, "Graphics/Menu/Dot");
     dot.SetActive(false);
     open.GetComponent<engine::Button>()->AddPressAction([&screen] { screen.SetActive(true); });
     return dot;
@@ -72,14 +74,16 @@ float CardStartX() {
 void BuildMissionCard(Scene& scene, GameObject& row) {
     GameObject& card = MakeImage(scene, "MissionObject", row, {CardStartX(), 0}, kCardSize, "");
     GameObject& status = MakeElement(scene, "StatusPanel", card, {0, 285}, {380, 60});
-    MakeText(scene, "DailyText", status, {0, 0}, {360, 56}, "DAILY", 36).GetComponent<engine::Text>()->colourPreset =
-        "warningGradient";
+    MakeText(scene, "DailyText", status, {0, 0}, {360, 56}, "DAILY", 36)
+        .GetComponent<engine::Text>()
+        ->colourPreset = "warningGradient";
     GameObject& name = MakeElement(scene, "NamePanel", card, {0, 175}, {380, 150});
     MakeText(scene, "ItemNameText", name, {0, 0}, {360, 150}, "", 40);
     GameObject& progress = MakeElement(scene, "ProgressPanel", card, {0, 10}, {380, 140});
     MakeText(scene, "ProgressText", progress, {0, 0}, {360, 130}, "", 40);
-    MakeText(scene, "CompleteText", card, {0, -90}, {360, 80}, "Completed!", 48).GetComponent<engine::Text>()->colourPreset =
-        "selectedGradient";
+    MakeText(scene, "CompleteText", card, {0, -90}, {360, 80}, "Completed!", 48)
+        .GetComponent<engine::Text>()
+        ->colourPreset = "selectedGradient";
     GameObject& rewards = MakeElement(scene, "RewardPanel", card, {0, -240}, {380, 120});
     RewardButton(scene, "Button", rewards, "Graphics/Game/Coin", 46);
     RewardButton(scene, "GemButton", rewards, "Graphics/Game/Gem", 46);
@@ -96,10 +100,12 @@ void BuildStreakCard(Scene& scene, GameObject& row) {
     GameObject& description = MakeElement(scene, "Description", card, {0, 50}, {380, 150});
     MakeText(scene, "ItemNameText", description, {0, 0}, {360, 150}, "", 30);
     description.SetActive(false);
-    GameObject& bonus = MakeImage(scene, "BonusCodeReward", card, {0, 40}, {380, 200}, "Graphics/Menu/BadgePlate");
+    GameObject& bonus =
+        MakeImage(scene, "BonusCodeReward", card, {0, 40}, {380, 200}, "Graphics/Menu/BadgePlate");
     MakeText(scene, "ItemNameText", bonus, {0, 45}, {360, 100}, "", 30);
-    MakeText(scene, "BonusCodeText", bonus, {0, -55}, {360, 80}, "", 56).GetComponent<engine::Text>()->colourPreset =
-        "enabledGradient";
+    MakeText(scene, "BonusCodeText", bonus, {0, -55}, {360, 80}, "", 56)
+        .GetComponent<engine::Text>()
+        ->colourPreset = "enabledGradient";
     bonus.SetActive(false);
     GameObject& complete = MakeText(scene, "CompleteText", card, {0, -110}, {360, 80}, "Completed!", 48);
     complete.GetComponent<engine::Text>()->colourPreset = "selectedGradient";

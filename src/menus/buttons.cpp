@@ -138,7 +138,8 @@ void Buttons::ReportReward(const std::string& event, const std::string& mission)
 }
 
 void Buttons::SaveAfterReward() {
-    if (User::instance != nullptr && !User::instance->isCloudDataLoadFailed) User::instance->LoadSaveGameSQL(true);
+    if (User::instance != nullptr && !User::instance->isCloudDataLoadFailed)
+        User::instance->LoadSaveGameSQL(true);
 }
 
 }  // namespace vortello

@@ -6,6 +6,8 @@
 #include <chrono>
 #include <cmath>
 
+#include "accounts/user.h"
+#include "cloud/firebase_interface.h"
 #include "engine/animator.h"
 #include "engine/button.h"
 #include "engine/copy_map.h"
@@ -15,8 +17,6 @@
 #include "engine/scene.h"
 #include "engine/sprite_renderer.h"
 #include "engine/text.h"
-#include "accounts/user.h"
-#include "cloud/firebase_interface.h"
 #include "flight/game_manager.h"
 #include "flight/wall_manager.h"
 #include "platform/date_text.h"
@@ -1097,8 +1097,9 @@ namespace {
 
 // The status entry of a mission, or null outside the table.
 RewardStatus* StatusAt(std::vector<RewardStatus>& statuses, int index) {
-    return index >= 0 && static_cast<std::size_t>(index) < statuses.size() ? &statuses[static_cast<std::size_t>(index)]
-                                                                         : nullptr;
+    return index >= 0 && static_cast<std::size_t>(index) < statuses.size()
+               ? &statuses[static_cast<std::size_t>(index)]
+               : nullptr;
 }
 
 bool CaughtOrReceived(const std::vector<RewardStatus>& statuses, int index) {
@@ -1113,7 +1114,8 @@ void CloudVariables::SetMissionAsComplete(int index) {
     RewardStatus* status = StatusAt(rewardsStatus, index);
     if (status == nullptr || *status != RewardStatus::TO_CATCH) return;
     *status = RewardStatus::CAUGHT;
-    if (static_cast<std::size_t>(index) < rewardsDates.size()) rewardsDates[static_cast<std::size_t>(index)] = Now();
+    if (static_cast<std::size_t>(index) < rewardsDates.size())
+        rewardsDates[static_cast<std::size_t>(index)] = Now();
     updateMissions = true;
 }
 
@@ -1124,7 +1126,8 @@ bool CloudVariables::checkMissionStatus(int index) const {
 void CloudVariables::SetMissionAsReceived(int index) {
     RewardStatus* status = StatusAt(rewardsStatus, index);
     const auto& missions = Configuration::missionsList();
-    if (status == nullptr || *status != RewardStatus::CAUGHT || static_cast<std::size_t>(index) >= missions.size())
+    if (status == nullptr || *status != RewardStatus::CAUGHT ||
+        static_cast<std::size_t>(index) >= missions.size())
         return;
     const MissionInterface& mission = missions[static_cast<std::size_t>(index)];
     switch (mission.rewardCategory) {
@@ -1162,7 +1165,8 @@ bool CloudVariables::checkStreakMissionStatus(int index) const {
 void CloudVariables::SetStreakMissionAsReceived(int index) {
     RewardStatus* status = StatusAt(streakRewardsStatus, index);
     const auto& missions = Configuration::streakMissionsList();
-    if (status == nullptr || *status != RewardStatus::CAUGHT || static_cast<std::size_t>(index) >= missions.size())
+    if (status == nullptr || *status != RewardStatus::CAUGHT ||
+        static_cast<std::size_t>(index) >= missions.size())
         return;
     const StreakMissionInterface& mission = missions[static_cast<std::size_t>(index)];
     using Reward = StreakMissionRewardsCategory;
@@ -1182,13 +1186,13 @@ void CloudVariables::SetStreakMissionAsReceived(int index) {
             break;
         case Reward::COINS_MULTIPLIER:
             if (!CanGrantBoost(mission.name)) return;
-            FirebaseInterface::instance->AddCoinsGemsSubscription(documentId, 0, 1, mission.reward, 0,
-                                                                  BoostRewardAnswer(true, index, mission.name));
+            FirebaseInterface::instance->AddCoinsGemsSubscription(
+                documentId, 0, 1, mission.reward, 0, BoostRewardAnswer(true, index, mission.name));
             break;
         case Reward::GEMS_MULTIPLIER:
             if (!CanGrantBoost(mission.name)) return;
-            FirebaseInterface::instance->AddCoinsGemsSubscription(documentId, 0, 1, 0, mission.reward,
-                                                                  BoostRewardAnswer(true, index, mission.name));
+            FirebaseInterface::instance->AddCoinsGemsSubscription(
+                documentId, 0, 1, 0, mission.reward, BoostRewardAnswer(true, index, mission.name));
             break;
         case Reward::SLOW_DOWNS:
             AddReward(wallSpeedCount, mission.reward, "wallSpeedCount");
@@ -1220,17 +1224,21 @@ std::function<void(bool)> CloudVariables::BoostRewardAnswer(bool streak, int ind
     return [streak, index, name](bool granted) {
         CloudVariables* progress = CloudVariables::instance;
         if (granted || progress == nullptr) return;
-        RewardStatus* status = StatusAt(streak ? progress->streakRewardsStatus : progress->rewardsStatus, index);
+        RewardStatus* status =
+            StatusAt(streak ? progress->streakRewardsStatus : progress->rewardsStatus, index);
         if (status == nullptr || *status != RewardStatus::RECEIVED) return;
         *status = RewardStatus::CAUGHT;
         progress->updateMissions = true;
-        progress->Error("App: CloudVariables: Boost reward not granted, it waits to be collected again: " + name);
-        if (User::instance != nullptr && !User::instance->isCloudDataLoadFailed) User::instance->LoadSaveGameSQL(true);
+        progress->Error("App: CloudVariables: Boost reward not granted, it waits to be collected again: " +
+                        name);
+        if (User::instance != nullptr && !User::instance->isCloudDataLoadFailed)
+            User::instance->LoadSaveGameSQL(true);
     };
 }
 
 void CloudVariables::AddReward(int& total, int amount, std::string_view name) {
-    if (!AddHeld(total, amount)) Warning("App: CloudVariables: " + std::string(name) + " held at " + std::to_string(total));
+    if (!AddHeld(total, amount))
+        Warning("App: CloudVariables: " + std::string(name) + " held at " + std::to_string(total));
 }
 
 }  // namespace vortello

@@ -55,7 +55,8 @@ void SetButtonState(engine::GameObject* button, bool interactable, const std::st
     if (button == nullptr) return;
     if (auto* control = button->GetComponent<engine::Button>()) control->interactable = interactable;
     engine::GameObject* caption = button->FindChild("Text");
-    if (auto* text = caption != nullptr ? caption->GetComponent<engine::Text>() : nullptr) text->colourPreset = colour;
+    if (auto* text = caption != nullptr ? caption->GetComponent<engine::Text>() : nullptr)
+        text->colourPreset = colour;
 }
 
 std::string Days(int reward) {
@@ -64,10 +65,14 @@ std::string Days(int reward) {
 
 std::string_view StatusName(RewardStatus status) {
     switch (status) {
-        case RewardStatus::TO_CATCH: return "TO_CATCH";
-        case RewardStatus::CAUGHT: return "CAUGHT";
-        case RewardStatus::RECEIVED: return "RECEIVED";
-        case RewardStatus::INACTIVE: return "INACTIVE";
+        case RewardStatus::TO_CATCH:
+            return "TO_CATCH";
+        case RewardStatus::CAUGHT:
+            return "CAUGHT";
+        case RewardStatus::RECEIVED:
+            return "RECEIVED";
+        case RewardStatus::INACTIVE:
+            return "INACTIVE";
     }
     return "UNKNOWN";
 }
@@ -76,7 +81,8 @@ bool AnyCaught(const std::vector<RewardStatus>& statuses) {
     return std::find(statuses.begin(), statuses.end(), RewardStatus::CAUGHT) != statuses.end();
 }
 
-void AnnounceCompletions(const std::vector<RewardStatus>& record, std::vector<RewardStatus>& snapshot, Log* log) {
+void AnnounceCompletions(const std::vector<RewardStatus>& record, std::vector<RewardStatus>& snapshot,
+                         Log* log) {
     const auto info = [log](const std::string& line) {
         if (log != nullptr) log->Info(line);
     };

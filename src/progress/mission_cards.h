@@ -42,7 +42,8 @@ bool AnyCaught(const std::vector<RewardStatus>& statuses);
 // snapshot says otherwise, and brings the snapshot up to date with the record. Following the record
 // in every status (not only CAUGHT) lets a daily mission reopened by a later day's save be announced
 // again when it is completed again.
-void AnnounceCompletions(const std::vector<RewardStatus>& record, std::vector<RewardStatus>& snapshot, Log* log);
+void AnnounceCompletions(const std::vector<RewardStatus>& record, std::vector<RewardStatus>& snapshot,
+                         Log* log);
 
 }  // namespace mission_cards
 

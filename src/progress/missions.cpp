@@ -13,22 +13,29 @@ namespace vortello {
 
 namespace {
 
-constexpr const char* kRewardButtons[] = {"RewardPanel/Button", "RewardPanel/GemButton", "RewardPanel/VipButton"};
+constexpr const char* kRewardButtons[] = {"RewardPanel/Button", "RewardPanel/GemButton",
+                                          "RewardPanel/VipButton"};
 
 const char* RewardButtonOf(MissionRewardsCategory reward) {
     switch (reward) {
-        case MissionRewardsCategory::COINS: return kRewardButtons[0];
-        case MissionRewardsCategory::GEMS: return kRewardButtons[1];
-        case MissionRewardsCategory::PREMIUM: return kRewardButtons[2];
+        case MissionRewardsCategory::COINS:
+            return kRewardButtons[0];
+        case MissionRewardsCategory::GEMS:
+            return kRewardButtons[1];
+        case MissionRewardsCategory::PREMIUM:
+            return kRewardButtons[2];
     }
     return kRewardButtons[0];
 }
 
 std::string ProgressText(const MissionInterface& mission, int progress) {
     switch (mission.conditionCategory) {
-        case MissionCategory::PLACE: return "Best place:\n" + std::to_string(progress);
-        case MissionCategory::POINTS: return "Best flight:\n" + std::to_string(progress);
-        default: return "Progress:\n" + std::to_string(progress) + "/" + std::to_string(mission.condition);
+        case MissionCategory::PLACE:
+            return "Best place:\n" + std::to_string(progress);
+        case MissionCategory::POINTS:
+            return "Best flight:\n" + std::to_string(progress);
+        default:
+            return "Progress:\n" + std::to_string(progress) + "/" + std::to_string(mission.condition);
     }
 }
 
@@ -145,11 +152,13 @@ void Missions::FillMission(engine::GameObject& card, int index) {
     engine::GameObject* button = card.FindChild(shownPath);
     const bool premium = mission.rewardCategory == MissionRewardsCategory::PREMIUM;
     if (button != nullptr)
-        mission_cards::SetText(*button, "Text", premium ? mission_cards::Days(mission.reward) : std::to_string(mission.reward));
+        mission_cards::SetText(
+            *button, "Text", premium ? mission_cards::Days(mission.reward) : std::to_string(mission.reward));
     const std::string& rewardColour =
         mission.rewardCategory == MissionRewardsCategory::COINS ? enabledGradient : enabledGemGradient;
 
-    const RewardStatus status = at < progress->rewardsStatus.size() ? progress->rewardsStatus[at] : RewardStatus::INACTIVE;
+    const RewardStatus status =
+        at < progress->rewardsStatus.size() ? progress->rewardsStatus[at] : RewardStatus::INACTIVE;
     const bool caught = status == RewardStatus::CAUGHT;
     const bool done = caught || status == RewardStatus::RECEIVED;
     mission_cards::SetBackground(card, status == RewardStatus::TO_CATCH   ? enabledMission

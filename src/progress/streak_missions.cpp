@@ -16,10 +16,14 @@ namespace {
 
 using Reward = StreakMissionRewardsCategory;
 
-constexpr const char* kRewardButtons[] = {
-    "RewardPanel/Button",         "RewardPanel/GemButton",          "RewardPanel/VipButton",
-    "RewardPanel/CoinsMultiplierButton", "RewardPanel/GemsMultiplierButton", "RewardPanel/SlowDownButton",
-    "RewardPanel/AdditionalLivesButton", "RewardPanel/BonusCode"};
+constexpr const char* kRewardButtons[] = {"RewardPanel/Button",
+                                          "RewardPanel/GemButton",
+                                          "RewardPanel/VipButton",
+                                          "RewardPanel/CoinsMultiplierButton",
+                                          "RewardPanel/GemsMultiplierButton",
+                                          "RewardPanel/SlowDownButton",
+                                          "RewardPanel/AdditionalLivesButton",
+                                          "RewardPanel/BonusCode"};
 
 // The reward kinds in the order of their buttons above.
 const char* RewardButtonOf(Reward reward) {
@@ -29,11 +33,14 @@ const char* RewardButtonOf(Reward reward) {
 
 std::string RewardCaption(const StreakMissionInterface& mission) {
     switch (mission.rewardCategory) {
-        case Reward::PREMIUM: return mission_cards::Days(mission.reward);
+        case Reward::PREMIUM:
+            return mission_cards::Days(mission.reward);
         case Reward::COINS_MULTIPLIER:
         case Reward::GEMS_MULTIPLIER:
-        case Reward::BONUS_CODE: return mission.descirption;
-        default: return std::to_string(mission.reward);
+        case Reward::BONUS_CODE:
+            return mission.descirption;
+        default:
+            return std::to_string(mission.reward);
     }
 }
 
@@ -98,7 +105,8 @@ void StreakMissions::Start() {
     if (missionObject == nullptr || parentObject == nullptr) return;
     const int count = static_cast<int>(Configuration::streakMissionsList().size());
     missionsTable = mission_cards::BuildRow(*missionObject, *parentObject, count);
-    for (std::size_t i = 0; i < missionsTable.size(); ++i) BindRewardButtons(*missionsTable[i], static_cast<int>(i));
+    for (std::size_t i = 0; i < missionsTable.size(); ++i)
+        BindRewardButtons(*missionsTable[i], static_cast<int>(i));
     Refill();
     mission_cards::ScrollToStart(scroll);
 }
@@ -129,7 +137,8 @@ void StreakMissions::BindRewardButtons(engine::GameObject& card, int index) {
     engine::GameObject* complete = card.FindChild("CompleteText");
     auto* control = complete != nullptr ? complete->GetComponent<engine::Button>() : nullptr;
     if (control == nullptr || static_cast<std::size_t>(index) >= missions.size()) return;
-    engine::GameObject* reward = card.FindChild(RewardButtonOf(missions[static_cast<std::size_t>(index)].rewardCategory));
+    engine::GameObject* reward =
+        card.FindChild(RewardButtonOf(missions[static_cast<std::size_t>(index)].rewardCategory));
     control->AddPressAction([this, reward] {
         if (rewardAction) rewardAction(reward);
     });
@@ -173,8 +182,8 @@ void StreakMissions::FillMission(engine::GameObject& card, int index) {
                                       : mission.rewardCategory == Reward::SLOW_DOWNS       ? icyGradient
                                       : mission.rewardCategory == Reward::ADDITIONAL_LIVES ? normalGradient
                                                                                            : enabledGradient;
-    const RewardStatus status =
-        at < progress->streakRewardsStatus.size() ? progress->streakRewardsStatus[at] : RewardStatus::INACTIVE;
+    const RewardStatus status = at < progress->streakRewardsStatus.size() ? progress->streakRewardsStatus[at]
+                                                                          : RewardStatus::INACTIVE;
     const bool caught = status == RewardStatus::CAUGHT;
     const bool done = caught || status == RewardStatus::RECEIVED;
     const bool bonusCode = mission.rewardCategory == Reward::BONUS_CODE;
@@ -183,7 +192,7 @@ void StreakMissions::FillMission(engine::GameObject& card, int index) {
                                        : status == RewardStatus::RECEIVED ? missionToRewarded
                                                                           : disabledMission);
     mission_cards::SetButtonState(button, caught,
-                                  caught                              ? rewardColour
+                                  caught                             ? rewardColour
                                   : status == RewardStatus::TO_CATCH ? disabledGradient
                                                                      : normalGradient);
     engine::GameObject* complete = card.FindChild("CompleteText");
@@ -195,7 +204,8 @@ void StreakMissions::FillMission(engine::GameObject& card, int index) {
     if (done && bonusCode) {
         mission_cards::SetText(card, "BonusCodeReward/ItemNameText", mission.descirption);
         const CloudGameVariables* variables = CloudGameVariables::instance;
-        mission_cards::SetText(card, "BonusCodeReward/BonusCodeText", variables != nullptr ? variables->bonusCode : "");
+        mission_cards::SetText(card, "BonusCodeReward/BonusCodeText",
+                               variables != nullptr ? variables->bonusCode : "");
     }
 }
 

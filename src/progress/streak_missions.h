@@ -28,7 +28,8 @@ class GameObject;
 // "GemButton", "VipButton", "CoinsMultiplierButton", "GemsMultiplierButton", "SlowDownButton",
 // "AdditionalLivesButton" and "BonusCode", each with a "Text". The card's own picture is its
 // background.
-class StreakMissions : public engine::ComponentOf<StreakMissions>, public engine::SharedInstance<StreakMissions> {
+class StreakMissions : public engine::ComponentOf<StreakMissions>,
+                       public engine::SharedInstance<StreakMissions> {
 public:
     using StreakMissionCategory = vortello::StreakMissionCategory;
     using StreakMissionRewardsCategory = vortello::StreakMissionRewardsCategory;

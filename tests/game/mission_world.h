@@ -37,8 +37,10 @@ public:
         User::instance->LoadSaveGameSQL(true);
         Cloud().Settle();
         const std::filesystem::path file = first_.world.Adapters().CloudFile();
-        auto next = std::make_unique<CloudWorld>(TestWorld::Setup{
-            .seed = ++starts_, .startTime = when, .player = {.id = player_, .name = "Ann"}, .cloudFile = file});
+        auto next = std::make_unique<CloudWorld>(TestWorld::Setup{.seed = ++starts_,
+                                                                  .startTime = when,
+                                                                  .player = {.id = player_, .name = "Ann"},
+                                                                  .cloudFile = file});
         later_ = std::move(next);
         Ready(*later_);
     }
@@ -83,7 +85,8 @@ public:
         CloudVariables stored(&World().Service(), CloudVariables::TemporaryRecord{});
         const std::optional<DocumentFields> fields = Cloud().StoredUser(Progress().documentId);
         EXPECT_TRUE(fields.has_value());
-        if (fields) stored.ConvertStringToClass(Cloud().Firebase().LoadUserParse({Progress().documentId, *fields}));
+        if (fields)
+            stored.ConvertStringToClass(Cloud().Firebase().LoadUserParse({Progress().documentId, *fields}));
         return stored;
     }
     // A boost document of the player: its end date and multiplier (0 without one).
@@ -98,7 +101,8 @@ public:
         if (!read.Ok() || !read.Value().exists) return {};
         const DocumentFields& fields = read.Value().document.fields;
         StoredBoost boost;
-        if (const auto* end = std::get_if<std::string>(&fields.at("endDate"))) boost.end = ParseDateText(*end);
+        if (const auto* end = std::get_if<std::string>(&fields.at("endDate")))
+            boost.end = ParseDateText(*end);
         if (auto found = fields.find("multiplier"); found != fields.end())
             if (const auto* factor = std::get_if<std::int32_t>(&found->second)) boost.multiplier = *factor;
         return boost;

@@ -1,5 +1,7 @@
 // Daily and one-time missions in the whole game on the real store: completion in flight, the cards,
 // the announcements, rewards collected from the cards, and the daily reopening.
+#include "progress/missions.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,7 +11,6 @@
 #include "menus/buttons.h"
 #include "mission_world.h"
 #include "progress/configuration.h"
-#include "progress/missions.h"
 
 namespace vortello::testing {
 namespace {
@@ -27,14 +28,17 @@ constexpr int kSlowDownOnce = 15;
 constexpr int kLiveOnce = 17;
 constexpr int kLiveTenTimes = 18;
 
-constexpr const char* kShowComplete = "App: GameManager: MissionComplete: Check mission complete! Show complete";
+constexpr const char* kShowComplete =
+    "App: GameManager: MissionComplete: Check mission complete! Show complete";
 
 class MissionsTest : public ::testing::Test, protected MissionWorld {
 protected:
     MissionsTest() : MissionWorld("g-missions-1") {}
 
     Missions& Screen() { return *Missions::instance; }
-    engine::GameObject& Card(int index) { return *Screen().missionsTable.at(static_cast<std::size_t>(index)); }
+    engine::GameObject& Card(int index) {
+        return *Screen().missionsTable.at(static_cast<std::size_t>(index));
+    }
     S Status(int index) { return Progress().rewardsStatus.at(static_cast<std::size_t>(index)); }
     // The end of a flight with this score: the check the flight runs, then the dispatcher's refresh.
     void EndFlight(int score) {
@@ -101,7 +105,8 @@ TEST_F(MissionsTest, CollectingPaysOnceSavesAndLeavesTheCardCollected) {
     EXPECT_EQ(CountEvents("mission_rewarded"), 1);
     EXPECT_EQ(World().Events().back(),
               (RecordedEvent{"mission_rewarded",
-                             {{"userid", std::string("g-missions-1")}, {"mission", std::string("Reach 50 points during one flight")}}}));
+                             {{"userid", std::string("g-missions-1")},
+                              {"mission", std::string("Reach 50 points during one flight")}}}));
 
     EXPECT_EQ(Background(Card(kReach50)), Screen().missionRewarded);
     EXPECT_FALSE(Interactable(Card(kReach50), "RewardPanel/Button"));
@@ -136,7 +141,8 @@ TEST_F(MissionsTest, APremiumRewardWithoutTheCloudRecordStaysToCollect) {
     Progress().documentId.clear();
     Press(Card(kThirdInTheWorld), "RewardPanel/VipButton");
     EXPECT_EQ(Status(kThirdInTheWorld), S::CAUGHT);
-    EXPECT_TRUE(World().Logged("App: CloudVariables: Boost reward waits for the cloud record: Be third in the world"));
+    EXPECT_TRUE(World().Logged(
+        "App: CloudVariables: Boost reward waits for the cloud record: Be third in the world"));
     Progress().documentId = documentId;
     Press(Card(kThirdInTheWorld), "RewardPanel/VipButton");
     Cloud().Settle();

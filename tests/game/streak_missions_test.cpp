@@ -1,5 +1,7 @@
 // Login-streak missions in the whole game on the real store: the streak counted over days, the
 // missions opening by day, completion by walls in one flight, and every kind of reward.
+#include "progress/streak_missions.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,7 +10,6 @@
 #include "mission_world.h"
 #include "progress/cloud_game_variables.h"
 #include "progress/configuration.h"
-#include "progress/streak_missions.h"
 
 namespace vortello::testing {
 namespace {
@@ -33,10 +34,13 @@ protected:
     StreakMissionsTest() : MissionWorld("g-streak-1") {}
 
     StreakMissions& Screen() { return *StreakMissions::instance; }
-    engine::GameObject& Card(int index) { return *Screen().missionsTable.at(static_cast<std::size_t>(index)); }
+    engine::GameObject& Card(int index) {
+        return *Screen().missionsTable.at(static_cast<std::size_t>(index));
+    }
     S Status(int index) { return Progress().streakRewardsStatus.at(static_cast<std::size_t>(index)); }
     void SetStatuses(std::initializer_list<std::pair<int, S>> statuses) {
-        for (const auto& [index, status] : statuses) Progress().streakRewardsStatus.at(static_cast<std::size_t>(index)) = status;
+        for (const auto& [index, status] : statuses)
+            Progress().streakRewardsStatus.at(static_cast<std::size_t>(index)) = status;
     }
     void EndFlight(int walls) {
         ScoreCounter::instance->scoreCount = static_cast<float>(walls);
@@ -49,8 +53,14 @@ protected:
         Progress().updateMissions = true;
         World().Frame();
         if (!World().IsActive("Menu/StreakMissionsMenu")) World().Press("Menu/Background/StreakButton");
-        const char* buttons[] = {"Button", "GemButton", "VipButton", "CoinsMultiplierButton", "GemsMultiplierButton",
-                                 "SlowDownButton", "AdditionalLivesButton", "BonusCode"};
+        const char* buttons[] = {"Button",
+                                 "GemButton",
+                                 "VipButton",
+                                 "CoinsMultiplierButton",
+                                 "GemsMultiplierButton",
+                                 "SlowDownButton",
+                                 "AdditionalLivesButton",
+                                 "BonusCode"};
         const auto kind = Configuration::streakMissionsList()[static_cast<std::size_t>(index)].rewardCategory;
         Press(Card(index), std::string("RewardPanel/") + buttons[static_cast<int>(kind)]);
         Cloud().Settle();
@@ -87,7 +97,10 @@ TEST_F(StreakMissionsTest, AStartTheDayAfterGrowsTheStreakAndALaterStartThatDayK
 
 TEST_F(StreakMissionsTest, AGapOfDaysBreaksTheStreakClosingOpenDaysAndKeepingCollectedAndCompletedOnes) {
     Progress().streakDays = 5;
-    SetStatuses({{kDay1, S::RECEIVED}, {kDay2, S::CAUGHT}, {kDay3, S::TO_CATCH}, {kDay4, S::RECEIVED},
+    SetStatuses({{kDay1, S::RECEIVED},
+                 {kDay2, S::CAUGHT},
+                 {kDay3, S::TO_CATCH},
+                 {kDay4, S::RECEIVED},
                  {kDay5, S::TO_CATCH}});
     StartAgainAt(kFirstDay + std::chrono::days{3});
     EXPECT_EQ(Progress().streakDays, 1);
@@ -100,7 +113,10 @@ TEST_F(StreakMissionsTest, AGapOfDaysBreaksTheStreakClosingOpenDaysAndKeepingCol
 
 TEST_F(StreakMissionsTest, FortyWallsOnDayFiveCompleteTheThirtyWallDaysOnly) {
     Progress().streakDays = 5;
-    SetStatuses({{kDay1, S::TO_CATCH}, {kDay2, S::TO_CATCH}, {kDay3, S::RECEIVED}, {kDay4, S::TO_CATCH},
+    SetStatuses({{kDay1, S::TO_CATCH},
+                 {kDay2, S::TO_CATCH},
+                 {kDay3, S::RECEIVED},
+                 {kDay4, S::TO_CATCH},
                  {kDay5, S::TO_CATCH}});
     EndFlight(40);
     EXPECT_EQ(Status(kDay1), S::CAUGHT);
@@ -122,7 +138,8 @@ TEST_F(StreakMissionsTest, CollectedRewardsOfTheCardsReachTheRecordOnce) {
         int day;
         int coins, gems, slowDowns, lives;
     } cases[] = {
-        {kDay1, 500, 0, 0, 0}, {kDay4, 0, 500, 0, 0}, {kDay3, 0, 0, 3, 0}, {kDay14, 0, 0, 0, 5}, {kDay8, 0, 0, 0, 0},
+        {kDay1, 500, 0, 0, 0}, {kDay4, 0, 500, 0, 0}, {kDay3, 0, 0, 3, 0},
+        {kDay14, 0, 0, 0, 5},  {kDay8, 0, 0, 0, 0},
     };
     for (const auto& c : cases) {
         const std::string& name = Configuration::streakMissionsList()[static_cast<std::size_t>(c.day)].name;
@@ -135,9 +152,9 @@ TEST_F(StreakMissionsTest, CollectedRewardsOfTheCardsReachTheRecordOnce) {
         EXPECT_EQ(Progress().gems, gems + c.gems) << name;
         EXPECT_EQ(Progress().wallSpeedCount, slowDowns + c.slowDowns) << name;
         EXPECT_EQ(Progress().livesCount, lives + c.lives) << name;
-        EXPECT_EQ(World().Events(), (std::vector<RecordedEvent>{{"streak_mission_rewarded",
-                                                                  {{"userid", std::string("g-streak-1")},
-                                                                   {"mission", name}}}}))
+        EXPECT_EQ(World().Events(),
+                  (std::vector<RecordedEvent>{{"streak_mission_rewarded",
+                                               {{"userid", std::string("g-streak-1")}, {"mission", name}}}}))
             << name;
         EXPECT_EQ(Background(Card(c.day)), Screen().missionToRewarded) << name;
     }
