@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/scroll_view.h"
 #include "flight/score_counter.h"
 #include "menus/buttons.h"
 #include "mission_world.h"
@@ -236,6 +237,19 @@ TEST_F(MissionsTest, DailyMissionsReopenOnTheNextDayWithoutPayingAndOneTimeOnesS
     EndFlight(55);
     EXPECT_EQ(Status(kReach50), S::CAUGHT);
     EXPECT_EQ(CountLines(World().TakeLogs(), kShowComplete), 1);
+}
+
+TEST_F(MissionsTest, TheRowGoesBackToTheFirstCardEachTimeTheScreenOpens) {
+    auto& row = *Screen().scroll->GetComponent<engine::ScrollView>();
+    EXPECT_GT(row.HorizontalRoom(), 0.0f) << "nineteen cards do not fit the view";
+    OpenScreen();
+    row.SetHorizontalPosition(1.0f);
+    World().Frames(2);
+    EXPECT_EQ(row.horizontalPosition, 1.0f) << "left where the player scrolled while open";
+    World().Press("Menu/MissionsMenu/BackButton");
+    OpenScreen();
+    World().Frame();
+    EXPECT_EQ(row.horizontalPosition, 0.0f);
 }
 
 TEST(MissionsBeforeTheRecordTest, NothingIsEvaluatedOrAnnouncedBeforeTheCloudDataHasLoaded) {
