@@ -30,6 +30,10 @@ ParsedDesktopOptions ParseDesktopOptions(const std::vector<std::string>& argumen
             options.showcase = true;
         } else if (arg == "--shop") {
             options.shop = true;
+        } else if (arg == "--missions") {
+            options.missions = true;
+        } else if (arg == "--streak") {
+            options.streak = true;
         } else if (arg == "--mute") {
             options.mute = true;
         } else if (arg == "--verbose") {
@@ -76,6 +80,12 @@ ParsedDesktopOptions ParseDesktopOptions(const std::vector<std::string>& argumen
     if (options.showcase && !options.taps) return {std::nullopt, "--showcase goes with --taps"};
     if (options.shop && !options.screenshot) return {std::nullopt, "--shop goes with --screenshot"};
     if (options.shop && options.taps) return {std::nullopt, "--shop and --taps are two pictures"};
+    const int screens = int{options.shop} + int{options.taps} + int{options.missions} + int{options.streak};
+    if ((options.missions || options.streak) && !options.screenshot)
+        return {std::nullopt,
+                std::string(options.missions ? "--missions" : "--streak") + " goes with --screenshot"};
+    if (screens > 1)
+        return {std::nullopt, "--taps, --shop, --missions and --streak are each a picture of their own"};
     return {options, ""};
 }
 

@@ -27,6 +27,9 @@
 #include "progress/configuration.h"
 #include "engine/text.h"
 #include "flight/request_flags.h"
+#include "accounts/user.h"
+#include "engine/scroll_view.h"
+#include "progress/cloud_game_variables.h"
 #include "game/deployment_file.h"
 #include "game/desktop_adapters.h"
 #include "game/game_runtime.h"
@@ -160,6 +163,44 @@ std::function<void(engine::Scene&, int)> ScriptedShopper() {
     };
 }
 
+// A player for the missions screenshots: once the record has loaded, gives it a few completed and
+// collected missions (day 8 of a streak for the streak screen), then opens the screen.
+std::function<void(engine::Scene&, int)> ScriptedMissionsVisitor(bool streak) {
+    auto openedAt = std::make_shared<int>(-1);
+    return [openedAt, streak](engine::Scene& scene, int frame) {
+        if (*openedAt >= 0) {
+            // The streak's row moved on to the partner's bonus code of day 8.
+            if (streak && frame == *openedAt + 10)
+                if (engine::GameObject* row = scene.Find("Menu/StreakMissionsMenu/Scroll"))
+                    row->GetComponent<engine::ScrollView>()->SetHorizontalPosition(0.3f);
+            return;
+        }
+        if (User::instance == nullptr || !User::instance->isCloudDataLoaded) return;
+        CloudVariables& progress = *CloudVariables::instance;
+        using S = RewardStatus;
+        if (streak) {
+            progress.streakDays = 8;
+            const std::vector<S> days = {S::RECEIVED, S::RECEIVED, S::CAUGHT, S::TO_CATCH, S::RECEIVED,
+                                         S::TO_CATCH, S::CAUGHT, S::CAUGHT};
+            for (std::size_t i = 0; i < progress.streakRewardsStatus.size(); ++i)
+                progress.streakRewardsStatus[i] = i < days.size() ? days[i] : S::INACTIVE;
+            if (CloudGameVariables::instance != nullptr && CloudGameVariables::instance->bonusCode.empty())
+                CloudGameVariables::instance->bonusCode = "VORTELLO10";
+        } else {
+            const std::vector<S> missions = {S::RECEIVED, S::CAUGHT, S::TO_CATCH, S::CAUGHT};
+            for (std::size_t i = 0; i < missions.size(); ++i) progress.rewardsStatus[i] = missions[i];
+            progress.missionsProgress[2] = 120;
+            progress.missionsProgress[4] = 320;
+        }
+        progress.updateMissions = true;
+        if (engine::GameObject* open =
+                scene.Find(streak ? "Menu/Background/StreakButton" : "Menu/Background/MissionsButton")) {
+            scene.Pointer().QueuePress(*open);
+            *openedAt = frame;
+        }
+    };
+}
+
 // A player for frame-time runs: the load of a long flight is the point, not a pilot's skill. The
 // craft flies through the walls and hovers in the middle of the view; it scores a point for each
 // new group, as a pilot slipping through every one would, so the score text changes as often.
@@ -257,6 +298,7 @@ int main(int argc, char** argv) {
     app.frames = options.frames;
     if (options.taps) app.beforeScriptedFrame = ScriptedPlayer(runtime, options.showcase);
     if (options.shop) app.beforeScriptedFrame = ScriptedShopper();
+    if (options.missions || options.streak) app.beforeScriptedFrame = ScriptedMissionsVisitor(options.streak);
     if (options.measureFrames) {
         app.measureFrames = options.measureFrames;
         app.loadReached = GroupEveryFrame;

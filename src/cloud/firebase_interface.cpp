@@ -1056,32 +1056,40 @@ void FirebaseInterface::SetPlayerUsage(const std::string& user, const std::strin
 
 // Timed boosts
 
-void FirebaseInterface::AddSubscription(const std::string& documentId, int months, int days) {
+void FirebaseInterface::AddSubscription(const std::string& documentId, int months, int days,
+                                        GrantCallback granted) {
     Info(PremiumBoost().addLog);
-    GrantBoost(PremiumBoost(), documentId, months, days, 0, 0);
+    GrantBoost(PremiumBoost(), documentId, months, days, 0, 0, std::move(granted));
 }
 
 void FirebaseInterface::AddCoinsGemsSubscription(const std::string& documentId, int months, int days, int coins,
-                                                 int gems) {
+                                                 int gems, GrantCallback granted) {
     Info(CoinsBoost().addLog);
     if (gems > 0) {
-        GrantBoost(GemsBoost(), documentId, months, days, gems, 0);
+        GrantBoost(GemsBoost(), documentId, months, days, gems, 0, std::move(granted));
     } else {
-        GrantBoost(CoinsBoost(), documentId, months, days, coins, 0);
+        GrantBoost(CoinsBoost(), documentId, months, days, coins, 0, std::move(granted));
     }
 }
 
 void FirebaseInterface::GrantBoost(const Boost& boost, const std::string& documentId, int months, int days,
-                                   int factor, int attempt) {
+                                   int factor, int attempt, GrantCallback granted) {
+    const auto answer = [granted](bool written) {
+        if (granted) granted(written);
+    };
     if (documentId.empty()) {
         // No record of the player's own is loaded: a boost for no one would be everyone's.
         Error(std::string("App: Firebase: Add boost: no document id for ") + boost.collection);
+        services_->mainLoop->Post(engine::ForOwner(*this, [answer] { answer(false); }));
         return;
     }
     const DocumentPath path{boost.collection, documentId};
-    db_->Get(path, engine::ForOwner(*this, [this, &boost, path, months, days, factor,
-                                            attempt](Result<DocumentSnapshot> read) {
-                 if (!read.Ok()) return;
+    db_->Get(path, engine::ForOwner(*this, [this, &boost, path, months, days, factor, attempt,
+                                            answer](Result<DocumentSnapshot> read) {
+                 if (!read.Ok()) {
+                     answer(false);
+                     return;
+                 }
                  const LocalTime now = services_->clock->LocalNow();
                  std::optional<LocalTime> runningEnd;
                  if (read.Value().exists) {
@@ -1104,14 +1112,17 @@ void FirebaseInterface::GrantBoost(const Boost& boost, const std::string& docume
                      .writes = {{.kind = DocumentWrite::Kind::Set, .path = path, .fields = std::move(fields)}},
                  };
                  db_->Commit(std::move(grant), engine::ForOwner(*this, [this, &boost, path, months, days, factor,
-                                                                         attempt, end](Status written) {
+                                                                         attempt, end,
+                                                                         answer](Status written) {
                                  if (written.Ok()) {
                                      BoostGranted(boost, end, factor);
+                                     answer(true);
                                  } else if (written.Error().kind == FailureKind::Conflict &&
                                             attempt + 1 < kGrantAttempts) {
-                                     GrantBoost(boost, path.id, months, days, factor, attempt + 1);
+                                     GrantBoost(boost, path.id, months, days, factor, attempt + 1, answer);
                                  } else {
                                      BoostGrantFailed(boost);
+                                     answer(false);
                                  }
                              }));
              }));

@@ -113,10 +113,13 @@ public:
     void SetPlayerUsage(const std::string& user, const std::string& giftCode, int usesRead,
                         std::function<void(Status)> done);
 
+    // Whether a boost grant was written; called once, on the main loop.
+    using GrantCallback = std::function<void(bool granted)>;
     // A grant extends a running boost and starts a lapsed or new one from now.
-    void AddSubscription(const std::string& documentId, int months, int days);
+    void AddSubscription(const std::string& documentId, int months, int days, GrantCallback granted = {});
     // The gem boost with factor `gems` when `gems` > 0, else the coin boost with factor `coins`.
-    void AddCoinsGemsSubscription(const std::string& documentId, int months, int days, int coins, int gems);
+    void AddCoinsGemsSubscription(const std::string& documentId, int months, int days, int coins, int gems,
+                                  GrantCallback granted = {});
     // Each answers `callback` once: true while the stored boost runs.
     void CheckSubscription(const std::string& documentId, BoostCallback callback);
     void CheckCoinsSubscription(const std::string& documentId, BoostCallback callback);
@@ -190,7 +193,7 @@ private:
     void ReadGift(const std::string& giftCode, GiftCodeCallback callback, int attempt);
     void RedeemGift(const std::string& giftCode, const Gift& gift, GiftCodeCallback callback, int attempt);
     void GrantBoost(const Boost& boost, const std::string& documentId, int months, int days, int factor,
-                    int attempt);
+                    int attempt, GrantCallback granted);
     void BoostGranted(const Boost& boost, LocalTime end, int factor);
     void BoostGrantFailed(const Boost& boost);
     void CheckBoost(const Boost& boost, const std::string& documentId, BoostCallback callback);

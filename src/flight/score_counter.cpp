@@ -458,30 +458,18 @@ void ScoreCounter::UpdateMissionsProgress() {
 }
 
 bool ScoreCounter::MissionCaughtOrReceived(std::size_t index) const {
-    const CloudVariables* progress = CloudVariables::instance;
-    if (progress == nullptr || index >= progress->rewardsStatus.size()) return false;
-    const RewardStatus status = progress->rewardsStatus[index];
-    return status == RewardStatus::CAUGHT || status == RewardStatus::RECEIVED;
+    return CloudVariables::instance != nullptr &&
+           CloudVariables::instance->checkMissionStatus(static_cast<int>(index));
 }
 
 void ScoreCounter::MarkMissionCaught(std::size_t index) {
-    CloudVariables* progress = CloudVariables::instance;
-    if (progress == nullptr || index >= progress->rewardsStatus.size()) return;
-    if (progress->rewardsStatus[index] != RewardStatus::TO_CATCH) return;
-    progress->rewardsStatus[index] = RewardStatus::CAUGHT;
-    if (index < progress->rewardsDates.size() && services_ != nullptr && services_->clock != nullptr)
-        progress->rewardsDates[index] = services_->clock->LocalNow();
-    progress->updateMissions = true;
+    if (CloudVariables::instance != nullptr)
+        CloudVariables::instance->SetMissionAsComplete(static_cast<int>(index));
 }
 
 void ScoreCounter::MarkStreakMissionCaught(std::size_t index) {
-    CloudVariables* progress = CloudVariables::instance;
-    if (progress == nullptr || index >= progress->streakRewardsStatus.size()) return;
-    if (progress->streakRewardsStatus[index] != RewardStatus::TO_CATCH) return;
-    progress->streakRewardsStatus[index] = RewardStatus::CAUGHT;
-    if (index < progress->streakRewardsDates.size() && services_ != nullptr && services_->clock != nullptr)
-        progress->streakRewardsDates[index] = services_->clock->LocalNow();
-    progress->updateMissions = true;
+    if (CloudVariables::instance != nullptr)
+        CloudVariables::instance->SetStreakMissionAsComplete(static_cast<int>(index));
 }
 
 void ScoreCounter::EvaluateDailyMissions() {

@@ -44,6 +44,8 @@ struct GameParts {
     Background* background = nullptr;
     Pause* pause = nullptr;
     User* user = nullptr;
+    engine::GameObject* missionsMenu = nullptr;        // the daily missions screen
+    engine::GameObject* streakMissionsMenu = nullptr;  // the streak missions screen
 };
 
 }  // namespace vortello::game

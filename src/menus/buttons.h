@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "engine/component.h"
@@ -31,12 +32,18 @@ public:
     void ContinueGameLive();
     void ContinueGameAD();
     void QuitGame();
+    // Collects the reward of the mission whose card holds the pressed reward button; the cards are
+    // refreshed and the progress saved whatever the card names.
+    void GetReward(engine::GameObject* button);
+    void GetStreakReward(engine::GameObject* button);
 
     engine::GameObject* mainMenu = nullptr;
     engine::GameObject* gameMenu = nullptr;
 
 private:
     void Info(std::string_view line) const;
+    void ReportReward(const std::string& event, const std::string& mission) const;
+    void SaveAfterReward();
 
     Services* services_ = nullptr;
 };

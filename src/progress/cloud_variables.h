@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -103,6 +104,20 @@ public:
     static void StartStopAnimation(engine::Animator* anim, int startFlag);
     // Shows craft `index` animated in `obj`, as the main menu shows the selected one.
     void setShopAnimation(engine::GameObject* obj, int index) const;
+
+    // The missions' side of the record, by the catalogue's table order; an index outside the tables
+    // does nothing (and checks false).
+    // TO_CATCH -> CAUGHT with the date of now; the missions screens are asked to refresh.
+    void SetMissionAsComplete(int index);
+    // CAUGHT or RECEIVED.
+    bool checkMissionStatus(int index) const;
+    // CAUGHT -> RECEIVED, paying the reward; any other status pays nothing. A boost reward that no
+    // cloud record can take yet leaves the mission CAUGHT, and one whose grant fails returns to
+    // CAUGHT, to be collected later.
+    void SetMissionAsReceived(int index);
+    void SetStreakMissionAsComplete(int index);
+    bool checkStreakMissionStatus(int index) const;
+    void SetStreakMissionAsReceived(int index);
 
     // The encrypted save string of this record; empty, with an error logged, if it cannot be
     // encrypted. Callers that store it should prefer TryConvertClassToString so that a failure is
@@ -242,6 +257,10 @@ private:
     void ApplySave(const ParsedSave& save);
     void ApplyStreak(const ParsedSave& save, LocalTime now);
     int* CounterField(int index);
+    // Whether a boost can be granted to this player's cloud record now; logs why not.
+    bool CanGrantBoost(std::string_view reward) const;
+    void AddReward(int& total, int amount, std::string_view name);
+    static std::function<void(bool)> BoostRewardAnswer(bool streak, int index, const std::string& name);
 
     Services* services_ = nullptr;
 };

@@ -29,5 +29,31 @@ TEST(DesktopOptions, RefusesBadMeasureFrames) {
     }
 }
 
+TEST(DesktopOptions, MissionsScreensArePicturesOfTheirOwn) {
+    const auto missions = ParseDesktopOptions({"--screenshot", "a.png", "--missions"});
+    ASSERT_TRUE(missions.options) << missions.error;
+    EXPECT_TRUE(missions.options->missions);
+    EXPECT_FALSE(missions.options->streak);
+    const auto streak = ParseDesktopOptions({"--streak", "--screenshot", "a.png"});
+    ASSERT_TRUE(streak.options) << streak.error;
+    EXPECT_TRUE(streak.options->streak);
+    const struct {
+        std::vector<std::string> arguments;
+        const char* error;
+    } refused[] = {
+        {{"--missions"}, "--missions goes with --screenshot"},
+        {{"--streak"}, "--streak goes with --screenshot"},
+        {{"--screenshot", "a.png", "--missions", "--streak"},
+         "--taps, --shop, --missions and --streak are each a picture of their own"},
+        {{"--screenshot", "a.png", "--shop", "--missions"},
+         "--taps, --shop, --missions and --streak are each a picture of their own"},
+    };
+    for (const auto& c : refused) {
+        const auto parsed = ParseDesktopOptions(c.arguments);
+        EXPECT_FALSE(parsed.options) << c.error;
+        EXPECT_EQ(parsed.error, c.error);
+    }
+}
+
 }  // namespace
 }  // namespace vortello::desktop
