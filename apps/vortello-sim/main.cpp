@@ -164,6 +164,9 @@ int main(int argc, char** argv) {
     auto settings = std::make_unique<FileSettings>(data.Path() / "settings.json", settingsLog);
     game::TestAdapters adapters(runtimeOptions, std::move(settings));
     adapters.SetDeployment(std::move(deployment));
+    if (const auto& safe = options.safeArea)
+        adapters.Screen().SetSafe({static_cast<float>(safe->x), static_cast<float>(safe->y),
+                                   static_cast<float>(safe->width), static_cast<float>(safe->height)});
     game::GameRuntime runtime(adapters);
     sim::WallPilot pilot;
 

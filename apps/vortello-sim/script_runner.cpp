@@ -307,4 +307,12 @@ ScriptRunner::Result ScriptRunner::Execute(const PushCommand& push) {
     return std::nullopt;
 }
 
+ScriptRunner::Result ScriptRunner::Execute(const OpenedCommand&) {
+    const auto& opened = adapters_.Browser().Opened();
+    for (std::size_t i = openedPrinted_; i < opened.size(); ++i)
+        output_.Either("opened = " + game::DumpJson(Json(opened[i])), Json{{"opened", opened[i]}});
+    openedPrinted_ = opened.size();
+    return std::nullopt;
+}
+
 }  // namespace vortello::sim

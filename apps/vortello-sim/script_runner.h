@@ -62,6 +62,7 @@ private:
     Result Execute(const SignInCommand& signIn);
     Result Execute(const RelayCommand& relay);
     Result Execute(const PushCommand& push);
+    Result Execute(const OpenedCommand& opened);
     // The operator's store, or the failure that ends the run without one.
     Result NeedCloud(const std::string& command) const;
     void RunFrames(long long count);
@@ -76,6 +77,7 @@ private:
     std::size_t logPrinted_ = 0;
     std::size_t eventsPrinted_ = 0;
     std::size_t requestsPrinted_ = 0;
+    std::size_t openedPrinted_ = 0;
     CloudOperator* cloud_;
     std::string error_;
 };

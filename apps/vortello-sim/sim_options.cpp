@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <limits>
+#include <vector>
 
 #include "printable_text.h"
 
@@ -40,6 +41,22 @@ std::optional<PlayerOption> ReadPlayer(const std::string& text) {
     return PlayerOption{text.substr(0, colon), text.substr(colon + 1)};
 }
 
+// Four whole numbers joined by commas; the width and the height above 0.
+std::optional<SafeAreaOption> ReadSafeArea(const std::string& text) {
+    constexpr int kLargest = 100'000;
+    std::vector<int> parts;
+    for (std::size_t start = 0;;) {
+        const std::size_t comma = text.find(',', start);
+        const auto part = WholeNumber<int>(text.substr(start, comma - start), 0, kLargest);
+        if (!part) return std::nullopt;
+        parts.push_back(*part);
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+    if (parts.size() != 4 || parts[2] == 0 || parts[3] == 0) return std::nullopt;
+    return SafeAreaOption{parts[0], parts[1], parts[2], parts[3]};
+}
+
 }  // namespace
 
 ParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
@@ -65,7 +82,7 @@ ParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
             continue;
         }
         if (a != "--data" && a != "--seed" && a != "--now" && a != "--script" && a != "--flights" &&
-            a != "--cloud" && a != "--deployment" && a != "--player")
+            a != "--cloud" && a != "--deployment" && a != "--player" && a != "--safe-area")
             return fail("unknown argument " + Quoted(a));
         if (i + 1 >= arguments.size()) return fail(a + " needs a value");
         const std::string& v = arguments[++i];
@@ -81,6 +98,10 @@ ParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
         } else if (a == "--player") {
             options.player = ReadPlayer(v);
             if (!options.player) return fail("--player needs ID[:NAME] without control characters, got " + Quoted(v));
+        } else if (a == "--safe-area") {
+            options.safeArea = ReadSafeArea(v);
+            if (!options.safeArea)
+                return fail("--safe-area needs X,Y,W,H in whole pixels (W and H above 0), got " + Quoted(v));
         } else if (a == "--now") {
             options.now = v;
         } else if (a == "--script") {

@@ -13,6 +13,15 @@ struct PlayerOption {
     std::string name;
 };
 
+// The part of the screen no notch covers, as --safe-area gives it: screen pixels from the lower left.
+struct SafeAreaOption {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    bool operator==(const SafeAreaOption&) const = default;
+};
+
 struct SimOptions {
     std::optional<std::string> dataDir;
     std::uint64_t seed = 1;
@@ -25,11 +34,13 @@ struct SimOptions {
     bool offline = false;
     std::optional<std::string> deployment;  // default: deployment.json in the data folder, when there
     std::optional<PlayerOption> player;     // default: the data folder's stable id, named "Player"
+    std::optional<SafeAreaOption> safeArea;  // default: the whole screen
 };
 
 inline constexpr const char* kUsage =
     "usage: vortello-sim [--data DIR] [--seed N] [--now \"YYYY-MM-DD HH:MM:SS\"] [--json]\n"
     "                    [--cloud FILE] [--offline] [--player ID[:NAME]] [--deployment FILE]\n"
+    "                    [--safe-area X,Y,W,H]\n"
     "                    (--script FILE | --script - | --autopilot [--flights N])\n"
     "       vortello-sim --help";
 
@@ -43,7 +54,9 @@ inline constexpr const char* kOptionsHelp =
     "  --offline           no connection at start\n"
     "  --player ID[:NAME]  the games service's player (default: the data folder's stable id, named\n"
     "                      \"Player\"; NAME defaults to \"Player\"); an empty ID: nobody signed in\n"
-    "  --deployment FILE   deployment settings (default: deployment.json in the data folder)";
+    "  --deployment FILE   deployment settings (default: deployment.json in the data folder)\n"
+    "  --safe-area X,Y,W,H the screen's part clear of notches, in pixels from its lower left corner\n"
+    "                      (default: the whole 1920 x 1080 screen)";
 
 // The options; or help, when --help is among the arguments; or an error message.
 struct ParsedOptions {

@@ -48,7 +48,10 @@ void InputRouter::Handle(const SDL_Event& event, engine::Scene& scene) {
             if (engine::ScrollView* view = ScrollViewAt(pointer, scene)) {
                 // Either wheel direction scrolls the sideways rows; down and right go on.
                 const float notches = static_cast<float>(event.wheel.x != 0 ? event.wheel.x : -event.wheel.y);
-                view->ScrollBy(notches * kWheelStep);
+                if (view->vertical)
+                    view->ScrollVerticallyBy(notches * kWheelStep);
+                else
+                    view->ScrollBy(notches * kWheelStep);
             }
             break;
         }
@@ -101,15 +104,20 @@ void InputRouter::PointerMoved(engine::Vector2 point) {
         drag_.reset();
         return;
     }
-    if (!drag_->dragging && std::hypot(point.x - drag_->start.x, point.y - drag_->start.y) >= kDragStart)
+    if (!drag_->dragging && std::hypot(point.x - drag_->start.x, point.y - drag_->start.y) >= kDragStart) {
         drag_->dragging = true;
-    if (drag_->dragging) drag_->view->ScrollBy(drag_->last.x - point.x);
+        drag_->view->BeginDrag();
+    }
+    if (drag_->dragging) drag_->view->DragBy(point - drag_->last);
     drag_->last = point;
 }
 
 void InputRouter::PointerUp(engine::Scene& scene) {
     if (!drag_) return;
-    if (!drag_->dragging) scene.Pointer().QueueTap(drag_->start);
+    if (!drag_->dragging)
+        scene.Pointer().QueueTap(drag_->start);
+    else if (drag_->view)
+        drag_->view->EndDrag();
     drag_.reset();
 }
 

@@ -18,7 +18,8 @@ namespace vortello::desktop {
 // Turns window events into the scene's input: a left click or a touch is a tap where it lands (the
 // engine presses the topmost control there); space is a tap away from every control; Escape presses
 // the pause control; closing the window asks to quit. Over a scroll view the wheel scrolls it, and a
-// press becomes a tap only when it is let go without dragging; a drag scrolls the view instead.
+// press becomes a tap only when it is let go without dragging; a drag scrolls the view instead (a
+// vertical list follows the pointer up and down and hears when the drag ends).
 class InputRouter {
 public:
     explicit InputRouter(std::string pauseControlPath) : pausePath_(std::move(pauseControlPath)) {}

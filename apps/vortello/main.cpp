@@ -34,6 +34,7 @@
 #include "game/desktop_adapters.h"
 #include "game/game_runtime.h"
 #include "input_router.h"
+#include "sdl.h"
 
 namespace {
 
@@ -283,7 +284,12 @@ int main(int argc, char** argv) {
     game::DesktopAdapters adapters({.seed = options.seed,
                                     .verbose = options.verbose,
                                     .cloudFile = folder->path / "cloud.db",
-                                    .cloudSeed = FindCloudSeed()},
+                                    .cloudSeed = FindCloudSeed(),
+                                    // SDL hands the address to the desktop's opener as one argument,
+                                    // without a shell.
+                                    .openInBrowser = [](const std::string& address) {
+                                        return SDL_OpenURL(address.c_str()) == 0;
+                                    }},
                                    std::move(settings));
     adapters.SetDeployment(ReadDeployment(folder->path, *adapters.Service().log));
     game::GameRuntime runtime(adapters);

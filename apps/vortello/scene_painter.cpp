@@ -63,7 +63,7 @@ ScenePainter::ScenePainter(SDL_Renderer* renderer, std::string fontPath)
 bool ScenePainter::IsBackdrop(const GameObject& object, const engine::Image& image) {
     // Only a picture as wide as the screen stands behind the world; a shop card's world picture does not.
     const auto* layout = object.GetComponent<engine::RectLayout>();
-    if (layout != nullptr && layout->size.x < 0.9f * static_cast<float>(object.World().ScreenInfo().width)) return false;
+    if (layout != nullptr && layout->RectSize().x < 0.9f * static_cast<float>(object.World().ScreenInfo().width)) return false;
     return ArtKindOf(image.sprite) == ArtKind::Background ||
            (NameHas(object.Name(), "background") && object.GetComponent<engine::Button>() == nullptr);
 }

@@ -19,6 +19,7 @@
 #include "flight/player.h"
 #include "flight/score_counter.h"
 #include "flight/wall_manager.h"
+#include "menus/browser.h"
 #include "menus/main_menu.h"
 #include "platform/date_text.h"
 #include "progress/cloud_game_variables.h"
@@ -228,6 +229,7 @@ void RequestFlags::MainMenuAction() {
                                         menu.ShowHideGemsSubscriptionBadge(running);
                                     }));
     }
+    if (!webPagesReady) EnableWebPages(menu);
 }
 
 void RequestFlags::MissionsAction() {
@@ -359,6 +361,28 @@ void RequestFlags::RewardedLoadResult() {
     else
         Info("App: AdManager: Unknown scene");
     ads.requestRewardedAd = false;
+}
+
+// The buttons of the pages the remote variables give an address for (the shop's and the fan page's
+// only when those are switched on), and the gift-code frame.
+void RequestFlags::EnableWebPages(MainMenu& menu) {
+    Info("App: User logged in: Enable web pages");
+    const CloudGameVariables& variables = *CloudGameVariables::instance;
+    Browser* browser = Browser::instance;
+    if (!variables.gameWebsite.empty()) {
+        if (browser != nullptr) browser->gamePageURL = variables.gameWebsite;
+        SetShown(menu.gameWebPage, true);
+    }
+    if (!variables.shopWebsite.empty()) {
+        if (browser != nullptr) browser->shopPageURL = variables.shopWebsite;
+        if (variables.showShopWebsite == 1) SetShown(menu.shopWebPage, true);
+    }
+    if (!variables.fanPageWebsite.empty()) {
+        if (browser != nullptr) browser->fanPageURL = variables.fanPageWebsite;
+        if (variables.showFunPageWebsite == 1) SetShown(menu.funPage, true);
+    }
+    SetShown(menu.giftCodeFrame, true);
+    webPagesReady = true;
 }
 
 }  // namespace vortello

@@ -12,6 +12,7 @@ namespace vortello {
 namespace engine {
 class Text;
 }
+class MainMenu;
 class User;
 
 // The main loop for everything asynchronous. Cloud answers, sign-in, advertisement networks and
@@ -66,6 +67,7 @@ private:
     void AdvertisementAction();
     void RewardedLoadResult();
     void ShopAction();
+    void EnableWebPages(MainMenu& menu);
 
     Services* services_ = nullptr;
 };

@@ -14,7 +14,9 @@
 #include "adapters/queued_main_loop.h"
 #include "adapters/recording_analytics.h"
 #include "adapters/ring_log.h"
+#include "adapters/settable_screen_area.h"
 #include "adapters/sqlite_document_database.h"
+#include "adapters/system_browser.h"
 #include "adapters/system_clock.h"
 #include "adapters/worker_thread.h"
 #include "game/adapter_set.h"
@@ -39,6 +41,8 @@ public:
         bool verbose = false;  // every log line to stderr; otherwise warnings and errors only
         std::filesystem::path cloudFile = ":memory:";  // the cloud database ("cloud.db" in the data folder)
         std::filesystem::path cloudSeed = {};          // what a new one starts with
+        // How the presenter opens a web page in the system's browser; none: pages are not opened.
+        SystemBrowser::Opener openInBrowser = {};
     };
 
     DesktopAdapters(Options options, std::unique_ptr<LocalSettings> settings);
@@ -69,6 +73,9 @@ private:
     LocalGamesService gamesService_;
     LocalCrashReporting crashReporting_;
     WorkerThread worker_;
+    SystemBrowser browser_;
+    // The window is all the game's: the canvas letterboxes into it, nothing covers it.
+    SettableScreenArea screen_;
 };
 
 }  // namespace vortello::game

@@ -13,6 +13,7 @@
 #include "game/missions_screen.h"
 #include "game/shop_screen.h"
 #include "game/ui_factory.h"
+#include "game/web_pages_screen.h"
 #include "menus/main_menu.h"
 #include "progress/cloud_game_variables.h"
 
@@ -138,6 +139,7 @@ void BuildMenuScreen(GameParts& parts) {
     BuildSignInButton(scene, menu, *parts.user);
     BuildSeasonElements(scene, menu, *parts.gameVariables, *mainMenu);
     BuildBoostBadges(scene, menu, *mainMenu);
+    BuildWebPagesScreen(parts, menu);
     BuildShopScreen(parts, menu);
     BuildMissionsScreens(parts, menu);
     BuildMessagePanel(scene, menu, *mainMenu);

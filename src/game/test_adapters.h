@@ -13,8 +13,10 @@
 #include "adapters/local_push_messaging.h"
 #include "adapters/queued_main_loop.h"
 #include "adapters/recording_analytics.h"
+#include "adapters/recording_browser.h"
 #include "adapters/recording_web_requests.h"
 #include "adapters/seeded_crypto.h"
+#include "adapters/settable_screen_area.h"
 #include "adapters/sqlite_document_database.h"
 #include "adapters/temporary_folder.h"
 #include "adapters/worker_thread.h"
@@ -68,6 +70,9 @@ public:
     LocalPushMessaging& Push() { return push_; }
     LocalGamesService& GamesService() { return gamesService_; }
     LocalCrashReporting& CrashReports() { return crashReporting_; }
+    RecordingBrowser& Browser() { return browser_; }
+    // The device screen: whole by default; tests and the simulator give it notches and turn it.
+    SettableScreenArea& Screen() { return screen_; }
     // The cloud the game uses; faults set here reach every component's operations.
     FaultyDocumentDatabase& Cloud() { return cloud_; }
     SqliteDocumentDatabase& CloudStore() { return cloudStore_; }
@@ -93,6 +98,8 @@ private:
     LocalPushMessaging push_;
     LocalGamesService gamesService_;
     LocalCrashReporting crashReporting_;
+    RecordingBrowser browser_{log_};
+    SettableScreenArea screen_;
     // After the main loop and the log, which it posts to and writes while it finishes.
     WorkerThread worker_;
     TemporaryFolder cloudFolder_;

@@ -46,6 +46,10 @@ void MainMenu::ListFields(engine::FieldList& fields) {
     fields.Add("subscriptionBadge", subscriptionBadge);
     fields.Add("coinsSubscriptionBadge", coinsSubscriptionBadge);
     fields.Add("gemsSubscriptionBadge", gemsSubscriptionBadge);
+    fields.Add("gameWebPage", gameWebPage);
+    fields.Add("shopWebPage", shopWebPage);
+    fields.Add("funPage", funPage);
+    fields.Add("giftCodeFrame", giftCodeFrame);
 }
 
 void MainMenu::RemapReferences(const engine::CopyMap& map) {
@@ -58,6 +62,10 @@ void MainMenu::RemapReferences(const engine::CopyMap& map) {
     map.Remap(subBadgeText);
     map.Remap(coinsBadgeText);
     map.Remap(gemsBadgeText);
+    map.Remap(gameWebPage);
+    map.Remap(shopWebPage);
+    map.Remap(funPage);
+    map.Remap(giftCodeFrame);
 }
 
 void MainMenu::ListMethods(engine::MethodList& methods) {

@@ -69,6 +69,11 @@ public:
     engine::Text* subBadgeText = nullptr;
     engine::Text* coinsBadgeText = nullptr;
     engine::Text* gemsBadgeText = nullptr;
+    // The web-page buttons and the gift-code frame, hidden until the player is ready.
+    engine::GameObject* gameWebPage = nullptr;
+    engine::GameObject* shopWebPage = nullptr;
+    engine::GameObject* funPage = nullptr;
+    engine::GameObject* giftCodeFrame = nullptr;
 
 private:
     struct RankingShown {

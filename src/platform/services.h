@@ -13,6 +13,8 @@
 #include "platform/main_loop.h"
 #include "platform/push_messaging.h"
 #include "platform/random.h"
+#include "platform/screen_area.h"
+#include "platform/web_browser.h"
 #include "platform/web_requests.h"
 
 namespace vortello {
@@ -34,6 +36,8 @@ struct Services {
     DocumentDatabase* database = nullptr;
     GamesService* gamesService = nullptr;
     BackgroundWork* backgroundWork = nullptr;
+    WebBrowser* browser = nullptr;
+    ScreenArea* screenArea = nullptr;
 };
 
 }  // namespace vortello

@@ -15,9 +15,11 @@
 #include "engine/animator.h"
 #include "engine/audio_source.h"
 #include "engine/button.h"
+#include "engine/drag_handler.h"
 #include "engine/image.h"
 #include "engine/rect_layout.h"
 #include "engine/scene.h"
+#include "engine/scroll_view.h"
 #include "engine/sprite_renderer.h"
 #include "engine/text.h"
 #include "frame_pacer.h"
@@ -485,6 +487,45 @@ TEST_F(RouterTest, ClosingTheWindowQuits) {
     e.type = SDL_QUIT;
     Send(e);
     EXPECT_TRUE(router_.QuitRequested());
+}
+
+TEST_F(RouterTest, ADragOnAVerticalListPullsItsContentAndTellsTheListWhenItEnds) {
+    struct EndDragCounter : engine::ComponentOf<EndDragCounter>, engine::EndDragHandler {
+        std::string_view TypeName() const override { return "EndDragCounter"; }
+        void OnEndDrag() override { ++ends; }
+        int ends = 0;
+    };
+    GameObject& list = AddElement(scene_, "List", {0, 0}, {800, 700}, game_);
+    auto& scroll = list.AddComponent<engine::ScrollView>();
+    scroll.vertical = true;
+    GameObject& rows = AddElement(scene_, "Rows", {0, -400}, {800, 1500}, &list);
+    scroll.content = &rows;
+    const auto& counter = list.AddComponent<EndDragCounter>();
+    auto& shift = rows.GetComponent<engine::RectLayout>()->scrollShift.y;
+
+    Click(480, 270);
+    SDL_Event move{};
+    move.type = SDL_MOUSEMOTION;
+    move.motion.x = 480;
+    move.motion.y = 370;  // 200 canvas pixels down: past the list's top, at half the pointer's way
+    Send(move);
+    SDL_Event up{};
+    up.type = SDL_MOUSEBUTTONUP;
+    up.button.button = SDL_BUTTON_LEFT;
+    Send(up);
+    EXPECT_EQ(shift, -100.0f);
+    EXPECT_EQ(counter.ends, 1);
+    scene_.Step(1.0 / 60.0);
+    EXPECT_TRUE(recorder_->taps.empty());
+    EXPECT_GT(shift, -100.0f) << "springing back";
+
+    const float before = shift;
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.y = -2;  // towards the list's end
+    Send(wheel);
+    EXPECT_EQ(shift, before + 2 * InputRouter::kWheelStep);
+    EXPECT_EQ(counter.ends, 1);
 }
 
 TEST(SoundPlayer, PlaysOneShotsOnceAndFollowsTheMusicSource) {

@@ -65,6 +65,22 @@ TEST(DesktopAdaptersTest, TheLogAndEventsStayBounded) {
     EXPECT_EQ(adapters.Events().Events().size(), DesktopAdapters::kKeptEvents);
 }
 
+TEST(DesktopAdaptersTest, TheScreenIsTheWholeWindowAndPagesGoToThePresentersOpenerOnlyAsWebAddresses) {
+    std::vector<std::string> opened;
+    DesktopAdapters::Options options;
+    options.openInBrowser = [&opened](const std::string& address) {
+        opened.push_back(address);
+        return true;
+    };
+    DesktopAdapters adapters(std::move(options), std::make_unique<MemorySettings>());
+    const ScreenArea& screen = *adapters.Service().screenArea;
+    EXPECT_EQ(screen.Width(), 1920);
+    EXPECT_EQ(screen.Safe(), (SafeArea{0.0f, 0.0f, 1920.0f, 1080.0f}));
+    adapters.Service().browser->Open("https://vortello.example/");
+    adapters.Service().browser->Open("file:///etc/passwd");
+    EXPECT_EQ(opened, std::vector<std::string>{"https://vortello.example/"});
+}
+
 TEST(DesktopAdaptersTest, ThePushTokenIsKeptInTheSettingsFileAcrossRuns) {
     TemporaryFolder folder("vortello-push");
     const auto tokenOfARun = [&folder] {

@@ -260,5 +260,10 @@ TEST(ParseScriptLineTest, CloudMistakesAreRefused) {
     }
 }
 
+TEST(ParseScriptLineTest, OpenedTakesNothingAfterIt) {
+    EXPECT_TRUE(std::holds_alternative<OpenedCommand>(*ParseScriptLine("opened").command));
+    EXPECT_FALSE(ParseScriptLine("opened now").command.has_value());
+}
+
 }  // namespace
 }  // namespace vortello::sim

@@ -109,5 +109,19 @@ TEST(SimOptionsTest, ThePlayerIsAnIdWithAnOptionalNameAfterTheFirstColon) {
     EXPECT_FALSE(ParseOptions({"--autopilot"}).options->player.has_value());
 }
 
+TEST(SimOptionsTest, TheSafeAreaIsFourWholePixelCountsWithAWidthAndAHeight) {
+    const auto parsed = ParseOptions({"--safe-area", "88,0,2224,1080", "--autopilot"});
+    ASSERT_TRUE(parsed.options.has_value()) << parsed.error;
+    EXPECT_EQ(parsed.options->safeArea, (SafeAreaOption{88, 0, 2224, 1080}));
+    EXPECT_FALSE(ParseOptions({"--autopilot"}).options->safeArea.has_value());
+    for (const char* bad : {"", "88,0,2224", "88,0,2224,1080,1", "88,0,0,1080", "88,0,2224,0",
+                            "-88,0,2224,1080", "88.5,0,2224,1080", "88, 0,2224,1080", "88,,2224,1080",
+                            "88,0,2224,1080,", "x,0,1,1"}) {
+        const auto refused = ParseOptions({"--safe-area", bad, "--autopilot"});
+        EXPECT_FALSE(refused.options.has_value()) << bad;
+        EXPECT_NE(refused.error.find("--safe-area"), std::string::npos) << bad;
+    }
+}
+
 }  // namespace
 }  // namespace vortello::sim
