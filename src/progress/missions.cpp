@@ -56,7 +56,7 @@ void Missions::ListFields(engine::FieldList& fields) {
     fields.Add("missionsTable", missionsTable);
     fields.AddReadOnly("missionsStatus", [this] {
         engine::FieldArray items;
-        for (RewardStatus status : missionsStatus) items.push_back(static_cast<int>(status));
+        for (RewardStatus status : missionsStatus) items.emplace_back(static_cast<int>(status));
         return engine::FieldValue(std::move(items));
     });
     fields.Add("updateRequests", updateRequests);
