@@ -7,10 +7,12 @@
 #include "adapters/capturing_log.h"
 #include "adapters/faulty_document_database.h"
 #include "adapters/fixed_clock.h"
+#include "adapters/local_apple_sign_in.h"
 #include "adapters/local_cloud_sign_in.h"
 #include "adapters/local_crash_reporting.h"
 #include "adapters/local_games_service.h"
 #include "adapters/local_push_messaging.h"
+#include "adapters/local_social_login.h"
 #include "adapters/queued_main_loop.h"
 #include "adapters/recording_analytics.h"
 #include "adapters/recording_web_requests.h"
@@ -68,6 +70,8 @@ public:
     LocalPushMessaging& Push() { return push_; }
     LocalGamesService& GamesService() { return gamesService_; }
     LocalCrashReporting& CrashReports() { return crashReporting_; }
+    LocalSocialLogin& SocialLogin() { return socialLogin_; }
+    LocalAppleSignIn& AppleSignIn() { return appleSignIn_; }
     // The cloud the game uses; faults set here reach every component's operations.
     FaultyDocumentDatabase& Cloud() { return cloud_; }
     SqliteDocumentDatabase& CloudStore() { return cloudStore_; }
@@ -93,6 +97,8 @@ private:
     LocalPushMessaging push_;
     LocalGamesService gamesService_;
     LocalCrashReporting crashReporting_;
+    LocalSocialLogin socialLogin_;
+    LocalAppleSignIn appleSignIn_;
     // After the main loop and the log, which it posts to and writes while it finishes.
     WorkerThread worker_;
     TemporaryFolder cloudFolder_;

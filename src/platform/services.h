@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/analytics.h"
+#include "platform/apple_sign_in.h"
 #include "platform/background_work.h"
 #include "platform/clock.h"
 #include "platform/cloud_sign_in.h"
@@ -13,6 +14,7 @@
 #include "platform/main_loop.h"
 #include "platform/push_messaging.h"
 #include "platform/random.h"
+#include "platform/social_login.h"
 #include "platform/web_requests.h"
 
 namespace vortello {
@@ -34,6 +36,8 @@ struct Services {
     DocumentDatabase* database = nullptr;
     GamesService* gamesService = nullptr;
     BackgroundWork* backgroundWork = nullptr;
+    SocialLogin* socialLogin = nullptr;
+    AppleSignIn* appleSignIn = nullptr;
 };
 
 }  // namespace vortello
