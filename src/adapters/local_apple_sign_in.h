@@ -11,7 +11,8 @@
 namespace vortello {
 
 // An Apple sign-in of our own that answers as Apple's would. A device starts without it, as any that
-// is not Apple's; the first scripted answer makes it available (the simulator's iOS-like device).
+// is not Apple's; the first scripted answer makes it available (the simulator's iOS-like device), as
+// SetSupported does.
 //
 // Each answer serves the next call, sign-in or credential-state query, in order: Success with an id
 // signs in with that id and finds it authorised; Fail fails either; Revoked refuses a sign-in and
@@ -37,6 +38,7 @@ public:
     void GetCredentialState(const std::string& userId, StateDone done) override;
 
     void SetNextAnswer(Answer answer);
+    void SetSupported(bool supported) { supported_ = supported; }
 
     int SignInCount() const { return signIns_; }
     int StateQueryCount() const { return stateQueries_; }

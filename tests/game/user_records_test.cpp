@@ -67,7 +67,7 @@ protected:
     }
 
     // A device with Apple sign-in, so that its answers show.
-    CloudWorld cloud{{.player = {.id = kPlayer, .name = "Zoe"}, .appleAnswers = {{}}}};
+    CloudWorld cloud{{.player = {.id = kPlayer, .name = "Zoe"}, .appleSignIn = true}};
 };
 
 TEST_F(UserRecordsTest, TheInverseLookUpFindsARecordWhoseAndroidIsEmpty) {
