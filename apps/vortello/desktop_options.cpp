@@ -30,6 +30,10 @@ ParsedDesktopOptions ParseDesktopOptions(const std::vector<std::string>& argumen
             options.showcase = true;
         } else if (arg == "--shop") {
             options.shop = true;
+        } else if (arg == "--links") {
+            options.links = true;
+        } else if (arg == "--links-sign-in") {
+            options.linksSignIn = true;
         } else if (arg == "--mute") {
             options.mute = true;
         } else if (arg == "--verbose") {
@@ -76,6 +80,12 @@ ParsedDesktopOptions ParseDesktopOptions(const std::vector<std::string>& argumen
     if (options.showcase && !options.taps) return {std::nullopt, "--showcase goes with --taps"};
     if (options.shop && !options.screenshot) return {std::nullopt, "--shop goes with --screenshot"};
     if (options.shop && options.taps) return {std::nullopt, "--shop and --taps are two pictures"};
+    const int pictures =
+        int{options.taps} + int{options.shop} + int{options.links} + int{options.linksSignIn};
+    if ((options.links || options.linksSignIn) && !options.screenshot)
+        return {std::nullopt, "--links and --links-sign-in go with --screenshot"};
+    if (pictures > 1)
+        return {std::nullopt, "--taps, --shop, --links and --links-sign-in are each a picture of their own"};
     return {options, ""};
 }
 

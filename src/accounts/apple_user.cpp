@@ -26,10 +26,14 @@ std::string CaptionOf(const engine::GameObject* control) {
 
 std::string_view StateName(AppleCredentialState state) {
     switch (state) {
-        case AppleCredentialState::Authorized: return "Authorized";
-        case AppleCredentialState::Revoked: return "Revoked";
-        case AppleCredentialState::NotFound: return "NotFound";
-        case AppleCredentialState::Transferred: return "Transferred";
+        case AppleCredentialState::Authorized:
+            return "Authorized";
+        case AppleCredentialState::Revoked:
+            return "Revoked";
+        case AppleCredentialState::NotFound:
+            return "NotFound";
+        case AppleCredentialState::Transferred:
+            return "Transferred";
     }
     return "NotFound";
 }
@@ -176,13 +180,16 @@ void AppleUser::OnCredentialState(const std::string& userId, const Result<AppleC
     }
     Info("App: AppleUser: Credential state: " + std::string(StateName(state.Value())));
     switch (state.Value()) {
-        case AppleCredentialState::Authorized: SignedIn(userId); return;
+        case AppleCredentialState::Authorized:
+            SignedIn(userId);
+            return;
         case AppleCredentialState::Revoked:
         case AppleCredentialState::NotFound:
             KeepAppleUserId("");
             LoginApple();
             return;
-        case AppleCredentialState::Transferred: return;
+        case AppleCredentialState::Transferred:
+            return;
     }
 }
 
@@ -208,7 +215,8 @@ void AppleUser::KeepAppleUserId(const std::string& appleUserId) {
 void AppleUser::AppleLoggedInCallback() {
     User* user = User::instance;
     if (user == nullptr) return;
-    Info("App: Apple: LoggedInCallback " + CaptionOf(user->appleLogInObj) + " " + CaptionOf(user->appleLogOutObj));
+    Info("App: Apple: LoggedInCallback " + CaptionOf(user->appleLogInObj) + " " +
+         CaptionOf(user->appleLogOutObj));
     SetShown(user->appleLogInObj, false);
     SetShown(user->appleLogInObjUserMenu, false);
     SetShown(user->appleLogOutObjUserMenu, true);

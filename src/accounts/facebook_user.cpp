@@ -62,8 +62,8 @@ void FacebookUser::LoginFacebook() {
         Error("App: Facebook: the SDK is not initialised yet; no login");
         return;
     }
-    sdk.LogInWithReadPermissions({kReadPermission},
-                                 engine::ForOwner(*this, [this](const SocialLoginResult&) { OnLoginAnswer(); }));
+    sdk.LogInWithReadPermissions(
+        {kReadPermission}, engine::ForOwner(*this, [this](const SocialLoginResult&) { OnLoginAnswer(); }));
 }
 
 void FacebookUser::OnLoginAnswer() {
@@ -89,7 +89,8 @@ void FacebookUser::LogOutFacebook() {
     Info("App: Facebook: User start to log-out");
     services_->socialLogin->LogOut();
     Info("App: Facebook: User start to log-out 2");
-    const std::string facebookId = CloudVariables::instance != nullptr ? CloudVariables::instance->facebookId : "";
+    const std::string facebookId =
+        CloudVariables::instance != nullptr ? CloudVariables::instance->facebookId : "";
     FirebaseInterface* backend = FirebaseInterface::instance;
     if (facebookId.empty() || backend == nullptr) {
         // A look-up of "" would find every record without a link.
@@ -109,7 +110,8 @@ void FacebookUser::FacebookLoggedInCallback() {
         Error("App: Facebook: LoggedInCallback: Exception: the user session is gone");
         return;
     }
-    if (!linking_.empty() && CloudVariables::instance != nullptr) CloudVariables::instance->facebookId = linking_;
+    if (!linking_.empty() && CloudVariables::instance != nullptr)
+        CloudVariables::instance->facebookId = linking_;
     linking_.clear();
     ShowLinked(true);
     Info("App: Facebook: LoggedInCallback End");

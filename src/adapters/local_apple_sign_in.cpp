@@ -30,8 +30,12 @@ void LocalAppleSignIn::LoginWithAppleId(const AppleLoginOptions& options, SignIn
             case Answer::Kind::Success:
                 done(AppleCredential{.kind = AppleCredential::Kind::AppleId, .userId = answer.userId});
                 return;
-            case Answer::Kind::Fail: done(Fail(FailureKind::Offline, "The sign-in could not be completed")); return;
-            case Answer::Kind::Revoked: done(Fail(FailureKind::Refused, "The Apple id was revoked")); return;
+            case Answer::Kind::Fail:
+                done(Fail(FailureKind::Offline, "The sign-in could not be completed"));
+                return;
+            case Answer::Kind::Revoked:
+                done(Fail(FailureKind::Refused, "The Apple id was revoked"));
+                return;
         }
     });
 }
@@ -41,9 +45,15 @@ void LocalAppleSignIn::GetCredentialState(const std::string&, StateDone done) {
     const Answer answer = NextAnswer();
     Later([answer, done = std::move(done)] {
         switch (answer.kind) {
-            case Answer::Kind::Success: done(AppleCredentialState::Authorized); return;
-            case Answer::Kind::Fail: done(Fail(FailureKind::Offline, "The state could not be read")); return;
-            case Answer::Kind::Revoked: done(AppleCredentialState::Revoked); return;
+            case Answer::Kind::Success:
+                done(AppleCredentialState::Authorized);
+                return;
+            case Answer::Kind::Fail:
+                done(Fail(FailureKind::Offline, "The state could not be read"));
+                return;
+            case Answer::Kind::Revoked:
+                done(AppleCredentialState::Revoked);
+                return;
         }
     });
 }

@@ -40,8 +40,8 @@ void LocalSocialLogin::Init(InitDone done, GameShown gameShown) {
 
 void LocalSocialLogin::LogInWithReadPermissions(const std::vector<std::string>& permissions, LoginDone done) {
     ++logins_;
-    const bool onlyProfile =
-        std::all_of(permissions.begin(), permissions.end(), [](const std::string& p) { return p == kPermission; });
+    const bool onlyProfile = std::all_of(permissions.begin(), permissions.end(),
+                                         [](const std::string& p) { return p == kPermission; });
     if (!onlyProfile) {
         Complete({.kind = Answer::Kind::Fail, .userId = {}}, std::move(done));
         return;
@@ -63,7 +63,8 @@ void LocalSocialLogin::AskThePlayer(LoginDone done) {
     if (gameShown_) gameShown_(false);
     askPlayer_(playerName_, [this, done = std::move(done)](bool agreed) mutable {
         if (gameShown_) gameShown_(true);
-        Complete({.kind = agreed ? Answer::Kind::Success : Answer::Kind::Cancel, .userId = {}}, std::move(done));
+        Complete({.kind = agreed ? Answer::Kind::Success : Answer::Kind::Cancel, .userId = {}},
+                 std::move(done));
     });
 }
 
@@ -78,14 +79,19 @@ void LocalSocialLogin::Complete(const Answer& answer, LoginDone done) {
             case Answer::Kind::Success:
                 userId_ = given.userId.empty() ? KeptUserId() : given.userId;
                 break;
-            case Answer::Kind::Cancel: result.cancelled = true; break;
-            case Answer::Kind::Fail: result.error = "The login could not be completed"; break;
+            case Answer::Kind::Cancel:
+                result.cancelled = true;
+                break;
+            case Answer::Kind::Fail:
+                result.error = "The login could not be completed";
+                break;
         }
         if (done) done(result);
     });
 }
 
-void LocalSocialLogin::LogAppEvent(const std::string& name, const std::vector<AnalyticsParameter>& parameters) {
+void LocalSocialLogin::LogAppEvent(const std::string& name,
+                                   const std::vector<AnalyticsParameter>& parameters) {
     appEvents_.push_back({name, parameters});
 }
 

@@ -32,12 +32,13 @@ GameObject& LinkButton(Scene& scene, const std::string& name, GameObject& parent
 }
 
 void BuildSignInPanel(Scene& scene, GameObject& menu) {
-    GameObject& panel = MakeImage(scene, "SocialSignInPanel", menu, {0, 0}, {1000, 560}, "Graphics/Menu/Panel");
-    MakeText(scene, "Title", panel, {0, 190}, {900, 100}, "Facebook", 70);
-    MakeText(scene, "Text", panel, {0, 85}, {900, 80}, "Vortello asks for your public profile.", 40);
-    GameObject& accept = MakeButton(scene, "ContinueButton", panel, {0, -60}, {760, 130}, "Graphics/Menu/Ok");
+    GameObject& panel =
+        MakeImage(scene, "SocialSignInPanel", menu, {0, 0}, {1000, 620}, "Graphics/Menu/Panel");
+    MakeText(scene, "Title", panel, {0, 215}, {900, 100}, "Facebook", 70);
+    MakeText(scene, "Text", panel, {0, 110}, {900, 80}, "Vortello asks for your public profile.", 40);
+    GameObject& accept = MakeButton(scene, "ContinueButton", panel, {0, -35}, {760, 130}, "Graphics/Menu/Ok");
     MakeText(scene, "Text", accept, {0, 0}, {720, 100}, "Continue", 50);
-    GameObject& cancel = MakeButton(scene, "CancelButton", panel, {0, -205}, {360, 100}, "Graphics/Menu/Ok");
+    GameObject& cancel = MakeButton(scene, "CancelButton", panel, {0, -185}, {360, 100}, "Graphics/Menu/Ok");
     MakeText(scene, "Text", cancel, {0, 0}, {320, 80}, "Cancel", 44);
     panel.SetActive(false);
 }
@@ -52,8 +53,9 @@ void BuildAccountLinks(GameParts& parts, GameObject& parent) {
 
     user.facebookLogInObjUserMenu = &LinkButton(scene, "FacebookLogIn", parent, {0, 40}, "Link Facebook",
                                                 "Not linked", [facebook] { facebook->LoginFacebook(); });
-    user.facebookLogOutObjUserMenu = &LinkButton(scene, "FacebookLogOut", parent, {0, 40}, "Unlink Facebook",
-                                                 "Linked to Facebook", [facebook] { facebook->LogOutFacebook(); });
+    user.facebookLogOutObjUserMenu =
+        &LinkButton(scene, "FacebookLogOut", parent, {0, 40}, "Unlink Facebook", "Linked to Facebook",
+                    [facebook] { facebook->LogOutFacebook(); });
     user.appleLogInObjUserMenu = &LinkButton(scene, "AppleLogIn", parent, {0, -140}, "Sign in with Apple",
                                              "Not signed in", [apple] { apple->LoginApple(); });
     user.appleLogOutObjUserMenu = &LinkButton(scene, "AppleLogOut", parent, {0, -140}, "Sign out of Apple",
@@ -65,7 +67,8 @@ void BuildAccountLinkMenuParts(GameParts& parts, GameObject& menu) {
     Scene& scene = *parts.scene;
     User& user = *parts.user;
     AppleUser* apple = user.Object().GetComponent<AppleUser>();
-    GameObject& appleSignIn = MakeButton(scene, "AppleLogInButton", menu, {-700, -440}, {420, 120}, "Graphics/Menu/Ok");
+    GameObject& appleSignIn =
+        MakeButton(scene, "AppleLogInButton", menu, {-700, -440}, {420, 120}, "Graphics/Menu/Ok");
     MakeText(scene, "Text", appleSignIn, {0, 0}, {390, 90}, "Sign in with Apple", 40);
     appleSignIn.GetComponent<engine::Button>()->AddPressAction([apple] { apple->LoginApple(); });
     appleSignIn.SetActive(false);
@@ -75,7 +78,8 @@ void BuildAccountLinkMenuParts(GameParts& parts, GameObject& menu) {
 }
 
 void BuildAccountLinksInMenu(GameParts& parts, GameObject& menu) {
-    GameObject& links = MakeImage(*parts.scene, "AccountLinks", menu, {0, -40}, {1000, 460}, "Graphics/Menu/Panel");
+    GameObject& links =
+        MakeImage(*parts.scene, "AccountLinks", menu, {0, -40}, {1000, 460}, "Graphics/Menu/Panel");
     MakeText(*parts.scene, "Title", links, {0, 170}, {900, 80}, "Linked accounts", 52);
     BuildAccountLinks(parts, links);
     links.SetActive(false);

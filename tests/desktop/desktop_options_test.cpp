@@ -29,5 +29,27 @@ TEST(DesktopOptions, RefusesBadMeasureFrames) {
     }
 }
 
+TEST(DesktopOptions, TheAccountLinkPicturesGoWithAScreenshotAndAloneThere) {
+    const auto links = ParseDesktopOptions({"--screenshot", "a.png", "--links-sign-in"});
+    ASSERT_TRUE(links.options) << links.error;
+    EXPECT_TRUE(links.options->linksSignIn);
+    EXPECT_FALSE(links.options->links);
+    const struct {
+        std::vector<std::string> arguments;
+        const char* error;
+    } cases[] = {
+        {{"--links"}, "--links and --links-sign-in go with --screenshot"},
+        {{"--screenshot", "a.png", "--links", "--shop"},
+         "--taps, --shop, --links and --links-sign-in are each a picture of their own"},
+        {{"--screenshot", "a.png", "--links", "--links-sign-in"},
+         "--taps, --shop, --links and --links-sign-in are each a picture of their own"},
+    };
+    for (const auto& c : cases) {
+        const auto parsed = ParseDesktopOptions(c.arguments);
+        EXPECT_FALSE(parsed.options) << c.error;
+        EXPECT_EQ(parsed.error, c.error);
+    }
+}
+
 }  // namespace
 }  // namespace vortello::desktop

@@ -100,7 +100,8 @@ TEST_F(AccountLinkingTest, TheLoginAsksForThePublicProfileOnly) {
     Link("fb-p");
     // Another permission than the public profile is refused by the network.
     bool refused = false;
-    Social().LogInWithReadPermissions({"email"}, [&refused](const SocialLoginResult& r) { refused = !r.error.empty(); });
+    Social().LogInWithReadPermissions({"email"},
+                                      [&refused](const SocialLoginResult& r) { refused = !r.error.empty(); });
     cloud.Settle();
     EXPECT_TRUE(refused);
 }
@@ -138,7 +139,8 @@ TEST_F(AccountLinkingTest, UnlinkingOfflineAsksToCheckTheConnectionAndKeepsTheUn
 }
 
 TEST_F(AccountLinkingTest, AnAccountOfAnotherPlayerIsAlreadyInUse) {
-    const std::string other = cloud.AddUser({{"android", std::string("p-8")}, {"facebook", std::string("fb-3")}});
+    const std::string other =
+        cloud.AddUser({{"android", std::string("p-8")}, {"facebook", std::string("fb-3")}});
     Social().SetNextAnswer({.kind = SocialAnswer::Kind::Success, .userId = "fb-3"});
     Press("FacebookLogIn");
     EXPECT_EQ(Message(), "This facebook account is already used in game.");
@@ -152,7 +154,8 @@ TEST_F(AccountLinkingTest, ALinkWhoseWriteFailsSaysLogInIsNotPossible) {
     Social().SetNextAnswer({.kind = SocialAnswer::Kind::Success, .userId = "fb-3"});
     cloud.world.Press(std::string(kLinks) + "FacebookLogIn");
     // The look-up has started with the answer; the write after it fails.
-    ASSERT_TRUE(cloud.world.FramesUntil([this] { return cloud.world.Logged("App: Facebook: User start to log-in"); }, 10));
+    ASSERT_TRUE(cloud.world.FramesUntil(
+        [this] { return cloud.world.Logged("App: Facebook: User start to log-in"); }, 10));
     cloud.Faults().FailNext(1, FailureKind::Offline, "users");
     cloud.Settle();
     EXPECT_EQ(Message(), kLogInFailed);
@@ -171,7 +174,8 @@ TEST_F(AccountLinkingTest, AFacebookOnlyRecordIsMergedIntoThePlayersWithItsScore
                                                     {"facebook", std::string("fb-4")},
                                                     {"save", other.ConvertClassToString()}});
     auto added = cloud.Await<Result<std::string>>([&](DocumentDatabase& db, auto done) {
-        db.Add("scores0", {{"user", facebookOnly}, {"score", std::int32_t{42}}, {"date", cloud.world.DeviceTime()}},
+        db.Add("scores0",
+               {{"user", facebookOnly}, {"score", std::int32_t{42}}, {"date", cloud.world.DeviceTime()}},
                std::move(done));
     });
     ASSERT_TRUE(added.Ok());
@@ -207,7 +211,8 @@ TEST_F(AccountLinkingTest, OnTheDesktopTheGameStandsStillWhileTheSignInPanelAsks
         cloud.world.Press(std::string(kLinks) + "FacebookLogIn");
         ASSERT_TRUE(cloud.world.IsActive(panel));
         EXPECT_EQ(scene.Clock().timeScale, 0.0);
-        const auto* caption = cloud.world.Object(panel + "/ContinueButton/Text")->GetComponent<engine::Text>();
+        const auto* caption =
+            cloud.world.Object(panel + "/ContinueButton/Text")->GetComponent<engine::Text>();
         EXPECT_EQ(caption->text, "Continue as Zoe");
         cloud.world.Press(panel + (agree ? "/ContinueButton" : "/CancelButton"));
         cloud.Settle();
@@ -294,7 +299,8 @@ TEST_F(AppleSignInTest, QuickLoginWithARevokedIdStartsAFullSignIn) {
 
     AppleUser::instance->QuickLoginApple("ap-1");
     ASSERT_TRUE(cloud.world.FramesUntil([this] { return Apple().SignInCount() == 1; }, 30));
-    EXPECT_EQ(cloud.world.Settings().GetString(AppleUser::kAppleUserIdKey), "") << "the revoked id is forgotten";
+    EXPECT_EQ(cloud.world.Settings().GetString(AppleUser::kAppleUserIdKey), "")
+        << "the revoked id is forgotten";
     EXPECT_TRUE(Session().isLoginInProgress);
     EXPECT_TRUE(Apple().LastOptions().includeEmail && Apple().LastOptions().includeFullName);
 
