@@ -42,7 +42,7 @@ void LocalSocialLogin::LogInWithReadPermissions(const std::vector<std::string>& 
     ++logins_;
     const bool onlyProfile = std::all_of(permissions.begin(), permissions.end(),
                                          [](const std::string& p) { return p == kPermission; });
-    if (!onlyProfile) {
+    if (!onlyProfile || asking_) {
         Complete({.kind = Answer::Kind::Fail, .userId = {}}, std::move(done));
         return;
     }
@@ -60,8 +60,10 @@ void LocalSocialLogin::LogInWithReadPermissions(const std::vector<std::string>& 
 
 // The game is covered while the dialog shows, as by the SDK's own screens.
 void LocalSocialLogin::AskThePlayer(LoginDone done) {
+    asking_ = true;
     if (gameShown_) gameShown_(false);
     askPlayer_(playerName_, [this, done = std::move(done)](bool agreed) mutable {
+        asking_ = false;
         if (gameShown_) gameShown_(true);
         Complete({.kind = agreed ? Answer::Kind::Success : Answer::Kind::Cancel, .userId = {}},
                  std::move(done));

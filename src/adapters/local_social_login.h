@@ -20,8 +20,9 @@ namespace vortello {
 // A login grants only the "public_profile" permission; asking for any other fails. Without a player to
 // ask, a login takes the next scripted answer (success with the kept id when none is left); with one
 // (the desktop), the SDK's dialog is the game's sign-in panel: the game is covered while it shows, and
-// the player's choice is the answer. Every completion runs on the main loop kAnswerFrames frames after
-// the call, or after the player's choice. While the connection is down a login fails. Main thread only.
+// the player's choice is the answer; a login while the panel is up fails. Every completion runs on the main
+// loop kAnswerFrames frames after the call, or after the player's choice. While the connection is down a
+// login fails. Main thread only.
 class LocalSocialLogin : public SocialLogin {
 public:
     static constexpr const char* kUserIdKey = "SocialLoginUserId";
@@ -73,6 +74,7 @@ private:
     std::string keptUserId_;
     std::string userId_;
     bool initialized_ = false;
+    bool asking_ = false;
     bool online_ = true;
     int activations_ = 0;
     int logins_ = 0;

@@ -125,11 +125,15 @@ TEST(LocalSocialLoginTest, AskingThePlayerCoversTheGameUntilTheChoice) {
     EXPECT_EQ(askedFor, "Zoe");
     EXPECT_EQ(shown, std::vector<bool>{false});
     EXPECT_TRUE(run.results.empty()) << "no answer before the player chose";
+    run.LogIn();
+    run.Frames(LocalSocialLogin::kAnswerFrames);
+    ASSERT_EQ(run.results.size(), 1u);
+    EXPECT_FALSE(run.results[0].error.empty()) << "a second login while the panel is up fails";
     choice(false);
     run.Frames(LocalSocialLogin::kAnswerFrames);
     EXPECT_EQ(shown, (std::vector<bool>{false, true}));
-    ASSERT_EQ(run.results.size(), 1u);
-    EXPECT_TRUE(run.results[0].cancelled);
+    ASSERT_EQ(run.results.size(), 2u);
+    EXPECT_TRUE(run.results[1].cancelled);
 }
 
 TEST(LocalSocialLoginTest, AppEventsAreKeptInOrder) {
