@@ -63,13 +63,15 @@ void FacebookUser::LoginFacebook() {
         return;
     }
     sdk.LogInWithReadPermissions(
-        {kReadPermission}, engine::ForOwner(*this, [this](const SocialLoginResult&) { OnLoginAnswer(); }));
+        {kReadPermission},
+        engine::ForOwner(*this, [this](const SocialLoginResult& result) { OnLoginAnswer(result); }));
 }
 
-void FacebookUser::OnLoginAnswer() {
+// A login the player closed counts as none, even while an earlier login's token is still held.
+void FacebookUser::OnLoginAnswer(const SocialLoginResult& result) {
     Info("App: Facebook: User start to log-in");
     SocialLogin& sdk = *services_->socialLogin;
-    if (!sdk.IsLoggedIn()) {
+    if (!sdk.IsLoggedIn() || result.cancelled || !result.error.empty()) {
         Info("App: Facebook: User cancelled login");
         return;
     }

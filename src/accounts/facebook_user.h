@@ -36,7 +36,7 @@ public:
 private:
     void OnInitialized();
     void OnGameShown(bool shown);
-    void OnLoginAnswer();
+    void OnLoginAnswer(const SocialLoginResult& result);
     void ShowLinked(bool linked);
     void Info(std::string_view line) const;
     void Error(std::string_view line) const;

@@ -148,6 +148,14 @@ TEST_F(AccountLinkingTest, AnAccountOfAnotherPlayerIsAlreadyInUse) {
     EXPECT_EQ(Stored("facebook"), "");
     EXPECT_EQ(Progress().facebookId, "");
     EXPECT_EQ(CloudWorld::Text(cloud.StoredUser(other), "android"), "p-8");
+
+    // The network still holds that login; a login the player then closes is no link attempt.
+    ASSERT_TRUE(Social().IsLoggedIn());
+    Menu().HideMessage();
+    Social().SetNextAnswer({.kind = SocialAnswer::Kind::Cancel, .userId = {}});
+    Press("FacebookLogIn");
+    EXPECT_EQ(Message(), "");
+    EXPECT_EQ(FacebookButton(), "link");
 }
 
 TEST_F(AccountLinkingTest, ALinkWhoseWriteFailsSaysLogInIsNotPossible) {
