@@ -232,6 +232,24 @@ TEST_F(AccountLinkingTest, OnTheDesktopTheGameStandsStillWhileTheSignInPanelAsks
     EXPECT_EQ(Stored("facebook").size(), 21u) << "the network's kept id for this player";
 }
 
+// With nobody signed in, a record made through Facebook alone (no player id) would pass for the
+// player's own.
+TEST(AccountLinkingWithoutPlayerTest, ALoginWithNobodySignedInLinksNothing) {
+    CloudWorld cloud;
+    cloud.StartBackend();
+    const std::string facebookOnly =
+        cloud.AddUser({{"android", std::string()}, {"facebook", std::string("fb-x")}});
+    cloud.world.Adapters().SocialLogin().SetNextAnswer(
+        {.kind = SocialAnswer::Kind::Success, .userId = "fb-x"});
+    FacebookUser::instance->LoginFacebook();
+    cloud.Settle();
+    EXPECT_EQ(Message(), kLogInFailed);
+    EXPECT_TRUE(Shown(Session().facebookLogInObjUserMenu));
+    EXPECT_FALSE(Shown(Session().facebookLogOutObjUserMenu));
+    EXPECT_TRUE(cloud.StoredUser(facebookOnly).has_value());
+    EXPECT_EQ(Progress().facebookId, "");
+}
+
 // Apple ------------------------------------------------------------------------------------------
 
 TEST_F(AccountLinkingTest, ADeviceWithoutAppleSignInNeverShowsAnAppleControl) {
