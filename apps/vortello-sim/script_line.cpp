@@ -284,6 +284,30 @@ ScriptLine ReadSignIn(std::string_view rest) {
     return Fail("signin needs ok, fail or cancel, got " + Quoted(rest));
 }
 
+// "ok ID": the id, one word; nullopt otherwise.
+std::optional<std::string> OkWithId(std::string_view rest) {
+    const Split s = FirstWord(rest);
+    const Split id = FirstWord(s.rest);
+    if (s.first != "ok" || id.first.empty() || !id.rest.empty()) return std::nullopt;
+    return std::string(id.first);
+}
+
+ScriptLine ReadFacebook(std::string_view rest) {
+    using Kind = LocalSocialLogin::Answer::Kind;
+    if (rest == "cancel") return Run(FacebookCommand{{.kind = Kind::Cancel, .userId = {}}});
+    if (rest == "fail") return Run(FacebookCommand{{.kind = Kind::Fail, .userId = {}}});
+    if (const auto id = OkWithId(rest)) return Run(FacebookCommand{{.kind = Kind::Success, .userId = *id}});
+    return Fail("facebook needs ok ID, cancel or fail, got " + Quoted(rest));
+}
+
+ScriptLine ReadApple(std::string_view rest) {
+    using Kind = LocalAppleSignIn::Answer::Kind;
+    if (rest == "fail") return Run(AppleCommand{{.kind = Kind::Fail, .userId = {}}});
+    if (rest == "revoked") return Run(AppleCommand{{.kind = Kind::Revoked, .userId = {}}});
+    if (const auto id = OkWithId(rest)) return Run(AppleCommand{{.kind = Kind::Success, .userId = *id}});
+    return Fail("apple needs ok ID, fail or revoked, got " + Quoted(rest));
+}
+
 ScriptLine Bare(std::string_view command, std::string_view rest, ScriptCommand parsed) {
     if (!rest.empty()) return Fail(std::string(command) + " takes nothing after it, got " + Quoted(rest));
     return Run(std::move(parsed));
@@ -327,6 +351,8 @@ ScriptLine ParseScriptLine(std::string_view line) {
     if (command == "relay") return Bare(command, rest, RelayCommand{});
     if (command == "push") return ReadPush(rest);
     if (command == "opened") return Bare(command, rest, OpenedCommand{});
+    if (command == "facebook") return ReadFacebook(rest);
+    if (command == "apple") return ReadApple(rest);
     return Fail("unknown command " + Quoted(command));
 }
 

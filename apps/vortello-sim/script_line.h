@@ -6,6 +6,8 @@
 #include <variant>
 #include <vector>
 
+#include "adapters/local_apple_sign_in.h"
+#include "adapters/local_social_login.h"
 #include "documents/document.h"
 #include "documents/document_query.h"
 #include "engine/inspector.h"
@@ -98,13 +100,21 @@ struct PushCommand {
 };
 // Prints the web addresses opened since the last `opened`.
 struct OpenedCommand {};
+// The social login's answer to its next login.
+struct FacebookCommand {
+    LocalSocialLogin::Answer answer;
+};
+// Apple sign-in's next answer; the first makes it available.
+struct AppleCommand {
+    LocalAppleSignIn::Answer answer;
+};
 
 using ScriptCommand =
     std::variant<NowCommand, FramesCommand, WaitCommand, TapCommand, PressCommand, TreeCommand, PrintCommand,
                  SetCommand, CallCommand, PilotCommand, ExpectCommand, LogCommand, EventsCommand,
                  CloudPutCommand, CloudAddCommand, CloudGetCommand, CloudQueryCommand, CloudDeleteCommand,
                  CloudFailCommand, CloudDelayCommand, OnlineCommand, SignInCommand, RelayCommand, PushCommand,
-                 OpenedCommand>;
+                 OpenedCommand, FacebookCommand, AppleCommand>;
 
 // One script line read without running anything: a command, nothing (a blank line or a comment),
 // or an error saying what is wrong with it. Spaces and tabs separate the parts alike. Safe on any

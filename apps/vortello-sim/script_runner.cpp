@@ -286,6 +286,16 @@ ScriptRunner::Result ScriptRunner::Execute(const SignInCommand& signIn) {
     return std::nullopt;
 }
 
+ScriptRunner::Result ScriptRunner::Execute(const FacebookCommand& facebook) {
+    adapters_.SocialLogin().SetNextAnswer(facebook.answer);
+    return std::nullopt;
+}
+
+ScriptRunner::Result ScriptRunner::Execute(const AppleCommand& apple) {
+    adapters_.AppleSignIn().SetNextAnswer(apple.answer);
+    return std::nullopt;
+}
+
 ScriptRunner::Result ScriptRunner::Execute(const RelayCommand&) {
     runtime_.Scene();  // the runtime's own deployment settings
     const std::string base = Configuration::Deployment().RELAY_BASE_ADDRESS;

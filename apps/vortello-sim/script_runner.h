@@ -63,6 +63,8 @@ private:
     Result Execute(const RelayCommand& relay);
     Result Execute(const PushCommand& push);
     Result Execute(const OpenedCommand& opened);
+    Result Execute(const FacebookCommand& facebook);
+    Result Execute(const AppleCommand& apple);
     // The operator's store, or the failure that ends the run without one.
     Result NeedCloud(const std::string& command) const;
     void RunFrames(long long count);

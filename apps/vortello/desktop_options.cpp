@@ -16,6 +16,17 @@ bool ParseNumber(const std::string& text, T& out) {
 
 }  // namespace
 
+std::vector<std::string> PicturesAsked(const DesktopOptions& options) {
+    const std::pair<bool, const char*> pictures[] = {
+        {options.shop, "--shop"},         {options.taps, "--taps"},   {options.missions, "--missions"},
+        {options.streak, "--streak"},     {options.links, "--links"}, {options.linksSignIn, "--links-sign-in"},
+    };
+    std::vector<std::string> asked;
+    for (const auto& [on, name] : pictures)
+        if (on) asked.emplace_back(name);
+    return asked;
+}
+
 ParsedDesktopOptions ParseDesktopOptions(const std::vector<std::string>& arguments) {
     DesktopOptions options;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -34,6 +45,10 @@ ParsedDesktopOptions ParseDesktopOptions(const std::vector<std::string>& argumen
             options.missions = true;
         } else if (arg == "--streak") {
             options.streak = true;
+        } else if (arg == "--links") {
+            options.links = true;
+        } else if (arg == "--links-sign-in") {
+            options.linksSignIn = true;
         } else if (arg == "--mute") {
             options.mute = true;
         } else if (arg == "--verbose") {
@@ -75,17 +90,11 @@ ParsedDesktopOptions ParseDesktopOptions(const std::vector<std::string>& argumen
             return {std::nullopt, "unknown argument '" + arg + "'"};
         }
     }
-    if (options.taps && !options.screenshot) return {std::nullopt, "--taps goes with --screenshot"};
     if (options.measureFrames && options.screenshot) return {std::nullopt, "--measure-frames and --screenshot are two runs"};
     if (options.showcase && !options.taps) return {std::nullopt, "--showcase goes with --taps"};
-    if (options.shop && !options.screenshot) return {std::nullopt, "--shop goes with --screenshot"};
-    if (options.shop && options.taps) return {std::nullopt, "--shop and --taps are two pictures"};
-    const int screens = int{options.shop} + int{options.taps} + int{options.missions} + int{options.streak};
-    if ((options.missions || options.streak) && !options.screenshot)
-        return {std::nullopt,
-                std::string(options.missions ? "--missions" : "--streak") + " goes with --screenshot"};
-    if (screens > 1)
-        return {std::nullopt, "--taps, --shop, --missions and --streak are each a picture of their own"};
+    const std::vector<std::string> pictures = PicturesAsked(options);
+    if (!pictures.empty() && !options.screenshot) return {std::nullopt, pictures[0] + " goes with --screenshot"};
+    if (pictures.size() > 1) return {std::nullopt, pictures[0] + " and " + pictures[1] + " are two pictures"};
     return {options, ""};
 }
 

@@ -18,6 +18,8 @@ struct DesktopOptions {
     bool shop = false;
     bool missions = false;
     bool streak = false;
+    bool links = false;        // the account links
+    bool linksSignIn = false;  // the account links, then the social login's sign-in panel
     int width = 1280;
     int height = 720;
     bool mute = false;
@@ -28,7 +30,7 @@ struct DesktopOptions {
 inline constexpr const char* kUsage =
     "usage: vortello [--seed N] [--data DIR] [--size WxH] [--mute] [--verbose]\n"
     "                [--screenshot FILE.png [--frames N] [--taps [--showcase] | --shop | --missions |\n"
-    "                --streak]] [--measure-frames N]\n"
+    "                --streak | --links | --links-sign-in]] [--measure-frames N]\n"
     "  click, touch or space: tap (space never lands on a control); Escape: pause\n"
     "  --seed N        repeat the walls and gifts of an earlier run (default: new ones each run)\n"
     "  --data DIR      where local progress is kept (default $XDG_DATA_HOME/vortello or ~/.local/share/vortello)\n"
@@ -40,6 +42,8 @@ inline constexpr const char* kUsage =
     "  --shop          with --screenshot: open the shop on the crafts, with coins for some of them\n"
     "  --missions      with --screenshot: open the daily missions, some completed and some collected\n"
     "  --streak        with --screenshot: open the streak missions on day 8 of a streak\n"
+    "  --links         with --screenshot: show the account links once the player's record is loaded\n"
+    "  --links-sign-in with --screenshot: the same, then press the Facebook link: the sign-in panel\n"
     "  --measure-frames N  fly a ghost craft through the walls until a group comes every frame, then\n"
     "                  time N frames (step, drawing and present) in a window and print p50, p99 and max;\n"
     "                  progress goes to a temporary folder unless --data is given";
@@ -49,6 +53,8 @@ struct ParsedDesktopOptions {
     std::string error;
 };
 ParsedDesktopOptions ParseDesktopOptions(const std::vector<std::string>& arguments);
+// The options given that each make a picture of their own (only one goes with a --screenshot).
+std::vector<std::string> PicturesAsked(const DesktopOptions& options);
 
 // $XDG_DATA_HOME/vortello, else $HOME/.local/share/vortello, else nothing.
 std::optional<std::string> DefaultDataFolder();

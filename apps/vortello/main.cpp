@@ -32,6 +32,7 @@
 #include "progress/cloud_game_variables.h"
 #include "game/deployment_file.h"
 #include "game/desktop_adapters.h"
+#include "accounts/user.h"
 #include "game/game_runtime.h"
 #include "input_router.h"
 #include "sdl.h"
@@ -50,6 +51,8 @@ constexpr const char* kShopTabsPath = "Menu/ShopMenu/MenuScroll/Panel";
 // Enough for the first crafts but not the dearer ones, and for one improvement.
 constexpr int kShopperCoins = 5200;
 constexpr int kShopperGems = 120;
+constexpr const char* kAccountLinksPath = "Menu/AccountLinks";
+constexpr const char* kFacebookLinkPath = "Menu/AccountLinks/FacebookLogIn";
 
 class RuntimeFrames : public desktop::FrameSource {
 public:
@@ -202,6 +205,23 @@ std::function<void(engine::Scene&, int)> ScriptedMissionsVisitor(bool streak) {
     };
 }
 
+// A player for account-link screenshots: once the player's record is loaded (the session then shows
+// the right buttons), shows the links; with `signIn`, presses the Facebook link too.
+std::function<void(engine::Scene&, int)> ScriptedLinker(bool signIn) {
+    auto step = std::make_shared<int>(0);
+    return [step, signIn](engine::Scene& scene, int) {
+        if (User::instance == nullptr || !User::instance->isCloudDataLoaded || *step > 1) return;
+        if (*step == 0) {
+            engine::GameObject* links = scene.FindIncludingInactive(kAccountLinksPath);
+            if (links != nullptr) links->SetActive(true);
+            *step = signIn ? 1 : 2;
+            return;
+        }
+        if (engine::GameObject* link = scene.Find(kFacebookLinkPath)) scene.Pointer().QueuePress(*link);
+        *step = 2;
+    };
+}
+
 // A player for frame-time runs: the load of a long flight is the point, not a pilot's skill. The
 // craft flies through the walls and hovers in the middle of the view; it scores a point for each
 // new group, as a pilot slipping through every one would, so the score text changes as often.
@@ -305,6 +325,7 @@ int main(int argc, char** argv) {
     if (options.taps) app.beforeScriptedFrame = ScriptedPlayer(runtime, options.showcase);
     if (options.shop) app.beforeScriptedFrame = ScriptedShopper();
     if (options.missions || options.streak) app.beforeScriptedFrame = ScriptedMissionsVisitor(options.streak);
+    if (options.links || options.linksSignIn) app.beforeScriptedFrame = ScriptedLinker(options.linksSignIn);
     if (options.measureFrames) {
         app.measureFrames = options.measureFrames;
         app.loadReached = GroupEveryFrame;

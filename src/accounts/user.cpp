@@ -84,6 +84,9 @@ void User::ListFields(engine::FieldList& fields) {
     fields.Add("facebookLogInObjUserMenu", facebookLogInObjUserMenu);
     fields.Add("facebookLogOutObjUserMenu", facebookLogOutObjUserMenu);
     fields.Add("loadingObject", loadingObject);
+    fields.Add("appleLogInObj", appleLogInObj);
+    fields.Add("appleLogInObjUserMenu", appleLogInObjUserMenu);
+    fields.Add("appleLogOutObjUserMenu", appleLogOutObjUserMenu);
 }
 
 void User::ListMethods(engine::MethodList& methods) {

@@ -59,8 +59,9 @@ public:
     // Sign-in.
     void InGameUserLogin();
     void GooglePlayGamesManualLogIn();
-    // The platform game centre exists on iOS only.
-    void LoginToGameCenter() {}
+    // Completes an Apple sign-in: where Apple sign-in exists, the games service stands for the
+    // platform's game centre, so this is its interactive sign-in.
+    void LoginToGameCenter() { GooglePlayGamesManualLogIn(); }
     void InGameLoginSuccess();
     void InGameLoginFailed(bool inGameAccountFail);
 

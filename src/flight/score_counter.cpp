@@ -246,6 +246,8 @@ void ScoreCounter::UpdateScore() {
         const std::string userId = User::instance != nullptr ? User::instance->GetUserId() : "";
         if (services_ != nullptr && services_->analytics != nullptr)
             services_->analytics->LogEvent("tutorial_finished", {{"userid", userId}});
+        if (services_ != nullptr && services_->socialLogin != nullptr)
+            services_->socialLogin->LogAppEvent("tutorial_finished", {{"userid", userId}});
         if (Pause::instance != nullptr) Pause::instance->startTapPause();
     }
 

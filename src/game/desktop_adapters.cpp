@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "adapters/system_account.h"
+#include "game/account_links_screen.h"
 
 namespace vortello::game {
 
@@ -30,7 +31,9 @@ DesktopAdapters::DesktopAdapters(Options options, std::unique_ptr<LocalSettings>
       gamesService_(mainLoop_, *settings_, crypto_, log_, {.id = std::nullopt, .name = SystemAccountName()}),
       crashReporting_(log_),
       worker_(mainLoop_, log_),
-      browser_(log_, std::move(options.openInBrowser)) {
+      browser_(log_, std::move(options.openInBrowser)),
+      socialLogin_(mainLoop_, *settings_, crypto_, SystemAccountName()),
+      appleSignIn_(mainLoop_) {
     services_.clock = &clock_;
     services_.settings = settings_.get();
     services_.log = &log_;
@@ -47,6 +50,15 @@ DesktopAdapters::DesktopAdapters(Options options, std::unique_ptr<LocalSettings>
     services_.backgroundWork = &worker_;
     services_.browser = &browser_;
     services_.screenArea = &screen_;
+    services_.socialLogin = &socialLogin_;
+    services_.appleSignIn = &appleSignIn_;
+}
+
+void DesktopAdapters::Attach(engine::Scene& scene) {
+    AdapterSet::Attach(scene);
+    socialLogin_.SetAskPlayer([&scene](const std::string& name, std::function<void(bool)> choose) {
+        AskToContinueAs(scene, name, std::move(choose));
+    });
 }
 
 }  // namespace vortello::game

@@ -6,10 +6,12 @@
 #include <optional>
 
 #include "adapters/curl_web_requests.h"
+#include "adapters/local_apple_sign_in.h"
 #include "adapters/local_cloud_sign_in.h"
 #include "adapters/local_crash_reporting.h"
 #include "adapters/local_games_service.h"
 #include "adapters/local_push_messaging.h"
+#include "adapters/local_social_login.h"
 #include "adapters/openssl_crypto.h"
 #include "adapters/queued_main_loop.h"
 #include "adapters/recording_analytics.h"
@@ -31,7 +33,8 @@ namespace vortello::game {
 // with its local sign-in, whose dependency check tells the game when that file cannot be used; a
 // local games service whose player has the settings file's stable id and the system account's name;
 // a local push service whose device token is kept in the settings file, and a crash reporter that
-// writes to the log.
+// writes to the log; a local social login that asks the player on the game's own sign-in panel, and no
+// Apple sign-in, as on any device that is not Apple's.
 class DesktopAdapters : public AdapterSet {
 public:
     struct Options {
@@ -48,6 +51,7 @@ public:
     DesktopAdapters(Options options, std::unique_ptr<LocalSettings> settings);
 
     void BeforeFrame(double) override {}
+    void Attach(engine::Scene& scene) override;
 
     const RingLog& Lines() const { return log_; }
     const RecordingAnalytics& Events() const { return analytics_; }
@@ -76,6 +80,8 @@ private:
     SystemBrowser browser_;
     // The window is all the game's: the canvas letterboxes into it, nothing covers it.
     SettableScreenArea screen_;
+    LocalSocialLogin socialLogin_;
+    LocalAppleSignIn appleSignIn_;
 };
 
 }  // namespace vortello::game

@@ -54,8 +54,8 @@ void BuildManagers(GameParts& parts) {
     User& user = AddManager<User>(parts, "User", services);
     parts.user = &user;
     // The account links belong to the player's session, on its object.
-    user.Object().AddComponent<FacebookUser>();
-    user.Object().AddComponent<AppleUser>();
+    user.Object().AddComponent<FacebookUser>(services);
+    user.Object().AddComponent<AppleUser>(services);
     AddManager<FirebaseInterface>(parts, "FirebaseInterface", services);
     AddManager<AdManager>(parts, "AdManager", services);
     parts.mainMenu = &AddManager<MainMenu>(parts, "MainMenu", services);

@@ -11,6 +11,7 @@
 #include "flight/main_menu_sound_controller.h"
 #include "flight/music_selector.h"
 #include "game/missions_screen.h"
+#include "game/account_links_screen.h"
 #include "game/shop_screen.h"
 #include "game/ui_factory.h"
 #include "game/web_pages_screen.h"
@@ -142,6 +143,7 @@ void BuildMenuScreen(GameParts& parts) {
     BuildWebPagesScreen(parts, menu);
     BuildShopScreen(parts, menu);
     BuildMissionsScreens(parts, menu);
+    BuildAccountLinksInMenu(parts, menu);
     BuildMessagePanel(scene, menu, *mainMenu);
     BuildBlockedPanel(scene, menu, *mainMenu);
 }

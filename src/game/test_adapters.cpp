@@ -16,8 +16,10 @@ TestAdapters::TestAdapters(Options options, std::unique_ptr<LocalSettings> setti
       webRequests_(mainLoop_),
       cloudSignIn_(mainLoop_),
       push_(mainLoop_, *settings_, crypto_),
-      gamesService_(mainLoop_, *settings_, crypto_, log_, std::move(options.player)),
+      gamesService_(mainLoop_, *settings_, crypto_, log_, options.player),
       crashReporting_(log_),
+      socialLogin_(mainLoop_, *settings_, crypto_, options.player.name),
+      appleSignIn_(mainLoop_),
       worker_(mainLoop_, log_),
       cloudFolder_("vortello-cloud"),
       cloudFile_(options.cloudFile.empty() ? cloudFolder_.Path() / "cloud.db" : options.cloudFile),
@@ -40,12 +42,15 @@ TestAdapters::TestAdapters(Options options, std::unique_ptr<LocalSettings> setti
     services_.backgroundWork = &worker_;
     services_.browser = &browser_;
     services_.screenArea = &screen_;
+    services_.socialLogin = &socialLogin_;
+    services_.appleSignIn = &appleSignIn_;
     if (!options.online) SetOnline(false);
 }
 
 void TestAdapters::SetOnline(bool online) {
     online_ = online;
     gamesService_.SetOnline(online);
+    socialLogin_.SetOnline(online);
     if (online) {
         cloud_.BringUp();
         webRequests_.AnswerAll(200);

@@ -7,10 +7,12 @@
 #include "adapters/capturing_log.h"
 #include "adapters/faulty_document_database.h"
 #include "adapters/fixed_clock.h"
+#include "adapters/local_apple_sign_in.h"
 #include "adapters/local_cloud_sign_in.h"
 #include "adapters/local_crash_reporting.h"
 #include "adapters/local_games_service.h"
 #include "adapters/local_push_messaging.h"
+#include "adapters/local_social_login.h"
 #include "adapters/queued_main_loop.h"
 #include "adapters/recording_analytics.h"
 #include "adapters/recording_browser.h"
@@ -73,6 +75,8 @@ public:
     RecordingBrowser& Browser() { return browser_; }
     // The device screen: whole by default; tests and the simulator give it notches and turn it.
     SettableScreenArea& Screen() { return screen_; }
+    LocalSocialLogin& SocialLogin() { return socialLogin_; }
+    LocalAppleSignIn& AppleSignIn() { return appleSignIn_; }
     // The cloud the game uses; faults set here reach every component's operations.
     FaultyDocumentDatabase& Cloud() { return cloud_; }
     SqliteDocumentDatabase& CloudStore() { return cloudStore_; }
@@ -100,6 +104,8 @@ private:
     LocalCrashReporting crashReporting_;
     RecordingBrowser browser_{log_};
     SettableScreenArea screen_;
+    LocalSocialLogin socialLogin_;
+    LocalAppleSignIn appleSignIn_;
     // After the main loop and the log, which it posts to and writes while it finishes.
     WorkerThread worker_;
     TemporaryFolder cloudFolder_;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/analytics.h"
+#include "platform/apple_sign_in.h"
 #include "platform/background_work.h"
 #include "platform/clock.h"
 #include "platform/cloud_sign_in.h"
@@ -15,6 +16,7 @@
 #include "platform/random.h"
 #include "platform/screen_area.h"
 #include "platform/web_browser.h"
+#include "platform/social_login.h"
 #include "platform/web_requests.h"
 
 namespace vortello {
@@ -38,6 +40,8 @@ struct Services {
     BackgroundWork* backgroundWork = nullptr;
     WebBrowser* browser = nullptr;
     ScreenArea* screenArea = nullptr;
+    SocialLogin* socialLogin = nullptr;
+    AppleSignIn* appleSignIn = nullptr;
 };
 
 }  // namespace vortello

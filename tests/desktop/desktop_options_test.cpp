@@ -29,30 +29,28 @@ TEST(DesktopOptions, RefusesBadMeasureFrames) {
     }
 }
 
-TEST(DesktopOptions, MissionsScreensArePicturesOfTheirOwn) {
-    const auto missions = ParseDesktopOptions({"--screenshot", "a.png", "--missions"});
-    ASSERT_TRUE(missions.options) << missions.error;
-    EXPECT_TRUE(missions.options->missions);
-    EXPECT_FALSE(missions.options->streak);
-    const auto streak = ParseDesktopOptions({"--streak", "--screenshot", "a.png"});
-    ASSERT_TRUE(streak.options) << streak.error;
-    EXPECT_TRUE(streak.options->streak);
+// Each picture option goes with a screenshot, and only one of them at a time.
+TEST(DesktopOptions, EachPictureGoesWithAScreenshotAndAlone) {
     const struct {
-        std::vector<std::string> arguments;
-        const char* error;
-    } refused[] = {
-        {{"--missions"}, "--missions goes with --screenshot"},
-        {{"--streak"}, "--streak goes with --screenshot"},
-        {{"--screenshot", "a.png", "--missions", "--streak"},
-         "--taps, --shop, --missions and --streak are each a picture of their own"},
-        {{"--screenshot", "a.png", "--shop", "--missions"},
-         "--taps, --shop, --missions and --streak are each a picture of their own"},
+        const char* name;
+        bool DesktopOptions::*flag;
+    } pictures[] = {
+        {"--shop", &DesktopOptions::shop},         {"--taps", &DesktopOptions::taps},
+        {"--missions", &DesktopOptions::missions}, {"--streak", &DesktopOptions::streak},
+        {"--links", &DesktopOptions::links},       {"--links-sign-in", &DesktopOptions::linksSignIn},
     };
-    for (const auto& c : refused) {
-        const auto parsed = ParseDesktopOptions(c.arguments);
-        EXPECT_FALSE(parsed.options) << c.error;
-        EXPECT_EQ(parsed.error, c.error);
+    for (const auto& picture : pictures) {
+        SCOPED_TRACE(picture.name);
+        const auto parsed = ParseDesktopOptions({picture.name, "--screenshot", "a.png"});
+        ASSERT_TRUE(parsed.options) << parsed.error;
+        EXPECT_TRUE((*parsed.options).*picture.flag);
+        EXPECT_EQ(PicturesAsked(*parsed.options), std::vector<std::string>{picture.name});
+        EXPECT_EQ(ParseDesktopOptions({picture.name}).error, std::string(picture.name) + " goes with --screenshot");
     }
+    EXPECT_EQ(ParseDesktopOptions({"--screenshot", "a.png", "--taps", "--shop"}).error,
+              "--shop and --taps are two pictures");
+    EXPECT_EQ(ParseDesktopOptions({"--screenshot", "a.png", "--links-sign-in", "--missions"}).error,
+              "--missions and --links-sign-in are two pictures");
 }
 
 }  // namespace

@@ -253,6 +253,9 @@ TEST_F(ScoreCounterTest, TheFirstPointOfTheFirstFlightPausesForTheTutorial) {
     EXPECT_EQ(CountEvents("tutorial_finished"), 1);
     Points(1);
     EXPECT_EQ(CountEvents("tutorial_finished"), 1) << "only the first point";
+    const auto& networkEvents = world.Adapters().SocialLogin().AppEvents();
+    ASSERT_EQ(networkEvents.size(), 1u) << "the social network's event log has it too, once";
+    EXPECT_EQ(networkEvents[0].name, "tutorial_finished");
 }
 
 TEST_F(ScoreCounterTest, NoTutorialPauseOnceTheTutorialIsDone) {

@@ -29,13 +29,30 @@ protected:
         cloud.SignIn();
         cloud.world.TakeLogs();
         cloud.world.TakeEvents();
+        ForgetAnswers();
     }
 
     FirebaseInterface& Firebase() { return cloud.Firebase(); }
     User& Player() { return *User::instance; }
     CloudVariables& Progress() { return *CloudVariables::instance; }
-    std::vector<std::string>& FacebookAnswers() { return FacebookUser::instance->answers; }
-    std::vector<std::string>& AppleAnswers() { return AppleUser::instance->answers; }
+    // What the links showed after the cloud answered: "linked" (the unlink or sign-out button),
+    // "unlinked" (the link or sign-in button) or "" (nothing), then the message shown with it.
+    static std::string Shown(const engine::GameObject* linkButton, const engine::GameObject* unlinkButton) {
+        std::string shown = unlinkButton->ActiveSelf() ? "linked" : linkButton->ActiveSelf() ? "unlinked" : "";
+        const MainMenu& menu = *MainMenu::instance;
+        if (menu.messagePanel->ActiveSelf()) shown += ": " + menu.messageTextFull;
+        return shown;
+    }
+    std::string FacebookAnswer() {
+        return Shown(Player().facebookLogInObjUserMenu, Player().facebookLogOutObjUserMenu);
+    }
+    std::string AppleAnswer() { return Shown(Player().appleLogInObjUserMenu, Player().appleLogOutObjUserMenu); }
+    void ForgetAnswers() {
+        for (engine::GameObject* button : {Player().facebookLogInObjUserMenu, Player().facebookLogOutObjUserMenu,
+                                           Player().appleLogInObjUserMenu, Player().appleLogOutObjUserMenu})
+            button->SetActive(false);
+        MainMenu::instance->HideMessage();
+    }
     std::string Text(const std::string& id, const std::string& field) {
         return CloudWorld::Text(cloud.StoredUser(id), field);
     }
@@ -49,7 +66,8 @@ protected:
         return id;
     }
 
-    CloudWorld cloud{{.player = {.id = kPlayer, .name = "Zoe"}}};
+    // A device with Apple sign-in, so that its answers show.
+    CloudWorld cloud{{.player = {.id = kPlayer, .name = "Zoe"}, .appleSignIn = true}};
 };
 
 TEST_F(UserRecordsTest, TheInverseLookUpFindsARecordWhoseAndroidIsEmpty) {
@@ -212,7 +230,7 @@ TEST_F(UserRecordsTest, LinkingAFacebookIdNoRecordCarriesWritesItIntoThePlayersR
     cloud.Settle();
     EXPECT_EQ(Text(own, "facebook"), "fb-1");
     EXPECT_EQ(Text(other, "facebook"), "");
-    EXPECT_EQ(FacebookAnswers(), std::vector<std::string>{"FacebookLoggedInCallback"});
+    EXPECT_EQ(FacebookAnswer(), "linked");
     const auto events = cloud.world.Events();
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].name, "game_account_fb");
@@ -227,17 +245,17 @@ TEST_F(UserRecordsTest, AFacebookIdOnOneRecordIsKnownMineOrSomeoneElses) {
         std::string owner;
         const char* answer;
     };
-    for (const Case& c : {Case{"mine", kPlayer, "FacebookLoggedInCallback"},
-                          Case{"someone else's", "player-8", "FacebookAccountAlreadyInUseCallback"}}) {
+    for (const Case& c : {Case{"mine", kPlayer, "linked"},
+                          Case{"someone else's", "player-8", "unlinked: This facebook account is already used in game."}}) {
         SCOPED_TRACE(c.name);
         const std::string id =
             cloud.AddUser({{"android", c.owner}, {"facebook", std::string("fb-") + c.name}});
         Firebase().SaveFacebookCredentials(kPlayer, std::string("fb-") + c.name);
         cloud.Settle();
-        EXPECT_EQ(FacebookAnswers(), std::vector<std::string>{c.answer});
+        EXPECT_EQ(FacebookAnswer(), c.answer);
         EXPECT_EQ(Text(id, "android"), c.owner);
         EXPECT_TRUE(cloud.world.TakeEvents().empty()) << "nothing written";
-        FacebookAnswers().clear();
+        ForgetAnswers();
     }
 }
 
@@ -266,7 +284,7 @@ TEST_F(UserRecordsTest, AFacebookOnlyRecordIsMergedIntoThePlayersAndDeleted) {
     EXPECT_TRUE(Firebase().loadDataAfterSave);
     EXPECT_EQ(CountLines(cloud.world.Logs(), "App: Firebase: Load Temporary user: Data received: " + own), 1)
         << "the merged progress is saved";
-    EXPECT_EQ(FacebookAnswers(), std::vector<std::string>{"FacebookLoggedInCallback"});
+    EXPECT_EQ(FacebookAnswer(), "linked");
 }
 
 TEST_F(UserRecordsTest, AMergedRecordsScoresLandInTheSeasonsTheyWereReadFrom) {
@@ -326,8 +344,8 @@ TEST_F(UserRecordsTest, AnIdFoundOnTwoRecordsChangesNothing) {
         EXPECT_EQ(Text(own, c.field), "");
         EXPECT_TRUE(cloud.StoredUser(one).has_value());
         EXPECT_EQ(Text(two, "android"), "player-8");
-        EXPECT_TRUE(FacebookAnswers().empty());
-        EXPECT_TRUE(AppleAnswers().empty());
+        EXPECT_EQ(FacebookAnswer(), "");
+        EXPECT_EQ(AppleAnswer(), "");
         EXPECT_FALSE(Firebase().loadDataAfterSave);
         // Clean for the next case.
         for (const auto& id : {one, two}) {
@@ -344,14 +362,15 @@ TEST_F(UserRecordsTest, AnAppleIdOnARecordWithoutPlayerIsAlreadyInUseNotMerged) 
         cloud.AddUser({{"android", std::string()}, {"appleId", std::string("ap-1")}});
     Firebase().SaveAppleCredentials(kPlayer, "ap-1");
     cloud.Settle();
-    EXPECT_EQ(AppleAnswers(), std::vector<std::string>{"AppleAccountAlreadyInUseCallback"});
+    EXPECT_EQ(AppleAnswer(), "unlinked: This apple account is already used in game.");
+    ForgetAnswers();
     EXPECT_TRUE(cloud.StoredUser(appleOnly).has_value());
     EXPECT_EQ(Text(own, "appleId"), "");
 
     Firebase().SaveAppleCredentials(kPlayer, "ap-2");
     cloud.Settle();
     EXPECT_EQ(Text(own, "appleId"), "ap-2");
-    EXPECT_EQ(AppleAnswers().back(), "AppleLoggedInCallback");
+    EXPECT_EQ(AppleAnswer(), "linked");
     EXPECT_TRUE(cloud.world.Events().empty()) << "the Apple link logs no event";
 }
 
@@ -363,17 +382,17 @@ TEST_F(UserRecordsTest, AFailedCredentialWriteCallsTheFailCallback) {
     };
     OwnRecord();
     for (const Case& c : {Case{true, "App: Firebase: Facebook login: result of update credentials failed",
-                               "FacebookLoggedInFailCallback"},
+                               "unlinked: Log-in not possible, please check your internet connection."},
                           Case{false, "App: Firebase: Apple login: result of update credentials failed",
-                               "AppleLoggedInFailCallback"}}) {
+                               "unlinked: Log-in not possible, please check your internet connection."}}) {
         // The look-up is on its way; the write it leads to fails.
         c.facebook ? Firebase().SaveFacebookCredentials(kPlayer, "id-x")
                    : Firebase().SaveAppleCredentials(kPlayer, "id-x");
         cloud.Faults().FailNext(1, FailureKind::Offline, "users");
         cloud.Settle();
         EXPECT_TRUE(cloud.world.Logged(c.log));
-        const auto& answers = c.facebook ? FacebookAnswers() : AppleAnswers();
-        EXPECT_EQ(answers, std::vector<std::string>{c.answer});
+        EXPECT_EQ(c.facebook ? FacebookAnswer() : AppleAnswer(), c.answer);
+        ForgetAnswers();
     }
 }
 
@@ -383,17 +402,17 @@ TEST_F(UserRecordsTest, UnlinkingClearsEveryMatchAndAnUnknownIdGivesNoAnswer) {
     Firebase().DeleteFacebookCredentials("fb-3");
     cloud.Settle();
     EXPECT_EQ(Text(own, "facebook"), "");
-    EXPECT_EQ(FacebookAnswers(), std::vector<std::string>{"FacebookLoggedOutCallback"});
+    EXPECT_EQ(FacebookAnswer(), "unlinked");
     const auto events = cloud.world.TakeEvents();
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].parameters.back(), (AnalyticsParameter{"type", std::string("log out")}));
 
-    FacebookAnswers().clear();
+    ForgetAnswers();
     Firebase().DeleteFacebookCredentials("fb-nobody");
     Firebase().DeleteAppleCredentials("ap-nobody");
     cloud.Settle();
-    EXPECT_TRUE(FacebookAnswers().empty());
-    EXPECT_TRUE(AppleAnswers().empty());
+    EXPECT_EQ(FacebookAnswer(), "");
+    EXPECT_EQ(AppleAnswer(), "");
     EXPECT_TRUE(cloud.world.Events().empty());
 }
 
@@ -418,8 +437,8 @@ TEST_F(UserRecordsTest, AFailedLinkLookUpEndsSilently) {
     }
     EXPECT_EQ(Text(own, "facebook"), "");
     EXPECT_EQ(Text(own, "appleId"), "");
-    EXPECT_TRUE(FacebookAnswers().empty());
-    EXPECT_TRUE(AppleAnswers().empty());
+    EXPECT_EQ(FacebookAnswer(), "");
+    EXPECT_EQ(AppleAnswer(), "");
     EXPECT_TRUE(cloud.world.Events().empty());
 }
 
@@ -434,7 +453,7 @@ TEST_F(UserRecordsTest, AMergeWhoseWritesFailKeepsTheOtherRecordAndSaysSo) {
     EXPECT_EQ(Text(own, "facebook"), "");
     EXPECT_TRUE(cloud.StoredUser(facebookOnly).has_value());
     EXPECT_TRUE(cloud.world.Logged("App: Firebase: Facebook login: duplicated account deletion failed"));
-    EXPECT_EQ(FacebookAnswers(), std::vector<std::string>{"FacebookLoggedInFailCallback"});
+    EXPECT_EQ(FacebookAnswer(), "unlinked: Log-in not possible, please check your internet connection.");
 }
 
 // Before the player's record is loaded there is no document id to write to.
@@ -442,7 +461,7 @@ TEST_F(UserRecordsTest, WithoutALoadedRecordALinkFailsAndNoRecordIsMade) {
     ASSERT_TRUE(Progress().documentId.empty());
     Firebase().SaveFacebookCredentials(kPlayer, "fb-7");
     cloud.Settle();
-    EXPECT_EQ(FacebookAnswers(), std::vector<std::string>{"FacebookLoggedInFailCallback"});
+    EXPECT_EQ(FacebookAnswer(), "unlinked: Log-in not possible, please check your internet connection.");
     EXPECT_FALSE(cloud.StoredUser("").has_value());
     EXPECT_TRUE(cloud.UsersWhere("facebook", "fb-7").empty());
 }

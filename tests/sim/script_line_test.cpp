@@ -242,6 +242,16 @@ TEST(ParseScriptLineTest, CloudCommandsReadPathsFieldsAndConditions) {
     EXPECT_EQ(Parsed<SignInCommand>("signin ok").answer, SignInStatus::Success);
     EXPECT_EQ(Parsed<SignInCommand>("signin fail").answer, SignInStatus::InternalError);
     EXPECT_EQ(Parsed<SignInCommand>("signin\tcancel").answer, SignInStatus::Canceled);
+    using Facebook = LocalSocialLogin::Answer::Kind;
+    EXPECT_EQ(Parsed<FacebookCommand>("facebook ok 1234").answer.userId, "1234");
+    EXPECT_EQ(Parsed<FacebookCommand>("facebook cancel").answer.kind, Facebook::Cancel);
+    EXPECT_EQ(Parsed<FacebookCommand>("facebook fail").answer.kind, Facebook::Fail);
+    using Apple = LocalAppleSignIn::Answer::Kind;
+    const auto apple = Parsed<AppleCommand>("apple ok 001.abc");
+    EXPECT_EQ(apple.answer.kind, Apple::Success);
+    EXPECT_EQ(apple.answer.userId, "001.abc");
+    EXPECT_EQ(Parsed<AppleCommand>("apple revoked").answer.kind, Apple::Revoked);
+    EXPECT_EQ(Parsed<AppleCommand>("apple fail").answer.kind, Apple::Fail);
     const auto push = Parsed<PushCommand>(R"(push "Big news" the league has begun)");
     EXPECT_EQ(push.title, "Big news");
     EXPECT_EQ(push.message, "the league has begun");
@@ -253,7 +263,9 @@ TEST(ParseScriptLineTest, CloudMistakesAreRefused) {
                              R"(cloud put notes/a {"x": [1]})", "cloud add notes/a {}", "cloud get notes",
                              "cloud delete", "cloud query notes x", "cloud query notes x=", "cloud query notes x=[1]",
                              "cloud fail", "cloud fail -1", "cloud fail 1 two words", "cloud delay 1.5",
-                             "online", "signin", "signin OK", "signin ok now", "signin canceled", "relay x", "push", "push title", R"(push "open title)"}) {
+                             "online", "signin", "signin OK", "signin ok now", "signin canceled", "relay x", "push", "push title", R"(push "open title)",
+                             "facebook", "facebook ok", "facebook ok a b", "facebook cancel now", "apple",
+                             "apple ok", "apple cancel", "apple revoked 12"}) {
         const ScriptLine parsed = ParseScriptLine(line);
         EXPECT_FALSE(parsed.command.has_value()) << line;
         EXPECT_NE(parsed.error, "") << line;

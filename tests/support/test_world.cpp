@@ -30,6 +30,7 @@ TestWorld::TestWorld(Setup setup)
 game::TestAdapters& TestWorld::ScriptCloud(game::TestAdapters& adapters, const Setup& setup) {
     adapters.CloudSignIn().FailSignIns(setup.cloudSignInFailure);
     adapters.CloudSignIn().SetDependencyStatus(setup.cloudDependencies);
+    adapters.AppleSignIn().SetSupported(setup.appleSignIn);
     return adapters;
 }
 

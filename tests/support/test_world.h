@@ -34,6 +34,8 @@ public:
         LocalGamesProfile player = NoAccount();
         // The cloud's database file, for worlds that play on one database; empty: one of its own.
         std::filesystem::path cloudFile = {};
+        // A device with Apple sign-in from the start.
+        bool appleSignIn = false;
     };
 
     // A device where nobody has a games-service account: nothing is stored in the cloud.
