@@ -29,6 +29,8 @@ DesktopAdapters::DesktopAdapters(Options options, std::unique_ptr<LocalSettings>
       push_(mainLoop_, *settings_, crypto_),
       gamesService_(mainLoop_, *settings_, crypto_, log_, {.id = std::nullopt, .name = SystemAccountName()}),
       crashReporting_(log_),
+      firstAds_(mainLoop_, false),
+      secondAds_(mainLoop_, false),
       worker_(mainLoop_, log_) {
     services_.clock = &clock_;
     services_.settings = settings_.get();
@@ -44,6 +46,13 @@ DesktopAdapters::DesktopAdapters(Options options, std::unique_ptr<LocalSettings>
     services_.crashReporting = &crashReporting_;
     services_.database = &cloud_;
     services_.backgroundWork = &worker_;
+    services_.firstAdNetwork = &firstAds_;
+    services_.secondAdNetwork = &secondAds_;
+}
+
+void DesktopAdapters::BeforeFrame(double frameSeconds) {
+    firstAds_.Advance(frameSeconds);
+    secondAds_.Advance(frameSeconds);
 }
 
 }  // namespace vortello::game

@@ -18,6 +18,8 @@ TestAdapters::TestAdapters(Options options, std::unique_ptr<LocalSettings> setti
       push_(mainLoop_, *settings_, crypto_),
       gamesService_(mainLoop_, *settings_, crypto_, log_, std::move(options.player)),
       crashReporting_(log_),
+      firstAds_(mainLoop_, true),
+      secondAds_(mainLoop_, true),
       worker_(mainLoop_, log_),
       cloudFolder_("vortello-cloud"),
       cloudFile_(options.cloudFile.empty() ? cloudFolder_.Path() / "cloud.db" : options.cloudFile),
@@ -38,6 +40,8 @@ TestAdapters::TestAdapters(Options options, std::unique_ptr<LocalSettings> setti
     services_.crashReporting = &crashReporting_;
     services_.database = &cloud_;
     services_.backgroundWork = &worker_;
+    services_.firstAdNetwork = &firstAds_;
+    services_.secondAdNetwork = &secondAds_;
     if (!options.online) SetOnline(false);
 }
 
@@ -75,6 +79,8 @@ void TestAdapters::BeforeFrame(double frameSeconds) {
     secondsSinceClockBase_ += frameSeconds;
     const auto elapsed = std::chrono::milliseconds(std::llround(std::floor(secondsSinceClockBase_ * 1000.0 + 1e-6)));
     clock_.Set(clockBase_ + elapsed);
+    firstAds_.Advance(frameSeconds);
+    secondAds_.Advance(frameSeconds);
 }
 
 }  // namespace vortello::game

@@ -7,6 +7,7 @@
 #include "adapters/capturing_log.h"
 #include "adapters/faulty_document_database.h"
 #include "adapters/fixed_clock.h"
+#include "adapters/local_ad_network.h"
 #include "adapters/local_cloud_sign_in.h"
 #include "adapters/local_crash_reporting.h"
 #include "adapters/local_games_service.h"
@@ -68,6 +69,9 @@ public:
     LocalPushMessaging& Push() { return push_; }
     LocalGamesService& GamesService() { return gamesService_; }
     LocalCrashReporting& CrashReports() { return crashReporting_; }
+    // The two advertisement networks, scripted; their advertisements close themselves after the reward.
+    LocalAdUnitNetwork& FirstAds() { return firstAds_; }
+    LocalAdMediationNetwork& SecondAds() { return secondAds_; }
     // The cloud the game uses; faults set here reach every component's operations.
     FaultyDocumentDatabase& Cloud() { return cloud_; }
     SqliteDocumentDatabase& CloudStore() { return cloudStore_; }
@@ -93,6 +97,8 @@ private:
     LocalPushMessaging push_;
     LocalGamesService gamesService_;
     LocalCrashReporting crashReporting_;
+    LocalAdUnitNetwork firstAds_;
+    LocalAdMediationNetwork secondAds_;
     // After the main loop and the log, which it posts to and writes while it finishes.
     WorkerThread worker_;
     TemporaryFolder cloudFolder_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ad_network.h"
 #include "platform/analytics.h"
 #include "platform/background_work.h"
 #include "platform/clock.h"
@@ -34,6 +35,8 @@ struct Services {
     DocumentDatabase* database = nullptr;
     GamesService* gamesService = nullptr;
     BackgroundWork* backgroundWork = nullptr;
+    AdUnitNetwork* firstAdNetwork = nullptr;
+    AdMediationNetwork* secondAdNetwork = nullptr;
 };
 
 }  // namespace vortello
