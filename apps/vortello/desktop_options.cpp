@@ -30,6 +30,8 @@ ParsedDesktopOptions ParseDesktopOptions(const std::vector<std::string>& argumen
             options.showcase = true;
         } else if (arg == "--shop") {
             options.shop = true;
+        } else if (arg == "--advert") {
+            options.advert = true;
         } else if (arg == "--mute") {
             options.mute = true;
         } else if (arg == "--verbose") {
@@ -76,6 +78,9 @@ ParsedDesktopOptions ParseDesktopOptions(const std::vector<std::string>& argumen
     if (options.showcase && !options.taps) return {std::nullopt, "--showcase goes with --taps"};
     if (options.shop && !options.screenshot) return {std::nullopt, "--shop goes with --screenshot"};
     if (options.shop && options.taps) return {std::nullopt, "--shop and --taps are two pictures"};
+    if (options.advert && !options.screenshot) return {std::nullopt, "--advert goes with --screenshot"};
+    if (options.advert && (options.taps || options.shop))
+        return {std::nullopt, "--advert, --taps and --shop are three pictures"};
     return {options, ""};
 }
 

@@ -138,8 +138,9 @@ void BuildMenuScreen(GameParts& parts) {
     BuildSignInButton(scene, menu, *parts.user);
     BuildSeasonElements(scene, menu, *parts.gameVariables, *mainMenu);
     BuildBoostBadges(scene, menu, *mainMenu);
+    BuildMenuAdButton(parts);
     BuildShopScreen(parts, menu);
-    BuildAdButtons(parts);
+    BuildShopAdItem(parts);
     BuildMessagePanel(scene, menu, *mainMenu);
     BuildBlockedPanel(scene, menu, *mainMenu);
 }

@@ -12,6 +12,15 @@ TEST(DesktopOptions, MeasureFramesTakesAPositiveCount) {
     EXPECT_FALSE(ParseDesktopOptions({}).options->measureFrames);
 }
 
+TEST(DesktopOptions, AdvertIsAScreenshotOfItsOwn) {
+    const auto parsed = ParseDesktopOptions({"--screenshot", "a.png", "--frames", "200", "--advert"});
+    ASSERT_TRUE(parsed.options) << parsed.error;
+    EXPECT_TRUE(parsed.options->advert);
+    EXPECT_EQ(ParseDesktopOptions({"--advert"}).error, "--advert goes with --screenshot");
+    EXPECT_EQ(ParseDesktopOptions({"--screenshot", "a.png", "--advert", "--shop"}).error,
+              "--advert, --taps and --shop are three pictures");
+}
+
 TEST(DesktopOptions, RefusesBadMeasureFrames) {
     const struct {
         std::vector<std::string> arguments;
