@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <limits>
 #include <utility>
 
 namespace vortello {
@@ -83,9 +84,12 @@ void LocalAdSchedule::Post(std::function<void()> report) {
 
 class LocalAdUnitNetwork::Ad : public RewardedAdHandle {
 public:
-    Ad(LocalAdUnitNetwork& network, std::string unit) : network_(network), unit_(std::move(unit)) {}
+    Ad(LocalAdUnitNetwork& network, std::string unit, double showableAt)
+        : network_(network), unit_(std::move(unit)), showableAt_(showableAt) {}
 
-    bool CanShowAd() const override { return !expired_ && !shown_ && !network_.ShowRunning(); }
+    bool CanShowAd() const override {
+        return !expired_ && !shown_ && !network_.ShowRunning() && network_.Seconds() + 1e-9 >= showableAt_;
+    }
     std::string ResponseInfo() const override { return "local:" + unit_; }
     void OnClicked(std::function<void()> clicked) override { clicked_ = std::move(clicked); }
     void Show(std::function<void(const AdReward&)> rewarded, std::function<void()> closed) override {
@@ -105,6 +109,7 @@ private:
     LocalAdUnitNetwork& network_;
     std::string unit_;
     std::function<void()> clicked_;
+    double showableAt_;
     bool expired_ = false;
     bool shown_ = false;
 };
@@ -118,12 +123,17 @@ void LocalAdUnitNetwork::Initialize(std::function<void(bool ready)> done) {
 void LocalAdUnitNetwork::LoadRewarded(const std::string& unitId, Loaded done) {
     lastUnit_ = unitId;
     const LocalLoadAnswer answer = NextLoad();
-    AfterFrames(kLoadFrames, [this, answer, unitId, done = std::move(done)] {
+    const std::optional<double> notShowableFor = std::exchange(notShowableFor_, std::nullopt);
+    AfterFrames(kLoadFrames, [this, answer, notShowableFor, unitId, done = std::move(done)] {
         if (answer == LocalLoadAnswer::NoFill) {
             if (done) done(nullptr, AdError{kNoFillCode, "No fill."});
             return;
         }
-        auto ad = std::make_shared<Ad>(*this, unitId);
+        double showableAt = Seconds();
+        if (notShowableFor)
+            showableAt = *notShowableFor < 0.0 ? std::numeric_limits<double>::infinity()
+                                               : showableAt + *notShowableFor;
+        auto ad = std::make_shared<Ad>(*this, unitId, showableAt);
         ads_.push_back(ad);
         if (done) done(ad, std::nullopt);
     });

@@ -47,6 +47,7 @@ public:
     HouseAdvertisement Showing() const;
     bool BannerVisible() const { return bannerVisible_; }
 
+    double Seconds() const { return seconds_; }
     int Loads() const { return loadCount_; }
     int Shows() const { return showCount_; }
     int Banners() const { return bannerCount_; }
@@ -105,6 +106,10 @@ public:
 
     // A failure expires the advertisements loaded so far; a reward is what a show does anyway.
     void ScriptShow(LocalShowAnswer answer);
+    // The next load's advertisement cannot be shown at first: only after `seconds`, or (nullopt) never.
+    void ScriptNotShowableAtLoad(std::optional<double> seconds) {
+        notShowableFor_ = seconds ? *seconds : -1.0;
+    }
     const std::string& LastUnit() const { return lastUnit_; }
     void ClickBanner();
 
@@ -113,6 +118,7 @@ private:
     friend class Ad;
 
     std::string lastUnit_;
+    std::optional<double> notShowableFor_;  // negative: never showable
     std::function<void()> bannerClicked_;
     std::vector<std::weak_ptr<Ad>> ads_;
 };

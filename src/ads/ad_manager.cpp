@@ -227,6 +227,8 @@ void AdManager::ShowRewardBasedVideo() {
 }
 
 void AdManager::ResumeFlight(bool unmute) {
+    // A reward reported after its advertisement's close still resumes; the panel is not brought back.
+    redisplayPanel_ = false;
     if (WallManager::instance != nullptr) WallManager::instance->slowDownWall = true;
     GameManager* game = GameManager::instance;
     if (game != nullptr) game->startGame = true;

@@ -3,8 +3,10 @@
 // two networks.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "accounts/user.h"
 #include "adapters/local_ad_network.h"
@@ -298,6 +300,41 @@ TEST(AdsRightsTest, TestersGetTheFirstNetworksTestUnitsOnceTheRightsArrive) {
     EXPECT_EQ(GoogleAds::instance->adId, units.AD_MOB_REWARDED_TEST_ID);
     EXPECT_EQ(GoogleAds::instance->adIdMenu, units.AD_MOB_REWARDED_MENU_TEST_ID);
     EXPECT_EQ(GoogleAds::instance->adIdBanner, units.AD_MOB_BANNER_TEST_ID);
+}
+
+// A first-network advertisement that cannot be shown yet when it loads is looked at again 1 s later;
+// only then is the load finished, either way.
+TEST(AdsRecheckTest, AnAdvertisementNotYetShowableIsCheckedAgainASecondLater) {
+    struct Case {
+        std::optional<double> showableAfter;
+        const char* line;
+        bool success;
+    };
+    for (const Case c : {Case{0.5, "App: AdManager: GoogleAds: Success - delay", true},
+                         Case{std::nullopt, "App: AdManager: GoogleAds: Failed to show - delay", false}}) {
+        SCOPED_TRACE(c.line);
+        TestWorld fresh;
+        fresh.Frame();
+        GoogleAds& first = *GoogleAds::instance;
+        // The flight advertisement asked for at start comes first.
+        ASSERT_TRUE(fresh.FramesUntil([&first] { return !first.loadInProgress; }));
+        fresh.TakeLogs();
+        fresh.Adapters().FirstAds().ScriptNotShowableAtLoad(c.showableAfter);
+        first.LoadRewordedAd(nullptr, first.adId, 0);
+        ASSERT_TRUE(fresh.FramesUntil(
+            [&fresh] { return fresh.Logged("App: AdManager: GoogleAds: Failed to show"); }));
+        EXPECT_TRUE(first.loadInProgress) << "not finished before the second look";
+        ASSERT_TRUE(fresh.FramesUntil([&first] { return !first.loadInProgress; }, 70));
+        EXPECT_TRUE(fresh.Logged(c.line));
+        EXPECT_EQ(first.loadSuccess, c.success);
+        if (!c.success) {
+            const std::vector<RecordedEvent> events = fresh.Events();
+            const RecordedEvent& failed = events.back();
+            ASSERT_EQ(failed.name, "ad_google_failed");
+            EXPECT_EQ(std::get<std::string>(failed.parameters.at(3).value), "null");  // "errorcode"
+            EXPECT_EQ(std::get<std::string>(failed.parameters.at(4).value), "null");  // "error_message"
+        }
+    }
 }
 
 class NeverReadyAdsTest : public AdsTest {
