@@ -221,6 +221,10 @@ void AdManager::ShowRewardBasedVideo() {
     } else if (SecondNetworkEnabled()) {
         if (ShowOnSecond(false) == 0) return;
     } else {
+        // Both switched off since the advertisement loaded: nobody can show it, and the panel the
+        // continue hid comes back without it.
+        SetContinueByAd(false);
+        RedisplayPanel();
         return;
     }
     if (GameManager::instance != nullptr) SetContinueByAd(false);
@@ -273,6 +277,10 @@ void AdManager::HandleRewardBasedVideoClosed() {
 void AdManager::RedisplayPanelIfClosed() {
     if (!redisplayPanel_) return;
     redisplayPanel_ = false;
+    RedisplayPanel();
+}
+
+void AdManager::RedisplayPanel() {
     GameManager* game = GameManager::instance;
     if (game == nullptr) return;
     // The score exchange of this flight has completed already; the panel comes back as it was.

@@ -85,6 +85,7 @@ private:
     void ResumeFlight(bool unmute);
     void SetContinueByAd(bool offered) const;
     void RedisplayPanelIfClosed();
+    void RedisplayPanel();
     bool EnableDisableShopAd(bool enable);
     engine::Routine ShowRewardDelayed(int coins, int gems, bool enableMusic);
 

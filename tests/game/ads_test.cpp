@@ -337,6 +337,17 @@ TEST(AdsRecheckTest, AnAdvertisementNotYetShowableIsCheckedAgainASecondLater) {
     }
 }
 
+TEST_F(AdsTest, WithBothNetworksSwitchedOffSinceTheLoadThePanelComesBack) {
+    UntilReady();
+    CrashedFlight();
+    ASSERT_TRUE(UntilAdContinue());
+    Switches(0, 0);
+    world.Press("Game/FinalMenu/Buttons/ContinueButton");
+    EXPECT_TRUE(world.IsActive("Game/FinalMenu/Buttons"));
+    EXPECT_EQ(Game().continueCliced & kAdBit, 0);
+    EXPECT_EQ(First().Shows() + Second().Shows(), 0);
+}
+
 class NeverReadyAdsTest : public AdsTest {
 protected:
     NeverReadyAdsTest() {
