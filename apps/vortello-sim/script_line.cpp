@@ -308,6 +308,18 @@ ScriptLine ReadApple(std::string_view rest) {
     return Fail("apple needs ok ID, fail or revoked, got " + Quoted(rest));
 }
 
+ScriptLine ReadAds(std::string_view rest) {
+    const Split s = FirstWord(rest);
+    if (s.first != "1" && s.first != "2") return Fail("ads needs network 1 or 2, got " + Quoted(s.first));
+    using Answer = AdsCommand::Answer;
+    const int network = s.first == "1" ? 1 : 2;
+    if (s.rest == "fill") return Run(AdsCommand{network, Answer::Fill});
+    if (s.rest == "nofill") return Run(AdsCommand{network, Answer::NoFill});
+    if (s.rest == "reward") return Run(AdsCommand{network, Answer::Reward});
+    if (s.rest == "fail") return Run(AdsCommand{network, Answer::Fail});
+    return Fail("ads N needs fill, nofill, reward or fail, got " + Quoted(s.rest));
+}
+
 ScriptLine Bare(std::string_view command, std::string_view rest, ScriptCommand parsed) {
     if (!rest.empty()) return Fail(std::string(command) + " takes nothing after it, got " + Quoted(rest));
     return Run(std::move(parsed));
@@ -353,6 +365,7 @@ ScriptLine ParseScriptLine(std::string_view line) {
     if (command == "opened") return Bare(command, rest, OpenedCommand{});
     if (command == "facebook") return ReadFacebook(rest);
     if (command == "apple") return ReadApple(rest);
+    if (command == "ads") return ReadAds(rest);
     return Fail("unknown command " + Quoted(command));
 }
 

@@ -109,12 +109,19 @@ struct AppleCommand {
     LocalAppleSignIn::Answer answer;
 };
 
+// Advertisement network 1 or 2: how its next load or show ends.
+struct AdsCommand {
+    enum class Answer { Fill, NoFill, Reward, Fail };
+    int network = 1;
+    Answer answer = Answer::Fill;
+};
+
 using ScriptCommand =
     std::variant<NowCommand, FramesCommand, WaitCommand, TapCommand, PressCommand, TreeCommand, PrintCommand,
                  SetCommand, CallCommand, PilotCommand, ExpectCommand, LogCommand, EventsCommand,
                  CloudPutCommand, CloudAddCommand, CloudGetCommand, CloudQueryCommand, CloudDeleteCommand,
                  CloudFailCommand, CloudDelayCommand, OnlineCommand, SignInCommand, RelayCommand, PushCommand,
-                 OpenedCommand, FacebookCommand, AppleCommand>;
+                 OpenedCommand, FacebookCommand, AppleCommand, AdsCommand>;
 
 // One script line read without running anything: a command, nothing (a blank line or a comment),
 // or an error saying what is wrong with it. Spaces and tabs separate the parts alike. Safe on any

@@ -296,6 +296,24 @@ ScriptRunner::Result ScriptRunner::Execute(const AppleCommand& apple) {
     return std::nullopt;
 }
 
+ScriptRunner::Result ScriptRunner::Execute(const AdsCommand& ads) {
+    using Answer = AdsCommand::Answer;
+    const auto load = ads.answer == Answer::NoFill ? LocalLoadAnswer::NoFill : LocalLoadAnswer::Fill;
+    const auto show = ads.answer == Answer::Fail ? LocalShowAnswer::Fail : LocalShowAnswer::Reward;
+    const bool isLoad = ads.answer == Answer::Fill || ads.answer == Answer::NoFill;
+    if (ads.network == 1) {
+        if (isLoad)
+            adapters_.FirstAds().ScriptLoad(load);
+        else
+            adapters_.FirstAds().ScriptShow(show);
+    } else if (isLoad) {
+        adapters_.SecondAds().ScriptLoad(load);
+    } else {
+        adapters_.SecondAds().ScriptShow(show);
+    }
+    return std::nullopt;
+}
+
 ScriptRunner::Result ScriptRunner::Execute(const RelayCommand&) {
     runtime_.Scene();  // the runtime's own deployment settings
     const std::string base = Configuration::Deployment().RELAY_BASE_ADDRESS;

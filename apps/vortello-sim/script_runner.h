@@ -65,6 +65,7 @@ private:
     Result Execute(const OpenedCommand& opened);
     Result Execute(const FacebookCommand& facebook);
     Result Execute(const AppleCommand& apple);
+    Result Execute(const AdsCommand& ads);
     // The operator's store, or the failure that ends the run without one.
     Result NeedCloud(const std::string& command) const;
     void RunFrames(long long count);

@@ -100,6 +100,12 @@ struct Presenter {
     const char* rendererName;
     bool vsync;
     bool software;
+    Overlay* overlay = nullptr;
+
+    void PaintAll(engine::Scene& scene) {
+        painter.Paint(scene);
+        if (overlay != nullptr) overlay->Paint();
+    }
 };
 
 using Clock = std::chrono::steady_clock;
@@ -128,8 +134,8 @@ int Shoot(FrameSource& game, const AppSettings& settings, Presenter& out) {
     }
     // Painted twice, as every frame after the first is: some pictures are scaled ahead of drawing
     // from their second frame on.
-    out.painter.Paint(game.Scene());
-    out.painter.Paint(game.Scene());
+    out.PaintAll(game.Scene());
+    out.PaintAll(game.Scene());
     const bool saved = SaveScreenshot(out.renderer, *settings.screenshot);
     if (saved) std::printf("vortello: wrote %s (%d pictures drawn)\n", settings.screenshot->c_str(), out.painter.DrawnCount());
     return saved ? kExitOk : kExitFailed;
@@ -215,11 +221,12 @@ int Play(FrameSource& game, const AppSettings& settings, Presenter& out) {
     // Some drivers claim vsync and never wait; then the loop sleeps by itself instead of spinning.
     bool waitsForDisplay = out.vsync;
     int turns = 0, stepped = 0;
-    out.painter.Paint(scene);
+    out.PaintAll(scene);
     SyncLayout(out.input, out.painter, out.window, out.renderer);
     while (!out.input.QuitRequested() && !scene.DeviceInfo().quitRequested) {
         SDL_Event event;
-        while (SDL_PollEvent(&event) != 0) out.input.Handle(event, scene);
+        while (SDL_PollEvent(&event) != 0)
+            if (out.overlay == nullptr || !out.overlay->Takes(event)) out.input.Handle(event, scene);
         const auto now = Clock::now();
         const int steps = pacer.Advance(std::chrono::duration<double>(now - last).count());
         last = now;
@@ -231,7 +238,7 @@ int Play(FrameSource& game, const AppSettings& settings, Presenter& out) {
         const auto workStart = Clock::now();
         for (int i = 0; i < steps; ++i) game.Frame();
         if (steps > 0) out.sound.Sync(scene);
-        out.painter.Paint(scene);
+        out.PaintAll(scene);
         SyncLayout(out.input, out.painter, out.window, out.renderer);
         if (settings.showFrameTime && scene.Clock().frameCount % 30 == 0) {
             char title[160];
@@ -340,6 +347,9 @@ int RunDesktop(FrameSource& game, const AppSettings& settings) {
         std::fprintf(stderr, "vortello: %zu pictures made in %.1f ms\n", painter.Sprites().Count(), MillisecondsSince(preparing));
 
     Presenter presenter{window.get(), renderer.get(), painter, sound, input, info.name, vsync, software};
+    const std::unique_ptr<Overlay> overlay =
+        settings.makeOverlay ? settings.makeOverlay(renderer.get(), painter) : nullptr;
+    presenter.overlay = overlay.get();
     if (shooting) return Shoot(game, settings, presenter);
     if (settings.measureFrames) return Measure(game, settings, presenter);
     return Play(game, settings, presenter);

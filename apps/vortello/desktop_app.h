@@ -1,14 +1,28 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+
+union SDL_Event;
+struct SDL_Renderer;
 
 namespace vortello::engine {
 class Scene;
 }
 
 namespace vortello::desktop {
+
+class ScenePainter;
+
+// Drawn over the scene after it; it sees each event before the game and keeps the ones it takes.
+class Overlay {
+public:
+    virtual ~Overlay() = default;
+    virtual void Paint() = 0;
+    virtual bool Takes(const SDL_Event& event) = 0;
+};
 
 // What the window runs: a scene and one fixed 1/60 s frame of it.
 class FrameSource {
@@ -37,6 +51,8 @@ struct AppSettings {
     std::function<void(engine::Scene&, int)> beforeScriptedFrame;
     bool sound = true;
     bool showFrameTime = false;
+    // Made once the window and its painter exist.
+    std::function<std::unique_ptr<Overlay>(SDL_Renderer*, ScenePainter&)> makeOverlay;
 };
 
 enum ExitCode { kExitOk = 0, kExitFailed = 1, kExitUsage = 2, kExitNoDisplay = 3 };

@@ -20,6 +20,7 @@ std::vector<std::string> PicturesAsked(const DesktopOptions& options) {
     const std::pair<bool, const char*> pictures[] = {
         {options.shop, "--shop"},         {options.taps, "--taps"},   {options.missions, "--missions"},
         {options.streak, "--streak"},     {options.links, "--links"}, {options.linksSignIn, "--links-sign-in"},
+        {options.advert, "--advert"},
     };
     std::vector<std::string> asked;
     for (const auto& [on, name] : pictures)
@@ -49,6 +50,8 @@ ParsedDesktopOptions ParseDesktopOptions(const std::vector<std::string>& argumen
             options.links = true;
         } else if (arg == "--links-sign-in") {
             options.linksSignIn = true;
+        } else if (arg == "--advert") {
+            options.advert = true;
         } else if (arg == "--mute") {
             options.mute = true;
         } else if (arg == "--verbose") {

@@ -20,6 +20,7 @@ struct DesktopOptions {
     bool streak = false;
     bool links = false;        // the account links
     bool linksSignIn = false;  // the account links, then the social login's sign-in panel
+    bool advert = false;
     int width = 1280;
     int height = 720;
     bool mute = false;
@@ -30,7 +31,7 @@ struct DesktopOptions {
 inline constexpr const char* kUsage =
     "usage: vortello [--seed N] [--data DIR] [--size WxH] [--mute] [--verbose]\n"
     "                [--screenshot FILE.png [--frames N] [--taps [--showcase] | --shop | --missions |\n"
-    "                --streak | --links | --links-sign-in]] [--measure-frames N]\n"
+    "                --streak | --links | --links-sign-in | --advert]] [--measure-frames N]\n"
     "  click, touch or space: tap (space never lands on a control); Escape: pause\n"
     "  --seed N        repeat the walls and gifts of an earlier run (default: new ones each run)\n"
     "  --data DIR      where local progress is kept (default $XDG_DATA_HOME/vortello or ~/.local/share/vortello)\n"
@@ -44,6 +45,8 @@ inline constexpr const char* kUsage =
     "  --streak        with --screenshot: open the streak missions on day 8 of a streak\n"
     "  --links         with --screenshot: show the account links once the player's record is loaded\n"
     "  --links-sign-in with --screenshot: the same, then press the Facebook link: the sign-in panel\n"
+    "  --advert        with --screenshot: watch the menu's advertisement once it is offered; its house\n"
+    "                  advertisement is on screen from about frame 150 (give --frames 200 or more)\n"
     "  --measure-frames N  fly a ghost craft through the walls until a group comes every frame, then\n"
     "                  time N frames (step, drawing and present) in a window and print p50, p99 and max;\n"
     "                  progress goes to a temporary folder unless --data is given";

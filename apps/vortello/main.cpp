@@ -34,8 +34,10 @@
 #include "game/desktop_adapters.h"
 #include "accounts/user.h"
 #include "game/game_runtime.h"
+#include "house_advert.h"
 #include "input_router.h"
 #include "sdl.h"
+#include "scene_painter.h"
 
 namespace {
 
@@ -48,6 +50,7 @@ constexpr int kScriptedTapInterval = 20;
 constexpr int kShowcaseCraft = 1;
 constexpr const char* kShopControlPath = "Menu/ShopButton";
 constexpr const char* kShopTabsPath = "Menu/ShopMenu/MenuScroll/Panel";
+constexpr const char* kMenuAdControlPath = "Menu/MenuAdButton";
 // Enough for the first crafts but not the dearer ones, and for one improvement.
 constexpr int kShopperCoins = 5200;
 constexpr int kShopperGems = 120;
@@ -222,6 +225,17 @@ std::function<void(engine::Scene&, int)> ScriptedLinker(bool signIn) {
     };
 }
 
+// A player for advertisement screenshots: presses the menu's advertisement button once it shows.
+std::function<void(engine::Scene&, int)> ScriptedAdWatcher() {
+    auto pressed = std::make_shared<bool>(false);
+    return [pressed](engine::Scene& scene, int) {
+        engine::GameObject* button = scene.Find(kMenuAdControlPath);
+        if (*pressed || button == nullptr || !button->ActiveInHierarchy()) return;
+        scene.Pointer().QueuePress(*button);
+        *pressed = true;
+    };
+}
+
 // A player for frame-time runs: the load of a long flight is the point, not a pilot's skill. The
 // craft flies through the walls and hovers in the middle of the view; it scores a point for each
 // new group, as a pilot slipping through every one would, so the score text changes as often.
@@ -326,6 +340,12 @@ int main(int argc, char** argv) {
     if (options.shop) app.beforeScriptedFrame = ScriptedShopper();
     if (options.missions || options.streak) app.beforeScriptedFrame = ScriptedMissionsVisitor(options.streak);
     if (options.links || options.linksSignIn) app.beforeScriptedFrame = ScriptedLinker(options.linksSignIn);
+    if (options.advert) app.beforeScriptedFrame = ScriptedAdWatcher();
+    app.makeOverlay = [&adapters](SDL_Renderer* renderer, desktop::ScenePainter& painter) {
+        std::vector<LocalAdSchedule*> networks = {&adapters.FirstAds(), &adapters.SecondAds()};
+        return std::make_unique<desktop::HouseAdvert>(renderer, painter.Sprites(), painter.Texts(), networks,
+                                                      std::vector<LocalAdSchedule*>{&adapters.FirstAds()});
+    };
     if (options.measureFrames) {
         app.measureFrames = options.measureFrames;
         app.loadReached = GroupEveryFrame;

@@ -8,6 +8,8 @@
 
 #include "accounts/user.h"
 #include "ads/ad_manager.h"
+#include "ads/google_ads.h"
+#include "ads/unity_ads.h"
 #include "cloud/firebase_interface.h"
 #include "cloud/high_scores.h"
 #include "engine/continuation.h"
@@ -335,31 +337,66 @@ void RequestFlags::FetchRankings(User& user) {
 
 void RequestFlags::AdvertisementAction() {
     AdManager& ads = *AdManager::instance;
-    // A recorded load failure is re-examined against the first network's advertisement handle; that
-    // network has no adapter yet, so the record stays for the next show to use.
+    if (ads.adLoadFailedStatus && GameManager::instance != nullptr && ads.rewardedAd != nullptr) {
+        GameManager& game = *GameManager::instance;
+        ads.adLoadFailedStatus = false;
+        if (ads.rewardedAd->CanShowAd())
+            game.continueCliced |= Configuration::CONTINUE_AD_MASK;
+        else
+            game.continueCliced &= ~Configuration::CONTINUE_AD_MASK;
+    }
     User* user = User::instance;
     const bool rightsReady = user != nullptr && user->isRightsReady;
     if (rightsReady && !testAdsReady) {
-        // Administrators and testers would get the first network's test units here; that network
-        // has no adapter yet, so there are no unit ids to switch.
+        if ((user->isAdmin || user->isTester) && GoogleAds::instance != nullptr)
+            GoogleAds::instance->UseUnits(true);
         testAdsReady = true;
     }
     if (!rightsReady) return;
-    // The menu advertisement is requested only once the remote game variables are loaded, which
-    // cannot happen until their component exists.
+    const bool playerReady = user->IsUserAuthenticated() && GameDataLoaded() &&
+                             CloudVariables::instance != nullptr && CloudVariables::instance->isUserReady;
+    if (!adLoaded && playerReady && subscriptionReady) {
+        Info("===> APP: AdManager: Request menu AD");
+        ads.RequestRewardBasedVideoMenu();
+    }
     if (ads.requestRewardedAd) RewardedLoadResult();
 }
 
+namespace {
+
+std::string FlagText(bool flag) {
+    return flag ? "True" : "False";
+}
+
+}  // namespace
+
 void RequestFlags::RewardedLoadResult() {
     AdManager& ads = *AdManager::instance;
-    // No network adapter exists yet: none is loading and none can have succeeded.
-    Info("===> APP: AdManager: Request rewarded AD final action GoogleAds: False Unity: False");
-    if (ads.CheckActiveObject("Game"))
+    GoogleAds* first = GoogleAds::instance;
+    UnityAds* second = UnityAds::instance;
+    const bool firstLoading = first != nullptr && first->loadInProgress;
+    const bool secondLoading = second != nullptr && second->loadInProgress;
+    Info("===> APP: AdManager: Request rewarded AD final action GoogleAds: " + FlagText(firstLoading) +
+         " Unity: " + FlagText(secondLoading));
+    if (firstLoading || secondLoading) return;
+    const bool success =
+        (first != nullptr && first->loadSuccess) || (second != nullptr && second->loadSuccess);
+    if (success) {
+        if (ads.CheckActiveObject("Game"))
+            ads.HandleRewardBasedVideoLoaded();
+        else if (ads.CheckActiveObject("Menu"))
+            ads.HandleRewardBasedVideoLoadedMenu();
+        else
+            Info("App: AdManager: Unknown scene");
+        if (first != nullptr) first->loadSuccess = false;
+        if (second != nullptr) second->loadSuccess = false;
+    } else if (ads.CheckActiveObject("Game")) {
         ads.HandleRewardBasedVideoFailedToLoad();
-    else if (ads.CheckActiveObject("Menu"))
+    } else if (ads.CheckActiveObject("Menu")) {
         ads.HandleRewardBasedVideoFailedToLoadMenu();
-    else
+    } else {
         Info("App: AdManager: Unknown scene");
+    }
     ads.requestRewardedAd = false;
 }
 

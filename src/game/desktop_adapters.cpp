@@ -30,6 +30,8 @@ DesktopAdapters::DesktopAdapters(Options options, std::unique_ptr<LocalSettings>
       push_(mainLoop_, *settings_, crypto_),
       gamesService_(mainLoop_, *settings_, crypto_, log_, {.id = std::nullopt, .name = SystemAccountName()}),
       crashReporting_(log_),
+      firstAds_(mainLoop_, false),
+      secondAds_(mainLoop_, false),
       worker_(mainLoop_, log_),
       browser_(log_, std::move(options.openInBrowser)),
       socialLogin_(mainLoop_, *settings_, crypto_, SystemAccountName()),
@@ -52,6 +54,13 @@ DesktopAdapters::DesktopAdapters(Options options, std::unique_ptr<LocalSettings>
     services_.screenArea = &screen_;
     services_.socialLogin = &socialLogin_;
     services_.appleSignIn = &appleSignIn_;
+    services_.firstAdNetwork = &firstAds_;
+    services_.secondAdNetwork = &secondAds_;
+}
+
+void DesktopAdapters::BeforeFrame(double frameSeconds) {
+    firstAds_.Advance(frameSeconds);
+    secondAds_.Advance(frameSeconds);
 }
 
 void DesktopAdapters::Attach(engine::Scene& scene) {

@@ -7,6 +7,7 @@
 
 #include "adapters/curl_web_requests.h"
 #include "adapters/local_apple_sign_in.h"
+#include "adapters/local_ad_network.h"
 #include "adapters/local_cloud_sign_in.h"
 #include "adapters/local_crash_reporting.h"
 #include "adapters/local_games_service.h"
@@ -50,13 +51,16 @@ public:
 
     DesktopAdapters(Options options, std::unique_ptr<LocalSettings> settings);
 
-    void BeforeFrame(double) override {}
+    void BeforeFrame(double frameSeconds) override;
     void Attach(engine::Scene& scene) override;
 
     const RingLog& Lines() const { return log_; }
     const RecordingAnalytics& Events() const { return analytics_; }
     const SqliteDocumentDatabase& Cloud() const { return cloud_; }
     LocalSettings& Settings() { return *settings_; }
+    // The house advertisements the presenter draws; the player's close control calls Close.
+    LocalAdUnitNetwork& FirstAds() { return firstAds_; }
+    LocalAdMediationNetwork& SecondAds() { return secondAds_; }
 
     static constexpr std::size_t kKeptLogLines = 2000;
     static constexpr std::size_t kKeptEvents = 500;
@@ -76,6 +80,8 @@ private:
     LocalPushMessaging push_;
     LocalGamesService gamesService_;
     LocalCrashReporting crashReporting_;
+    LocalAdUnitNetwork firstAds_;
+    LocalAdMediationNetwork secondAds_;
     WorkerThread worker_;
     SystemBrowser browser_;
     // The window is all the game's: the canvas letterboxes into it, nothing covers it.

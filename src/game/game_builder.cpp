@@ -7,6 +7,8 @@
 #include "accounts/facebook_user.h"
 #include "accounts/user.h"
 #include "ads/ad_manager.h"
+#include "ads/google_ads.h"
+#include "ads/unity_ads.h"
 #include "cloud/firebase_interface.h"
 #include "engine/button.h"
 #include "flight/background.h"
@@ -58,6 +60,8 @@ void BuildManagers(GameParts& parts) {
     user.Object().AddComponent<AppleUser>(services);
     AddManager<FirebaseInterface>(parts, "FirebaseInterface", services);
     AddManager<AdManager>(parts, "AdManager", services);
+    AddManager<GoogleAds>(parts, "GoogleAds", services);
+    AddManager<UnityAds>(parts, "UnityAds", services);
     parts.mainMenu = &AddManager<MainMenu>(parts, "MainMenu", services);
     AddManager<Missions>(parts, "Missions", services);
     AddManager<StreakMissions>(parts, "StreakMissions", services);

@@ -12,6 +12,7 @@
 #include "flight/music_selector.h"
 #include "game/missions_screen.h"
 #include "game/account_links_screen.h"
+#include "game/ad_buttons_screen.h"
 #include "game/shop_screen.h"
 #include "game/ui_factory.h"
 #include "game/web_pages_screen.h"
@@ -141,7 +142,9 @@ void BuildMenuScreen(GameParts& parts) {
     BuildSeasonElements(scene, menu, *parts.gameVariables, *mainMenu);
     BuildBoostBadges(scene, menu, *mainMenu);
     BuildWebPagesScreen(parts, menu);
+    BuildMenuAdButton(parts);
     BuildShopScreen(parts, menu);
+    BuildShopAdItem(parts);
     BuildMissionsScreens(parts, menu);
     BuildAccountLinksInMenu(parts, menu);
     BuildMessagePanel(scene, menu, *mainMenu);

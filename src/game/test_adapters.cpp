@@ -20,6 +20,8 @@ TestAdapters::TestAdapters(Options options, std::unique_ptr<LocalSettings> setti
       crashReporting_(log_),
       socialLogin_(mainLoop_, *settings_, crypto_, options.player.name),
       appleSignIn_(mainLoop_),
+      firstAds_(mainLoop_, true),
+      secondAds_(mainLoop_, true),
       worker_(mainLoop_, log_),
       cloudFolder_("vortello-cloud"),
       cloudFile_(options.cloudFile.empty() ? cloudFolder_.Path() / "cloud.db" : options.cloudFile),
@@ -44,6 +46,8 @@ TestAdapters::TestAdapters(Options options, std::unique_ptr<LocalSettings> setti
     services_.screenArea = &screen_;
     services_.socialLogin = &socialLogin_;
     services_.appleSignIn = &appleSignIn_;
+    services_.firstAdNetwork = &firstAds_;
+    services_.secondAdNetwork = &secondAds_;
     if (!options.online) SetOnline(false);
 }
 
@@ -82,6 +86,8 @@ void TestAdapters::BeforeFrame(double frameSeconds) {
     secondsSinceClockBase_ += frameSeconds;
     const auto elapsed = std::chrono::milliseconds(std::llround(std::floor(secondsSinceClockBase_ * 1000.0 + 1e-6)));
     clock_.Set(clockBase_ + elapsed);
+    firstAds_.Advance(frameSeconds);
+    secondAds_.Advance(frameSeconds);
 }
 
 }  // namespace vortello::game

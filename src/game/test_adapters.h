@@ -8,6 +8,7 @@
 #include "adapters/faulty_document_database.h"
 #include "adapters/fixed_clock.h"
 #include "adapters/local_apple_sign_in.h"
+#include "adapters/local_ad_network.h"
 #include "adapters/local_cloud_sign_in.h"
 #include "adapters/local_crash_reporting.h"
 #include "adapters/local_games_service.h"
@@ -77,6 +78,9 @@ public:
     SettableScreenArea& Screen() { return screen_; }
     LocalSocialLogin& SocialLogin() { return socialLogin_; }
     LocalAppleSignIn& AppleSignIn() { return appleSignIn_; }
+    // The two advertisement networks, scripted; their advertisements close themselves after the reward.
+    LocalAdUnitNetwork& FirstAds() { return firstAds_; }
+    LocalAdMediationNetwork& SecondAds() { return secondAds_; }
     // The cloud the game uses; faults set here reach every component's operations.
     FaultyDocumentDatabase& Cloud() { return cloud_; }
     SqliteDocumentDatabase& CloudStore() { return cloudStore_; }
@@ -106,6 +110,8 @@ private:
     SettableScreenArea screen_;
     LocalSocialLogin socialLogin_;
     LocalAppleSignIn appleSignIn_;
+    LocalAdUnitNetwork firstAds_;
+    LocalAdMediationNetwork secondAds_;
     // After the main loop and the log, which it posts to and writes while it finishes.
     WorkerThread worker_;
     TemporaryFolder cloudFolder_;

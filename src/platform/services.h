@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ad_network.h"
 #include "platform/analytics.h"
 #include "platform/apple_sign_in.h"
 #include "platform/background_work.h"
@@ -42,6 +43,8 @@ struct Services {
     ScreenArea* screenArea = nullptr;
     SocialLogin* socialLogin = nullptr;
     AppleSignIn* appleSignIn = nullptr;
+    AdUnitNetwork* firstAdNetwork = nullptr;
+    AdMediationNetwork* secondAdNetwork = nullptr;
 };
 
 }  // namespace vortello

@@ -38,6 +38,7 @@ TEST(DesktopOptions, EachPictureGoesWithAScreenshotAndAlone) {
         {"--shop", &DesktopOptions::shop},         {"--taps", &DesktopOptions::taps},
         {"--missions", &DesktopOptions::missions}, {"--streak", &DesktopOptions::streak},
         {"--links", &DesktopOptions::links},       {"--links-sign-in", &DesktopOptions::linksSignIn},
+        {"--advert", &DesktopOptions::advert},
     };
     for (const auto& picture : pictures) {
         SCOPED_TRACE(picture.name);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "adapters/local_ad_network.h"
 #include "engine/audio_source.h"
 #include "engine/button.h"
 #include "engine/image.h"
@@ -213,9 +214,10 @@ TEST_F(GameManagerSavesTest, ALiveContinueSavesTheGame) {
     Fly();
     Crash();
     ASSERT_TRUE(world.FramesUntil([this] { return Active("Game/FinalMenu/Buttons/ContinueButton"); }));
+    // Once the advertisement has loaded both continues are offered, and the choice comes first.
+    ASSERT_TRUE(world.FramesUntil([this] { return (Game().continueCliced & 3) == 3; }));
     world.Frames(10);
     const int saves = world.RecordSaves();
-    // No advertisement network loads, so both continues are offered and the choice comes first.
     world.Press("Game/FinalMenu/Buttons/ContinueButton");
     world.Press("Game/FinalSelectMenu/LiveButton");
     world.Frames(2);
@@ -322,6 +324,7 @@ TEST_F(GameManagerTest, PremiumContinueResumesWithoutAnAdvertisement) {
 TEST_F(GameManagerTest, AdvertisementContinueWaitsForTheAdvertisement) {
     Fly();
     Crash();
+    world.Frames(LocalAdSchedule::kLoadFrames + 2);
     AdManager::instance->HandleRewardBasedVideoLoaded();
     Game().isInternetConnectionAvailable = true;
     Game().ShowFinalMenu(false);

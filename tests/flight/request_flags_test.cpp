@@ -240,7 +240,7 @@ TEST(RequestFlagsCasesTest, ActionsRunInTheFixedOrderWithinOnePass) {
         "===> APP: USER: UPDATE ACTION: Login user",
         "===> APP: USER: UPDATE ACTION: Confirmation number",
         "===> APP: USER: UPDATE ACTION: Confirmation number: Set",
-        "===> APP: AdManager: Request rewarded AD final action GoogleAds: False Unity: False",
+        "===> APP: AdManager: Request rewarded AD final action GoogleAds: True Unity: False",
     };
     // Each raiser sets the flags behind one or more of the lines above.
     const std::vector<std::function<void(TestWorld&)>> raise = {
@@ -595,6 +595,8 @@ TEST(RequestFlagsCasesTest, RewardedLoadResultWaitsForTheRightsAndGoesToTheActiv
                           Case{"", "App: AdManager: Unknown scene"}}) {
         SCOPED_TRACE(c.screen);
         TestWorld fresh;
+        CloudGameVariables::instance->googleAdsEnabled = 0;
+        CloudGameVariables::instance->unityAdsEnabled = 0;
         fresh.Frame();
         if (c.screen == "Game") fresh.Press("Menu/PlayButton");
         if (c.screen.empty()) fresh.Object("Menu")->SetActive(false);

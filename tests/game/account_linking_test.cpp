@@ -118,7 +118,7 @@ TEST_F(AccountLinkingTest, ALoginWithNoUserChangesNothing) {
         EXPECT_EQ(Message(), "");
         EXPECT_EQ(Stored("facebook"), "");
         EXPECT_EQ(Progress().facebookId, "");
-        EXPECT_TRUE(cloud.world.TakeEvents().empty()) << "nothing was written";
+        EXPECT_TRUE(cloud.world.GameEvents().empty()) << "nothing was written";
     }
 }
 

@@ -152,7 +152,7 @@ TEST_F(StreakMissionsTest, CollectedRewardsOfTheCardsReachTheRecordOnce) {
         EXPECT_EQ(Progress().gems, gems + c.gems) << name;
         EXPECT_EQ(Progress().wallSpeedCount, slowDowns + c.slowDowns) << name;
         EXPECT_EQ(Progress().livesCount, lives + c.lives) << name;
-        EXPECT_EQ(World().Events(),
+        EXPECT_EQ(World().GameEvents(),
                   (std::vector<RecordedEvent>{{"streak_mission_rewarded",
                                                {{"userid", std::string("g-streak-1")}, {"mission", name}}}}))
             << name;

@@ -279,3 +279,30 @@ TEST(ParseScriptLineTest, OpenedTakesNothingAfterIt) {
 
 }  // namespace
 }  // namespace vortello::sim
+
+namespace vortello::sim {
+namespace {
+
+TEST(ParseScriptLineTest, AdsNamesANetworkAndAnAnswer) {
+    using Answer = AdsCommand::Answer;
+    struct Case {
+        const char* line;
+        int network;
+        Answer answer;
+    };
+    for (const Case c : {Case{"ads 1 fill", 1, Answer::Fill}, Case{"ads 2 nofill", 2, Answer::NoFill},
+                         Case{"ads\t1 reward", 1, Answer::Reward}, Case{"ads 2 fail", 2, Answer::Fail}}) {
+        const auto ads = Parsed<AdsCommand>(c.line);
+        EXPECT_EQ(ads.network, c.network) << c.line;
+        EXPECT_EQ(ads.answer, c.answer) << c.line;
+    }
+    for (const char* line :
+         {"ads", "ads 1", "ads 3 fill", "ads 0 fill", "ads one fill", "ads 1 FILL", "ads 1 fill now"}) {
+        const ScriptLine parsed = ParseScriptLine(line);
+        EXPECT_FALSE(parsed.command.has_value()) << line;
+        EXPECT_NE(parsed.error, "") << line;
+    }
+}
+
+}  // namespace
+}  // namespace vortello::sim

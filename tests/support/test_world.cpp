@@ -97,6 +97,12 @@ void TestWorld::Write(const std::string& componentField, const engine::FieldValu
     if (!error.empty()) ADD_FAILURE() << error;
 }
 
+std::vector<RecordedEvent> TestWorld::GameEvents() const {
+    std::vector<RecordedEvent> events = Events();
+    std::erase_if(events, [](const RecordedEvent& event) { return event.name.starts_with("ad_"); });
+    return events;
+}
+
 std::vector<std::string> TestWorld::EventNames() const {
     std::vector<std::string> names;
     for (const auto& e : Events()) names.push_back(e.name);

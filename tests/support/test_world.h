@@ -84,6 +84,9 @@ public:
     bool Logged(const std::string& part) const { return adapters_.CapturedLog().Contains(part); }
     std::vector<RecordedEvent> Events() const { return adapters_.Analytics().Events(); }
     std::vector<RecordedEvent> TakeEvents() { return adapters_.Analytics().TakeEvents(); }
+    // The events other than the advertisement networks' ("ad_..."), which come with their loads
+    // whenever a network is on, whatever the test is about.
+    std::vector<RecordedEvent> GameEvents() const;
     std::vector<std::string> EventNames() const;
 
 private:

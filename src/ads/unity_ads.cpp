@@ -1,0 +1,209 @@
+#include "ads/unity_ads.h"
+
+#include <optional>
+#include <utility>
+
+#include "accounts/user.h"
+#include "ads/ad_manager.h"
+#include "engine/inspector.h"
+#include "flight/main_menu_sound_controller.h"
+#include "progress/cloud_variables.h"
+#include "progress/configuration.h"
+
+namespace vortello {
+
+namespace {
+
+std::string UserId() {
+    return User::instance != nullptr ? User::instance->GetUserId() : "";
+}
+
+void CountInProgress(int CloudVariables::*counter) {
+    if (CloudVariables::instance != nullptr) ++(CloudVariables::instance->*counter);
+}
+
+bool ScreenActive(const char* name) {
+    return AdManager::instance != nullptr && AdManager::instance->CheckActiveObject(name);
+}
+
+}  // namespace
+
+void UnityAds::ListFields(engine::FieldList& fields) {
+    fields.Add("gameId", gameId);
+    fields.Add("adId", adId);
+    fields.Add("adIdMenu", adIdMenu);
+    fields.Add("adIdBanner", adIdBanner);
+    fields.Add("loadInProgress", loadInProgress);
+    fields.Add("loadSuccess", loadSuccess);
+    fields.Add("adRewarded", adRewarded);
+    fields.Add("initializationComplete", initializationComplete);
+}
+
+void UnityAds::ListMethods(engine::MethodList& methods) {
+    methods.Add("RequestBanner", [this] { RequestBanner(); });
+    methods.Add("DeleteBanner", [this] { DeleteBanner(); });
+}
+
+void UnityAds::Info(std::string_view line) const {
+    services_->log->Info(line);
+}
+
+void UnityAds::Event(const std::string& name, std::vector<AnalyticsParameter> parameters) const {
+    parameters.insert(parameters.begin(), {"userid", UserId()});
+    services_->analytics->LogEvent(name, parameters);
+}
+
+void UnityAds::Awake() {
+    Info("App: AdManager: UnityAds: Awake!");
+    ClaimInstance(this);
+    loadInProgress = false;
+    loadSuccess = false;
+    adRewarded = false;
+}
+
+void UnityAds::Start() {
+    Info("App: AdManager: UnityAds: Start!");
+    const DeploymentSettings& settings = Configuration::Deployment();
+    gameId = settings.UNITY_ADS_GAME_ID;
+    if (CloudVariables::instance != nullptr) CloudVariables::instance->unityId = Network()->AdvertiserId();
+    Network()->SetManualLoading(true);
+    // The service has no test units of its own: administrators and testers get its test mode.
+    const User* user = User::instance;
+    const bool testMode = user != nullptr && (user->isAdmin || user->isTester);
+    Network()->Initialize(
+        gameId, testMode, Handed([this](const std::optional<AdError>& error) {
+            if (error) {
+                services_->log->Error("App: AdManager: UnityAds: Initialization failed: " + error->message);
+                return;
+            }
+            initializationComplete = true;
+            Info("App: AdManager: UnityAds: Initialization complete");
+        }));
+    Network()->SetRewardedReports(RewardedReports());
+    adId = settings.UNITY_ADS_REWARDED_ID;
+    adIdMenu = settings.UNITY_ADS_REWARDED_MENU_ID;
+    adIdBanner = settings.UNITY_ADS_BANNER_ID;
+}
+
+void UnityAds::OnDestroy() {
+    ReleaseInstance(this);
+}
+
+MediationReports UnityAds::RewardedReports() {
+    MediationReports reports;
+    reports.ready = Handed([this] { Ready(); });
+    reports.loadFailed = Handed([this](const AdError&) { LoadFailed(); });
+    reports.opened = [] {};
+    reports.closed = Handed([this] { Closed(); });
+    reports.rewarded = Handed([this] { Rewarded(); });
+    reports.showFailed = Handed([this](const AdError&) { ShowFailed(); });
+    reports.clicked = Handed([] { CountInProgress(&CloudVariables::unityAdsClickedCounter); });
+    return reports;
+}
+
+void UnityAds::Ready() {
+    Info("App: AdManager: UnityAds: Ad Loaded");
+    Event("ad_unity_success", {{"type", "load"}});
+    loadInProgress = false;
+    loadSuccess = true;
+}
+
+void UnityAds::LoadFailed() {
+    Info("App: AdManager: UnityAds: Ad Load Failed");
+    Event("ad_unity_failed", {{"type", "load"}});
+    loadInProgress = false;
+    loadSuccess = false;
+}
+
+// Besides the music, a close before the reward goes to the orchestration, which keeps the flight
+// (or the menu) usable.
+void UnityAds::Closed() {
+    if (MainMenuSoundController::instance != nullptr) MainMenuSoundController::instance->UnMute();
+    AdManager* manager = AdManager::instance;
+    if (manager == nullptr) return;
+    if (manager->CheckActiveObject("Game"))
+        manager->HandleRewardBasedVideoClosed();
+    else if (manager->CheckActiveObject("Menu"))
+        manager->HandleRewardBasedVideoClosedMenu();
+}
+
+void UnityAds::Rewarded() {
+    if (adRewarded) return;
+    adRewarded = true;
+    Event("ad_unity_success", {{"type", "rewarded"}});
+    Info("App: AdManager: UnityAds: Ad Completed");
+    CountInProgress(&CloudVariables::unityAdsCounter);
+    if (ScreenActive("Game"))
+        AdManager::instance->HandleRewardBasedVideoRewarded(false);
+    else if (ScreenActive("Menu"))
+        AdManager::instance->HandleRewardBasedVideoRewardedMenu(false);
+    else
+        Info("App: AdManager: UnityAds: Show reward success: Unknown ad unit");
+}
+
+void UnityAds::ShowFailed() {
+    Info("App: AdManager: UnityAds: Show Rewarded Ad Failed");
+    Event("ad_unity_failed", {{"type", "rewarded"}});
+    if (ScreenActive("Game"))
+        AdManager::instance->HandleRewardBasedVideoFailedToShow();
+    else if (!ScreenActive("Menu"))
+        Info("App: AdManager: UnityAds: Show reward failure: Unknown Ad Unit");
+}
+
+void UnityAds::LoadRewordedAd(const std::string&) {
+    if (!initializationComplete) return;
+    loadInProgress = true;
+    if (!Network()->IsRewardedAvailable()) {
+        Info("App: AdManager: UnityAds: Loading the rewarded ad.");
+        loadSuccess = false;
+        Network()->LoadRewarded();
+        return;
+    }
+    loadInProgress = false;
+    loadSuccess = true;
+}
+
+int UnityAds::ShowRewardedAd(const std::string&) {
+    Info("App: AdManager: UnityAds: Show the rewarded ad");
+    Event("ad_unity_success", {{"type", "show"}});
+    if (Network()->IsRewardedAvailable()) {
+        Network()->ShowRewarded();
+        return 0;
+    }
+    Info("App: AdManager: UnityAds: Show: Failed");
+    if (ScreenActive("Game"))
+        AdManager::instance->HandleRewardBasedVideoFailedToShow();
+    else if (!ScreenActive("Menu"))
+        Info("App: AdManager: UnityAds: Show reward failure: Unknown scene");
+    return -1;
+}
+
+void UnityAds::RequestBanner() {
+    if (bannerShown_) return;
+    bannerShown_ = true;
+    BannerReports reports;
+    reports.loaded = Handed([this](const std::string& info) { BannerLoaded(info); });
+    reports.loadFailed = Handed([this](const AdError&) {
+        Event("ad_unity_banner_failed", {{"type", "load"}});
+        DeleteBanner();
+    });
+    reports.clicked = Handed([this] {
+        Event("ad_unity_banner_clicked", {{"type", "show"}});
+        CountInProgress(&CloudVariables::unityBannerClickedCounter);
+    });
+    Network()->LoadBanner(adIdBanner, std::move(reports));
+}
+
+void UnityAds::BannerLoaded(const std::string& info) {
+    Info("App: AdManager: UnityAds: Banner loaded: " + info);
+    Event("ad_unity_banner_success", {{"type", "load"}});
+    CountInProgress(&CloudVariables::unityBannerLoadedCounter);
+}
+
+void UnityAds::DeleteBanner() {
+    if (!bannerShown_) return;
+    Network()->DestroyBanner();
+    bannerShown_ = false;
+}
+
+}  // namespace vortello
