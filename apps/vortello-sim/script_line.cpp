@@ -326,6 +326,7 @@ ScriptLine ParseScriptLine(std::string_view line) {
     if (command == "signin") return ReadSignIn(rest);
     if (command == "relay") return Bare(command, rest, RelayCommand{});
     if (command == "push") return ReadPush(rest);
+    if (command == "clipboard") return Bare(command, rest, ClipboardCommand{});
     return Fail("unknown command " + Quoted(command));
 }
 

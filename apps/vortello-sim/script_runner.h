@@ -62,6 +62,7 @@ private:
     Result Execute(const SignInCommand& signIn);
     Result Execute(const RelayCommand& relay);
     Result Execute(const PushCommand& push);
+    Result Execute(const ClipboardCommand& clipboard);
     // The operator's store, or the failure that ends the run without one.
     Result NeedCloud(const std::string& command) const;
     void RunFrames(long long count);

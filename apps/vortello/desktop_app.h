@@ -3,6 +3,8 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace vortello::engine {
 class Scene;
@@ -37,6 +39,10 @@ struct AppSettings {
     std::function<void(engine::Scene&, int)> beforeScriptedFrame;
     bool sound = true;
     bool showFrameTime = false;
+    // Keys (SDL key codes) that press the first of their controls on screen.
+    std::vector<std::pair<int, std::vector<std::string>>> keyControls;
+    // Who is playing, for the window title; empty while nobody is.
+    std::function<std::string()> playerName;
 };
 
 enum ExitCode { kExitOk = 0, kExitFailed = 1, kExitUsage = 2, kExitNoDisplay = 3 };

@@ -16,6 +16,16 @@ bool ParseNumber(const std::string& text, T& out) {
 
 }  // namespace
 
+bool IsMenuScreenName(const std::string& name) {
+    for (const char* screen : {"home", "mission", "streakMission", "league", "shop", "user", "options"})
+        if (name == screen) return true;
+    return false;
+}
+
+bool IsMenuPanelName(const std::string& name) {
+    return name == "reward" || name == "message" || name == "badges";
+}
+
 ParsedDesktopOptions ParseDesktopOptions(const std::vector<std::string>& arguments) {
     DesktopOptions options;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -60,6 +70,17 @@ ParsedDesktopOptions ParseDesktopOptions(const std::vector<std::string>& argumen
             const std::string* v = value();
             if (v == nullptr) return missing();
             options.screenshot = *v;
+        } else if (arg == "--screen") {
+            const std::string* v = value();
+            if (v == nullptr) return missing();
+            if (!IsMenuScreenName(*v))
+                return {std::nullopt, "--screen needs home, mission, streakMission, league, shop, user or options, got '" + *v + "'"};
+            options.screen = *v;
+        } else if (arg == "--panel") {
+            const std::string* v = value();
+            if (v == nullptr) return missing();
+            if (!IsMenuPanelName(*v)) return {std::nullopt, "--panel needs reward, message or badges, got '" + *v + "'"};
+            options.panel = *v;
         } else if (arg == "--size") {
             const std::string* v = value();
             if (v == nullptr) return missing();
@@ -76,6 +97,10 @@ ParsedDesktopOptions ParseDesktopOptions(const std::vector<std::string>& argumen
     if (options.showcase && !options.taps) return {std::nullopt, "--showcase goes with --taps"};
     if (options.shop && !options.screenshot) return {std::nullopt, "--shop goes with --screenshot"};
     if (options.shop && options.taps) return {std::nullopt, "--shop and --taps are two pictures"};
+    if ((options.screen || options.panel) && !options.screenshot)
+        return {std::nullopt, "--screen and --panel go with --screenshot"};
+    if ((options.screen || options.panel) && (options.taps || options.shop))
+        return {std::nullopt, "--screen and --panel are menu pictures, not with --taps or --shop"};
     return {options, ""};
 }
 

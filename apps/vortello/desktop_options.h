@@ -16,6 +16,8 @@ struct DesktopOptions {
     bool taps = false;
     bool showcase = false;
     bool shop = false;
+    std::optional<std::string> screen;  // a main-menu screen by its navigation name
+    std::optional<std::string> panel;   // a menu panel over it: "reward", "message" or "badges"
     int width = 1280;
     int height = 720;
     bool mute = false;
@@ -25,8 +27,11 @@ struct DesktopOptions {
 
 inline constexpr const char* kUsage =
     "usage: vortello [--seed N] [--data DIR] [--size WxH] [--mute] [--verbose]\n"
-    "                [--screenshot FILE.png [--frames N] [--taps [--showcase] | --shop]] [--measure-frames N]\n"
-    "  click, touch or space: tap (space never lands on a control); Escape: pause\n"
+    "                [--screenshot FILE.png [--frames N] [--taps [--showcase] | --shop | --screen NAME]\n"
+    "                [--panel NAME]] [--measure-frames N]\n"
+    "  click, touch or space: tap (space never lands on a control); Escape: pause, or close\n"
+    "  the panel or screen on top; Enter: play; 1 to 5: the menu's bar (home, missions, league,\n"
+    "  shop, user); O: options\n"
     "  --seed N        repeat the walls and gifts of an earlier run (default: new ones each run)\n"
     "  --data DIR      where local progress is kept (default $XDG_DATA_HOME/vortello or ~/.local/share/vortello)\n"
     "  --screenshot    run N frames (default 120) without a visible window and write a PNG; the run\n"
@@ -35,6 +40,9 @@ inline constexpr const char* kUsage =
     "  --showcase      with --taps: fly a craft with a power and one slow-down in stock, so the\n"
     "                  picture shows every flight control\n"
     "  --shop          with --screenshot: open the shop on the crafts, with coins for some of them\n"
+    "  --screen NAME   with --screenshot: open the main menu's screen NAME (home, mission,\n"
+    "                  streakMission, league, shop, user or options)\n"
+    "  --panel NAME    with --screenshot: show a menu panel: reward, message or badges\n"
     "  --measure-frames N  fly a ghost craft through the walls until a group comes every frame, then\n"
     "                  time N frames (step, drawing and present) in a window and print p50, p99 and max;\n"
     "                  progress goes to a temporary folder unless --data is given";
@@ -43,6 +51,10 @@ struct ParsedDesktopOptions {
     std::optional<DesktopOptions> options;
     std::string error;
 };
+// The names the main menu's navigation opens screens by.
+bool IsMenuScreenName(const std::string& name);
+bool IsMenuPanelName(const std::string& name);
+
 ParsedDesktopOptions ParseDesktopOptions(const std::vector<std::string>& arguments);
 
 // $XDG_DATA_HOME/vortello, else $HOME/.local/share/vortello, else nothing.

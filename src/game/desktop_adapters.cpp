@@ -44,6 +44,7 @@ DesktopAdapters::DesktopAdapters(Options options, std::unique_ptr<LocalSettings>
     services_.crashReporting = &crashReporting_;
     services_.database = &cloud_;
     services_.backgroundWork = &worker_;
+    services_.clipboard = options.clipboard != nullptr ? options.clipboard : &keptClipboard_;
 }
 
 }  // namespace vortello::game

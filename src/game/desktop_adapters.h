@@ -13,6 +13,7 @@
 #include "adapters/openssl_crypto.h"
 #include "adapters/queued_main_loop.h"
 #include "adapters/recording_analytics.h"
+#include "adapters/recording_clipboard.h"
 #include "adapters/ring_log.h"
 #include "adapters/sqlite_document_database.h"
 #include "adapters/system_clock.h"
@@ -39,6 +40,8 @@ public:
         bool verbose = false;  // every log line to stderr; otherwise warnings and errors only
         std::filesystem::path cloudFile = ":memory:";  // the cloud database ("cloud.db" in the data folder)
         std::filesystem::path cloudSeed = {};          // what a new one starts with
+        // The presenter's system clipboard; without one, copies are only kept in the process.
+        Clipboard* clipboard = nullptr;
     };
 
     DesktopAdapters(Options options, std::unique_ptr<LocalSettings> settings);
@@ -68,6 +71,7 @@ private:
     LocalPushMessaging push_;
     LocalGamesService gamesService_;
     LocalCrashReporting crashReporting_;
+    RecordingClipboard keptClipboard_;
     WorkerThread worker_;
 };
 

@@ -38,6 +38,7 @@ TestAdapters::TestAdapters(Options options, std::unique_ptr<LocalSettings> setti
     services_.crashReporting = &crashReporting_;
     services_.database = &cloud_;
     services_.backgroundWork = &worker_;
+    services_.clipboard = &clipboard_;
     if (!options.online) SetOnline(false);
 }
 

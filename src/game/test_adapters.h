@@ -13,6 +13,7 @@
 #include "adapters/local_push_messaging.h"
 #include "adapters/queued_main_loop.h"
 #include "adapters/recording_analytics.h"
+#include "adapters/recording_clipboard.h"
 #include "adapters/recording_web_requests.h"
 #include "adapters/seeded_crypto.h"
 #include "adapters/sqlite_document_database.h"
@@ -68,6 +69,7 @@ public:
     LocalPushMessaging& Push() { return push_; }
     LocalGamesService& GamesService() { return gamesService_; }
     LocalCrashReporting& CrashReports() { return crashReporting_; }
+    const RecordingClipboard& RecordedClipboard() const { return clipboard_; }
     // The cloud the game uses; faults set here reach every component's operations.
     FaultyDocumentDatabase& Cloud() { return cloud_; }
     SqliteDocumentDatabase& CloudStore() { return cloudStore_; }
@@ -93,6 +95,7 @@ private:
     LocalPushMessaging push_;
     LocalGamesService gamesService_;
     LocalCrashReporting crashReporting_;
+    RecordingClipboard clipboard_;
     // After the main loop and the log, which it posts to and writes while it finishes.
     WorkerThread worker_;
     TemporaryFolder cloudFolder_;

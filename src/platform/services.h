@@ -2,6 +2,7 @@
 
 #include "platform/analytics.h"
 #include "platform/background_work.h"
+#include "platform/clipboard.h"
 #include "platform/clock.h"
 #include "platform/cloud_sign_in.h"
 #include "platform/crash_reporting.h"
@@ -34,6 +35,7 @@ struct Services {
     DocumentDatabase* database = nullptr;
     GamesService* gamesService = nullptr;
     BackgroundWork* backgroundWork = nullptr;
+    Clipboard* clipboard = nullptr;
 };
 
 }  // namespace vortello
