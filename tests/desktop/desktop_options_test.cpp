@@ -29,5 +29,28 @@ TEST(DesktopOptions, RefusesBadMeasureFrames) {
     }
 }
 
+TEST(DesktopOptions, AScreenOrPanelPictureNamesOneTheMenuHas) {
+    const auto parsed = ParseDesktopOptions({"--screenshot", "a.png", "--screen", "streakMission", "--panel", "reward"});
+    ASSERT_TRUE(parsed.options) << parsed.error;
+    EXPECT_EQ(parsed.options->screen, "streakMission");
+    EXPECT_EQ(parsed.options->panel, "reward");
+    const struct {
+        std::vector<std::string> arguments;
+        const char* error;
+    } cases[] = {
+        {{"--screenshot", "a.png", "--screen", "missions"},
+         "--screen needs home, mission, streakMission, league, shop, user or options, got 'missions'"},
+        {{"--screenshot", "a.png", "--panel", "gift"}, "--panel needs reward, message or badges, got 'gift'"},
+        {{"--screen", "shop"}, "--screen and --panel go with --screenshot"},
+        {{"--screenshot", "a.png", "--shop", "--screen", "home"},
+         "--screen and --panel are menu pictures, not with --taps or --shop"},
+    };
+    for (const auto& c : cases) {
+        const auto refused = ParseDesktopOptions(c.arguments);
+        EXPECT_FALSE(refused.options) << c.error;
+        EXPECT_EQ(refused.error, c.error);
+    }
+}
+
 }  // namespace
 }  // namespace vortello::desktop

@@ -466,6 +466,31 @@ TEST_F(RouterTest, EscapePressesThePauseControlWhenThereIsOne) {
     EXPECT_EQ(presses, 1);
 }
 
+TEST_F(RouterTest, ABoundKeyPressesTheFirstOfItsControlsOnScreenAndEscapeKeepsThePauseFirst) {
+    int closes = 0, backs = 0, pauses = 0;
+    GameObject& close = AddControl("Close", {0, 0}, closes);
+    AddControl("Back", {400, 0}, backs);
+    router_.BindKey(SDLK_ESCAPE, {"Game/Close", "Game/Back"});
+    router_.BindKey(SDLK_1, {"Game/Missing"});
+    Key(SDLK_ESCAPE);
+    scene_.Step(1.0 / 60.0);
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(backs, 0);
+    close.SetActive(false);
+    Key(SDLK_ESCAPE);
+    scene_.Step(1.0 / 60.0);
+    EXPECT_EQ(backs, 1);
+    AddControl("PauseButton", {800, 400}, pauses);
+    Key(SDLK_ESCAPE);
+    scene_.Step(1.0 / 60.0);
+    EXPECT_EQ(pauses, 1);
+    EXPECT_EQ(backs, 1);
+    const std::size_t taps = recorder_->taps.size();
+    Key(SDLK_1);
+    scene_.Step(1.0 / 60.0);
+    EXPECT_EQ(recorder_->taps.size(), taps) << "a key bound to nothing on screen does nothing";
+}
+
 TEST_F(RouterTest, ATouchTapsOnceAndItsMouseEchoIsIgnored) {
     SDL_Event finger{};
     finger.type = SDL_FINGERDOWN;
