@@ -342,7 +342,8 @@ int RunDesktop(FrameSource& game, const AppSettings& settings) {
     if (settings.fontPath.empty()) std::fprintf(stderr, "vortello: no font found, texts are not drawn\n");
     SoundPlayer sound(settings.sound);
     InputRouter input(settings.pauseControlPath);
-    for (const auto& [key, paths] : settings.keyControls) input.BindKey(key, paths);
+    for (const AppSettings::KeyControl& control : settings.keyControls)
+        input.BindKey(control.key, control.controls, control.onlyWhile);
     engine::Scene& scene = game.Scene();
     const auto preparing = Clock::now();
     painter.Prepare(scene);

@@ -3,7 +3,6 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace vortello::engine {
@@ -39,8 +38,14 @@ struct AppSettings {
     std::function<void(engine::Scene&, int)> beforeScriptedFrame;
     bool sound = true;
     bool showFrameTime = false;
-    // Keys (SDL key codes) that press the first of their controls on screen.
-    std::vector<std::pair<int, std::vector<std::string>>> keyControls;
+    // Keys (SDL key codes) that press the first of their controls on screen, only while the object
+    // named last is on screen where one is named.
+    struct KeyControl {
+        int key;
+        std::vector<std::string> controls;
+        std::string onlyWhile;
+    };
+    std::vector<KeyControl> keyControls;
     // Who is playing, for the window title; empty while nobody is.
     std::function<std::string()> playerName;
 };

@@ -80,13 +80,13 @@ void InputRouter::Handle(const SDL_Event& event, engine::Scene& scene) {
     }
 }
 
-void InputRouter::BindKey(SDL_Keycode key, std::vector<std::string> controlPaths) {
-    keys_.push_back({key, std::move(controlPaths)});
+void InputRouter::BindKey(SDL_Keycode key, std::vector<std::string> controlPaths, std::string onlyWhile) {
+    keys_.push_back({key, std::move(controlPaths), std::move(onlyWhile)});
 }
 
 void InputRouter::PressBound(SDL_Keycode key, engine::Scene& scene) const {
     for (const KeyBinding& binding : keys_) {
-        if (binding.key != key) continue;
+        if (binding.key != key || (!binding.onlyWhile.empty() && scene.Find(binding.onlyWhile) == nullptr)) continue;
         for (const std::string& path : binding.paths) {
             if (engine::GameObject* control = scene.Find(path)) {
                 scene.Pointer().QueuePress(*control);

@@ -30,8 +30,8 @@ public:
     void Handle(const SDL_Event& event, engine::Scene& scene);
     bool QuitRequested() const { return quit_; }
     // A key that presses the first of these controls that is on screen (after the pause control,
-    // for Escape).
-    void BindKey(SDL_Keycode key, std::vector<std::string> controlPaths);
+    // for Escape); with `onlyWhile`, only while that object is on screen too.
+    void BindKey(SDL_Keycode key, std::vector<std::string> controlPaths, std::string onlyWhile = "");
 
     // Moved this far (canvas pixels), a press on a scroll view is a drag.
     static constexpr float kDragStart = 12.0f;
@@ -56,6 +56,7 @@ private:
     struct KeyBinding {
         SDL_Keycode key;
         std::vector<std::string> paths;
+        std::string onlyWhile;
     };
     void PressBound(SDL_Keycode key, engine::Scene& scene) const;
 

@@ -44,6 +44,7 @@ using namespace vortello;
 // Controls the window knows by the names the game's composition gives them.
 constexpr const char* kPauseControlPath = "Game/PauseButton";
 constexpr const char* kPlayControlPath = "Menu/PlayButton";
+constexpr const char* kHomeScreenPath = "Menu/HomeMenu";
 constexpr int kScriptedTapInterval = 20;
 constexpr int kShowcaseCraft = 1;
 constexpr const char* kShopControlPath = "Menu/ShopButton";
@@ -215,20 +216,25 @@ std::function<void(engine::Scene&, int)> ScriptedMenuVisitor(std::optional<std::
     };
 }
 
-// The window's keys over the game's controls, by the names its composition gives them.
-std::vector<std::pair<int, std::vector<std::string>>> KeyControls() {
+// The window's keys over the game's controls, by the names its composition gives them. The play
+// control stays on the menu under the other screens, so its keys work only at home.
+std::vector<desktop::AppSettings::KeyControl> KeyControls() {
+    const std::vector<std::string> closeFirst = {"Menu/RewardPanel/OkButton", "Menu/MessagePanel/OkButton"};
     return {
         {SDLK_ESCAPE,
          {"Menu/RewardPanel/OkButton", "Menu/MessagePanel/OkButton", "Menu/OptionsMenu/BackButton",
-          "Menu/ShopMenu/BackButton", "Game/QuitButton"}},
-        {SDLK_RETURN, {"Menu/RewardPanel/OkButton", "Menu/MessagePanel/OkButton", kPlayControlPath}},
-        {SDLK_KP_ENTER, {"Menu/RewardPanel/OkButton", "Menu/MessagePanel/OkButton", kPlayControlPath}},
-        {SDLK_1, {"Menu/HomeButton"}},
-        {SDLK_2, {"Menu/MissionsButton"}},
-        {SDLK_3, {"Menu/LeagueButton"}},
-        {SDLK_4, {kShopControlPath}},
-        {SDLK_5, {"Menu/UserButton"}},
-        {SDLK_o, {"Menu/HomeMenu/OptionsButton"}},
+          "Menu/ShopMenu/BackButton", "Game/QuitButton"},
+         ""},
+        {SDLK_RETURN, closeFirst, ""},
+        {SDLK_KP_ENTER, closeFirst, ""},
+        {SDLK_RETURN, {kPlayControlPath}, kHomeScreenPath},
+        {SDLK_KP_ENTER, {kPlayControlPath}, kHomeScreenPath},
+        {SDLK_1, {"Menu/HomeButton"}, ""},
+        {SDLK_2, {"Menu/MissionsButton"}, ""},
+        {SDLK_3, {"Menu/LeagueButton"}, ""},
+        {SDLK_4, {kShopControlPath}, ""},
+        {SDLK_5, {"Menu/UserButton"}, ""},
+        {SDLK_o, {"Menu/HomeMenu/OptionsButton"}, ""},
     };
 }
 

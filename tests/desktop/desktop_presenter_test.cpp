@@ -489,6 +489,20 @@ TEST_F(RouterTest, ABoundKeyPressesTheFirstOfItsControlsOnScreenAndEscapeKeepsTh
     Key(SDLK_1);
     scene_.Step(1.0 / 60.0);
     EXPECT_EQ(recorder_->taps.size(), taps) << "a key bound to nothing on screen does nothing";
+
+    // A control left on screen under another one answers its key only while its screen shows.
+    int plays = 0;
+    AddControl("Play", {-400, 0}, plays);
+    GameObject& home = AddElement(scene_, "Home", {0, 0}, {10, 10}, game_);
+    router_.BindKey(SDLK_RETURN, {"Game/Play"}, "Game/Home");
+    home.SetActive(false);
+    Key(SDLK_RETURN);
+    scene_.Step(1.0 / 60.0);
+    EXPECT_EQ(plays, 0);
+    home.SetActive(true);
+    Key(SDLK_RETURN);
+    scene_.Step(1.0 / 60.0);
+    EXPECT_EQ(plays, 1);
 }
 
 TEST_F(RouterTest, ATouchTapsOnceAndItsMouseEchoIsIgnored) {
