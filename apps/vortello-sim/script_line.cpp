@@ -366,6 +366,7 @@ ScriptLine ParseScriptLine(std::string_view line) {
     if (command == "facebook") return ReadFacebook(rest);
     if (command == "apple") return ReadApple(rest);
     if (command == "ads") return ReadAds(rest);
+    if (command == "clipboard") return Bare(command, rest, ClipboardCommand{});
     return Fail("unknown command " + Quoted(command));
 }
 

@@ -115,13 +115,15 @@ struct AdsCommand {
     int network = 1;
     Answer answer = Answer::Fill;
 };
+// Prints what the game last put on the clipboard.
+struct ClipboardCommand {};
 
 using ScriptCommand =
     std::variant<NowCommand, FramesCommand, WaitCommand, TapCommand, PressCommand, TreeCommand, PrintCommand,
                  SetCommand, CallCommand, PilotCommand, ExpectCommand, LogCommand, EventsCommand,
                  CloudPutCommand, CloudAddCommand, CloudGetCommand, CloudQueryCommand, CloudDeleteCommand,
                  CloudFailCommand, CloudDelayCommand, OnlineCommand, SignInCommand, RelayCommand, PushCommand,
-                 OpenedCommand, FacebookCommand, AppleCommand, AdsCommand>;
+                 OpenedCommand, FacebookCommand, AppleCommand, AdsCommand, ClipboardCommand>;
 
 // One script line read without running anything: a command, nothing (a blank line or a comment),
 // or an error saying what is wrong with it. Spaces and tabs separate the parts alike. Safe on any

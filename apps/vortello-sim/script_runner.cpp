@@ -343,4 +343,10 @@ ScriptRunner::Result ScriptRunner::Execute(const OpenedCommand&) {
     return std::nullopt;
 }
 
+ScriptRunner::Result ScriptRunner::Execute(const ClipboardCommand&) {
+    const std::string& text = adapters_.RecordedClipboard().Text();
+    output_.Either("clipboard = " + game::DumpJson(Json(text)), Json{{"clipboard", text}});
+    return std::nullopt;
+}
+
 }  // namespace vortello::sim

@@ -66,6 +66,7 @@ private:
     Result Execute(const FacebookCommand& facebook);
     Result Execute(const AppleCommand& apple);
     Result Execute(const AdsCommand& ads);
+    Result Execute(const ClipboardCommand& clipboard);
     // The operator's store, or the failure that ends the run without one.
     Result NeedCloud(const std::string& command) const;
     void RunFrames(long long count);

@@ -213,6 +213,13 @@ int Measure(FrameSource& game, const AppSettings& settings, Presenter& out) {
     return kExitOk;
 }
 
+// "Vortello - NAME" once someone plays; set only when it changes.
+void ShowPlayerInTitle(SDL_Window* window, const AppSettings& settings) {
+    const std::string name = settings.playerName();
+    const std::string title = name.empty() ? settings.title : settings.title + " - " + name;
+    if (title != SDL_GetWindowTitle(window)) SDL_SetWindowTitle(window, title.c_str());
+}
+
 int Play(FrameSource& game, const AppSettings& settings, Presenter& out) {
     engine::Scene& scene = game.Scene();
     FramePacer pacer;
@@ -240,6 +247,8 @@ int Play(FrameSource& game, const AppSettings& settings, Presenter& out) {
         if (steps > 0) out.sound.Sync(scene);
         out.PaintAll(scene);
         SyncLayout(out.input, out.painter, out.window, out.renderer);
+        if (!settings.showFrameTime && settings.playerName && scene.Clock().frameCount % 30 == 0)
+            ShowPlayerInTitle(out.window, settings);
         if (settings.showFrameTime && scene.Clock().frameCount % 30 == 0) {
             char title[160];
             std::snprintf(title, sizeof title, "%s - worst frame %.1f ms, %d pictures", settings.title.c_str(),
@@ -340,6 +349,8 @@ int RunDesktop(FrameSource& game, const AppSettings& settings) {
     if (settings.fontPath.empty()) std::fprintf(stderr, "vortello: no font found, texts are not drawn\n");
     SoundPlayer sound(settings.sound);
     InputRouter input(settings.pauseControlPath);
+    for (const AppSettings::KeyControl& control : settings.keyControls)
+        input.BindKey(control.key, control.controls, control.onlyWhile);
     engine::Scene& scene = game.Scene();
     const auto preparing = Clock::now();
     painter.Prepare(scene);

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 union SDL_Event;
 struct SDL_Renderer;
@@ -53,6 +54,16 @@ struct AppSettings {
     bool showFrameTime = false;
     // Made once the window and its painter exist.
     std::function<std::unique_ptr<Overlay>(SDL_Renderer*, ScenePainter&)> makeOverlay;
+    // Keys (SDL key codes) that press the first of their controls on screen, only while the object
+    // named last is on screen where one is named.
+    struct KeyControl {
+        int key;
+        std::vector<std::string> controls;
+        std::string onlyWhile;
+    };
+    std::vector<KeyControl> keyControls;
+    // Who is playing, for the window title; empty while nobody is.
+    std::function<std::string()> playerName;
 };
 
 enum ExitCode { kExitOk = 0, kExitFailed = 1, kExitUsage = 2, kExitNoDisplay = 3 };

@@ -21,11 +21,23 @@ std::vector<std::string> PicturesAsked(const DesktopOptions& options) {
         {options.shop, "--shop"},         {options.taps, "--taps"},   {options.missions, "--missions"},
         {options.streak, "--streak"},     {options.links, "--links"}, {options.linksSignIn, "--links-sign-in"},
         {options.advert, "--advert"},
+        // A panel is shown over the screen named with it, or over the home screen.
+        {options.screen.has_value(), "--screen"},  {options.panel && !options.screen, "--panel"},
     };
     std::vector<std::string> asked;
     for (const auto& [on, name] : pictures)
         if (on) asked.emplace_back(name);
     return asked;
+}
+
+bool IsMenuScreenName(const std::string& name) {
+    for (const char* screen : {"home", "mission", "streakMission", "league", "shop", "user", "options"})
+        if (name == screen) return true;
+    return false;
+}
+
+bool IsMenuPanelName(const std::string& name) {
+    return name == "reward" || name == "message" || name == "badges";
 }
 
 ParsedDesktopOptions ParseDesktopOptions(const std::vector<std::string>& arguments) {
@@ -82,6 +94,17 @@ ParsedDesktopOptions ParseDesktopOptions(const std::vector<std::string>& argumen
             const std::string* v = value();
             if (v == nullptr) return missing();
             options.screenshot = *v;
+        } else if (arg == "--screen") {
+            const std::string* v = value();
+            if (v == nullptr) return missing();
+            if (!IsMenuScreenName(*v))
+                return {std::nullopt, "--screen needs home, mission, streakMission, league, shop, user or options, got '" + *v + "'"};
+            options.screen = *v;
+        } else if (arg == "--panel") {
+            const std::string* v = value();
+            if (v == nullptr) return missing();
+            if (!IsMenuPanelName(*v)) return {std::nullopt, "--panel needs reward, message or badges, got '" + *v + "'"};
+            options.panel = *v;
         } else if (arg == "--size") {
             const std::string* v = value();
             if (v == nullptr) return missing();

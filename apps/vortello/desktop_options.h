@@ -21,6 +21,8 @@ struct DesktopOptions {
     bool links = false;        // the account links
     bool linksSignIn = false;  // the account links, then the social login's sign-in panel
     bool advert = false;
+    std::optional<std::string> screen;  // a main-menu screen by its navigation name
+    std::optional<std::string> panel;   // a menu panel over it: "reward", "message" or "badges"
     int width = 1280;
     int height = 720;
     bool mute = false;
@@ -31,8 +33,11 @@ struct DesktopOptions {
 inline constexpr const char* kUsage =
     "usage: vortello [--seed N] [--data DIR] [--size WxH] [--mute] [--verbose]\n"
     "                [--screenshot FILE.png [--frames N] [--taps [--showcase] | --shop | --missions |\n"
-    "                --streak | --links | --links-sign-in | --advert]] [--measure-frames N]\n"
-    "  click, touch or space: tap (space never lands on a control); Escape: pause\n"
+    "                --streak | --links | --links-sign-in | --advert | --screen NAME] [--panel NAME]]\n"
+    "                [--measure-frames N]\n"
+    "  click, touch or space: tap (space never lands on a control); Escape: pause, or close\n"
+    "  the panel or screen on top; Enter: play; 1 to 5: the menu's bar (home, missions, league,\n"
+    "  shop, user); O: options\n"
     "  --seed N        repeat the walls and gifts of an earlier run (default: new ones each run)\n"
     "  --data DIR      where local progress is kept (default $XDG_DATA_HOME/vortello or ~/.local/share/vortello)\n"
     "  --screenshot    run N frames (default 120) without a visible window and write a PNG; the run\n"
@@ -47,6 +52,9 @@ inline constexpr const char* kUsage =
     "  --links-sign-in with --screenshot: the same, then press the Facebook link: the sign-in panel\n"
     "  --advert        with --screenshot: watch the menu's advertisement once it is offered; its house\n"
     "                  advertisement is on screen from about frame 150 (give --frames 200 or more)\n"
+    "  --screen NAME   with --screenshot: open the main menu's screen NAME (home, mission,\n"
+    "                  streakMission, league, shop, user or options)\n"
+    "  --panel NAME    with --screenshot: show a menu panel: reward, message or badges\n"
     "  --measure-frames N  fly a ghost craft through the walls until a group comes every frame, then\n"
     "                  time N frames (step, drawing and present) in a window and print p50, p99 and max;\n"
     "                  progress goes to a temporary folder unless --data is given";
@@ -55,6 +63,10 @@ struct ParsedDesktopOptions {
     std::optional<DesktopOptions> options;
     std::string error;
 };
+// The names the main menu's navigation opens screens by.
+bool IsMenuScreenName(const std::string& name);
+bool IsMenuPanelName(const std::string& name);
+
 ParsedDesktopOptions ParseDesktopOptions(const std::vector<std::string>& arguments);
 // The options given that each make a picture of their own (only one goes with a --screenshot).
 std::vector<std::string> PicturesAsked(const DesktopOptions& options);

@@ -72,12 +72,30 @@ void InputRouter::Handle(const SDL_Event& event, engine::Scene& scene) {
             if (event.key.repeat != 0) break;
             if (event.key.keysym.sym == SDLK_SPACE) {
                 if (auto p = scene.FreeTapPoint()) scene.Pointer().QueueTap(*p);
-            } else if (event.key.keysym.sym == SDLK_ESCAPE) {
-                if (engine::GameObject* pause = scene.Find(pausePath_)) scene.Pointer().QueuePress(*pause);
+            } else if (event.key.keysym.sym == SDLK_ESCAPE && scene.Find(pausePath_) != nullptr) {
+                scene.Pointer().QueuePress(*scene.Find(pausePath_));
+            } else {
+                PressBound(event.key.keysym.sym, scene);
             }
             break;
         default:
             break;
+    }
+}
+
+void InputRouter::BindKey(SDL_Keycode key, std::vector<std::string> controlPaths, std::string onlyWhile) {
+    keys_.push_back({key, std::move(controlPaths), std::move(onlyWhile)});
+}
+
+void InputRouter::PressBound(SDL_Keycode key, engine::Scene& scene) const {
+    for (const KeyBinding& binding : keys_) {
+        if (binding.key != key || (!binding.onlyWhile.empty() && scene.Find(binding.onlyWhile) == nullptr)) continue;
+        for (const std::string& path : binding.paths) {
+            if (engine::GameObject* control = scene.Find(path)) {
+                scene.Pointer().QueuePress(*control);
+                return;
+            }
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "canvas_view.h"
 #include "engine/handle.h"
@@ -29,6 +30,9 @@ public:
     void SetLayout(const CanvasView& view, float pixelRatio, int windowWidth, int windowHeight);
     void Handle(const SDL_Event& event, engine::Scene& scene);
     bool QuitRequested() const { return quit_; }
+    // A key that presses the first of these controls that is on screen (after the pause control,
+    // for Escape); with `onlyWhile`, only while that object is on screen too.
+    void BindKey(SDL_Keycode key, std::vector<std::string> controlPaths, std::string onlyWhile = "");
 
     // Moved this far (canvas pixels), a press on a scroll view is a drag.
     static constexpr float kDragStart = 12.0f;
@@ -50,7 +54,15 @@ private:
     void PointerUp(engine::Scene& scene);
     static engine::ScrollView* ScrollViewAt(engine::Vector2 point, const engine::Scene& scene);
 
+    struct KeyBinding {
+        SDL_Keycode key;
+        std::vector<std::string> paths;
+        std::string onlyWhile;
+    };
+    void PressBound(SDL_Keycode key, engine::Scene& scene) const;
+
     std::optional<Drag> drag_;
+    std::vector<KeyBinding> keys_;
 
     std::string pausePath_;
     CanvasView view_;

@@ -16,6 +16,7 @@
 #include "desktop_app.h"
 #include "desktop_options.h"
 #include "autopilot.h"
+#include "engine/button.h"
 #include "engine/collider.h"
 #include "engine/rigidbody.h"
 #include "engine/scene.h"
@@ -38,6 +39,9 @@
 #include "input_router.h"
 #include "sdl.h"
 #include "scene_painter.h"
+#include "menus/buttons.h"
+#include "menus/main_menu.h"
+#include "sdl_clipboard.h"
 
 namespace {
 
@@ -46,6 +50,7 @@ using namespace vortello;
 // Controls the window knows by the names the game's composition gives them.
 constexpr const char* kPauseControlPath = "Game/PauseButton";
 constexpr const char* kPlayControlPath = "Menu/PlayButton";
+constexpr const char* kHomeScreenPath = "Menu/HomeMenu";
 constexpr int kScriptedTapInterval = 20;
 constexpr int kShowcaseCraft = 1;
 constexpr const char* kShopControlPath = "Menu/ShopButton";
@@ -141,6 +146,14 @@ std::function<void(engine::Scene&, int)> ScriptedPlayer(game::GameRuntime& runti
     };
 }
 
+// The shop's entry, once it takes presses: it is inert from the menu's start until the sign-in has
+// been answered.
+engine::GameObject* ShopEntry(engine::Scene& scene) {
+    engine::GameObject* open = scene.Find(kShopControlPath);
+    const auto* button = open != nullptr ? open->GetComponent<engine::Button>() : nullptr;
+    return button != nullptr && button->interactable ? open : nullptr;
+}
+
 // A player for shop screenshots: once the shop is built, gives some money, opens the shop, then the
 // crafts' tab, one step a frame.
 std::function<void(engine::Scene&, int)> ScriptedShopper() {
@@ -148,7 +161,9 @@ std::function<void(engine::Scene&, int)> ScriptedShopper() {
     return [step](engine::Scene& scene, int) {
         if (RequestFlags::instance == nullptr || !RequestFlags::instance->shopLoaded || *step > 1) return;
         if (*step == 0) {
-            if (engine::GameObject* open = scene.Find(kShopControlPath)) {
+            // After the record's load, which would put the stored balances back.
+            if (User::instance == nullptr || !User::instance->isCloudDataLoaded) return;
+            if (engine::GameObject* open = ShopEntry(scene)) {
                 CloudVariables::instance->coins = kShopperCoins;
                 CloudVariables::instance->gems = kShopperGems;
                 scene.Pointer().QueuePress(*open);
@@ -225,6 +240,46 @@ std::function<void(engine::Scene&, int)> ScriptedLinker(bool signIn) {
     };
 }
 
+// A player for menu screenshots: once the shop is built (the screens' contents are there by then),
+// opens the screen as its navigation entry would, then shows the panel over it.
+std::function<void(engine::Scene&, int)> ScriptedMenuVisitor(std::optional<std::string> screen,
+                                                             std::optional<std::string> panel, const Clock& clock) {
+    auto step = std::make_shared<int>(0);
+    return [step, screen, panel, &clock](engine::Scene& scene, int) {
+        if (RequestFlags::instance == nullptr || !RequestFlags::instance->shopLoaded || *step > 1) return;
+        if (*step == 0) {
+            if (screen == "shop") {
+                engine::GameObject* open = ShopEntry(scene);
+                if (open == nullptr) return;
+                scene.Pointer().QueuePress(*open);
+            } else if (screen && Buttons::instance != nullptr) {
+                Buttons::instance->activateMenu(*screen);
+            }
+            *step = 1;
+            return;
+        }
+        MainMenu* menu = MainMenu::instance;
+        if (menu != nullptr && panel == "reward") menu->ShowReward(250, 12, false);
+        if (menu != nullptr && panel == "message")
+            menu->ShowMessage("No internet", "Check your internet connection to play!");
+        if (menu != nullptr && panel == "badges" && CloudVariables::instance != nullptr) {
+            // As the boost checks answer for a player with all three boosts.
+            CloudVariables& progress = *CloudVariables::instance;
+            const LocalTime now = clock.LocalNow();
+            progress.subsriptionEndDate = now + std::chrono::hours(61);
+            progress.coinsSubsriptionEndDate = now + std::chrono::hours(10);
+            progress.gemsSubsriptionEndDate = now + std::chrono::hours(24 * 6 + 20);
+            progress.coinsMultiplier = 2;
+            progress.gemsMultiplier = 3;
+            menu->ShowHideSubscriptionBadge(true);
+            menu->ShowHideCoinsSubscriptionBadge(true);
+            menu->ShowHideGemsSubscriptionBadge(true);
+            if (menu->coinsBadgeButton != nullptr) menu->coinsBadgeButton->Press();
+        }
+        *step = 2;
+    };
+}
+
 // A player for advertisement screenshots: presses the menu's advertisement button once it shows.
 std::function<void(engine::Scene&, int)> ScriptedAdWatcher() {
     auto pressed = std::make_shared<bool>(false);
@@ -233,6 +288,28 @@ std::function<void(engine::Scene&, int)> ScriptedAdWatcher() {
         if (*pressed || button == nullptr || !button->ActiveInHierarchy()) return;
         scene.Pointer().QueuePress(*button);
         *pressed = true;
+    };
+}
+
+// The window's keys over the game's controls, by the names its composition gives them. The play
+// control stays on the menu under the other screens, so its keys work only at home.
+std::vector<desktop::AppSettings::KeyControl> KeyControls() {
+    const std::vector<std::string> closeFirst = {"Menu/RewardPanel/OkButton", "Menu/MessagePanel/OkButton"};
+    return {
+        {SDLK_ESCAPE,
+         {"Menu/RewardPanel/OkButton", "Menu/MessagePanel/OkButton", "Menu/OptionsMenu/BackButton",
+          "Menu/ShopMenu/BackButton", "Game/QuitButton"},
+         ""},
+        {SDLK_RETURN, closeFirst, ""},
+        {SDLK_KP_ENTER, closeFirst, ""},
+        {SDLK_RETURN, {kPlayControlPath}, kHomeScreenPath},
+        {SDLK_KP_ENTER, {kPlayControlPath}, kHomeScreenPath},
+        {SDLK_1, {"Menu/HomeButton"}, ""},
+        {SDLK_2, {"Menu/MissionsButton"}, ""},
+        {SDLK_3, {"Menu/LeagueButton"}, ""},
+        {SDLK_4, {kShopControlPath}, ""},
+        {SDLK_5, {"Menu/UserButton"}, ""},
+        {SDLK_o, {"Menu/HomeMenu/OptionsButton"}, ""},
     };
 }
 
@@ -313,6 +390,7 @@ int main(int argc, char** argv) {
         return desktop::kExitFailed;
     }
 
+    desktop::SdlClipboard clipboard;
     StderrLog settingsLog;
     auto settings = std::make_unique<FileSettings>(folder->path / "settings.json", settingsLog);
     game::DesktopAdapters adapters({.seed = options.seed,
@@ -323,7 +401,8 @@ int main(int argc, char** argv) {
                                     // without a shell.
                                     .openInBrowser = [](const std::string& address) {
                                         return SDL_OpenURL(address.c_str()) == 0;
-                                    }},
+                                    },
+                                    .clipboard = &clipboard},
                                    std::move(settings));
     adapters.SetDeployment(ReadDeployment(folder->path, *adapters.Service().log));
     game::GameRuntime runtime(adapters);
@@ -345,6 +424,12 @@ int main(int argc, char** argv) {
         std::vector<LocalAdSchedule*> networks = {&adapters.FirstAds(), &adapters.SecondAds()};
         return std::make_unique<desktop::HouseAdvert>(renderer, painter.Sprites(), painter.Texts(), networks,
                                                       std::vector<LocalAdSchedule*>{&adapters.FirstAds()});
+    };
+    if (options.screen || options.panel) app.beforeScriptedFrame = ScriptedMenuVisitor(options.screen, options.panel, *adapters.Service().clock);
+    app.keyControls = KeyControls();
+    app.playerName = [] {
+        const User* user = User::instance;
+        return user != nullptr && user->IsUserAuthenticated() ? user->GetUserName() : std::string();
     };
     if (options.measureFrames) {
         app.measureFrames = options.measureFrames;

@@ -1296,7 +1296,7 @@ void FirebaseInterface::CreditPresents(const PresentCollection& collection) {
     }
     Info("App: League: Check presents: Presents calculated: " + std::to_string(coins) + " " + std::to_string(gems));
     if (coins > 0 || gems > 0) {
-        if (MainMenu::instance != nullptr) MainMenu::instance->ShowReward(coins, gems, 0);
+        if (MainMenu::instance != nullptr) MainMenu::instance->ShowReward(coins, gems, false);
         progress.UpdateCoins();
         progress.UpdateGems();
     }

@@ -26,13 +26,6 @@ engine::FieldValue Numbers(std::initializer_list<float> values) {
     return engine::FieldValue(std::move(items));
 }
 
-// The reward panel comes with the main menu's screens; until the menu offers it, the gift credits
-// without showing the panel.
-template <class Menu>
-void ShowGiftReward(Menu& menu, int gems) {
-    if constexpr (requires { menu.ShowReward(0, gems, 0); }) menu.ShowReward(0, gems, 0);
-}
-
 }  // namespace
 
 void ClickToCollect::ListFields(engine::FieldList& fields) {
@@ -111,7 +104,7 @@ void ClickToCollect::OnPointerDown() {
             services_->log->Warning("App: ClickToCollect: gems held at " + std::to_string(progress->gems));
         progress->UpdateGems();
     }
-    if (MainMenu::instance != nullptr) ShowGiftReward(*MainMenu::instance, gemsToAdd);
+    if (MainMenu::instance != nullptr) MainMenu::instance->ShowReward(0, gemsToAdd, false);
     if (User::instance != nullptr && !User::instance->isCloudDataLoadFailed) User::instance->LoadSaveGameSQL(true);
     StartRoutine(GrowAndGo());
 }

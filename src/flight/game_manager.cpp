@@ -506,8 +506,10 @@ void GameManager::EnableDisableSlowDownWall(bool enable) {
 void GameManager::EnableSpecialPower() {
     Player* player = Player::instance != nullptr ? Player::instance : currentPlayer;
     if (specialPowerObject == nullptr || player == nullptr) return;
+    // The power's picture: on the button's "Icon" where the button has a face of its own.
+    engine::GameObject* icon = specialPowerObject->FindChild("Icon");
     if (player->specialPowerObject != nullptr)
-        if (auto* image = specialPowerObject->GetComponent<engine::Image>())
+        if (auto* image = (icon != nullptr ? icon : specialPowerObject)->GetComponent<engine::Image>())
             image->sprite = player->specialPowerObject->icon;
     specialPowerObject->SetActive(true);
     if (countObject != nullptr)

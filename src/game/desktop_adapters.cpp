@@ -56,6 +56,7 @@ DesktopAdapters::DesktopAdapters(Options options, std::unique_ptr<LocalSettings>
     services_.appleSignIn = &appleSignIn_;
     services_.firstAdNetwork = &firstAds_;
     services_.secondAdNetwork = &secondAds_;
+    services_.clipboard = options.clipboard != nullptr ? options.clipboard : &keptClipboard_;
 }
 
 void DesktopAdapters::BeforeFrame(double frameSeconds) {

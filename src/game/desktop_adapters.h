@@ -16,6 +16,7 @@
 #include "adapters/openssl_crypto.h"
 #include "adapters/queued_main_loop.h"
 #include "adapters/recording_analytics.h"
+#include "adapters/recording_clipboard.h"
 #include "adapters/ring_log.h"
 #include "adapters/settable_screen_area.h"
 #include "adapters/sqlite_document_database.h"
@@ -47,6 +48,8 @@ public:
         std::filesystem::path cloudSeed = {};          // what a new one starts with
         // How the presenter opens a web page in the system's browser; none: pages are not opened.
         SystemBrowser::Opener openInBrowser = {};
+        // The presenter's system clipboard; without one, copies are only kept in the process.
+        Clipboard* clipboard = nullptr;
     };
 
     DesktopAdapters(Options options, std::unique_ptr<LocalSettings> settings);
@@ -82,6 +85,7 @@ private:
     LocalCrashReporting crashReporting_;
     LocalAdUnitNetwork firstAds_;
     LocalAdMediationNetwork secondAds_;
+    RecordingClipboard keptClipboard_;
     WorkerThread worker_;
     SystemBrowser browser_;
     // The window is all the game's: the canvas letterboxes into it, nothing covers it.

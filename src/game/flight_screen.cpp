@@ -10,6 +10,8 @@
 #include "engine/text.h"
 #include "flight/background.h"
 #include "flight/game_manager.h"
+#include "flight/missions_panel_toggle.h"
+#include "flight/next_mission_line.h"
 #include "flight/pause.h"
 #include "flight/score_counter.h"
 #include "flight/slow_down_wall.h"
@@ -137,7 +139,14 @@ void BuildFlightScreen(GameParts& parts) {
     score.gemsObject = &gems;
     score.score = TextOf(MakeText(scene, "Score", game, {0, 440}, {640, 140}, "0", 120));
     score.highScore = TextOf(MakeText(scene, "HighScore", game, {560, 470}, {440, 80}, "World score: 0", 44));
-    manager.nextMissionText = TextOf(MakeText(scene, "NextMission", game, {0, 350}, {900, 70}, "", 44));
+    // On a dark plate that shows only with a text, so the line reads on every sky.
+    GameObject& missionPlate =
+        MakeImage(scene, "NextMissionPlate", game, {0, 330}, {760, 76}, "Graphics/Game/PauseOverlay");
+    missionPlate.SetActive(false);
+    manager.nextMissionText = TextOf(MakeText(scene, "NextMission", game, {0, 330}, {900, 70}, "", 44));
+    auto& missionLine = game.AddComponent<NextMissionLine>();
+    missionLine.line = manager.nextMissionText;
+    missionLine.plate = &missionPlate;
     GameObject& referral = MakeElement(scene, "RefferalBonus", game, {0, 290}, {700, 60});
     manager.refferalBonusText = TextOf(MakeText(scene, "Text", referral, {0, 0}, {700, 60}, "", 40));
     manager.refferalBonusObj = &referral;
@@ -149,28 +158,41 @@ void BuildFlightScreen(GameParts& parts) {
     doubleTap.SetActive(false);
     manager.doubleTap = &doubleTap;
 
-    // Bottom-left power buttons.
+    // The power buttons stand in the left column, behind the craft, where no wall is still to come
+    // and the craft never flies.
     GameObject& slowDown =
         MakeButton(scene, "SlowDownButton", game, {-860, -440}, {160, 160}, "Graphics/Game/SlowDown");
     SlowDownWall& slowDownWall = slowDown.AddComponent<SlowDownWall>(parts.services);
     slowDown.GetComponent<engine::Button>()->AddPressAction([&slowDownWall] { slowDownWall.OnPointerDown(); });
     slowDown.SetActive(false);
     manager.slowDownIcon = &slowDown;
-    GameObject& power = MakeButton(scene, "SpecialPowerButton", game, {-660, -440}, {160, 160}, "");
+    // A face of its own under the power's picture, and the uses left on a badge in its corner.
+    GameObject& power =
+        MakeButton(scene, "SpecialPowerButton", game, {-860, -260}, {160, 160}, "Graphics/Game/Button");
+    MakeImage(scene, "Icon", power, {0, 0}, {120, 120}, "");
     auto& powerController = power.AddComponent<SpecialPowerController>(parts.services);
     power.GetComponent<engine::Button>()->AddPressAction([&powerController] { powerController.OnPointerDown(); });
-    manager.countObject = &MakeText(scene, "Count", power, {50, -50}, {60, 60}, "0", 40);
+    MakeImage(scene, "CountBadge", power, {55, -55}, {64, 64}, "Graphics/Menu/Dot");
+    manager.countObject = &MakeText(scene, "Count", power, {55, -55}, {60, 60}, "0", 40);
     power.SetActive(false);
     manager.specialPowerObject = &power;
 
-    // In-flight missions panel at the right edge.
+    // In-flight missions panel at the right edge, read while the craft waits; it folds into its tab
+    // in the left column as the flight starts, and either one pressed opens the other.
     GameObject& missions =
-        MakeImage(scene, "MissionsPanel", game, {760, 0}, {360, 520}, "Graphics/Game/Missions");
+        MakeButton(scene, "MissionsPanel", game, {760, 0}, {360, 520}, "Graphics/Game/Missions");
     BuildMissionRows(scene, missions, score);
     missions.SetActive(false);
     manager.missionsMenu = &missions;
-    manager.missionsMenuHidden =
-        &MakeImage(scene, "MissionsPanelHidden", game, {910, 0}, {100, 300}, "Graphics/Game/MissionsHidden");
+    GameObject& missionsTab =
+        MakeButton(scene, "MissionsPanelHidden", game, {-860, 250}, {160, 110}, "Graphics/Game/MissionsHidden");
+    MakeText(scene, "Text", missionsTab, {0, 0}, {150, 60}, "Missions", 30);
+    manager.missionsMenuHidden = &missionsTab;
+    auto& toggle = game.AddComponent<MissionsPanelToggle>();
+    toggle.panel = &missions;
+    toggle.collapsed = &missionsTab;
+    missions.GetComponent<engine::Button>()->AddPressAction([&toggle] { toggle.Collapse(); });
+    missionsTab.GetComponent<engine::Button>()->AddPressAction([&toggle] { toggle.Expand(); });
 
     manager.missionComplete = &Badge(scene, "MissionComplete", game, {0, 200});
     manager.characterUnlocked = &Badge(scene, "CharacterUnlocked", game, {0, 200});

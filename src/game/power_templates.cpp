@@ -9,6 +9,7 @@
 #include "flight/gift_spawner.h"
 #include "flight/wall_manager.h"
 #include "game/ui_factory.h"
+#include "menus/main_menu.h"
 
 namespace vortello::game {
 
@@ -55,6 +56,8 @@ void BuildPowerTemplates(GameParts& parts) {
     collect.speed = 120.0f;  // pixels per second on the 1920 × 1080 canvas
     gift.SetActive(false);
     spawner.giftPrefab = &gift;
+    parts.mainMenu->giftCanvas = &canvas;
+    parts.mainMenu->giftObject = &gift;
 }
 
 }  // namespace vortello::game

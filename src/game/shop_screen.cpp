@@ -9,6 +9,7 @@
 #include "engine/scroll_view.h"
 #include "engine/text.h"
 #include "game/ui_factory.h"
+#include "menus/buttons.h"
 #include "progress/cloud_variables.h"
 #include "progress/shop_ui.h"
 
@@ -122,24 +123,6 @@ void BuildHeader(Scene& scene, GameObject& screen, CloudVariables& progress) {
     progress.gemsObjectText = &Counter(scene, "Gems", screen, {540, 470}, "Graphics/Game/Gem");
 }
 
-// Opening the shop: every category panel closed, the tabs' attention as the last refresh left it.
-void OpenShop(GameObject& screen, GameObject& panels, CloudVariables& progress) {
-    // Balances change in flights; the cards follow them here.
-    progress.CheckShop();
-    progress.UpdateCoins();
-    progress.UpdateGems();
-    progress.ShowShopObjects();
-    panels.SetActive(false);
-    for (GameObject* panel : panels.Children())
-        if (panel->Name() == "ShopItem(Clone)") panel->SetActive(false);
-    for (std::size_t i = 0; i < progress.shopCategoryAnimators.size(); ++i)
-        CloudVariables::StartStopAnimation(progress.shopCategoryAnimators[i],
-                                           i < progress.shopCategoryAnimatorStates.size()
-                                               ? progress.shopCategoryAnimatorStates[i]
-                                               : 0);
-    screen.SetActive(true);
-}
-
 }  // namespace
 
 void BuildShopScreen(GameParts& parts, GameObject& menu) {
@@ -147,18 +130,13 @@ void BuildShopScreen(GameParts& parts, GameObject& menu) {
     CloudVariables& progress = *parts.progress;
     ShopUI& shop = *parts.shop;
 
-    GameObject& open = MakeButton(scene, "ShopButton", menu, {-700, -120}, {380, 150}, "Graphics/Menu/Play");
-    MakeText(scene, "Text", open, {0, 0}, {340, 120}, "SHOP", 80);
-    GameObject& dot = MakeImage(scene, "ShopDot", open, {165, 60}, {44, 44}, "Graphics/Menu/Dot");
-    dot.SetActive(false);
-    progress.shopDot = &dot;
-
     // A pressable backdrop: taps on the shop never reach the menu beneath it.
     GameObject& screen = MakeButton(scene, "ShopMenu", menu, {0, 0}, {1920, 1080}, "Graphics/Menu/ShopPanel");
     BuildHeader(scene, screen, progress);
     GameObject& back = MakeButton(scene, "BackButton", screen, {820, 470}, {220, 100}, "Graphics/Menu/Ok");
     MakeText(scene, "Text", back, {0, 0}, {200, 90}, "BACK", 56);
-    back.GetComponent<engine::Button>()->AddPressAction([&screen] { screen.SetActive(false); });
+    Buttons* buttons = parts.buttons;
+    back.GetComponent<engine::Button>()->AddPressAction([buttons] { buttons->showHome(); });
 
     GameObject* tabs = nullptr;
     ScrollRow(scene, "MenuScroll", screen, {0, 330}, {kRowWidth, 140}, tabs);
@@ -171,9 +149,9 @@ void BuildShopScreen(GameParts& parts, GameObject& menu) {
     shop.categoryTemplateObject = &BuildCategoryTemplate(scene, panels);
     progress.shopCategoryPanel = tabs;
 
-    GameObject* area = &panels;
-    open.GetComponent<engine::Button>()->AddPressAction(
-        [&screen, area, &progress] { OpenShop(screen, *area, progress); });
+    // Opened by the navigation bar's shop entry.
+    buttons->shopMenu = &screen;
+    buttons->shopMenuItems = &panels;
     screen.SetActive(false);
 }
 

@@ -5,8 +5,7 @@
 
 namespace vortello::game {
 
-// The shop under "Menu": the button that opens it (with the badge that shows when something can be
-// bought), and the screen itself: balances and owned counts, the category tabs, the category panels
+// The shop screen under "Menu" (the navigation bar opens it): balances and owned counts, the category tabs, the category panels
 // with their card template, and the way back. The tabs, panels and cards are copies made by the
 // shop once the remote game variables have arrived; here only their templates are built.
 void BuildShopScreen(GameParts& parts, engine::GameObject& menu);

@@ -48,6 +48,7 @@ TestAdapters::TestAdapters(Options options, std::unique_ptr<LocalSettings> setti
     services_.appleSignIn = &appleSignIn_;
     services_.firstAdNetwork = &firstAds_;
     services_.secondAdNetwork = &secondAds_;
+    services_.clipboard = &clipboard_;
     if (!options.online) SetOnline(false);
 }
 

@@ -17,6 +17,7 @@
 #include "adapters/queued_main_loop.h"
 #include "adapters/recording_analytics.h"
 #include "adapters/recording_browser.h"
+#include "adapters/recording_clipboard.h"
 #include "adapters/recording_web_requests.h"
 #include "adapters/seeded_crypto.h"
 #include "adapters/settable_screen_area.h"
@@ -81,6 +82,7 @@ public:
     // The two advertisement networks, scripted; their advertisements close themselves after the reward.
     LocalAdUnitNetwork& FirstAds() { return firstAds_; }
     LocalAdMediationNetwork& SecondAds() { return secondAds_; }
+    const RecordingClipboard& RecordedClipboard() const { return clipboard_; }
     // The cloud the game uses; faults set here reach every component's operations.
     FaultyDocumentDatabase& Cloud() { return cloud_; }
     SqliteDocumentDatabase& CloudStore() { return cloudStore_; }
@@ -112,6 +114,7 @@ private:
     LocalAppleSignIn appleSignIn_;
     LocalAdUnitNetwork firstAds_;
     LocalAdMediationNetwork secondAds_;
+    RecordingClipboard clipboard_;
     // After the main loop and the log, which it posts to and writes while it finishes.
     WorkerThread worker_;
     TemporaryFolder cloudFolder_;

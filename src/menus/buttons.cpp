@@ -5,6 +5,7 @@
 #include "engine/copy_map.h"
 #include "engine/game_object.h"
 #include "engine/inspector.h"
+#include "engine/scene.h"
 #include "engine/text.h"
 #include "flight/game_manager.h"
 #include "flight/main_menu_sound_controller.h"
@@ -17,14 +18,53 @@
 
 namespace vortello {
 
+namespace {
+
+void SetShown(engine::GameObject* object, bool shown) {
+    if (object != nullptr) object->SetActive(shown);
+}
+
+// A screen with a navigation button: open, its button shows its active look.
+void SetScreen(engine::GameObject* menu, engine::GameObject* button, engine::GameObject* activeButton,
+               bool open) {
+    SetShown(button, !open);
+    SetShown(activeButton, open);
+    SetShown(menu, open);
+}
+
+}  // namespace
+
 void Buttons::ListFields(engine::FieldList& fields) {
     fields.Add("mainMenu", mainMenu);
     fields.Add("gameMenu", gameMenu);
+    fields.Add("homeMenu", homeMenu);
+    fields.Add("homeButton", homeButton);
+    fields.Add("homeButtonActive", homeButtonActive);
+    fields.Add("missionsMenu", missionsMenu);
+    fields.Add("missionsButton", missionsButton);
+    fields.Add("missionsButtonActive", missionsButtonActive);
+    fields.Add("streakMissionsMenu", streakMissionsMenu);
+    fields.Add("leagueMenu", leagueMenu);
+    fields.Add("leagueButton", leagueButton);
+    fields.Add("leagueButtonActive", leagueButtonActive);
+    fields.Add("shopMenu", shopMenu);
+    fields.Add("shopMenuItems", shopMenuItems);
+    fields.Add("shopButton", shopButton);
+    fields.Add("shopButtonActive", shopButtonActive);
+    fields.Add("userMenu", userMenu);
+    fields.Add("userButton", userButton);
+    fields.Add("userButtonActive", userButtonActive);
+    fields.Add("optionsMenu", optionsMenu);
 }
 
 void Buttons::RemapReferences(const engine::CopyMap& map) {
-    map.Remap(mainMenu);
-    map.Remap(gameMenu);
+    for (engine::GameObject** object :
+         {&mainMenu,           &gameMenu,      &homeMenu,         &homeButton,
+          &homeButtonActive,   &missionsMenu,  &missionsButton,   &missionsButtonActive,
+          &streakMissionsMenu, &leagueMenu,    &leagueButton,     &leagueButtonActive,
+          &shopMenu,           &shopMenuItems, &shopButton,       &shopButtonActive,
+          &userMenu,           &userButton,    &userButtonActive, &optionsMenu})
+        map.Remap(*object);
 }
 
 void Buttons::ListMethods(engine::MethodList& methods) {
@@ -33,6 +73,24 @@ void Buttons::ListMethods(engine::MethodList& methods) {
     methods.Add("ContinueGameLive", [this] { ContinueGameLive(); });
     methods.Add("ContinueGameAD", [this] { ContinueGameAD(); });
     methods.Add("QuitGame", [this] { QuitGame(); });
+    methods.Add("showHome", [this] { showHome(); });
+    methods.Add("showMissions", [this] { showMissions(); });
+    methods.Add("showStreakMissions", [this] { showStreakMissions(); });
+    methods.Add("showLeague", [this] { showLeague(); });
+    methods.Add("showShop", [this] { showShop(); });
+    methods.Add("showUser", [this] { showUser(); });
+    methods.Add("showOptions", [this] { showOptions(); });
+    methods.AddWithArguments("activateMenu", 1, [this](const engine::FieldArray& args) {
+        if (const std::string* name = args[0].AsString()) activateMenu(*name);
+        return std::optional<engine::FieldValue>{};
+    });
+    // The argument is the path of the text element, as the copy button next to it is bound.
+    methods.AddWithArguments("CopyRefferalCode", 1, [this](const engine::FieldArray& args) {
+        const std::string* path = args[0].AsString();
+        engine::GameObject* element = path != nullptr ? World().FindIncludingInactive(*path) : nullptr;
+        CopyRefferalCode(element != nullptr ? element->GetComponent<engine::Text>() : nullptr);
+        return std::optional<engine::FieldValue>{};
+    });
 }
 
 void Buttons::Info(std::string_view line) const {
@@ -63,6 +121,47 @@ void Buttons::ContinueGameAD() {
     if (GameManager::instance != nullptr) GameManager::instance->ContinueGameAD();
 }
 
+void Buttons::activateMenu(const std::string& name) {
+    const bool home = name == "home";
+    SetScreen(homeMenu, homeButton, homeButtonActive, home);
+    if (home && CloudVariables::instance != nullptr) CloudVariables::instance->setMainMenuAnimation();
+    SetScreen(missionsMenu, missionsButton, missionsButtonActive, name == "mission");
+    SetShown(streakMissionsMenu, name == "streakMission");
+    SetScreen(leagueMenu, leagueButton, leagueButtonActive, name == "league");
+    // Item rows of an earlier visit never show when the shop opens or closes.
+    HideShopItems();
+    const bool shop = name == "shop";
+    SetScreen(shopMenu, shopButton, shopButtonActive, shop);
+    if (shop) SetShopAnimations();
+    SetScreen(userMenu, userButton, userButtonActive, name == "user");
+    SetShown(optionsMenu, name == "options");
+}
+
+void Buttons::HideShopItems() {
+    if (shopMenuItems == nullptr) return;
+    shopMenuItems->SetActive(false);
+    for (engine::GameObject* row : shopMenuItems->Children())
+        if (row->Name() == "ShopItem(Clone)") row->SetActive(false);
+}
+
+void Buttons::SetShopAnimations() {
+    CloudVariables* progress = CloudVariables::instance;
+    if (progress == nullptr) return;
+    for (std::size_t i = 0; i < progress->shopCategoryAnimators.size(); ++i)
+        CloudVariables::StartStopAnimation(
+            progress->shopCategoryAnimators[i],
+            i < progress->shopCategoryAnimatorStates.size() ? progress->shopCategoryAnimatorStates[i] : 0);
+}
+
+void Buttons::CopyRefferalCode(const engine::Text* text) {
+    if (text == nullptr) {
+        if (services_ != nullptr && services_->log != nullptr)
+            services_->log->Warning("App: Buttons: CopyRefferalCode: no text element to copy");
+        return;
+    }
+    if (services_ != nullptr && services_->clipboard != nullptr) services_->clipboard->SetText(text->text);
+}
+
 void Buttons::QuitGame() {
     Info("App: Buttons: QuitGame!");
     if (CloudVariables* progress = CloudVariables::instance) {
@@ -73,9 +172,9 @@ void Buttons::QuitGame() {
     if (MainMenuSoundController::instance != nullptr) MainMenuSoundController::instance->UnMute();
     if (AdManager::instance != nullptr) AdManager::instance->DeleteBanner();
     RestartGame();
-    if (mainMenu != nullptr) mainMenu->SetActive(true);
+    SetShown(mainMenu, true);
     if (MainMenu::instance != nullptr) MainMenu::instance->mainMenuActive = true;
-    if (gameMenu != nullptr) gameMenu->SetActive(false);
+    SetShown(gameMenu, false);
     if (User::instance != nullptr && !User::instance->IsInternetAvailable()) {
         if (MainMenu::instance != nullptr) {
             MainMenu::instance->DisableEnableSaveOptions(false);

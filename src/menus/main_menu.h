@@ -4,19 +4,31 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/component.h"
 #include "engine/game_object.h"
-#include "engine/text.h"
+#include "engine/math.h"
 #include "engine/shared_instance.h"
+#include "engine/text.h"
 #include "platform/services.h"
 
 namespace vortello {
 
-// The main menu screen. Minimal for now: the ranking type, the on-screen flag, the play path and
-// the message entry points that a flight's quit uses.
+namespace engine {
+class Button;
+class Image;
+class Slider;
+}  // namespace engine
+
+// The main menu screen: its background picture, the ranking-type choice, the ways every other part
+// talks to the player (message panel, bubbles, reward panel, boost badges), the save-dependent
+// options, the play and quit commands and the hourly gift.
 class MainMenu : public engine::ComponentOf<MainMenu>, public engine::SharedInstance<MainMenu> {
 public:
+    static constexpr int GIFT_INTERVAL_SECONDS = 3600;
+    static constexpr float GIFT_FIRST_MINUTES = 1.0f;
+
     explicit MainMenu(Services* services) : services_(services) {}
 
     std::string_view TypeName() const override { return "MainMenu"; }
@@ -28,52 +40,122 @@ public:
     void Update() override;
     void OnDestroy() override;
 
-
     void PlayGame();
-    void DisableEnableSaveOptions(bool enable) { saveOptionsEnabled = enable; }
+    // Ends the application.
+    void QuitGame();
+    void DisableEnableSaveOptions(bool enable);
     void DisableEnableLoginOptions(bool enable) { DisableEnableSaveOptions(enable); }
-    // Coins and gems (and premium days) just credited, shown to the player on the message panel.
-    void ShowReward(int coins, int gems, int premiumDays);
-    // Shows the message panel with a title and a text; its close control hides it.
+    // Coins and gems just credited, on the reward panel. Every caller shows it at once; `async` is
+    // kept for their calls.
+    void ShowReward(int coins, int gems, bool async);
+    void HideReward();
+    // Shows the message panel with a title and a text; a new message replaces the one on screen.
     void ShowMessage(const std::string& title, const std::string& text);
     // The message panel with one full text and no title.
     void ShowMessageFullText(const std::string& message);
     void HideMessage();
-    // Ends the application.
-    void QuitGame();
+    // Bubbles: at the height of a screen point, or of the finger.
+    void ShowBubble(const std::string& message, engine::Vector2 position);
+    void ShowBubbleLeagueInfo(const std::string& message, const std::string& message2,
+                              engine::Vector2 position);
+    void ShowBubbleInfo(const std::string& message);
+    void ShowBubbleBigInfo(const std::string& message);
+    void ShowBubbleInfoNoArrow(const std::string& message);
+    void ShowBubbleBigInfoNoArrow(const std::string& message);
+    void HideBubble();
+    // Screen position of the finger or the mouse.
+    engine::Vector2 GetPointerPosition() const;
     // Answers of the boost checks and grants: the badge with the days left, or none. Each answer
     // also tells the dispatcher that its check has been answered.
     void ShowHideSubscriptionBadge(bool show);
     void ShowHideCoinsSubscriptionBadge(bool show);
     void ShowHideGemsSubscriptionBadge(bool show);
 
+    static bool isTitleShown;
     bool mainMenuActive = false;
     int highScoreType = 0;
+    int backgroundSezon = 0;
+    int currentBackgroud = 0;
+    // What the last DisableEnableSaveOptions asked for.
     bool saveOptionsEnabled = true;
+    // What the message panel shows.
     std::string messageTitle;
     std::string messageText;
     std::string messageTextFull;
 
-    // The message panel, set by the designer.
+    // The five background sets (picture names) and where the chosen picture shows.
+    std::vector<std::string> backgroundsSezon0;
+    std::vector<std::string> backgroundsSezon1;
+    std::vector<std::string> backgroundsSezon2;
+    std::vector<std::string> backgroundsSezon3;
+    std::vector<std::string> backgroundsSezonOther;
+    engine::Image* backgroundPanel = nullptr;
+    engine::Slider* inGameRankingSlider = nullptr;
+
+    // The message panel: its title and text, or one full text.
     engine::GameObject* messagePanel = nullptr;
     engine::Text* messagePanelTitle = nullptr;
     engine::Text* messagePanelText = nullptr;
-    // Shown while the player's record is blocked.
-    engine::GameObject* blockedPanel = nullptr;
-    // The player's place and best in the world ranking, on the ranking panel.
-    engine::Text* rankingText = nullptr;
-    // The three boost badges, each with the days left in its text.
+    engine::Text* messagePanelTextFull = nullptr;
+
+    engine::GameObject* bubblePanel = nullptr;
+    engine::Text* bubbleText = nullptr;
+    engine::GameObject* bubblePanelNoArrow = nullptr;
+    engine::Text* bubbleNoArrowText = nullptr;
+    engine::GameObject* bubbleBigPanel = nullptr;  // with its arrow, the child "CornerUpPanel"
+    engine::Text* bubbleBigText = nullptr;
+    engine::GameObject* bubblePanelLeagueInfo = nullptr;
+    engine::GameObject* bubblePanelLeagueInfoPanel = nullptr;  // the children "Text" and "Text2"
+
+    // Children "CoinsLeft", "GemsRight", "CoinsCenter" and "GemsCenter", each with a "Text".
+    engine::GameObject* rewardPanel = nullptr;
+
+    // The three boost badges, each with the days left in its text and a button that explains it.
     engine::GameObject* subscriptionBadge = nullptr;
     engine::GameObject* coinsSubscriptionBadge = nullptr;
     engine::GameObject* gemsSubscriptionBadge = nullptr;
+    engine::Button* subBadgeButton = nullptr;
+    engine::Button* coinsBadgeButton = nullptr;
+    engine::Button* gemsBadgeButton = nullptr;
     engine::Text* subBadgeText = nullptr;
     engine::Text* coinsBadgeText = nullptr;
     engine::Text* gemsBadgeText = nullptr;
-    // The web-page buttons and the gift-code frame, hidden until the player is ready.
+    engine::Button* leagueButton = nullptr;
+    engine::Button* shopButton = nullptr;
+    engine::Button* playButton = nullptr;
+    engine::Button* missionsButton = nullptr;
+    engine::Button* optionsButton = nullptr;
+    // Covers that make a menu entry look unavailable.
+    engine::GameObject* homeObjDisabled = nullptr;
+    engine::GameObject* missionObjDisabled = nullptr;
+    engine::GameObject* leagueObjDisabled = nullptr;
+    engine::GameObject* shopObjDisabled = nullptr;
+    engine::GameObject* userObjDisabled = nullptr;
+    engine::GameObject* optionsObjDisabled = nullptr;
+    engine::GameObject* playObjDisabled = nullptr;
+    engine::GameObject* userMenu = nullptr;
+
+    engine::GameObject* calendarObj = nullptr;
+    engine::Text* calendarText = nullptr;
+    engine::GameObject* inviteFriendsButton = nullptr;
+    engine::GameObject* refferalInput = nullptr;
+    engine::GameObject* leagueCounter = nullptr;
+
+    // The gift template and the canvas its copies fall in.
+    engine::GameObject* giftObject = nullptr;
+    engine::GameObject* giftCanvas = nullptr;
+
+    engine::GameObject* titleMenu = nullptr;
+    engine::GameObject* blockedPanel = nullptr;
+    engine::GameObject* giftCodeFrame = nullptr;
     engine::GameObject* gameWebPage = nullptr;
     engine::GameObject* shopWebPage = nullptr;
     engine::GameObject* funPage = nullptr;
-    engine::GameObject* giftCodeFrame = nullptr;
+
+    // The player's place and best in the world ranking, on the ranking panel.
+    engine::Text* rankingText = nullptr;
+    // Who is playing, once signed in.
+    engine::Text* playerNameText = nullptr;
 
 private:
     struct RankingShown {
@@ -83,11 +165,21 @@ private:
         bool operator==(const RankingShown&) const = default;
     };
 
+    const std::vector<std::string>& BackgroundSet() const;
+    void ChooseBackground();
+    void ShowRankingPlace();
+    void ShowPlayerName();
+    bool GiftMayFall() const;
+    void CheckSpawnGift();
     void ShowMessagePanel();
-    void SetShown(engine::GameObject* badge, bool shown);
+    void MoveToHeight(engine::GameObject* panel, float screenY) const;
+    float FingerHeight() const;
+    void BindBadgeInfo(engine::Button* button, const std::string& info);
 
     Services* services_ = nullptr;
     std::optional<RankingShown> rankingShown_;
+    std::optional<std::string> nameShown_;
+    int giftCheckMinuteLogged_ = -1;
 };
 
 }  // namespace vortello

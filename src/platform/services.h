@@ -4,6 +4,7 @@
 #include "platform/analytics.h"
 #include "platform/apple_sign_in.h"
 #include "platform/background_work.h"
+#include "platform/clipboard.h"
 #include "platform/clock.h"
 #include "platform/cloud_sign_in.h"
 #include "platform/crash_reporting.h"
@@ -45,6 +46,7 @@ struct Services {
     AppleSignIn* appleSignIn = nullptr;
     AdUnitNetwork* firstAdNetwork = nullptr;
     AdMediationNetwork* secondAdNetwork = nullptr;
+    Clipboard* clipboard = nullptr;
 };
 
 }  // namespace vortello

@@ -54,5 +54,29 @@ TEST(DesktopOptions, EachPictureGoesWithAScreenshotAndAlone) {
               "--missions and --links-sign-in are two pictures");
 }
 
+TEST(DesktopOptions, AScreenOrPanelPictureNamesOneTheMenuHas) {
+    const auto parsed = ParseDesktopOptions({"--screenshot", "a.png", "--screen", "streakMission", "--panel", "reward"});
+    ASSERT_TRUE(parsed.options) << parsed.error;
+    EXPECT_EQ(parsed.options->screen, "streakMission");
+    EXPECT_EQ(parsed.options->panel, "reward");
+    const struct {
+        std::vector<std::string> arguments;
+        const char* error;
+    } cases[] = {
+        {{"--screenshot", "a.png", "--screen", "missions"},
+         "--screen needs home, mission, streakMission, league, shop, user or options, got 'missions'"},
+        {{"--screenshot", "a.png", "--panel", "gift"}, "--panel needs reward, message or badges, got 'gift'"},
+        {{"--screen", "shop"}, "--screen goes with --screenshot"},
+        {{"--panel", "reward"}, "--panel goes with --screenshot"},
+        {{"--screenshot", "a.png", "--shop", "--screen", "home"}, "--shop and --screen are two pictures"},
+        {{"--screenshot", "a.png", "--advert", "--panel", "message"}, "--advert and --panel are two pictures"},
+    };
+    for (const auto& c : cases) {
+        const auto refused = ParseDesktopOptions(c.arguments);
+        EXPECT_FALSE(refused.options) << c.error;
+        EXPECT_EQ(refused.error, c.error);
+    }
+}
+
 }  // namespace
 }  // namespace vortello::desktop

@@ -468,6 +468,45 @@ TEST_F(RouterTest, EscapePressesThePauseControlWhenThereIsOne) {
     EXPECT_EQ(presses, 1);
 }
 
+TEST_F(RouterTest, ABoundKeyPressesTheFirstOfItsControlsOnScreenAndEscapeKeepsThePauseFirst) {
+    int closes = 0, backs = 0, pauses = 0;
+    GameObject& close = AddControl("Close", {0, 0}, closes);
+    AddControl("Back", {400, 0}, backs);
+    router_.BindKey(SDLK_ESCAPE, {"Game/Close", "Game/Back"});
+    router_.BindKey(SDLK_1, {"Game/Missing"});
+    Key(SDLK_ESCAPE);
+    scene_.Step(1.0 / 60.0);
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(backs, 0);
+    close.SetActive(false);
+    Key(SDLK_ESCAPE);
+    scene_.Step(1.0 / 60.0);
+    EXPECT_EQ(backs, 1);
+    AddControl("PauseButton", {800, 400}, pauses);
+    Key(SDLK_ESCAPE);
+    scene_.Step(1.0 / 60.0);
+    EXPECT_EQ(pauses, 1);
+    EXPECT_EQ(backs, 1);
+    const std::size_t taps = recorder_->taps.size();
+    Key(SDLK_1);
+    scene_.Step(1.0 / 60.0);
+    EXPECT_EQ(recorder_->taps.size(), taps) << "a key bound to nothing on screen does nothing";
+
+    // A control left on screen under another one answers its key only while its screen shows.
+    int plays = 0;
+    AddControl("Play", {-400, 0}, plays);
+    GameObject& home = AddElement(scene_, "Home", {0, 0}, {10, 10}, game_);
+    router_.BindKey(SDLK_RETURN, {"Game/Play"}, "Game/Home");
+    home.SetActive(false);
+    Key(SDLK_RETURN);
+    scene_.Step(1.0 / 60.0);
+    EXPECT_EQ(plays, 0);
+    home.SetActive(true);
+    Key(SDLK_RETURN);
+    scene_.Step(1.0 / 60.0);
+    EXPECT_EQ(plays, 1);
+}
+
 TEST_F(RouterTest, ATouchTapsOnceAndItsMouseEchoIsIgnored) {
     SDL_Event finger{};
     finger.type = SDL_FINGERDOWN;

@@ -402,8 +402,10 @@ TEST_F(GameManagerTest, PowerButtonShowsTheUsesLeft) {
     Game().EnableSpecialPower();
     EXPECT_TRUE(Active("Game/SpecialPowerButton"));
     EXPECT_EQ(TextAt(world, "Game/SpecialPowerButton/Count"), "3");
-    EXPECT_EQ(world.Object("Game/SpecialPowerButton")->GetComponent<engine::Image>()->sprite,
+    // The power's picture on the button's face.
+    EXPECT_EQ(world.Object("Game/SpecialPowerButton/Icon")->GetComponent<engine::Image>()->sprite,
               Craft().specialPowerObject->icon);
+    EXPECT_NE(world.Object("Game/SpecialPowerButton")->GetComponent<engine::Image>()->sprite, "");
     Game().DisableSpecialPower();
     EXPECT_FALSE(Active("Game/SpecialPowerButton"));
 }

@@ -44,9 +44,9 @@ TEST(GameVariablesLoadTest, TheSeedRecordRunsTheWinterSeasonWithItsShopSeasonPri
     EXPECT_FALSE(Vars().gameWebsite.empty());
     EXPECT_FALSE(Vars().fanPageWebsite.empty());
 
-    EXPECT_TRUE(cloud.world.IsActive("Menu/HighScorePanel"));
-    EXPECT_TRUE(cloud.world.IsActive("Menu/SeasonPanel/Price1"));
-    EXPECT_FALSE(cloud.world.IsActive("Menu/SeasonPanel/SezonName"));
+    EXPECT_TRUE(cloud.world.IsActive("Menu/HomeMenu/HighScorePanel"));
+    EXPECT_TRUE(cloud.world.IsActive("Menu/HomeMenu/SeasonPanel/Price1"));
+    EXPECT_FALSE(cloud.world.IsActive("Menu/HomeMenu/SeasonPanel/SezonName"));
     EXPECT_EQ(Vars().price1->text, "300 zł");
     EXPECT_EQ(Vars().price2->text, "200 zł");
     EXPECT_EQ(Vars().price3->text, "100 zł");

@@ -8,6 +8,7 @@
 #include "cloud_world.h"
 #include "flight/request_flags.h"
 #include "menus/main_menu.h"
+#include "engine/text.h"
 #include "platform/date_text.h"
 
 namespace vortello::testing {
@@ -463,7 +464,12 @@ TEST_F(GrantsTest, TwoWaitingPresentsAreBothCreditedAndTheOneWithANumberSetsIt) 
     EXPECT_EQ(Progress().gems, gems + 1005);
     EXPECT_EQ(Progress().confirmationNumber, 654321);
     EXPECT_TRUE(cloud.world.Logged("App: League: Check presents: Presents calculated: 3100 1005"));
-    EXPECT_EQ(Menu().messageText, "+3100 coins, +1005 gems");
+    EXPECT_TRUE(cloud.world.IsActive("Menu/RewardPanel"));
+    const auto amount = [this](const std::string& path) {
+        return cloud.world.Object("Menu/RewardPanel/" + path + "/Text")->GetComponent<engine::Text>()->text;
+    };
+    EXPECT_EQ(amount("CoinsLeft"), "3100");
+    EXPECT_EQ(amount("GemsRight"), "1005");
     EXPECT_EQ(cloud.world.RecordSaves(), saves + 1);
     EXPECT_TRUE(Query({.collection = "presents", .conditions = {{"used", false}}}).empty());
 

@@ -61,7 +61,7 @@ protected:
     }
     // The shop opened on one category, as the player does it.
     void OpenCategory(int category) {
-        World().Press("Menu/ShopButton");
+        if (!World().IsActive("Menu/ShopMenu")) World().Press("Menu/ShopButton");
         World().Scene().Pointer().QueuePress(Tab(category));
         World().Frame();
     }

@@ -11,6 +11,7 @@
 
 #include "adapters/curl_web_requests.h"
 #include "cloud_world.h"
+#include "engine/text.h"
 #include "flight/request_flags.h"
 #include "menus/main_menu.h"
 #include "progress/cloud_game_variables.h"
@@ -177,7 +178,8 @@ TEST(UserSessionTest, ReceivedCoinsAreCreditedShownAndSavedAtOnce) {
     ASSERT_TRUE(cloud.world.FramesUntil([] { return Session().isCloudDataLoaded; }));
     EXPECT_EQ(Progress().coins, 340);
     EXPECT_EQ(Progress().coinsReceived, 0);
-    EXPECT_EQ(MainMenu::instance->messageText, "+300 coins");
+    EXPECT_TRUE(cloud.world.IsActive("Menu/RewardPanel/CoinsCenter"));
+    EXPECT_EQ(cloud.world.Object("Menu/RewardPanel/CoinsCenter/Text")->GetComponent<engine::Text>()->text, "300");
     cloud.Settle();
     const StoredProgress stored = ReadStored(cloud, id);
     EXPECT_EQ(stored.coins, 340);
