@@ -29,7 +29,8 @@ DesktopAdapters::DesktopAdapters(Options options, std::unique_ptr<LocalSettings>
       push_(mainLoop_, *settings_, crypto_),
       gamesService_(mainLoop_, *settings_, crypto_, log_, {.id = std::nullopt, .name = SystemAccountName()}),
       crashReporting_(log_),
-      worker_(mainLoop_, log_) {
+      worker_(mainLoop_, log_),
+      mail_(mainLoop_, log_) {
     services_.clock = &clock_;
     services_.settings = settings_.get();
     services_.log = &log_;
@@ -44,6 +45,7 @@ DesktopAdapters::DesktopAdapters(Options options, std::unique_ptr<LocalSettings>
     services_.crashReporting = &crashReporting_;
     services_.database = &cloud_;
     services_.backgroundWork = &worker_;
+    services_.mail = &mail_;
 }
 
 }  // namespace vortello::game

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+#include "adapters/curl_mail.h"
 #include "adapters/curl_web_requests.h"
 #include "adapters/local_cloud_sign_in.h"
 #include "adapters/local_crash_reporting.h"
@@ -69,6 +70,8 @@ private:
     LocalGamesService gamesService_;
     LocalCrashReporting crashReporting_;
     WorkerThread worker_;
+    // After the main loop and the log, which its worker posts to and writes.
+    CurlMail mail_;
 };
 
 }  // namespace vortello::game

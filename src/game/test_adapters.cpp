@@ -14,6 +14,7 @@ TestAdapters::TestAdapters(Options options, std::unique_ptr<LocalSettings> setti
       random_(options.seed),
       settings_(std::move(settings)),
       webRequests_(mainLoop_),
+      mail_(mainLoop_),
       cloudSignIn_(mainLoop_),
       push_(mainLoop_, *settings_, crypto_),
       gamesService_(mainLoop_, *settings_, crypto_, log_, std::move(options.player)),
@@ -38,12 +39,14 @@ TestAdapters::TestAdapters(Options options, std::unique_ptr<LocalSettings> setti
     services_.crashReporting = &crashReporting_;
     services_.database = &cloud_;
     services_.backgroundWork = &worker_;
+    services_.mail = &mail_;
     if (!options.online) SetOnline(false);
 }
 
 void TestAdapters::SetOnline(bool online) {
     online_ = online;
     gamesService_.SetOnline(online);
+    mail_.SetOnline(online);
     if (online) {
         cloud_.BringUp();
         webRequests_.AnswerAll(200);

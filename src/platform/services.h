@@ -10,6 +10,7 @@
 #include "platform/games_service.h"
 #include "platform/local_settings.h"
 #include "platform/log.h"
+#include "platform/mail.h"
 #include "platform/main_loop.h"
 #include "platform/push_messaging.h"
 #include "platform/random.h"
@@ -34,6 +35,7 @@ struct Services {
     DocumentDatabase* database = nullptr;
     GamesService* gamesService = nullptr;
     BackgroundWork* backgroundWork = nullptr;
+    Mail* mail = nullptr;
 };
 
 }  // namespace vortello
