@@ -130,7 +130,8 @@ void CurlMail::RunWorker() {
         }
         if (!outcome.Ok()) log_.Error("App: Mail: not sent: " + outcome.Error().reason);
         if (submission.done)
-            mainLoop_.Post([done = std::move(submission.done), outcome = std::move(outcome)] { done(outcome); });
+            mainLoop_.Post(
+                [done = std::move(submission.done), outcome = std::move(outcome)] { done(outcome); });
     }
 }
 

@@ -44,6 +44,7 @@ struct GameParts {
     Background* background = nullptr;
     Pause* pause = nullptr;
     User* user = nullptr;
+    engine::GameObject* userMenu = nullptr;  // the user menu screen, under the main menu
 };
 
 }  // namespace vortello::game

@@ -12,6 +12,7 @@
 #include "flight/music_selector.h"
 #include "game/shop_screen.h"
 #include "game/ui_factory.h"
+#include "game/user_screen.h"
 #include "menus/main_menu.h"
 #include "progress/cloud_game_variables.h"
 
@@ -138,6 +139,7 @@ void BuildMenuScreen(GameParts& parts) {
     BuildSeasonElements(scene, menu, *parts.gameVariables, *mainMenu);
     BuildBoostBadges(scene, menu, *mainMenu);
     BuildShopScreen(parts, menu);
+    BuildUserScreen(parts, menu);
     BuildMessagePanel(scene, menu, *mainMenu);
     BuildBlockedPanel(scene, menu, *mainMenu);
 }

@@ -58,6 +58,7 @@ void MainMenu::RemapReferences(const engine::CopyMap& map) {
     map.Remap(subBadgeText);
     map.Remap(coinsBadgeText);
     map.Remap(gemsBadgeText);
+    map.Remap(refferalInput);
 }
 
 void MainMenu::ListMethods(engine::MethodList& methods) {

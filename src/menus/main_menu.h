@@ -69,6 +69,8 @@ public:
     engine::Text* subBadgeText = nullptr;
     engine::Text* coinsBadgeText = nullptr;
     engine::Text* gemsBadgeText = nullptr;
+    // The referral-code entry, offered while the player has neither used nor declined it.
+    engine::GameObject* refferalInput = nullptr;
 
 private:
     struct RankingShown {

@@ -1,11 +1,13 @@
 #include "adapters/curl_mail.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
+#include <netinet/in.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/x509v3.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -87,7 +90,8 @@ controller.stop()
 )PY";
 
 // A self-signed certificate for 127.0.0.1 and its key, made for the run, both kept as PEM files.
-void MakeLoopbackCertificate(const std::filesystem::path& certificateFile, const std::filesystem::path& keyFile) {
+void MakeLoopbackCertificate(const std::filesystem::path& certificateFile,
+                             const std::filesystem::path& keyFile) {
     EVP_PKEY* key = EVP_RSA_gen(2048);
     X509* certificate = X509_new();
     X509_set_version(certificate, 2);
@@ -96,8 +100,8 @@ void MakeLoopbackCertificate(const std::filesystem::path& certificateFile, const
     X509_gmtime_adj(X509_getm_notAfter(certificate), 24 * 60 * 60);
     X509_set_pubkey(certificate, key);
     X509_NAME* name = X509_get_subject_name(certificate);
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1,
-                               -1, 0);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"),
+                               -1, -1, 0);
     X509_set_issuer_name(certificate, name);
     for (auto [nid, value] : {std::pair{NID_basic_constraints, "critical,CA:TRUE"},
                               std::pair{NID_subject_alt_name, "IP:127.0.0.1"}}) {
@@ -117,6 +121,19 @@ void MakeLoopbackCertificate(const std::filesystem::path& certificateFile, const
     std::fclose(out);
     X509_free(certificate);
     EVP_PKEY_free(key);
+}
+
+// A loopback port that was just bound and let go: nobody listens there.
+int FreedPort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), length);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(fd);
+    return ntohs(address.sin_port);
 }
 
 // The server process, stopped when the test ends.
@@ -197,13 +214,19 @@ protected:
     void SetUp() override {
         MakeLoopbackCertificate(folder.Path() / "cert.pem", folder.Path() / "key.pem");
         tls.emplace(folder.Path(), LocalSmtpServer::Mode::StartTls);
-        ASSERT_GT(tls->Port(), 0) << "the local SMTP server did not start";
+        ASSERT_GT(tls->Port(), 0) << "the local SMTP server did not start: " << ServerLog();
     }
 
+    std::string ServerLog() const {
+        std::ifstream in(folder.Path() / "smtp_server.log");
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
     MailServer Server(int port, std::string password = kPassword) const {
         return {.host = "127.0.0.1", .port = port, .account = kAccount, .password = std::move(password)};
     }
-    CurlMail::Options Trusting() const { return {.trustedCertificates = (folder.Path() / "cert.pem").string()}; }
+    CurlMail::Options Trusting() const {
+        return {.trustedCertificates = (folder.Path() / "cert.pem").string()};
+    }
 
     // Drains frame after frame until the mail's completion ran; false when it never did.
     std::optional<Status> SendAndWait(CurlMail& mail, const MailServer& server, const MailMessage& mailed) {
@@ -222,9 +245,10 @@ protected:
     const MailMessage message{.from = "reports@vortello.test",
                               .to = "bugs@vortello.test",
                               .subject = "Vortello: Bug report",
-                              .body = "Android ID: g-1\nE-mail: zoe@example.com\n\nWiadomość: the craft stalls\n"
-                                      ".a line that starts with a dot\n" +
-                                      std::string(3000, 'Q') + "\n"};
+                              .body =
+                                  "Android ID: g-1\nE-mail: zoe@example.com\n\nWiadomość: the craft stalls\n"
+                                  ".a line that starts with a dot\n" +
+                                  std::string(3000, 'Q') + "\n"};
     TemporaryFolder folder{"vortello-mail"};
     CapturingLog log;
     QueuedMainLoop loop{&log};
@@ -282,13 +306,7 @@ TEST_F(CurlMailTest, EveryRefusalFailsAndNothingIsDelivered) {
 
 TEST_F(CurlMailTest, NoServerListeningIsOfflineAndBadSettingsAreRefused) {
     CurlMail mail(loop, log, Trusting());
-    // A port just freed by a server that went: nobody listens there.
-    int freed = 0;
-    {
-        LocalSmtpServer gone(folder.Path(), LocalSmtpServer::Mode::Plain);
-        freed = gone.Port();
-    }
-    const auto offline = SendAndWait(mail, Server(freed), message);
+    const auto offline = SendAndWait(mail, Server(FreedPort()), message);
     ASSERT_TRUE(offline.has_value());
     ASSERT_FALSE(offline->Ok());
     EXPECT_EQ(offline->Error().kind, FailureKind::Offline);
@@ -306,7 +324,8 @@ TEST_F(CurlMailTest, DestroyedWithMailsWaitingNothingCompletes) {
     int completions = 0;
     {
         CurlMail mail(loop, log, Trusting());
-        for (int i = 0; i < 3; ++i) mail.Send(Server(tls->Port()), message, [&completions](Status) { ++completions; });
+        for (int i = 0; i < 3; ++i)
+            mail.Send(Server(tls->Port()), message, [&completions](Status) { ++completions; });
     }
     std::this_thread::sleep_for(50ms);
     loop.Drain();
