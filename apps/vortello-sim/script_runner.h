@@ -62,6 +62,8 @@ private:
     Result Execute(const SignInCommand& signIn);
     Result Execute(const RelayCommand& relay);
     Result Execute(const PushCommand& push);
+    Result Execute(const MailCommand& mail);
+    Result Execute(const TypeCommand& type);
     // The operator's store, or the failure that ends the run without one.
     Result NeedCloud(const std::string& command) const;
     void RunFrames(long long count);
@@ -76,6 +78,7 @@ private:
     std::size_t logPrinted_ = 0;
     std::size_t eventsPrinted_ = 0;
     std::size_t requestsPrinted_ = 0;
+    std::size_t mailsPrinted_ = 0;
     CloudOperator* cloud_;
     std::string error_;
 };

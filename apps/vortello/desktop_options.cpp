@@ -30,6 +30,12 @@ ParsedDesktopOptions ParseDesktopOptions(const std::vector<std::string>& argumen
             options.showcase = true;
         } else if (arg == "--shop") {
             options.shop = true;
+        } else if (arg == "--user") {
+            options.user = true;
+        } else if (arg == "--type") {
+            const std::string* v = value();
+            if (v == nullptr) return missing();
+            options.typed = *v;
         } else if (arg == "--mute") {
             options.mute = true;
         } else if (arg == "--verbose") {
@@ -76,6 +82,9 @@ ParsedDesktopOptions ParseDesktopOptions(const std::vector<std::string>& argumen
     if (options.showcase && !options.taps) return {std::nullopt, "--showcase goes with --taps"};
     if (options.shop && !options.screenshot) return {std::nullopt, "--shop goes with --screenshot"};
     if (options.shop && options.taps) return {std::nullopt, "--shop and --taps are two pictures"};
+    if (options.user && !options.screenshot) return {std::nullopt, "--user goes with --screenshot"};
+    if (options.user && (options.taps || options.shop)) return {std::nullopt, "--user is a picture of its own"};
+    if (options.typed && !options.user) return {std::nullopt, "--type goes with --user"};
     return {options, ""};
 }
 

@@ -16,6 +16,8 @@ struct DesktopOptions {
     bool taps = false;
     bool showcase = false;
     bool shop = false;
+    bool user = false;
+    std::optional<std::string> typed;  // with user: typed into the first field of the user menu
     int width = 1280;
     int height = 720;
     bool mute = false;
@@ -25,7 +27,8 @@ struct DesktopOptions {
 
 inline constexpr const char* kUsage =
     "usage: vortello [--seed N] [--data DIR] [--size WxH] [--mute] [--verbose]\n"
-    "                [--screenshot FILE.png [--frames N] [--taps [--showcase] | --shop]] [--measure-frames N]\n"
+    "                [--screenshot FILE.png [--frames N] [--taps [--showcase] | --shop | --user [--type TEXT]]]\n"
+    "                [--measure-frames N]\n"
     "  click, touch or space: tap (space never lands on a control); Escape: pause\n"
     "  --seed N        repeat the walls and gifts of an earlier run (default: new ones each run)\n"
     "  --data DIR      where local progress is kept (default $XDG_DATA_HOME/vortello or ~/.local/share/vortello)\n"
@@ -35,6 +38,8 @@ inline constexpr const char* kUsage =
     "  --showcase      with --taps: fly a craft with a power and one slow-down in stock, so the\n"
     "                  picture shows every flight control\n"
     "  --shop          with --screenshot: open the shop on the crafts, with coins for some of them\n"
+    "  --user          with --screenshot: open the user menu with its forms\n"
+    "  --type TEXT     with --user: type TEXT into the bug report's address field, which keeps the focus\n"
     "  --measure-frames N  fly a ghost craft through the walls until a group comes every frame, then\n"
     "                  time N frames (step, drawing and present) in a window and print p50, p99 and max;\n"
     "                  progress goes to a temporary folder unless --data is given";

@@ -10,6 +10,7 @@
 #include "sdl.h"
 
 namespace vortello::engine {
+class InputField;
 class Scene;
 }
 
@@ -18,7 +19,9 @@ namespace vortello::desktop {
 // Turns window events into the scene's input: a left click or a touch is a tap where it lands (the
 // engine presses the topmost control there); space is a tap away from every control; Escape presses
 // the pause control; closing the window asks to quit. Over a scroll view the wheel scrolls it, and a
-// press becomes a tap only when it is let go without dragging; a drag scrolls the view instead.
+// press becomes a tap only when it is let go without dragging; a drag scrolls the view instead. While
+// an input field has the focus the keyboard types into it: text, backspace, Ctrl+V pastes the
+// clipboard's text, and Enter or Escape end the editing.
 class InputRouter {
 public:
     explicit InputRouter(std::string pauseControlPath) : pausePath_(std::move(pauseControlPath)) {}
@@ -44,6 +47,9 @@ private:
     };
 
     std::optional<engine::Vector2> ToCanvas(float windowX, float windowY) const;
+    // True when the event went to the focused field.
+    static bool TypeIntoFocusedField(const SDL_Event& event);
+    static void Paste(engine::InputField& field);
     void PointerDown(engine::Vector2 point, engine::Scene& scene);
     void PointerMoved(engine::Vector2 point);
     void PointerUp(engine::Scene& scene);

@@ -17,6 +17,7 @@
 #include "desktop_options.h"
 #include "autopilot.h"
 #include "engine/collider.h"
+#include "engine/input_field.h"
 #include "engine/rigidbody.h"
 #include "engine/scene.h"
 #include "flight/game_manager.h"
@@ -46,6 +47,8 @@ constexpr const char* kShopTabsPath = "Menu/ShopMenu/MenuScroll/Panel";
 // Enough for the first crafts but not the dearer ones, and for one improvement.
 constexpr int kShopperCoins = 5200;
 constexpr int kShopperGems = 120;
+constexpr const char* kUserControlPath = "Menu/UserButton";
+constexpr const char* kFirstUserFieldPath = "Menu/userMenu/BugForm/EmailInputField";
 
 class RuntimeFrames : public desktop::FrameSource {
 public:
@@ -160,6 +163,30 @@ std::function<void(engine::Scene&, int)> ScriptedShopper() {
     };
 }
 
+// A player for user-menu screenshots: opens the user menu, then types the text, if any, into its
+// first field, which keeps the focus (and so shows the caret).
+std::function<void(engine::Scene&, int)> ScriptedUserMenu(std::optional<std::string> typed) {
+    auto step = std::make_shared<int>(0);
+    return [step, typed](engine::Scene& scene, int) {
+        if (*step == 0) {
+            if (engine::GameObject* open = scene.Find(kUserControlPath)) {
+                scene.Pointer().QueuePress(*open);
+                *step = 1;
+            }
+            return;
+        }
+        if (*step > 1 || !typed) return;
+        engine::GameObject* first = scene.Find(kFirstUserFieldPath);
+        if (first == nullptr) return;
+        scene.Pointer().QueuePress(*first);
+        if (auto* field = first->GetComponent<engine::InputField>()) {
+            field->Focus();
+            field->Type(*typed);
+        }
+        *step = 2;
+    };
+}
+
 // A player for frame-time runs: the load of a long flight is the point, not a pilot's skill. The
 // craft flies through the walls and hovers in the middle of the view; it scores a point for each
 // new group, as a pilot slipping through every one would, so the score text changes as often.
@@ -257,6 +284,7 @@ int main(int argc, char** argv) {
     app.frames = options.frames;
     if (options.taps) app.beforeScriptedFrame = ScriptedPlayer(runtime, options.showcase);
     if (options.shop) app.beforeScriptedFrame = ScriptedShopper();
+    if (options.user) app.beforeScriptedFrame = ScriptedUserMenu(options.typed);
     if (options.measureFrames) {
         app.measureFrames = options.measureFrames;
         app.loadReached = GroupEveryFrame;

@@ -114,10 +114,15 @@ void BuildRefferalForm(Scene& scene, GameObject& screen, User& user, MainMenu& m
 
 void BuildUserScreen(GameParts& parts, GameObject& menu) {
     Scene& scene = *parts.scene;
-    GameObject& screen = MakeImage(scene, "userMenu", menu, {0, 0}, {1920, 1080}, "Graphics/Menu/Background");
-    MakeText(scene, "Title", screen, {0, 460}, {800, 110}, "PLAYER", 80);
-    GameObject& back = MakeCaptionedButton(scene, "BackButton", screen, {-780, 460}, {240, 100}, "Back");
+    GameObject& open = MakeButton(scene, "UserButton", menu, {700, -120}, {380, 150}, "Graphics/Menu/Play");
+    MakeText(scene, "Text", open, {0, 0}, {340, 120}, "PLAYER", 72);
+
+    // A pressable backdrop: taps on the user menu never reach the menu beneath it.
+    GameObject& screen = MakeButton(scene, "userMenu", menu, {0, 0}, {1920, 1080}, "Graphics/Menu/ShopPanel");
     GameObject* root = &screen;
+    open.GetComponent<engine::Button>()->AddPressAction([root] { root->SetActive(true); });
+    MakeText(scene, "Title", screen, {0, 460}, {800, 110}, "PLAYER", 80);
+    GameObject& back = MakeCaptionedButton(scene, "BackButton", screen, {820, 470}, {220, 100}, "BACK");
     back.GetComponent<engine::Button>()->AddPressAction([root] { root->SetActive(false); });
 
     BuildIdentity(scene, screen, *parts.progress);

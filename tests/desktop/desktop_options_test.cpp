@@ -29,5 +29,26 @@ TEST(DesktopOptions, RefusesBadMeasureFrames) {
     }
 }
 
+TEST(DesktopOptions, TheUserMenuPictureMayShowTypedText) {
+    const auto parsed = ParseDesktopOptions({"--screenshot", "a.png", "--user", "--type", "zoe@example.com"});
+    ASSERT_TRUE(parsed.options) << parsed.error;
+    EXPECT_TRUE(parsed.options->user);
+    EXPECT_EQ(parsed.options->typed, "zoe@example.com");
+    const struct {
+        std::vector<std::string> arguments;
+        const char* error;
+    } cases[] = {
+        {{"--user"}, "--user goes with --screenshot"},
+        {{"--screenshot", "a.png", "--user", "--shop"}, "--user is a picture of its own"},
+        {{"--screenshot", "a.png", "--type", "x"}, "--type goes with --user"},
+        {{"--screenshot", "a.png", "--user", "--type"}, "--type needs a value"},
+    };
+    for (const auto& c : cases) {
+        const auto refused = ParseDesktopOptions(c.arguments);
+        EXPECT_FALSE(refused.options) << c.error;
+        EXPECT_EQ(refused.error, c.error);
+    }
+}
+
 }  // namespace
 }  // namespace vortello::desktop
