@@ -25,6 +25,17 @@ std::size_t SequenceLength(unsigned char lead) {
     return 1;
 }
 
+// The last `count` characters (UTF-8 sequences) of the text, after an ellipsis when some are left out.
+std::string Tail(const std::string& text, int count) {
+    if (count <= 0) return text;
+    std::size_t start = text.size();
+    for (int kept = 0; start > 0 && kept < count; ++kept) {
+        --start;
+        while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
+    }
+    return start == 0 ? text : "\u2026" + text.substr(start);
+}
+
 bool IsControl(std::string_view character) {
     const auto c = static_cast<unsigned char>(character.front());
     return character.size() == 1 && (c < 0x20 || c == 0x7F);
@@ -103,8 +114,11 @@ void InputField::Backspace() {
 
 void InputField::Refresh() {
     if (textComponent == nullptr) return;
-    std::string shown = IsFocused() ? text + kCaret : text.empty() ? placeholder : text;
+    const bool hint = !IsFocused() && text.empty();
+    std::string shown = hint ? placeholder : Tail(text, visibleCharacters) + (IsFocused() ? kCaret : "");
     if (textComponent->text != shown) textComponent->text = std::move(shown);
+    const std::string& colour = hint ? placeholderColour : textColour;
+    if (textComponent->colourPreset != colour) textComponent->colourPreset = colour;
 }
 
 void InputField::EndEdit() {

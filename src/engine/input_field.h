@@ -32,6 +32,11 @@ public:
     std::vector<std::function<void(const std::string&)>> onEndEdit;
     Text* textComponent = nullptr;
     std::string placeholder;
+    // Characters shown at most: a longer text shows its end, where the caret is; 0: all of it.
+    int visibleCharacters = 0;
+    // The colour presets of the shown text and of the placeholder.
+    std::string textColour = "normal";
+    std::string placeholderColour = "disabledGradient";
 
     // Typing by the player: keeps the limit, then reports the end of editing.
     void Submit(const std::string& typed);

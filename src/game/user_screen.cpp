@@ -26,16 +26,21 @@ constexpr Vector2 kFormButtonSize{300, 100};
 constexpr int kCodeLimit = 32;
 constexpr int kAddressLimit = 254;
 constexpr int kDescriptionLimit = 2000;
+// Characters a field shows of its text's end: one line of a form's width, or the description's four.
+constexpr int kOneLine = 17;
+constexpr int kFourLines = 80;
 
 // A text entry: a dark plate that a press focuses, with its text (or its hint) on it.
 engine::InputField& MakeInputField(Scene& scene, const std::string& name, GameObject& parent,
-                                   Vector2 position, Vector2 size, const std::string& hint, int limit) {
+                                   Vector2 position, Vector2 size, const std::string& hint, int limit,
+                                   int visible) {
     GameObject& plate = MakeElement(scene, name, parent, position, size);
     plate.AddComponent<engine::Image>().colour = {0.06f, 0.08f, 0.18f, 0.9f};
     auto& field = plate.AddComponent<engine::InputField>();
     field.placeholder = hint;
     field.characterLimit = limit;
-    field.textComponent = MakeText(scene, "Text", plate, {0, 0}, {size.x - 30, size.y - 14}, hint, 36)
+    field.visibleCharacters = visible;
+    field.textComponent = MakeText(scene, "Text", plate, {0, 0}, {size.x - 10, size.y - 10}, hint, 36)
                               .GetComponent<engine::Text>();
     engine::InputField* entry = &field;
     plate.AddComponent<engine::Button>().AddPressAction([entry] { entry->Focus(); });
@@ -63,17 +68,19 @@ void BuildIdentity(Scene& scene, GameObject& screen, CloudVariables& progress) {
     name.AddComponent<PlayerNameText>().nameText = name.GetComponent<engine::Text>();
 
     GameObject& code = MakeElement(scene, "RefferalCodePanel", screen, {420, 330}, {900, 100});
-    MakeText(scene, "Label", code, {-250, 0}, {380, 80}, "Your referral code:", 36);
+    MakeText(scene, "Label", code, {-260, 0}, {380, 80}, "Your referral code:", 36);
     progress.refferalCodeText =
-        MakeText(scene, "RefferalCode", code, {70, 0}, {260, 80}, progress.refferalCode, 48)
+        MakeText(scene, "RefferalCode", code, {95, 0}, {320, 80}, progress.refferalCode, 44)
             .GetComponent<engine::Text>();
-    MakeCaptionedButton(scene, "CopyButton", code, {330, 0}, {200, 90}, "Copy", 44);
+    MakeCaptionedButton(scene, "CopyButton", code, {370, 0}, {190, 90}, "Copy", 44);
 }
 
 void BuildBugForm(Scene& scene, GameObject& screen, User& user) {
     GameObject& form = MakeForm(scene, "BugForm", screen, -620, "Report a bug");
-    MakeInputField(scene, "EmailInputField", form, {0, 130}, kFieldSize, "Your e-mail", kAddressLimit);
-    MakeInputField(scene, "InputField", form, {0, -25}, {500, 180}, "What went wrong?", kDescriptionLimit);
+    MakeInputField(scene, "EmailInputField", form, {0, 130}, kFieldSize, "Your e-mail", kAddressLimit,
+                   kOneLine);
+    MakeInputField(scene, "InputField", form, {0, -25}, {500, 180}, "What went wrong?", kDescriptionLimit,
+                   kFourLines);
     GameObject& send = MakeCaptionedButton(scene, "SendButton", form, {0, -200}, kFormButtonSize, "Send");
     GameObject* pressed = &send;
     send.GetComponent<engine::Button>()->AddPressAction([&user, pressed] { user.SendBug(pressed); });
@@ -82,7 +89,8 @@ void BuildBugForm(Scene& scene, GameObject& screen, User& user) {
 
 void BuildGiftForm(Scene& scene, GameObject& screen, User& user) {
     GameObject& form = MakeForm(scene, "GiftForm", screen, 0, "Gift code");
-    MakeInputField(scene, "GiftCodeInput", form, {0, 130}, kFieldSize, "Enter the code", kCodeLimit);
+    MakeInputField(scene, "GiftCodeInput", form, {0, 130}, kFieldSize, "Enter the code", kCodeLimit,
+                   kOneLine);
     GameObject& send = MakeCaptionedButton(scene, "SendButton", form, {0, -20}, kFormButtonSize, "Redeem");
     GameObject* pressed = &send;
     send.GetComponent<engine::Button>()->AddPressAction([&user, pressed] { user.GetGift(pressed); });
@@ -100,7 +108,8 @@ void BuildGiftForm(Scene& scene, GameObject& screen, User& user) {
 
 void BuildRefferalForm(Scene& scene, GameObject& screen, User& user, MainMenu& mainMenu) {
     GameObject& form = MakeForm(scene, "RefferalForm", screen, 620, "Friend's code");
-    MakeInputField(scene, "InputField", form, {0, 130}, kFieldSize, "Your friend's code", kCodeLimit);
+    MakeInputField(scene, "InputField", form, {0, 130}, kFieldSize, "Your friend's code", kCodeLimit,
+                   kOneLine);
     GameObject& use = MakeCaptionedButton(scene, "SendButton", form, {0, -20}, kFormButtonSize, "Use");
     GameObject* pressed = &use;
     use.GetComponent<engine::Button>()->AddPressAction([&user, pressed] { user.GetRefferedBy(pressed); });

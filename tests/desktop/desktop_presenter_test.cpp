@@ -523,6 +523,10 @@ TEST_F(RouterTest, AClickedFieldTakesTypingBackspaceAndEndsWithAClickElsewhere) 
     EXPECT_FALSE(field.IsFocused());
     EXPECT_EQ(field.textComponent->text, "zoe@example.");
     EXPECT_EQ(ended, std::vector<std::string>{"zoe@example."});
+    // A text longer than the field shows its end.
+    field.visibleCharacters = 4;
+    field.Refresh();
+    EXPECT_EQ(field.textComponent->text, "\u2026ple.");
     field.text.clear();
     scene_.Step(1.0 / 60.0);
     EXPECT_EQ(field.textComponent->text, "Your e-mail");
