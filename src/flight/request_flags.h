@@ -12,6 +12,7 @@ namespace vortello {
 namespace engine {
 class Text;
 }
+class CloudVariables;
 class User;
 
 // The main loop for everything asynchronous. Cloud answers, sign-in, advertisement networks and
@@ -66,6 +67,9 @@ private:
     void AdvertisementAction();
     void RewardedLoadResult();
     void ShopAction();
+    // The user menu's gift and bug-report forms, as the player's tries allow.
+    void PrepareGiftForm(const CloudVariables& progress);
+    void PrepareBugForm(const CloudVariables& progress);
 
     Services* services_ = nullptr;
 };

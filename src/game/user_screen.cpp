@@ -76,7 +76,7 @@ void BuildIdentity(Scene& scene, GameObject& screen, CloudVariables& progress) {
 }
 
 void BuildBugForm(Scene& scene, GameObject& screen, User& user) {
-    GameObject& form = MakeForm(scene, "BugForm", screen, -620, "Report a bug");
+    GameObject& form = MakeForm(scene, "BugForm", screen, 0, "Report a bug");
     MakeInputField(scene, "EmailInputField", form, {0, 130}, kFieldSize, "Your e-mail", kAddressLimit,
                    kOneLine);
     MakeInputField(scene, "InputField", form, {0, -25}, {500, 180}, "What went wrong?", kDescriptionLimit,
@@ -88,7 +88,7 @@ void BuildBugForm(Scene& scene, GameObject& screen, User& user) {
 }
 
 void BuildGiftForm(Scene& scene, GameObject& screen, User& user) {
-    GameObject& form = MakeForm(scene, "GiftForm", screen, 0, "Gift code");
+    GameObject& form = MakeForm(scene, "LeftPanel", screen, -620, "Gift code");
     MakeInputField(scene, "GiftCodeInput", form, {0, 130}, kFieldSize, "Enter the code", kCodeLimit,
                    kOneLine);
     GameObject& send = MakeCaptionedButton(scene, "SendButton", form, {0, -20}, kFormButtonSize, "Redeem");

@@ -18,7 +18,7 @@ namespace {
 
 constexpr const char* kPlayer = "g-forms-1";
 constexpr const char* kBugForm = "Menu/userMenu/BugForm";
-constexpr const char* kGiftForm = "Menu/userMenu/GiftForm";
+constexpr const char* kGiftForm = "Menu/userMenu/LeftPanel";
 constexpr const char* kRefferalForm = "Menu/userMenu/RefferalForm";
 
 const std::string kLimitMessage =
@@ -277,6 +277,25 @@ TEST_F(UserFormsTest, ACodeThatGivesNothingIsInvalidAndTheFifthBlocksTheForm) {
         (std::vector<std::vector<AnalyticsParameter>>{{{"userid", kPlayer}, {"tries", std::int64_t{0}}}}));
     EXPECT_FALSE(cloud.world.IsActive(std::string(kGiftForm) + "/SendButton"));
     EXPECT_TRUE(cloud.world.IsActive(std::string(kGiftForm) + "/TryAgain"));
+}
+
+TEST_F(UserFormsTest, TheFormsAreReadiedForTheTriesTheLoadedProgressHas) {
+    EXPECT_TRUE(cloud.world.IsActive(std::string(kGiftForm) + "/SendButton"));
+    EXPECT_FALSE(cloud.world.IsActive(std::string(kGiftForm) + "/TryAgain"));
+    EXPECT_TRUE(Field(std::string(kBugForm) + "/InputField").interactable);
+
+    // A day's tries already used up when the progress arrives.
+    Progress().giftTries = 0;
+    Progress().emailBugTries = 0;
+    cloud.world.Write("RequestFlags.giftsReady", false);
+    cloud.world.Write("RequestFlags.bugsReady", false);
+    cloud.world.Frame();
+    EXPECT_FALSE(cloud.world.IsActive(std::string(kGiftForm) + "/SendButton"));
+    EXPECT_TRUE(cloud.world.IsActive(std::string(kGiftForm) + "/TryAgain"));
+    EXPECT_FALSE(Field(std::string(kBugForm) + "/EmailInputField").interactable);
+    EXPECT_FALSE(Field(std::string(kBugForm) + "/InputField").interactable);
+    EXPECT_TRUE(cloud.world.Logged("App: User logged in: Enable gifts"));
+    EXPECT_TRUE(cloud.world.Logged("App: User logged in: Enable/Disable bugs"));
 }
 
 TEST_F(UserFormsTest, APressWhileACodeIsCheckedSpendsNothing) {
