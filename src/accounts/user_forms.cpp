@@ -1,6 +1,7 @@
 // The user menu's forms: bug reports by mail, gift codes and referral codes, and the referral bonus.
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <string_view>
 #include <utility>
 
@@ -94,6 +95,13 @@ bool IsDomainLiteral(std::string_view text) {
                        [](char c) { return c > 0x20 && c < 0x7F && c != '[' && c != ']' && c != '\\'; });
 }
 
+// The deployment checks the setting; a port that still does not read is the submission port.
+int PortOf(const std::string& setting) {
+    int port = 0;
+    const auto [end, error] = std::from_chars(setting.data(), setting.data() + setting.size(), port);
+    return error == std::errc() && end == setting.data() + setting.size() && port > 0 ? port : 587;
+}
+
 }  // namespace
 
 // Bug report ----------------------------------------------------------------------------------------
@@ -155,7 +163,7 @@ void User::MailBugReport(const std::string& address, const std::string& descript
                              description + "\n\n" + GetLog();
     const DeploymentSettings& settings = Configuration::Deployment();
     const MailServer server{.host = settings.MAIL_SERVER,
-                            .port = std::stoi(settings.MAIL_SERVER_PORT),
+                            .port = PortOf(settings.MAIL_SERVER_PORT),
                             .account = settings.MAIL_ACCOUNT,
                             .password = settings.MAIL_PASSWORD};
     const MailMessage message{
