@@ -276,6 +276,17 @@ ScriptLine ReadPush(std::string_view rest) {
     return Run(PushCommand{*title, *message});
 }
 
+// PATH, then TEXT as one JSON string, the last thing on the line.
+ScriptLine ReadType(std::string_view rest) {
+    const std::size_t quote = rest.find('"');
+    const std::string_view path = Trim(rest.substr(0, quote == std::string_view::npos ? rest.size() : quote));
+    if (quote == std::string_view::npos || path.empty()) return Fail("type needs PATH and TEXT (a JSON string)");
+    const auto json = game::ParseFieldValue(std::string(Trim(rest.substr(quote))));
+    const std::string* text = json ? json->AsString() : nullptr;
+    if (text == nullptr) return Fail("type: TEXT is not one JSON string: " + Quoted(rest.substr(quote)));
+    return Run(TypeCommand{std::string(path), *text});
+}
+
 // Commands that take nothing after their name.
 ScriptLine ReadSignIn(std::string_view rest) {
     if (rest == "ok") return Run(SignInCommand{SignInStatus::Success});
@@ -367,6 +378,8 @@ ScriptLine ParseScriptLine(std::string_view line) {
     if (command == "apple") return ReadApple(rest);
     if (command == "ads") return ReadAds(rest);
     if (command == "clipboard") return Bare(command, rest, ClipboardCommand{});
+    if (command == "mail") return Bare(command, rest, MailCommand{});
+    if (command == "type") return ReadType(rest);
     return Fail("unknown command " + Quoted(command));
 }
 

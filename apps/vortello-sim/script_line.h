@@ -117,13 +117,21 @@ struct AdsCommand {
 };
 // Prints what the game last put on the clipboard.
 struct ClipboardCommand {};
+// Prints the mails submitted since the last `mail`.
+struct MailCommand {};
+// The player's typing into an input field.
+struct TypeCommand {
+    std::string path;
+    std::string text;
+};
 
 using ScriptCommand =
     std::variant<NowCommand, FramesCommand, WaitCommand, TapCommand, PressCommand, TreeCommand, PrintCommand,
                  SetCommand, CallCommand, PilotCommand, ExpectCommand, LogCommand, EventsCommand,
                  CloudPutCommand, CloudAddCommand, CloudGetCommand, CloudQueryCommand, CloudDeleteCommand,
                  CloudFailCommand, CloudDelayCommand, OnlineCommand, SignInCommand, RelayCommand, PushCommand,
-                 OpenedCommand, FacebookCommand, AppleCommand, AdsCommand, ClipboardCommand>;
+                 OpenedCommand, FacebookCommand, AppleCommand, AdsCommand, ClipboardCommand, MailCommand,
+                 TypeCommand>;
 
 // One script line read without running anything: a command, nothing (a blank line or a comment),
 // or an error saying what is wrong with it. Spaces and tabs separate the parts alike. Safe on any

@@ -1,6 +1,7 @@
 #include "script_runner.h"
 
 #include "documents/document_json.h"
+#include "engine/input_field.h"
 #include "engine/ui_element.h"
 #include "game/field_json.h"
 #include "printable_text.h"
@@ -346,6 +347,28 @@ ScriptRunner::Result ScriptRunner::Execute(const OpenedCommand&) {
 ScriptRunner::Result ScriptRunner::Execute(const ClipboardCommand&) {
     const std::string& text = adapters_.RecordedClipboard().Text();
     output_.Either("clipboard = " + game::DumpJson(Json(text)), Json{{"clipboard", text}});
+    return std::nullopt;
+}
+
+ScriptRunner::Result ScriptRunner::Execute(const MailCommand&) {
+    const auto& mails = adapters_.Mail().Sent();
+    for (std::size_t i = mailsPrinted_; i < mails.size(); ++i) {
+        const Json shown{{"to", mails[i].to}, {"subject", mails[i].subject}, {"body", mails[i].body}};
+        output_.Either("mail = " + game::DumpJson(shown), Json{{"mail", shown}});
+    }
+    mailsPrinted_ = mails.size();
+    return std::nullopt;
+}
+
+ScriptRunner::Result ScriptRunner::Execute(const TypeCommand& type) {
+    engine::GameObject* object = runtime_.Scene().Find(type.path);
+    engine::InputField* field =
+        object != nullptr && object->ActiveInHierarchy() ? object->GetComponent<engine::InputField>() : nullptr;
+    if (field == nullptr || !field->IsActiveAndEnabled())
+        return Failure{Outcome::ScriptError, "no such input field: " + Quoted(type.path), std::nullopt};
+    // What the player's typing leaves: the field's limit holds, and an inert field takes nothing.
+    field->Submit(type.text);
+    RunFrames(1);
     return std::nullopt;
 }
 

@@ -67,6 +67,8 @@ private:
     Result Execute(const AppleCommand& apple);
     Result Execute(const AdsCommand& ads);
     Result Execute(const ClipboardCommand& clipboard);
+    Result Execute(const MailCommand& mail);
+    Result Execute(const TypeCommand& type);
     // The operator's store, or the failure that ends the run without one.
     Result NeedCloud(const std::string& command) const;
     void RunFrames(long long count);
@@ -82,6 +84,7 @@ private:
     std::size_t eventsPrinted_ = 0;
     std::size_t requestsPrinted_ = 0;
     std::size_t openedPrinted_ = 0;
+    std::size_t mailsPrinted_ = 0;
     CloudOperator* cloud_;
     std::string error_;
 };

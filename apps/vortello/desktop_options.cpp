@@ -20,7 +20,7 @@ std::vector<std::string> PicturesAsked(const DesktopOptions& options) {
     const std::pair<bool, const char*> pictures[] = {
         {options.shop, "--shop"},         {options.taps, "--taps"},   {options.missions, "--missions"},
         {options.streak, "--streak"},     {options.links, "--links"}, {options.linksSignIn, "--links-sign-in"},
-        {options.advert, "--advert"},
+        {options.advert, "--advert"},     {options.user, "--user"},
         // A panel is shown over the screen named with it, or over the home screen.
         {options.screen.has_value(), "--screen"},  {options.panel && !options.screen, "--panel"},
     };
@@ -64,6 +64,12 @@ ParsedDesktopOptions ParseDesktopOptions(const std::vector<std::string>& argumen
             options.linksSignIn = true;
         } else if (arg == "--advert") {
             options.advert = true;
+        } else if (arg == "--user") {
+            options.user = true;
+        } else if (arg == "--type") {
+            const std::string* v = value();
+            if (v == nullptr) return missing();
+            options.typed = *v;
         } else if (arg == "--mute") {
             options.mute = true;
         } else if (arg == "--verbose") {
@@ -121,6 +127,7 @@ ParsedDesktopOptions ParseDesktopOptions(const std::vector<std::string>& argumen
     const std::vector<std::string> pictures = PicturesAsked(options);
     if (!pictures.empty() && !options.screenshot) return {std::nullopt, pictures[0] + " goes with --screenshot"};
     if (pictures.size() > 1) return {std::nullopt, pictures[0] + " and " + pictures[1] + " are two pictures"};
+    if (options.typed && !options.user) return {std::nullopt, "--type goes with --user"};
     return {options, ""};
 }
 

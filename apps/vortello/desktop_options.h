@@ -23,6 +23,8 @@ struct DesktopOptions {
     bool advert = false;
     std::optional<std::string> screen;  // a main-menu screen by its navigation name
     std::optional<std::string> panel;   // a menu panel over it: "reward", "message" or "badges"
+    bool user = false;
+    std::optional<std::string> typed;  // with user: typed into the first field of the user menu
     int width = 1280;
     int height = 720;
     bool mute = false;
@@ -33,7 +35,8 @@ struct DesktopOptions {
 inline constexpr const char* kUsage =
     "usage: vortello [--seed N] [--data DIR] [--size WxH] [--mute] [--verbose]\n"
     "                [--screenshot FILE.png [--frames N] [--taps [--showcase] | --shop | --missions |\n"
-    "                --streak | --links | --links-sign-in | --advert | --screen NAME] [--panel NAME]]\n"
+    "                --streak | --links | --links-sign-in | --advert | --user [--type TEXT] |\n"
+    "                --screen NAME] [--panel NAME]]\n"
     "                [--measure-frames N]\n"
     "  click, touch or space: tap (space never lands on a control); Escape: pause, or close\n"
     "  the panel or screen on top; Enter: play; 1 to 5: the menu's bar (home, missions, league,\n"
@@ -55,6 +58,8 @@ inline constexpr const char* kUsage =
     "  --screen NAME   with --screenshot: open the main menu's screen NAME (home, mission,\n"
     "                  streakMission, league, shop, user or options)\n"
     "  --panel NAME    with --screenshot: show a menu panel: reward, message or badges\n"
+    "  --user          with --screenshot: open the user menu with its forms\n"
+    "  --type TEXT     with --user: type TEXT into the bug report's address field, which keeps the focus\n"
     "  --measure-frames N  fly a ghost craft through the walls until a group comes every frame, then\n"
     "                  time N frames (step, drawing and present) in a window and print p50, p99 and max;\n"
     "                  progress goes to a temporary folder unless --data is given";

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/input_field.h"
 #include "engine/rect_layout.h"
 #include "engine/scene.h"
 #include "engine/scroll_view.h"
@@ -20,6 +21,7 @@ std::optional<engine::Vector2> InputRouter::ToCanvas(float windowX, float window
 }
 
 void InputRouter::Handle(const SDL_Event& event, engine::Scene& scene) {
+    if (TypeIntoFocusedField(event)) return;
     switch (event.type) {
         case SDL_QUIT:
             quit_ = true;
@@ -108,7 +110,38 @@ engine::ScrollView* InputRouter::ScrollViewAt(engine::Vector2 point, const engin
     return top;
 }
 
+bool InputRouter::TypeIntoFocusedField(const SDL_Event& event) {
+    engine::InputField* field = engine::InputField::Focused();
+    if (field == nullptr) return false;
+    if (event.type == SDL_TEXTINPUT) {
+        field->Type(event.text.text);
+        return true;
+    }
+    if (event.type != SDL_KEYDOWN) return false;
+    const SDL_Keycode key = event.key.keysym.sym;
+    const bool command = (event.key.keysym.mod & (KMOD_CTRL | KMOD_GUI)) != 0;
+    if (key == SDLK_BACKSPACE) {
+        field->Backspace();
+    } else if (key == SDLK_RETURN || key == SDLK_KP_ENTER || key == SDLK_ESCAPE) {
+        field->Unfocus();
+    } else if (command && key == SDLK_v) {
+        Paste(*field);
+    }
+    // Every other key belongs to the typing too (space is a character, not a tap).
+    return true;
+}
+
+void InputRouter::Paste(engine::InputField& field) {
+    if (SDL_HasClipboardText() != SDL_TRUE) return;
+    char* text = SDL_GetClipboardText();
+    if (text == nullptr) return;
+    field.Type(text);
+    SDL_free(text);
+}
+
 void InputRouter::PointerDown(engine::Vector2 point, engine::Scene& scene) {
+    // A press anywhere ends the editing; a press on a field focuses that field again.
+    if (engine::InputField* focused = engine::InputField::Focused()) focused->Unfocus();
     if (engine::ScrollView* view = ScrollViewAt(point, scene)) {
         drag_ = Drag{engine::Handle<engine::ScrollView>(view), point, point, false};
         return;

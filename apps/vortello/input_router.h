@@ -11,6 +11,7 @@
 #include "sdl.h"
 
 namespace vortello::engine {
+class InputField;
 class Scene;
 }
 
@@ -21,6 +22,8 @@ namespace vortello::desktop {
 // the pause control; closing the window asks to quit. Over a scroll view the wheel scrolls it, and a
 // press becomes a tap only when it is let go without dragging; a drag scrolls the view instead (a
 // vertical list follows the pointer up and down and hears when the drag ends).
+// While an input field has the focus the keyboard types into it: text, backspace, Ctrl+V pastes the
+// clipboard's text, and Enter or Escape end the editing.
 class InputRouter {
 public:
     explicit InputRouter(std::string pauseControlPath) : pausePath_(std::move(pauseControlPath)) {}
@@ -49,6 +52,9 @@ private:
     };
 
     std::optional<engine::Vector2> ToCanvas(float windowX, float windowY) const;
+    // True when the event went to the focused field.
+    static bool TypeIntoFocusedField(const SDL_Event& event);
+    static void Paste(engine::InputField& field);
     void PointerDown(engine::Vector2 point, engine::Scene& scene);
     void PointerMoved(engine::Vector2 point);
     void PointerUp(engine::Scene& scene);

@@ -18,6 +18,7 @@
 #include "autopilot.h"
 #include "engine/button.h"
 #include "engine/collider.h"
+#include "engine/input_field.h"
 #include "engine/rigidbody.h"
 #include "engine/scene.h"
 #include "flight/game_manager.h"
@@ -59,8 +60,9 @@ constexpr const char* kMenuAdControlPath = "Menu/MenuAdButton";
 // Enough for the first crafts but not the dearer ones, and for one improvement.
 constexpr int kShopperCoins = 5200;
 constexpr int kShopperGems = 120;
-constexpr const char* kAccountLinksPath = "Menu/AccountLinks";
-constexpr const char* kFacebookLinkPath = "Menu/AccountLinks/FacebookLogIn";
+constexpr const char* kFacebookLinkPath = "Menu/userMenu/AccountLinks/FacebookLogIn";
+constexpr const char* kUserControlPath = "Menu/UserButton";
+constexpr const char* kFirstUserFieldPath = "Menu/userMenu/BugForm/EmailInputField";
 
 class RuntimeFrames : public desktop::FrameSource {
 public:
@@ -215,11 +217,13 @@ std::function<void(engine::Scene&, int)> ScriptedMissionsVisitor(bool streak) {
             progress.missionsProgress[4] = 320;
         }
         progress.updateMissions = true;
-        if (engine::GameObject* open =
-                scene.Find(streak ? "Menu/Background/StreakButton" : "Menu/Background/MissionsButton")) {
-            scene.Pointer().QueuePress(*open);
-            *openedAt = frame;
+        if (Buttons::instance == nullptr) return;
+        if (streak) {
+            Buttons::instance->showStreakMissions();
+        } else {
+            Buttons::instance->showMissions();
         }
+        *openedAt = frame;
     };
 }
 
@@ -230,8 +234,7 @@ std::function<void(engine::Scene&, int)> ScriptedLinker(bool signIn) {
     return [step, signIn](engine::Scene& scene, int) {
         if (User::instance == nullptr || !User::instance->isCloudDataLoaded || *step > 1) return;
         if (*step == 0) {
-            engine::GameObject* links = scene.FindIncludingInactive(kAccountLinksPath);
-            if (links != nullptr) links->SetActive(true);
+            if (Buttons::instance != nullptr) Buttons::instance->showUser();
             *step = signIn ? 1 : 2;
             return;
         }
@@ -275,6 +278,30 @@ std::function<void(engine::Scene&, int)> ScriptedMenuVisitor(std::optional<std::
             menu->ShowHideCoinsSubscriptionBadge(true);
             menu->ShowHideGemsSubscriptionBadge(true);
             if (menu->coinsBadgeButton != nullptr) menu->coinsBadgeButton->Press();
+        }
+        *step = 2;
+    };
+}
+
+// A player for user-menu screenshots: opens the user menu, then types the text, if any, into its
+// first field, which keeps the focus (and so shows the caret).
+std::function<void(engine::Scene&, int)> ScriptedUserMenu(std::optional<std::string> typed) {
+    auto step = std::make_shared<int>(0);
+    return [step, typed](engine::Scene& scene, int) {
+        if (*step == 0) {
+            if (engine::GameObject* open = scene.Find(kUserControlPath)) {
+                scene.Pointer().QueuePress(*open);
+                *step = 1;
+            }
+            return;
+        }
+        if (*step > 1 || !typed) return;
+        engine::GameObject* first = scene.Find(kFirstUserFieldPath);
+        if (first == nullptr) return;
+        scene.Pointer().QueuePress(*first);
+        if (auto* field = first->GetComponent<engine::InputField>()) {
+            field->Focus();
+            field->Type(*typed);
         }
         *step = 2;
     };
@@ -431,6 +458,7 @@ int main(int argc, char** argv) {
         const User* user = User::instance;
         return user != nullptr && user->IsUserAuthenticated() ? user->GetUserName() : std::string();
     };
+    if (options.user) app.beforeScriptedFrame = ScriptedUserMenu(options.typed);
     if (options.measureFrames) {
         app.measureFrames = options.measureFrames;
         app.loadReached = GroupEveryFrame;

@@ -199,7 +199,11 @@ void AppleUser::LogOutApple() {
     KeepAppleUserId("");
     if (CloudVariables::instance != nullptr) CloudVariables::instance->iosId.clear();
     AppleLoggedOutCallback();
-    if (userMenu != nullptr) userMenu->SetActive(false);
+    if (MainMenu::instance != nullptr) {
+        MainMenu::instance->CloseUserMenu();
+    } else if (userMenu != nullptr) {
+        userMenu->SetActive(false);
+    }
     if (mainMenu != nullptr) mainMenu->SetActive(true);
     if (User::instance != nullptr) User::instance->InGameLoginFailed(false);
 }

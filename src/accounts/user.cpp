@@ -105,6 +105,7 @@ void User::ListMethods(engine::MethodList& methods) {
         if (const auto saving = args[0].AsBool()) LoadSaveGameSQL(*saving);
         return std::optional<engine::FieldValue>{};
     });
+    ListFormMethods(methods);
 }
 
 void User::RemapReferences(const engine::CopyMap& map) {
@@ -113,6 +114,7 @@ void User::RemapReferences(const engine::CopyMap& map) {
           &facebookLogOutObjUserMenu, &appleLogInObj, &appleLogOutObj, &appleLogInObjUserMenu,
           &appleLogOutObjUserMenu, &appleLinkGameCenterObj, &googlePlayGamesLogInObj, &loadingObject})
         map.Remap(*object);
+    RemapFormReferences(map);
 }
 
 void User::Awake() {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,6 +12,7 @@
 #include "engine/component.h"
 #include "engine/game_object.h"
 #include "engine/handle.h"
+#include "engine/input_field.h"
 #include "engine/routine.h"
 #include "engine/shared_instance.h"
 #include "platform/services.h"
@@ -99,6 +101,20 @@ public:
     // A new object with a ranking loader, kept in scoresObj; the one it replaces goes.
     HighScores& NewScoresLoader();
 
+    // The user menu's forms. Each finds its fields among the children of the pressed button's parent,
+    // so that one operation serves any copy of its form.
+    void SendBug(engine::GameObject* button);
+    // A bare address only: a display name, angle brackets or blanks around it make it invalid.
+    static bool IsValidEmail(const std::string& text);
+    void GetGift(engine::GameObject* button);
+    // True when the code must be refused before it is sent; each failed test is logged and reported.
+    bool CheckInjection(const std::string& code);
+    void InvalidCodeCallback(engine::GameObject* form);
+    void GetRefferedBy(engine::GameObject* button);
+    void DoNotUseRefferal();
+    // A referred player passed enough walls: the player's bonus, then the present for the code's owner.
+    void GiveRefferalBonus();
+
     std::string token;
     bool isCloudDataLoaded = false;
     bool isCloudDataLoadFailed = true;
@@ -139,6 +155,13 @@ public:
     engine::GameObject* appleLinkGameCenterObj = nullptr;
     engine::GameObject* googlePlayGamesLogInObj = nullptr;
     engine::GameObject* loadingObject = nullptr;
+    engine::GameObject* bugSendButton = nullptr;
+    engine::GameObject* rewardPanelPremium = nullptr;
+
+    // The fields the forms used last, so that the mail's answer can clear them.
+    engine::Handle<engine::InputField> emailInputField;
+    engine::Handle<engine::InputField> bugInputField;
+    engine::Handle<engine::InputField> giftInputFields;
 
 private:
     // One record load: what it was asked for, captured at the request.
@@ -174,6 +197,15 @@ private:
     std::string ScoreRecord(int score) const;
 
     void SetShown(engine::GameObject* object, bool shown) const;
+
+    void ListFormMethods(engine::MethodList& methods);
+    void RemapFormReferences(const engine::CopyMap& map);
+    void MailBugReport(const std::string& address, const std::string& description);
+    void OnBugMailAnswer(const std::string& body, const Status& sent);
+    void OnGiftAnswer(engine::Handle<engine::GameObject> form, const std::map<std::string, int>& answer);
+    void OnRefferalAnswer(const std::string& code, const std::map<std::string, std::string>& answer);
+    void SaveWhenLoaded();
+    void LogEvent(const std::string& name, std::vector<AnalyticsParameter> parameters) const;
     void Info(std::string_view line) const;
     void Error(std::string_view line) const;
 
@@ -187,6 +219,9 @@ private:
     // The save text whose outside grants were credited on load: a save's look-up that still reads it
     // (the credit's own write has not landed, or failed) must not carry those grants again.
     std::string creditedSave_;
+    // A gift code's or a referral code's answer is awaited: another press would only spend a try.
+    bool giftCheckRunning_ = false;
+    bool refferalCheckRunning_ = false;
 };
 
 }  // namespace vortello

@@ -15,6 +15,7 @@
 #include "engine/continuation.h"
 #include "engine/copy_map.h"
 #include "engine/game_object.h"
+#include "engine/input_field.h"
 #include "engine/inspector.h"
 #include "engine/text.h"
 #include "flight/game_manager.h"
@@ -211,6 +212,8 @@ void RequestFlags::MainMenuAction() {
     const bool ready = BackendInitialized() && User::instance != nullptr && User::instance->IsUserAuthenticated() &&
                        GameDataLoaded() && progress.isUserReady;
     if (!ready) return;
+    if (!giftsReady) PrepareGiftForm(progress);
+    if (!bugsReady) PrepareBugForm(progress);
     // Asked on every pass until the menu's badge answer sets the flag.
     FirebaseInterface& cloud = *FirebaseInterface::instance;
     if (!subscriptionReady) {
@@ -232,6 +235,31 @@ void RequestFlags::MainMenuAction() {
                                     }));
     }
     if (!webPagesReady) EnableWebPages(menu);
+}
+
+void RequestFlags::PrepareGiftForm(const CloudVariables& progress) {
+    Info("App: User logged in: Enable gifts");
+    engine::GameObject* menu = User::instance->userMenu;
+    engine::GameObject* form = menu != nullptr ? menu->FindChild("LeftPanel") : nullptr;
+    if (form != nullptr) {
+        const bool blocked = progress.giftTries <= 0;
+        if (engine::GameObject* tryAgain = form->FindChild("TryAgain")) tryAgain->SetActive(blocked);
+        if (engine::GameObject* send = form->FindChild("SendButton")) send->SetActive(!blocked);
+    }
+    giftsReady = true;
+}
+
+void RequestFlags::PrepareBugForm(const CloudVariables& progress) {
+    Info("App: User logged in: Enable/Disable bugs");
+    engine::GameObject* send = User::instance->bugSendButton;
+    if (send != nullptr && send->Parent() != nullptr) {
+        for (const char* name : {"EmailInputField", "InputField"}) {
+            engine::GameObject* field = send->Parent()->FindChild(name);
+            auto* entry = field != nullptr ? field->GetComponent<engine::InputField>() : nullptr;
+            if (entry != nullptr) entry->interactable = progress.emailBugTries > 0;
+        }
+    }
+    bugsReady = true;
 }
 
 void RequestFlags::MissionsAction() {

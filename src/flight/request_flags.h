@@ -13,6 +13,7 @@ namespace engine {
 class Text;
 }
 class MainMenu;
+class CloudVariables;
 class User;
 
 // The main loop for everything asynchronous. Cloud answers, sign-in, advertisement networks and
@@ -68,6 +69,9 @@ private:
     void RewardedLoadResult();
     void ShopAction();
     void EnableWebPages(MainMenu& menu);
+    // The user menu's gift and bug-report forms, as the player's tries allow.
+    void PrepareGiftForm(const CloudVariables& progress);
+    void PrepareBugForm(const CloudVariables& progress);
 
     Services* services_ = nullptr;
 };

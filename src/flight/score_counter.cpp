@@ -234,7 +234,7 @@ void ScoreCounter::UpdateScore() {
                 line->text = "Refferal bonus: Completed!";
                 line->colourPreset = missionCompleted;
             }
-            // The payment (User.GiveRefferalBonus) belongs to the account side, not there yet.
+            if (User::instance != nullptr) User::instance->GiveRefferalBonus();
         } else if (progress->wallsOverall < goal && line != nullptr) {
             line->text = "Refferal bonus: " + std::to_string(progress->wallsOverall) + "/" + std::to_string(goal);
         }

@@ -77,15 +77,6 @@ void BuildAccountLinkMenuParts(GameParts& parts, GameObject& menu) {
     BuildSignInPanel(scene, menu);
 }
 
-void BuildAccountLinksInMenu(GameParts& parts, GameObject& menu) {
-    GameObject& links =
-        MakeImage(*parts.scene, "AccountLinks", menu, {0, -40}, {1000, 460}, "Graphics/Menu/Panel");
-    MakeText(*parts.scene, "Title", links, {0, 170}, {900, 80}, "Linked accounts", 52);
-    BuildAccountLinks(parts, links);
-    links.SetActive(false);
-    BuildAccountLinkMenuParts(parts, menu);
-}
-
 void AskToContinueAs(Scene& scene, const std::string& name, std::function<void(bool)> choose) {
     GameObject* panel = scene.FindIncludingInactive(kSocialSignInPanelPath);
     GameObject* accept = panel != nullptr ? panel->FindChild("ContinueButton") : nullptr;

@@ -21,10 +21,6 @@ void BuildAccountLinks(GameParts& parts, engine::GameObject& parent);
 // the menu root.
 void BuildAccountLinkMenuParts(GameParts& parts, engine::GameObject& menu);
 
-// Until the user menu exists: the account links in a hidden "AccountLinks" under the menu root, with
-// the menu parts beside them.
-void BuildAccountLinksInMenu(GameParts& parts, engine::GameObject& menu);
-
 // Shows the sign-in panel with "Continue as NAME"; the player's choice goes to `choose` once (true:
 // continue), and the panel hides. Without the panel the answer is no.
 void AskToContinueAs(engine::Scene& scene, const std::string& name, std::function<void(bool)> choose);

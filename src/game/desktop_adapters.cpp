@@ -35,7 +35,8 @@ DesktopAdapters::DesktopAdapters(Options options, std::unique_ptr<LocalSettings>
       worker_(mainLoop_, log_),
       browser_(log_, std::move(options.openInBrowser)),
       socialLogin_(mainLoop_, *settings_, crypto_, SystemAccountName()),
-      appleSignIn_(mainLoop_) {
+      appleSignIn_(mainLoop_),
+      mail_(mainLoop_, log_) {
     services_.clock = &clock_;
     services_.settings = settings_.get();
     services_.log = &log_;
@@ -57,6 +58,7 @@ DesktopAdapters::DesktopAdapters(Options options, std::unique_ptr<LocalSettings>
     services_.firstAdNetwork = &firstAds_;
     services_.secondAdNetwork = &secondAds_;
     services_.clipboard = options.clipboard != nullptr ? options.clipboard : &keptClipboard_;
+    services_.mail = &mail_;
 }
 
 void DesktopAdapters::BeforeFrame(double frameSeconds) {

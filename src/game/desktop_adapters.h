@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+#include "adapters/curl_mail.h"
 #include "adapters/curl_web_requests.h"
 #include "adapters/local_apple_sign_in.h"
 #include "adapters/local_ad_network.h"
@@ -92,6 +93,8 @@ private:
     SettableScreenArea screen_;
     LocalSocialLogin socialLogin_;
     LocalAppleSignIn appleSignIn_;
+    // After the main loop and the log, which its worker posts to and writes.
+    CurlMail mail_;
 };
 
 }  // namespace vortello::game

@@ -46,6 +46,7 @@ struct GameParts {
     User* user = nullptr;
     engine::GameObject* missionsMenu = nullptr;        // the daily missions screen
     engine::GameObject* streakMissionsMenu = nullptr;  // the streak missions screen
+    engine::GameObject* userMenu = nullptr;  // the user menu screen, under the main menu
 };
 
 }  // namespace vortello::game

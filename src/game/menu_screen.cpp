@@ -18,7 +18,10 @@
 #include "game/shop_screen.h"
 #include "game/ui_factory.h"
 #include "game/web_pages_screen.h"
+#include "game/user_screen.h"
+#include "menus/buttons.h"
 #include "menus/main_menu.h"
+#include "progress/missions.h"
 #include "progress/configuration.h"
 
 namespace vortello::game {
@@ -68,6 +71,20 @@ void BuildPlayButton(engine::Scene& scene, GameParts& parts) {
     bubble.AddComponent<BubbleScript>(parts.services).bubblePanel = &bubble;
 }
 
+// The screens built in files of their own, joined to the navigation bar.
+void ConnectScreens(engine::Scene& scene, GameParts& parts) {
+    Buttons& buttons = *parts.buttons;
+    buttons.missionsMenu = parts.missionsMenu;
+    buttons.streakMissionsMenu = parts.streakMissionsMenu;
+    buttons.userMenu = parts.userMenu;
+    parts.mainMenu->userMenu = parts.userMenu;
+    // Something to collect among the daily missions shows on their entry in the bar.
+    engine::GameObject& dot =
+        MakeImage(scene, "MissionsDot", *buttons.missionsButton, {150, 30}, {40, 40}, "Graphics/Menu/Dot");
+    dot.SetActive(false);
+    parts.managers->FindChild("Missions")->GetComponent<Missions>()->dot = &dot;
+}
+
 }  // namespace
 
 void BuildMenuScreen(GameParts& parts) {
@@ -89,9 +106,11 @@ void BuildMenuScreen(GameParts& parts) {
     BuildShopScreen(parts, menu);
     BuildShopAdItem(parts);
     BuildMissionsScreens(parts, menu);
-    BuildAccountLinksInMenu(parts, menu);
+    BuildAccountLinkMenuParts(parts, menu);
+    BuildUserScreen(parts, menu);
     BuildNavigationBar(parts, menu);
     BuildMenuPanels(parts, menu);
+    ConnectScreens(scene, parts);
 }
 
 }  // namespace vortello::game

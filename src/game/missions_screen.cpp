@@ -1,5 +1,7 @@
 #include "game/missions_screen.h"
 
+#include <functional>
+
 #include <string>
 
 #include "engine/button.h"
@@ -38,12 +40,12 @@ void RewardButton(Scene& scene, const std::string& name, GameObject& panel, cons
 // The screen: a pressable backdrop (taps never reach the menu beneath), its title, the way back and
 // the scrolling row the cards go into.
 GameObject& BuildScreen(Scene& scene, GameObject& menu, const std::string& name, const std::string& title,
-                        GameObject*& view, GameObject*& row) {
+                        std::function<void()> back, GameObject*& view, GameObject*& row) {
     GameObject& screen = MakeButton(scene, name, menu, {0, 0}, {1920, 1080}, "Graphics/Menu/ShopPanel");
     MakeText(scene, "Title", screen, {-560, 450}, {760, 120}, title, 80);
-    GameObject& back = MakeButton(scene, "BackButton", screen, {820, 450}, {220, 100}, "Graphics/Menu/Ok");
-    MakeText(scene, "Text", back, {0, 0}, {200, 90}, "BACK", 56);
-    back.GetComponent<engine::Button>()->AddPressAction([&screen] { screen.SetActive(false); });
+    GameObject& backButton = MakeButton(scene, "BackButton", screen, {820, 450}, {220, 100}, "Graphics/Menu/Ok");
+    MakeText(scene, "Text", backButton, {0, 0}, {200, 90}, "BACK", 56);
+    backButton.GetComponent<engine::Button>()->AddPressAction(std::move(back));
     view = &MakeElement(scene, "Scroll", screen, {0, -50}, kRowSize);
     auto& scroll = view->AddComponent<engine::ScrollView>();
     row = &MakeElement(scene, "Panel", *view, {0, 0}, kRowSize);
@@ -52,18 +54,15 @@ GameObject& BuildScreen(Scene& scene, GameObject& menu, const std::string& name,
     return screen;
 }
 
-// A button of the menu that opens a screen, with the screen's badge on it. It sits on the menu's
-// backdrop, so that every screen opened over the menu covers it.
-GameObject& OpenButton(Scene& scene, GameObject& menu, const std::string& name, Vector2 position,
-                       Vector2 size, const std::string& caption, GameObject& screen) {
-    GameObject* backdrop = menu.FindChild("Background");
-    GameObject& open =
-        MakeButton(scene, name, backdrop != nullptr ? *backdrop : menu, position, size, "Graphics/Menu/Play");
-    MakeText(scene, "Text", open, {0, 0}, {size.x - 40, size.y - 30}, caption, 56);
+// A button that opens another screen, with that screen's badge on it.
+GameObject& OpenButton(Scene& scene, GameObject& parent, const std::string& name, Vector2 position, Vector2 size,
+                       const std::string& caption, std::function<void()> open) {
+    GameObject& button = MakeButton(scene, name, parent, position, size, "Graphics/Menu/Play");
+    MakeText(scene, "Text", button, {0, 0}, {size.x - 40, size.y - 30}, caption, 56);
     GameObject& dot =
-        MakeImage(scene, "Dot", open, {size.x / 2 - 25, size.y / 2 - 15}, {44, 44}, "Graphics/Menu/Dot");
+        MakeImage(scene, "Dot", button, {size.x / 2 - 25, size.y / 2 - 15}, {44, 44}, "Graphics/Menu/Dot");
     dot.SetActive(false);
-    open.GetComponent<engine::Button>()->AddPressAction([&screen] { screen.SetActive(true); });
+    button.GetComponent<engine::Button>()->AddPressAction(std::move(open));
     return dot;
 }
 
@@ -128,13 +127,17 @@ void BuildDailyMissions(GameParts& parts, GameObject& menu) {
     Missions& missions = ManagerOf<Missions>(parts, "Missions");
     GameObject* view = nullptr;
     GameObject* row = nullptr;
-    GameObject& screen = BuildScreen(scene, menu, "MissionsMenu", "MISSIONS", view, row);
+    Buttons* buttons = parts.buttons;
+    GameObject& screen =
+        BuildScreen(scene, menu, "MissionsMenu", "MISSIONS", [buttons] { buttons->showHome(); }, view, row);
     BuildMissionCard(scene, *row);
     missions.missionObject = row->FindChild("MissionObject");
     missions.parentObject = row;
     missions.scroll = view;
-    missions.dot = &OpenButton(scene, menu, "MissionsButton", {700, -120}, {380, 150}, "MISSIONS", screen);
-    Buttons* buttons = parts.buttons;
+    // The streak's screen opens from here; the daily missions' badge goes on the navigation bar.
+    StreakMissions& streak = ManagerOf<StreakMissions>(parts, "StreakMissions");
+    streak.dot = &OpenButton(scene, screen, "StreakButton", {420, 450}, {380, 110}, "STREAK",
+                             [buttons] { buttons->showStreakMissions(); });
     missions.rewardAction = [buttons](GameObject* button) { buttons->GetReward(button); };
     parts.missionsMenu = &screen;
 }
@@ -144,13 +147,13 @@ void BuildStreakMissions(GameParts& parts, GameObject& menu) {
     StreakMissions& missions = ManagerOf<StreakMissions>(parts, "StreakMissions");
     GameObject* view = nullptr;
     GameObject* row = nullptr;
-    GameObject& screen = BuildScreen(scene, menu, "StreakMissionsMenu", "DAILY STREAK", view, row);
+    Buttons* buttons = parts.buttons;
+    GameObject& screen = BuildScreen(scene, menu, "StreakMissionsMenu", "DAILY STREAK",
+                                     [buttons] { buttons->showMissions(); }, view, row);
     BuildStreakCard(scene, *row);
     missions.missionObject = row->FindChild("StreakMissionObject");
     missions.parentObject = row;
     missions.scroll = view;
-    missions.dot = &OpenButton(scene, menu, "StreakButton", {700, 50}, {380, 120}, "STREAK", screen);
-    Buttons* buttons = parts.buttons;
     missions.rewardAction = [buttons](GameObject* button) { buttons->GetStreakReward(button); };
     parts.streakMissionsMenu = &screen;
 }

@@ -14,6 +14,7 @@ TestAdapters::TestAdapters(Options options, std::unique_ptr<LocalSettings> setti
       random_(options.seed),
       settings_(std::move(settings)),
       webRequests_(mainLoop_),
+      mail_(mainLoop_),
       cloudSignIn_(mainLoop_),
       push_(mainLoop_, *settings_, crypto_),
       gamesService_(mainLoop_, *settings_, crypto_, log_, options.player),
@@ -49,6 +50,7 @@ TestAdapters::TestAdapters(Options options, std::unique_ptr<LocalSettings> setti
     services_.firstAdNetwork = &firstAds_;
     services_.secondAdNetwork = &secondAds_;
     services_.clipboard = &clipboard_;
+    services_.mail = &mail_;
     if (!options.online) SetOnline(false);
 }
 
@@ -56,6 +58,7 @@ void TestAdapters::SetOnline(bool online) {
     online_ = online;
     gamesService_.SetOnline(online);
     socialLogin_.SetOnline(online);
+    mail_.SetOnline(online);
     if (online) {
         cloud_.BringUp();
         webRequests_.AnswerAll(200);

@@ -18,6 +18,7 @@
 #include "adapters/recording_analytics.h"
 #include "adapters/recording_browser.h"
 #include "adapters/recording_clipboard.h"
+#include "adapters/recording_mail.h"
 #include "adapters/recording_web_requests.h"
 #include "adapters/seeded_crypto.h"
 #include "adapters/settable_screen_area.h"
@@ -70,6 +71,7 @@ public:
     QueuedMainLoop& MainLoop() { return mainLoop_; }
     LocalSettings& Settings() { return *settings_; }
     RecordingWebRequests& WebRequests() { return webRequests_; }
+    RecordingMail& Mail() { return mail_; }
     LocalCloudSignIn& CloudSignIn() { return cloudSignIn_; }
     LocalPushMessaging& Push() { return push_; }
     LocalGamesService& GamesService() { return gamesService_; }
@@ -87,7 +89,7 @@ public:
     FaultyDocumentDatabase& Cloud() { return cloud_; }
     SqliteDocumentDatabase& CloudStore() { return cloudStore_; }
     const std::filesystem::path& CloudFile() const { return cloudFile_; }
-    // The connection going down or coming up: while down, database operations, web requests and
+    // The connection going down or coming up: while down, database operations, web requests, mail and
     // sign-ins fail Offline (games service sign-ins InternalError), and the network reads as not
     // reachable.
     void SetOnline(bool online);
@@ -104,6 +106,7 @@ private:
     Random random_;
     std::unique_ptr<LocalSettings> settings_;
     RecordingWebRequests webRequests_;
+    RecordingMail mail_;
     LocalCloudSignIn cloudSignIn_;
     LocalPushMessaging push_;
     LocalGamesService gamesService_;

@@ -532,11 +532,18 @@ void MainMenu::ShowHideGemsSubscriptionBadge(bool show) {
 
 // Both ways the main buttons stay usable; without a loaded record only the user entry is covered
 // and the options that need the record go.
+void MainMenu::CloseUserMenu() {
+    if (userMenu == nullptr || !userMenu->ActiveSelf()) return;
+    userMenu->SetActive(false);
+    // The user screen was the one on show: home takes its place, so the bar shows where the player is.
+    if (Buttons::instance != nullptr) Buttons::instance->activateMenu("home");
+}
+
 void MainMenu::DisableEnableSaveOptions(bool enable) {
     saveOptionsEnabled = enable;
     for (engine::Button* button : {shopButton, leagueButton, playButton, missionsButton, optionsButton})
         SetInteractable(button);
-    SetShown(userMenu, false);
+    CloseUserMenu();
     for (engine::GameObject* overlay : {homeObjDisabled, missionObjDisabled, leagueObjDisabled,
                                         shopObjDisabled, optionsObjDisabled, playObjDisabled})
         SetShown(overlay, false);

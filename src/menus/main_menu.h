@@ -43,6 +43,8 @@ public:
     void PlayGame();
     // Ends the application.
     void QuitGame();
+    // Hides the user menu; when it was the screen on show, the menu goes home.
+    void CloseUserMenu();
     void DisableEnableSaveOptions(bool enable);
     void DisableEnableLoginOptions(bool enable) { DisableEnableSaveOptions(enable); }
     // Coins and gems just credited, on the reward panel. Every caller shows it at once; `async` is

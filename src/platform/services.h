@@ -13,6 +13,7 @@
 #include "platform/games_service.h"
 #include "platform/local_settings.h"
 #include "platform/log.h"
+#include "platform/mail.h"
 #include "platform/main_loop.h"
 #include "platform/push_messaging.h"
 #include "platform/random.h"
@@ -47,6 +48,7 @@ struct Services {
     AdUnitNetwork* firstAdNetwork = nullptr;
     AdMediationNetwork* secondAdNetwork = nullptr;
     Clipboard* clipboard = nullptr;
+    Mail* mail = nullptr;
 };
 
 }  // namespace vortello

@@ -407,6 +407,33 @@ bool IsRelayToken(const std::string& value) {
 bool IsShopName(const std::string& text) {
     return IsSingleLineText(text, 64);
 }
+bool IsHostName(const std::string& value) {
+    std::string_view text = value;
+    return !text.empty() && text.size() <= 253 && TakeRun(text, text.size(), IsHostCharacter);
+}
+bool IsPortNumber(const std::string& value) {
+    std::string_view text = value;
+    if (text.empty() || text.size() > 5 || !TakeRun(text, text.size(), IsDigit)) return false;
+    const int port = std::stoi(value);
+    return port > 0 && port <= 65535;
+}
+bool IsAddressCharacter(char c) {
+    return c > 0x20 && c < 0x7F && c != '<' && c != '>' && c != '"' && c != ',' && c != ';';
+}
+// A bare mail address: something, "@", a host name; nothing that would open another header.
+bool IsMailAddress(const std::string& value) {
+    const std::size_t at = value.find('@');
+    if (at == 0 || at == std::string::npos || value.size() > 254) return false;
+    std::string_view local = std::string_view(value).substr(0, at);
+    return TakeRun(local, local.size(), IsAddressCharacter) && IsHostName(value.substr(at + 1));
+}
+bool IsMailAccount(const std::string& value) {
+    std::string_view text = value;
+    return text.size() <= 254 && TakeRun(text, text.size(), IsAddressCharacter);
+}
+bool IsMailPassword(const std::string& text) {
+    return text.empty() || IsSingleLineText(text, 256);
+}
 
 const std::vector<TextSetting>& TextSettings() {
     static const std::vector<TextSetting> settings = {
@@ -441,6 +468,12 @@ const std::vector<TextSetting>& TextSettings() {
          "empty, or an http:// or https:// address: host, optional port and path"},
         {"PARTNER_SHOP_NAME", &DeploymentSettings::PARTNER_SHOP_NAME, IsShopName,
          "1 to 64 characters on one line"},
+        {"MAIL_SERVER", &DeploymentSettings::MAIL_SERVER, IsHostName, "a host name of letters, digits, '.' or '-'"},
+        {"MAIL_SERVER_PORT", &DeploymentSettings::MAIL_SERVER_PORT, IsPortNumber, "a port number, 1 to 65535"},
+        {"MAIL_ACCOUNT", &DeploymentSettings::MAIL_ACCOUNT, IsMailAccount, "an account name without blanks"},
+        {"MAIL_PASSWORD", &DeploymentSettings::MAIL_PASSWORD, IsMailPassword, "at most 256 characters on one line"},
+        {"MAIL_SENDER", &DeploymentSettings::MAIL_SENDER, IsMailAddress, "a bare mail address (name@host)"},
+        {"MAIL_RECIPIENT", &DeploymentSettings::MAIL_RECIPIENT, IsMailAddress, "a bare mail address (name@host)"},
     };
     return settings;
 }

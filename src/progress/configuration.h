@@ -40,6 +40,14 @@ struct DeploymentSettings {
     std::string CONNECTIVITY_PROBE_ADDRESS = "";
     // Named in the "Day 8" streak reward text.
     std::string PARTNER_SHOP_NAME = "Hobby Hangar";
+    // Bug reports: the SMTP submission server (always upgraded to TLS), the account that signs in
+    // there, the sender and the recipient. The password is never logged; none is built in.
+    std::string MAIL_SERVER = "smtp.vortello.example";
+    std::string MAIL_SERVER_PORT = "587";
+    std::string MAIL_ACCOUNT = "reports@vortello.example";
+    std::string MAIL_PASSWORD = "";
+    std::string MAIL_SENDER = "reports@vortello.example";
+    std::string MAIL_RECIPIENT = "bugs@vortello.example";
 };
 
 // Fixed tuning values, limits, deployment settings and the content tables of the game.

@@ -38,7 +38,7 @@ TEST(DesktopOptions, EachPictureGoesWithAScreenshotAndAlone) {
         {"--shop", &DesktopOptions::shop},         {"--taps", &DesktopOptions::taps},
         {"--missions", &DesktopOptions::missions}, {"--streak", &DesktopOptions::streak},
         {"--links", &DesktopOptions::links},       {"--links-sign-in", &DesktopOptions::linksSignIn},
-        {"--advert", &DesktopOptions::advert},
+        {"--advert", &DesktopOptions::advert},     {"--user", &DesktopOptions::user},
     };
     for (const auto& picture : pictures) {
         SCOPED_TRACE(picture.name);
@@ -76,6 +76,21 @@ TEST(DesktopOptions, AScreenOrPanelPictureNamesOneTheMenuHas) {
         EXPECT_FALSE(refused.options) << c.error;
         EXPECT_EQ(refused.error, c.error);
     }
+}
+
+TEST(DesktopOptions, TheUserMenuPictureMayShowTypedText) {
+    const auto parsed = ParseDesktopOptions({"--screenshot", "a.png", "--user", "--type", "zoe@example.com"});
+    ASSERT_TRUE(parsed.options) << parsed.error;
+    EXPECT_TRUE(parsed.options->user);
+    EXPECT_EQ(parsed.options->typed, "zoe@example.com");
+    const struct {
+        std::vector<std::string> arguments;
+        const char* error;
+    } cases[] = {
+        {{"--screenshot", "a.png", "--type", "x"}, "--type goes with --user"},
+        {{"--screenshot", "a.png", "--user", "--type"}, "--type needs a value"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ParseDesktopOptions(c.arguments).error, c.error);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "engine/button.h"
 #include "engine/drag_handler.h"
 #include "engine/image.h"
+#include "engine/input_field.h"
 #include "engine/rect_layout.h"
 #include "engine/scene.h"
 #include "engine/scroll_view.h"
@@ -518,6 +519,58 @@ TEST_F(RouterTest, ATouchTapsOnceAndItsMouseEchoIsIgnored) {
     ASSERT_EQ(recorder_->taps.size(), 1u);
     EXPECT_NEAR(recorder_->taps[0].x, 480.0f, 0.01f);
     EXPECT_NEAR(recorder_->taps[0].y, 540.0f, 0.01f);
+}
+
+// A field as the user menu builds one: its control focuses it, its label shows it.
+TEST_F(RouterTest, AClickedFieldTakesTypingBackspaceAndEndsWithAClickElsewhere) {
+    GameObject& plate = AddElement(scene_, "Field", {-600, -300}, {200, 200}, game_);  // window (180, 420)
+    auto& field = plate.AddComponent<engine::InputField>();
+    field.placeholder = "Your e-mail";
+    field.characterLimit = 12;
+    field.textComponent = &AddElement(scene_, "Text", {0, 0}, {180, 180}, &plate).AddComponent<engine::Text>();
+    plate.AddComponent<engine::Button>().AddPressAction([&field] { field.Focus(); });
+    std::vector<std::string> ended;
+    field.onEndEdit.push_back([&ended](const std::string& text) { ended.push_back(text); });
+    const auto typed = [this](const char* text) {
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        std::snprintf(e.text.text, sizeof e.text.text, "%s", text);
+        Send(e);
+    };
+
+    typed("lost");
+    EXPECT_EQ(field.text, "") << "nothing is typed before a field has the focus";
+    Click(180, 420);
+    scene_.Step(1.0 / 60.0);
+    ASSERT_TRUE(field.IsFocused());
+    EXPECT_EQ(field.textComponent->text, "|");
+    typed("zoé");
+    Key(SDLK_SPACE);
+    typed(" ");
+    typed("x\ny");
+    Key(SDLK_BACKSPACE);
+    Key(SDLK_BACKSPACE);
+    Key(SDLK_BACKSPACE);
+    Key(SDLK_BACKSPACE);
+    EXPECT_EQ(field.text, "zo") << "whole characters go, the line break never came in";
+    EXPECT_EQ(field.textComponent->text, "zo|");
+    typed("e@example.com");
+    EXPECT_EQ(field.text, "zoe@example.") << "the limit ends the typing";
+    scene_.Step(1.0 / 60.0);
+    EXPECT_EQ(recorder_->taps.size(), 1u) << "space typed, it did not tap";
+
+    Click(700, 420);
+    scene_.Step(1.0 / 60.0);
+    EXPECT_FALSE(field.IsFocused());
+    EXPECT_EQ(field.textComponent->text, "zoe@example.");
+    EXPECT_EQ(ended, std::vector<std::string>{"zoe@example."});
+    // A text longer than the field shows its end.
+    field.visibleCharacters = 4;
+    field.Refresh();
+    EXPECT_EQ(field.textComponent->text, "\u2026ple.");
+    field.text.clear();
+    scene_.Step(1.0 / 60.0);
+    EXPECT_EQ(field.textComponent->text, "Your e-mail");
 }
 
 TEST_F(RouterTest, ClosingTheWindowQuits) {

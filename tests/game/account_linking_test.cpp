@@ -16,7 +16,7 @@ namespace vortello::testing {
 namespace {
 
 constexpr const char* kPlayer = "p-7";
-constexpr const char* kLinks = "Menu/AccountLinks/";
+constexpr const char* kLinks = "Menu/userMenu/AccountLinks/";
 constexpr const char* kLogInFailed = "Log-in not possible, please check your internet connection.";
 constexpr const char* kLogOutFailed = "Log-out not possible, please check your internet connection.";
 
@@ -50,10 +50,10 @@ protected:
         cloud.world.UntilRecordLoaded();
         ShowLinks();
     }
-    // Until the user menu takes them in, the links wait hidden under the menu.
+    // The links are on the user menu.
     void ShowLinks() {
-        cloud.world.Object("Menu/AccountLinks")->SetActive(true);
         Menu().HideMessage();
+        if (!cloud.world.IsActive("Menu/userMenu")) cloud.world.Press("Menu/UserButton");
     }
 
     LocalSocialLogin& Social() { return cloud.world.Adapters().SocialLogin(); }
@@ -298,6 +298,7 @@ TEST_F(AppleDeviceTest, SigningOutForgetsTheAppleIdOnThisDeviceOnly) {
     cloud.world.Settings().SetString(AppleUser::kAppleUserIdKey, "ap-5");
     Progress().iosId = "ap-5";
     Press("AppleLogIn");
+    ShowLinks();
     Press("AppleLogOut");
     EXPECT_EQ(cloud.world.Settings().GetString(AppleUser::kAppleUserIdKey), "");
     EXPECT_EQ(Progress().iosId, "");
@@ -314,7 +315,12 @@ protected:
         cloud.world.GamesService().SetNextAnswer(SignInStatus::Canceled);
         ASSERT_TRUE(cloud.world.FramesUntil([] { return Session().isMessageShown; }, 120));
         ASSERT_FALSE(Session().IsUserAuthenticated());
-        ShowLinks();
+        Menu().HideMessage();
+    }
+    // Nobody is signed in, so the user menu is closed to the player: the main menu's Apple sign-in.
+    void SignInWithApple() {
+        cloud.world.Press("Menu/AppleLogInButton");
+        cloud.Settle();
     }
 };
 
@@ -342,7 +348,7 @@ TEST_F(AppleSignInTest, ARefusedAppleSignInPutsTheSignInBackAndFailsTheLogin) {
     for (const auto kind : {AppleAnswer::Kind::Fail, AppleAnswer::Kind::Revoked}) {
         Session().isMessageShown = false;
         Apple().SetNextAnswer({.kind = kind, .userId = {}});
-        Press("AppleLogIn");
+        SignInWithApple();
         cloud.Settle();
         EXPECT_TRUE(cloud.world.Logged("App: AppleUser: Login failed"));
         EXPECT_EQ(AppleButton(), "sign in");

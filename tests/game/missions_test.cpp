@@ -48,7 +48,7 @@ protected:
         World().Frame();
     }
     void OpenScreen() {
-        World().Press("Menu/Background/MissionsButton");
+        World().Press("Menu/MissionsButton");
         ASSERT_TRUE(World().IsActive("Menu/MissionsMenu"));
     }
 };

@@ -47,12 +47,16 @@ protected:
         Screen().CheckMissionComplete();
         World().Frame();
     }
+    void OpenStreakScreen() {
+        World().Press("Menu/MissionsButton");
+        World().Press("Menu/MissionsMenu/StreakButton");
+    }
     // The mission made collectable, then collected from its card as the player does it.
     void Collect(int index) {
         Progress().streakRewardsStatus.at(static_cast<std::size_t>(index)) = S::CAUGHT;
         Progress().updateMissions = true;
         World().Frame();
-        if (!World().IsActive("Menu/StreakMissionsMenu")) World().Press("Menu/Background/StreakButton");
+        if (!World().IsActive("Menu/StreakMissionsMenu")) OpenStreakScreen();
         const char* buttons[] = {"Button",
                                  "GemButton",
                                  "VipButton",
@@ -220,7 +224,7 @@ TEST_F(StreakMissionsTest, TheCompleteTextCollectsAsTheRewardButtonDoes) {
     SetStatuses({{kDay6, S::CAUGHT}});
     Progress().updateMissions = true;
     World().Frame();
-    World().Press("Menu/Background/StreakButton");
+    OpenStreakScreen();
     const int lives = Progress().livesCount;
     Press(Card(kDay6), "CompleteText", 2);
     EXPECT_EQ(Status(kDay6), S::RECEIVED);

@@ -255,6 +255,10 @@ TEST(ParseScriptLineTest, CloudCommandsReadPathsFieldsAndConditions) {
     const auto push = Parsed<PushCommand>(R"(push "Big news" the league has begun)");
     EXPECT_EQ(push.title, "Big news");
     EXPECT_EQ(push.message, "the league has begun");
+    Parsed<MailCommand>("mail");
+    const auto type = Parsed<TypeCommand>(R"(type Menu/userMenu/GiftForm/GiftCodeInput "a \"b\" c")");
+    EXPECT_EQ(type.path, "Menu/userMenu/GiftForm/GiftCodeInput");
+    EXPECT_EQ(type.text, R"(a "b" c)");
 }
 
 TEST(ParseScriptLineTest, CloudMistakesAreRefused) {
@@ -265,7 +269,8 @@ TEST(ParseScriptLineTest, CloudMistakesAreRefused) {
                              "cloud fail", "cloud fail -1", "cloud fail 1 two words", "cloud delay 1.5",
                              "online", "signin", "signin OK", "signin ok now", "signin canceled", "relay x", "push", "push title", R"(push "open title)",
                              "facebook", "facebook ok", "facebook ok a b", "facebook cancel now", "apple",
-                             "apple ok", "apple cancel", "apple revoked 12"}) {
+                             "apple ok", "apple cancel", "apple revoked 12", "type Menu/a", R"(type "text")",
+                             R"(type Menu/a "open)", R"(type Menu/a "a" "b")"}) {
         const ScriptLine parsed = ParseScriptLine(line);
         EXPECT_FALSE(parsed.command.has_value()) << line;
         EXPECT_NE(parsed.error, "") << line;
