@@ -48,6 +48,7 @@ void InputRouter::Handle(const SDL_Event& event, engine::Scene& scene) {
             if (engine::ScrollView* view = ScrollViewAt(pointer, scene)) {
                 // Either wheel direction scrolls the sideways rows; down and right go on.
                 const float notches = static_cast<float>(event.wheel.x != 0 ? event.wheel.x : -event.wheel.y);
+                if (view->HorizontalRoom() <= 0.0f) view->ScrollVerticallyBy(notches * kWheelStep);
                 view->ScrollBy(notches * kWheelStep);
             }
             break;
@@ -104,6 +105,9 @@ void InputRouter::PointerMoved(engine::Vector2 point) {
     if (!drag_->dragging && std::hypot(point.x - drag_->start.x, point.y - drag_->start.y) >= kDragStart)
         drag_->dragging = true;
     if (drag_->dragging) drag_->view->ScrollBy(drag_->last.x - point.x);
+    // A column follows the finger up and down (canvas y grows upwards).
+    if (drag_->dragging && drag_->view->HorizontalRoom() <= 0.0f)
+        drag_->view->ScrollVerticallyBy(point.y - drag_->last.y);
     drag_->last = point;
 }
 

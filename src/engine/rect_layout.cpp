@@ -13,6 +13,7 @@ void RectLayout::ListFields(FieldList& fields) {
     fields.Add("width", size.x);
     fields.Add("height", size.y);
     fields.Add("leftOffset", leftOffset);
+    fields.Add("bottomOffset", bottomOffset);
 }
 
 Rect RectLayout::ScreenRect() const {

@@ -7,7 +7,7 @@ namespace vortello::engine {
 class GameObject;
 
 // A scrolling area over a content object; the position runs from 0 (start) to 1 (end). The content
-// scrolls sideways (see HorizontalRoom); its rows outside the scroll view's own rectangle are not
+// scrolls sideways (see HorizontalRoom) or, where its bottom offset makes room, up and down; its rows outside the scroll view's own rectangle are not
 // shown and cannot be pressed.
 class ScrollView : public UiElement {
 public:
@@ -28,6 +28,13 @@ public:
     // The content's sideways room in pixels: what its left offset gives, no further than its last
     // shown row; 0 when it fits the view.
     float HorizontalRoom() const;
+
+    // The same up and down, for a column of rows: the content's bottom offset gives the room, and
+    // position 1 is the top.
+    void SetVerticalPosition(float position);
+    // Moves the content by screen pixels (positive: towards its last row).
+    void ScrollVerticallyBy(float pixels);
+    float VerticalRoom() const;
 };
 
 }  // namespace vortello::engine

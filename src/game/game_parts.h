@@ -44,6 +44,7 @@ struct GameParts {
     Background* background = nullptr;
     Pause* pause = nullptr;
     User* user = nullptr;
+    engine::GameObject* leagueMenu = nullptr;  // the league screen's root, under "Menu"
 };
 
 }  // namespace vortello::game

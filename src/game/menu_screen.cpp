@@ -10,6 +10,7 @@
 #include "flight/bubble_script.h"
 #include "flight/main_menu_sound_controller.h"
 #include "flight/music_selector.h"
+#include "game/league_screen.h"
 #include "game/shop_screen.h"
 #include "game/ui_factory.h"
 #include "menus/main_menu.h"
@@ -138,6 +139,7 @@ void BuildMenuScreen(GameParts& parts) {
     BuildSeasonElements(scene, menu, *parts.gameVariables, *mainMenu);
     BuildBoostBadges(scene, menu, *mainMenu);
     BuildShopScreen(parts, menu);
+    BuildLeagueScreen(parts, menu);
     BuildMessagePanel(scene, menu, *mainMenu);
     BuildBlockedPanel(scene, menu, *mainMenu);
 }
