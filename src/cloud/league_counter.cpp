@@ -60,7 +60,10 @@ void LeagueCounter::OnDestroy() {
 
 void LeagueCounter::StartCountdown(LocalTime target) {
     targetDate = target;
-    if (counting_) return;
+    if (counting_) {
+        ShowTimeLeft();
+        return;
+    }
     counting_ = true;
     StartRoutine(UpdateTimer());
 }
