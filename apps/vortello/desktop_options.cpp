@@ -30,6 +30,21 @@ ParsedDesktopOptions ParseDesktopOptions(const std::vector<std::string>& argumen
             options.showcase = true;
         } else if (arg == "--shop") {
             options.shop = true;
+        } else if (arg == "--league") {
+            options.league = true;
+        } else if (arg == "--league-end") {
+            options.leagueEnd = true;
+        } else if (arg == "--league-sezon") {
+            const std::string* v = value();
+            if (v == nullptr) return missing();
+            options.leagueSezon = *v;
+        } else if (arg == "--league-panel") {
+            const std::string* v = value();
+            if (v == nullptr) return missing();
+            int line = 0;
+            if (!ParseNumber(*v, line) || line < 0)
+                return {std::nullopt, "--league-panel needs a whole number from 0, got '" + *v + "'"};
+            options.leaguePanel = line;
         } else if (arg == "--mute") {
             options.mute = true;
         } else if (arg == "--verbose") {
@@ -76,6 +91,10 @@ ParsedDesktopOptions ParseDesktopOptions(const std::vector<std::string>& argumen
     if (options.showcase && !options.taps) return {std::nullopt, "--showcase goes with --taps"};
     if (options.shop && !options.screenshot) return {std::nullopt, "--shop goes with --screenshot"};
     if (options.shop && options.taps) return {std::nullopt, "--shop and --taps are two pictures"};
+    if (options.league && !options.screenshot) return {std::nullopt, "--league goes with --screenshot"};
+    if (options.league && (options.shop || options.taps)) return {std::nullopt, "--league is a picture of its own"};
+    if ((options.leagueSezon || options.leaguePanel || options.leagueEnd) && !options.league)
+        return {std::nullopt, "--league-sezon, --league-panel and --league-end go with --league"};
     return {options, ""};
 }
 

@@ -16,6 +16,10 @@ struct DesktopOptions {
     bool taps = false;
     bool showcase = false;
     bool shop = false;
+    bool league = false;
+    std::optional<std::string> leagueSezon;  // the season the league shows; default: the running one
+    std::optional<int> leaguePanel;          // the list line whose owner panel is opened (from 0)
+    bool leagueEnd = false;                  // the list scrolled to its last line
     int width = 1280;
     int height = 720;
     bool mute = false;
@@ -25,7 +29,9 @@ struct DesktopOptions {
 
 inline constexpr const char* kUsage =
     "usage: vortello [--seed N] [--data DIR] [--size WxH] [--mute] [--verbose]\n"
-    "                [--screenshot FILE.png [--frames N] [--taps [--showcase] | --shop]] [--measure-frames N]\n"
+    "                [--screenshot FILE.png [--frames N] [--taps [--showcase] | --shop |\n"
+    "                 --league [--league-sezon NAME] [--league-panel LINE] [--league-end]]]\n"
+    "                [--measure-frames N]\n"
     "  click, touch or space: tap (space never lands on a control); Escape: pause\n"
     "  --seed N        repeat the walls and gifts of an earlier run (default: new ones each run)\n"
     "  --data DIR      where local progress is kept (default $XDG_DATA_HOME/vortello or ~/.local/share/vortello)\n"
@@ -35,6 +41,11 @@ inline constexpr const char* kUsage =
     "  --showcase      with --taps: fly a craft with a power and one slow-down in stock, so the\n"
     "                  picture shows every flight control\n"
     "  --shop          with --screenshot: open the shop on the crafts, with coins for some of them\n"
+    "  --league        with --screenshot: open the league on the running season\n"
+    "  --league-sezon NAME  with --league: then switch to the season of that name\n"
+    "  --league-panel LINE  with --league: then tap that line of the list (from 0), which opens\n"
+    "                  its owner panel for a player with the administrator right\n"
+    "  --league-end    with --league: then scroll the list to its last line\n"
     "  --measure-frames N  fly a ghost craft through the walls until a group comes every frame, then\n"
     "                  time N frames (step, drawing and present) in a window and print p50, p99 and max;\n"
     "                  progress goes to a temporary folder unless --data is given";

@@ -1,5 +1,6 @@
 // vortello: the desktop game. An SDL2 window over the same scene, components and adapters the
 // simulator and the tests run; it draws the scene, feeds it input and plays its sounds.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -17,7 +18,9 @@
 #include "desktop_options.h"
 #include "autopilot.h"
 #include "engine/collider.h"
+#include "engine/rect_layout.h"
 #include "engine/rigidbody.h"
+#include "engine/scroll_view.h"
 #include "engine/scene.h"
 #include "flight/game_manager.h"
 #include "flight/player.h"
@@ -27,6 +30,8 @@
 #include "progress/configuration.h"
 #include "engine/text.h"
 #include "flight/request_flags.h"
+#include "accounts/user.h"
+#include "cloud/league.h"
 #include "game/deployment_file.h"
 #include "game/desktop_adapters.h"
 #include "game/game_runtime.h"
@@ -42,6 +47,7 @@ constexpr const char* kPlayControlPath = "Menu/PlayButton";
 constexpr int kScriptedTapInterval = 20;
 constexpr int kShowcaseCraft = 1;
 constexpr const char* kShopControlPath = "Menu/ShopButton";
+constexpr const char* kLeagueScreenPath = "Menu/LeagueMenu";
 constexpr const char* kShopTabsPath = "Menu/ShopMenu/MenuScroll/Panel";
 // Enough for the first crafts but not the dearer ones, and for one improvement.
 constexpr int kShopperCoins = 5200;
@@ -160,6 +166,45 @@ std::function<void(engine::Scene&, int)> ScriptedShopper() {
     };
 }
 
+// A player for league screenshots: once the progress and rights are known, opens the league, then
+// switches season and taps a line where asked, each once the rows before it are there.
+std::function<void(engine::Scene&, int)> ScriptedLeagueVisitor(std::optional<std::string> sezon,
+                                                               std::optional<int> panel, bool toEnd) {
+    auto step = std::make_shared<int>(0);
+    return [step, sezon, panel, toEnd](engine::Scene& scene, int) {
+        if (RequestFlags::instance == nullptr || !RequestFlags::instance->shopLoaded || User::instance == nullptr ||
+            !User::instance->isRightsReady)
+            return;
+        League* league = League::instance;
+        const bool shown = league != nullptr && league->loadingObject != nullptr && !league->loadingObject->ActiveSelf();
+        if (*step == 0) {
+            if (engine::GameObject* screen = scene.FindIncludingInactive(kLeagueScreenPath)) screen->SetActive(true);
+            *step = 1;
+        } else if (*step == 1 && shown) {
+            *step = 2;
+            if (!sezon) return;
+            for (engine::GameObject* row : league->sezonParentObject->Children()) {
+                const engine::GameObject* caption = row->FindChild("SezonText");
+                const auto* text = caption != nullptr ? caption->GetComponent<engine::Text>() : nullptr;
+                if (row->ActiveSelf() && text != nullptr && text->text == *sezon) league->ChangeSezon(*row);
+            }
+        } else if (*step == 2 && shown) {
+            *step = 3;
+            auto* scroll = league->leagueParentObject->Parent()->GetComponent<engine::ScrollView>();
+            if (toEnd && scroll != nullptr) scroll->SetVerticalPosition(0.0f);
+            if (!panel) return;
+            std::vector<engine::GameObject*> rows;
+            for (engine::GameObject* row : league->leagueParentObject->Children())
+                if (row->ActiveSelf() && row->Name() == "LeagueObject(Clone)") rows.push_back(row);
+            std::sort(rows.begin(), rows.end(), [](const engine::GameObject* a, const engine::GameObject* b) {
+                return a->GetComponent<engine::RectLayout>()->anchoredPosition.y >
+                       b->GetComponent<engine::RectLayout>()->anchoredPosition.y;
+            });
+            if (static_cast<std::size_t>(*panel) < rows.size()) scene.Pointer().QueuePress(*rows[*panel]);
+        }
+    };
+}
+
 // A player for frame-time runs: the load of a long flight is the point, not a pilot's skill. The
 // craft flies through the walls and hovers in the middle of the view; it scores a point for each
 // new group, as a pilot slipping through every one would, so the score text changes as often.
@@ -257,6 +302,7 @@ int main(int argc, char** argv) {
     app.frames = options.frames;
     if (options.taps) app.beforeScriptedFrame = ScriptedPlayer(runtime, options.showcase);
     if (options.shop) app.beforeScriptedFrame = ScriptedShopper();
+    if (options.league) app.beforeScriptedFrame = ScriptedLeagueVisitor(options.leagueSezon, options.leaguePanel, options.leagueEnd);
     if (options.measureFrames) {
         app.measureFrames = options.measureFrames;
         app.loadReached = GroupEveryFrame;

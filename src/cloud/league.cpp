@@ -304,6 +304,8 @@ void League::RankingReceived(int index, const std::string& data) {
             [this](engine::GameObject& row, int slot, int, int) { FillSpacer(row, slot); }, spacer,
             emptyObject, -1, index);
     }
+    // Room for the last place and the spacer before it, which the rows' own room leaves out.
+    if (lastLeagueObject) ChangeBottomOffset(-400.0f);
     if (User::instance != nullptr) User::instance->updateScoreInProgress = false;
 }
 
@@ -413,7 +415,7 @@ void League::ShowPrize(engine::GameObject& row, int slot, int sezon) {
         char number[32];
         const auto [end, error] =
             std::to_chars(number, number + sizeof number, variables->currencyConversion[season - 1][place]);
-        SetText(row, "PriceEuroText", std::string(number, end) + variables->currency[season - 1]);
+        SetText(row, "PriceEuroText", std::string(number, end) + " " + variables->currency[season - 1]);
         ShowChild(row, "PriceEuroText", true);
         return;
     }

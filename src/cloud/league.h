@@ -76,9 +76,9 @@ public:
     engine::GameObject* sezonObject = nullptr;
     engine::GameObject* emptyObject = nullptr;
     // Row backgrounds (pictures) and text colour presets.
-    std::string ownLeague = "Graphics/League/OwnRow";
-    std::string ownLeagueAgreementsNotFulfilled = "Graphics/League/OwnRowNotApproved";
-    std::string normalUserAgreementsNotFulfilled = "Graphics/League/RowNotApproved";
+    std::string ownLeague = "Graphics/League/OwnFrame";
+    std::string ownLeagueAgreementsNotFulfilled = "Graphics/League/OwnWaitingBar";
+    std::string normalUserAgreementsNotFulfilled = "Graphics/League/WaitingBar";
     std::string gradientGold = "gradientGold";
     std::string gradientSilver = "gradientSilver";
     std::string gradientBronze = "gradientBronze";

@@ -20,7 +20,7 @@ using engine::GameObject;
 using engine::Scene;
 using engine::Vector2;
 
-constexpr Vector2 kListSize{1720, 780};
+constexpr Vector2 kListSize{1720, 760};
 // Rows and the gap between them make the 200 pixels a row takes in the list.
 constexpr Vector2 kRowSize{1700, 196};
 constexpr Vector2 kSezonListSize{440, 560};
@@ -48,7 +48,7 @@ GameObject& Field(Scene& scene, const std::string& name, GameObject& panel, Vect
     GameObject& field = MakeImage(scene, name, panel, position, {width, 70}, "Graphics/League/FieldPanel");
     auto& input = field.AddComponent<engine::InputField>();
     auto& shown = field.AddComponent<engine::Text>();
-    shown.fontSize = 36;
+    shown.fontSize = 30;
     input.onEndEdit.push_back([&shown](const std::string& typed) { shown.text = typed; });
     return field;
 }
@@ -76,13 +76,13 @@ GameObject& PanelButton(Scene& scene, const std::string& name, GameObject& panel
 
 // The owner's panel under a ranking row, closed until the owner taps the row.
 void BuildOwnerPanel(Scene& scene, GameObject& row) {
-    GameObject& panel = MakeImage(scene, "SelectPanel", row, {0, -kRowSize.y / 2 - 300}, {1600, 600},
+    GameObject& panel = MakeImage(scene, "SelectPanel", row, {0, -kRowSize.y / 2 - 300}, {kRowSize.x, 600},
                                   "Graphics/League/OwnerPanel");
     MakeText(scene, "Title", panel, {-560, 250}, {440, 70}, "Owner panel", 44);
     GameObject& loading = MakeText(scene, "Loading", panel, {560, 250}, {400, 70}, "Loading...", 36);
     loading.SetActive(false);
-    Field(scene, "NameInput", panel, {-320, 160}, 420, "Name");
-    Field(scene, "IdInput", panel, {-320, 70}, 420, "Player id");
+    Field(scene, "NameInput", panel, {-270, 160}, 520, "Name");
+    Field(scene, "IdInput", panel, {-270, 70}, 520, "Player id");
     MakeText(scene, "ScoreDateCaption", panel, {220, 160}, {280, 60}, "Score date", 30);
     MakeText(scene, "DateText", panel, {540, 160}, {380, 60}, "", 32);
     MakeText(scene, "LastSaveCaption", panel, {220, 70}, {280, 60}, "Last save", 30);
@@ -178,7 +178,7 @@ GameObject& BuildLeagueScreen(GameParts& parts, GameObject& menu) {
     auto& league = screen.AddComponent<League>(parts.services);
 
     GameObject* rows = nullptr;
-    ScrollColumn(scene, "LeagueScroll", screen, {0, -110}, kListSize, rows);
+    ScrollColumn(scene, "LeagueScroll", screen, {0, -105}, kListSize, rows);
     league.leagueParentObject = rows;
     league.leagueObject = &BuildRowTemplate(scene, *rows);
     league.emptyObject = &BuildSpacerTemplate(scene, *rows);

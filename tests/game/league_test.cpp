@@ -99,9 +99,9 @@ TEST_F(LeagueTest, PrizesGoToTheFirstTenApprovedPlacesByTheAmountsSign) {
     league.cloud.world.Frame();
     const std::vector<ShownRow> money = league.Rows();
     ASSERT_EQ(money.size(), 12u);
-    EXPECT_EQ(money[0].prize, "300EUR");
-    EXPECT_EQ(money[1].prize, "150.5EUR");
-    EXPECT_EQ(money[2].prize, "50EUR");
+    EXPECT_EQ(money[0].prize, "300 EUR");
+    EXPECT_EQ(money[1].prize, "150.5 EUR");
+    EXPECT_EQ(money[2].prize, "50 EUR");
     EXPECT_EQ(money[3].prize, "10000 coins");
 }
 
