@@ -149,6 +149,8 @@ void League::ListFields(engine::FieldList& fields) {
 }
 
 void League::ListMethods(engine::MethodList& methods) {
+    // Shows the screen, as its menu button does; the first showing wakes the league, which loads.
+    methods.Add("OpenScreen", [this] { Object().SetActive(true); });
     methods.Add("Initialize", [this] { Initialize(); });
     methods.Add("RefreshSezon", [this] { RefreshSezon(); });
     methods.AddWithArguments("ChangeSezonTo", 1, [this](const engine::FieldArray& args) {
@@ -263,30 +265,65 @@ void League::ClearWindow() {
     spacers_.clear();
     lastLeagueObject = nullptr;
     emptyObjectAddress = nullptr;
+    ++loadNumber_;
     // A builder call before the next ranking arrives must not add a last place of the old one.
     numberOfPlayers = 0;
 }
 
 void League::LoadRanking(int sezon) {
+    // Answers of a load that a later one replaced are dropped: they would lay rows over its rows.
+    const int load = ++loadNumber_;
     HighScores* table = Table();
     if (table == nullptr) return;
     if (sezon < 0) {
         table->scoresTable.assign(1, std::nullopt);
         return;
     }
-    table->LoadScores(
-        sezon,
-        engine::ForOwner(*this, [this](int index, const std::string& data) { RankingReceived(index, data); }),
-        engine::ForOwner(*this,
-                         [this](int index, const std::string& data) { NothingReceived(index, data); }));
+    table->LoadScores(sezon,
+                      engine::ForOwner(*this,
+                                       [this, load](int index, const std::string& data) {
+                                           if (load == loadNumber_) RankingReceived(index, data);
+                                       }),
+                      engine::ForOwner(*this, [this, load](int index, const std::string& data) {
+                          if (load == loadNumber_) NothingReceived(index, data);
+                      }));
 }
 
+// Which entries are shown is worked out off the main loop: a season of a million players takes a
+// good part of a second to walk. The frame that gets the answer copies the text once.
 void League::RankingReceived(int index, const std::string& data) {
     Info("App: Load: Scores: Callback: Sezon: " + std::to_string(index));
     const FirebaseInterface* firebase = FirebaseInterface::instance;
     const bool final = firebase != nullptr && firebase->agreementsList &&
                        Extensions::find(*firebase->agreementsList, "final");
-    BuildTable(data, final);
+    struct Walk {
+        std::string ranking;
+        std::optional<std::vector<std::string>> approved;
+        std::string playerId;
+        bool owner = false;
+        LeagueTablePlan plan;
+    };
+    auto walk = std::make_shared<Walk>();
+    walk->ranking = data;
+    if (final) walk->approved = *firebase->agreementsList;
+    walk->playerId = PlayerId();
+    walk->owner = IsOwner();
+    Log& log = *services_->log;
+    const int load = loadNumber_;
+    services_->backgroundWork->Run(
+        [walk, &log] {
+            walk->plan =
+                PlanLeagueTable(walk->ranking, walk->approved ? &*walk->approved : nullptr, walk->playerId,
+                                walk->owner, Configuration::LEAGUE_POSITIONS_NUMBER, log);
+            std::string().swap(walk->ranking);
+        },
+        engine::ForOwner(*this, [this, walk, index, load] {
+            if (load == loadNumber_) ShowRanking(index, walk->plan);
+        }));
+}
+
+void League::ShowRanking(int index, const LeagueTablePlan& plan) {
+    BuildTable(plan);
     HighScores& table = *Table();
     int n = static_cast<int>(table.scoresTable.size());
     const bool spacer = n == Configuration::LEAGUE_POSITIONS_NUMBER + 1 && table.scoresTable[33].has_value();
@@ -322,14 +359,8 @@ void League::NothingReceived(int, const std::string&) {
     FillSpacer(spacer, 0);
 }
 
-void League::BuildTable(const std::string& data, bool final) {
+void League::BuildTable(const LeagueTablePlan& plan) {
     HighScores& table = *Table();
-    const FirebaseInterface* firebase = FirebaseInterface::instance;
-    const std::vector<std::string> none;
-    const std::vector<std::string>& approved =
-        firebase != nullptr && firebase->agreementsList ? *firebase->agreementsList : none;
-    const LeagueTablePlan plan = PlanLeagueTable(data, final ? &approved : nullptr, PlayerId(), IsOwner(),
-                                                 Configuration::LEAGUE_POSITIONS_NUMBER, *services_->log);
     numberOfPlayers = plan.numberOfPlayers;
     lastPlayerData = plan.lastPlayerData;
     table.scoresTable.assign(static_cast<std::size_t>(plan.tableSize), std::nullopt);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cloud/high_scores.h"
+#include "cloud/league_table.h"
 #include "documents/ranking_text.h"
 #include "engine/component.h"
 #include "engine/game_object.h"
@@ -102,7 +103,8 @@ private:
     void LoadRanking(int sezon);
     void RankingReceived(int index, const std::string& data);
     void NothingReceived(int index, const std::string& data);
-    void BuildTable(const std::string& data, bool final);
+    void ShowRanking(int index, const LeagueTablePlan& plan);
+    void BuildTable(const LeagueTablePlan& plan);
     void FillRow(engine::GameObject& row, int slot, int sezon);
     void MarkNotApproved(engine::GameObject& row, const std::string& background, bool own);
     void ShowPrize(engine::GameObject& row, int slot, int sezon);
@@ -120,6 +122,7 @@ private:
 
     Services* services_ = nullptr;
     std::vector<engine::Handle<engine::GameObject>> spacers_;
+    int loadNumber_ = 0;
 };
 
 }  // namespace vortello

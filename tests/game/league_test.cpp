@@ -184,6 +184,26 @@ TEST_F(LeagueTest, ASeasonWithoutScoresLeavesOnlyTheNoScoresLine) {
     EXPECT_EQ(league.TheLeague().selectedSezon, 2);
 }
 
+TEST_F(LeagueTest, OnlyTheLastSeasonChosenIsShownWhenTheEarlierOneAnswersLater) {
+    league.Populate(1, 50, 3);
+    league.Populate(0, 5);
+    league.Open();
+    engine::GameObject* all = nullptr;
+    engine::GameObject* spring = nullptr;
+    for (engine::GameObject* row : league.TheLeague().sezonParentObject->Children()) {
+        const std::string& name = row->FindChild("SezonText")->GetComponent<engine::Text>()->text;
+        if (row->ActiveSelf() && name == "All") all = row;
+        if (row->ActiveSelf() && name == "Spring") spring = row;
+    }
+    ASSERT_TRUE(all != nullptr && spring != nullptr);
+
+    league.TheLeague().ChangeSezon(*spring);
+    league.TheLeague().ChangeSezon(*all);
+    league.UntilShown();
+    league.cloud.world.Frames(30);
+    EXPECT_EQ(league.Places(), PlaceRange(1, 5));
+}
+
 TEST_F(LeagueTest, AFailedApprovalsReadStillShowsTheRankingWithEveryRowNotApproved) {
     league.Populate(1, 4, 1);
     league.Approve(1, {league.Id(2), "final"});
