@@ -172,13 +172,15 @@ std::function<void(engine::Scene&, int)> ScriptedLeagueVisitor(std::optional<std
                                                                std::optional<int> panel, bool toEnd) {
     auto step = std::make_shared<int>(0);
     return [step, sezon, panel, toEnd](engine::Scene& scene, int) {
-        if (RequestFlags::instance == nullptr || !RequestFlags::instance->shopLoaded || User::instance == nullptr ||
-            !User::instance->isRightsReady)
-            return;
+        const bool ready = RequestFlags::instance != nullptr && RequestFlags::instance->shopLoaded &&
+                           User::instance != nullptr && User::instance->isRightsReady;
+        if (!ready) return;
         League* league = League::instance;
-        const bool shown = league != nullptr && league->loadingObject != nullptr && !league->loadingObject->ActiveSelf();
+        const bool shown =
+            league != nullptr && league->loadingObject != nullptr && !league->loadingObject->ActiveSelf();
         if (*step == 0) {
-            if (engine::GameObject* screen = scene.FindIncludingInactive(kLeagueScreenPath)) screen->SetActive(true);
+            if (engine::GameObject* screen = scene.FindIncludingInactive(kLeagueScreenPath))
+                screen->SetActive(true);
             *step = 1;
         } else if (*step == 1 && shown) {
             *step = 2;
@@ -302,7 +304,8 @@ int main(int argc, char** argv) {
     app.frames = options.frames;
     if (options.taps) app.beforeScriptedFrame = ScriptedPlayer(runtime, options.showcase);
     if (options.shop) app.beforeScriptedFrame = ScriptedShopper();
-    if (options.league) app.beforeScriptedFrame = ScriptedLeagueVisitor(options.leagueSezon, options.leaguePanel, options.leagueEnd);
+    if (options.league)
+        app.beforeScriptedFrame = ScriptedLeagueVisitor(options.leagueSezon, options.leaguePanel, options.leagueEnd);
     if (options.measureFrames) {
         app.measureFrames = options.measureFrames;
         app.loadReached = GroupEveryFrame;

@@ -243,7 +243,9 @@ void League::FillSezonRow(engine::GameObject& row, int index) {
     const auto at = static_cast<std::size_t>(index);
     const std::string& name = variables.sezonName[at];
     SetText(row, "SezonText", name);
-    const bool dated = name != "All" && at < variables.startDates.size() && at < variables.endDates.size();
+    // The all-time ranking has no dates, whatever the operator named it.
+    const bool dated =
+        index != 0 && name != "All" && at < variables.startDates.size() && at < variables.endDates.size();
     SetText(row, "DatesText",
             dated ? DayText(variables.startDates[at]) + " - " + DayText(variables.endDates[at]) : "");
     OnPress(&row, [this, picked = engine::Handle<engine::GameObject>(&row)] {

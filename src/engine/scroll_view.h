@@ -7,8 +7,8 @@ namespace vortello::engine {
 class GameObject;
 
 // A scrolling area over a content object; the position runs from 0 (start) to 1 (end). The content
-// scrolls sideways (see HorizontalRoom) or, where its bottom offset makes room, up and down; its rows outside the scroll view's own rectangle are not
-// shown and cannot be pressed.
+// scrolls sideways (see HorizontalRoom) or, where its bottom offset makes room, up and down; its rows
+// outside the scroll view's own rectangle are not shown and cannot be pressed.
 class ScrollView : public UiElement {
 public:
     ScrollView() { raycastTarget = true; }

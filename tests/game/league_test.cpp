@@ -151,6 +151,15 @@ TEST_F(LeagueTest, TheTitleCarriesTheSeasonsDatesAndTheLeaderIsNamed) {
     EXPECT_EQ(league.TheLeague().titleDateObject->GetComponent<engine::Text>()->text,
               "01.05.2026 - 30.06.2026");
     EXPECT_EQ(league.TheLeague().playerText->text, "P1");
+    std::vector<std::string> picker;
+    for (engine::GameObject* row : league.TheLeague().sezonParentObject->Children()) {
+        if (!row->ActiveSelf()) continue;
+        picker.push_back(row->FindChild("SezonText")->GetComponent<engine::Text>()->text + " " +
+                         row->FindChild("DatesText")->GetComponent<engine::Text>()->text);
+    }
+    std::sort(picker.begin(), picker.end());
+    EXPECT_EQ(picker, (std::vector<std::string>{"All ", "Spring 01.05.2026 - 30.06.2026",
+                                                "Summer 01.07.2026 - 31.08.2026"}));
 }
 
 TEST_F(LeagueTest, NamesOfEightOrMoreCharactersAreShortenedToEight) {
@@ -231,6 +240,29 @@ TEST_F(LeagueTest, RefreshingReloadsTheShownSeasonWithNewScores) {
     EXPECT_EQ(league.Places(), PlaceRange(1, 5));
     const std::vector<std::string> events = league.cloud.world.EventNames();
     EXPECT_NE(std::find(events.begin(), events.end(), "league_change_sezon"), events.end());
+}
+
+TEST_F(LeagueTest, TheDailyReminderReadsTheRunningSeasonsApprovalsButTheTestOne) {
+    FirebaseInterface& firebase = league.cloud.Firebase();
+    firebase.agreementsList.reset();
+    EXPECT_TRUE(firebase.CheckAgreements("anyone")) << "nothing known yet: nobody is reminded";
+    league.Approve(1, {league.Id(7)});
+    league.Approve(2, {LeagueWorld::kPlayer});
+
+    firebase.LoadAgreements();
+    EXPECT_TRUE(firebase.updateAgreementsInProgress);
+    league.cloud.Settle();
+    EXPECT_FALSE(firebase.updateAgreementsInProgress);
+    EXPECT_EQ(firebase.agreementsList, std::vector<std::string>{league.Id(7)});
+    EXPECT_TRUE(firebase.CheckAgreements(league.Id(7)));
+    EXPECT_FALSE(firebase.CheckAgreements(LeagueWorld::kPlayer));
+
+    // A failed read knows no approvals, and the flag still clears.
+    league.cloud.Faults().FailNext(1, FailureKind::Offline, "agreements1");
+    firebase.LoadAgreements();
+    league.cloud.Settle();
+    EXPECT_FALSE(firebase.updateAgreementsInProgress);
+    EXPECT_EQ(firebase.agreementsList, std::vector<std::string>{});
 }
 
 // The countdown -------------------------------------------------------------------------------------

@@ -118,9 +118,10 @@ TEST_F(OwnerPanelTest, SavingUnchangedAmountsStillSendsAPresentOfNothingWithANew
     EXPECT_EQ(Shown(1, "ConfirmationNumber"), std::to_string(number));
     const auto notices = Relay().TakeRequests();
     ASSERT_EQ(notices.size(), 1u);
-    EXPECT_EQ(notices[0].fields, (WebForm{{"recipientId", "p2"},
-                                         {"title", "Your Reward Has Landed!"},
-                                         {"message", "Open the game before the universe changes its mind."}}));
+    EXPECT_EQ(notices[0].fields,
+              (WebForm{{"recipientId", "p2"},
+                       {"title", "Your Reward Has Landed!"},
+                       {"message", "Open the game before the universe changes its mind."}}));
 }
 
 TEST_F(OwnerPanelTest, TypedAmountsSendTheirDifferenceAndALowerOneIsNegative) {
