@@ -68,6 +68,14 @@ void OnPress(engine::GameObject* control, std::function<void()> action) {
         button->AddPressAction(std::move(action));
 }
 
+// The other of the two approval buttons, ready to be pressed again after its own earlier press.
+void ShowPanelButton(engine::GameObject& panel, std::string_view name) {
+    engine::GameObject* control = panel.FindChild(name);
+    if (control == nullptr) return;
+    if (auto* button = control->GetComponent<engine::Button>()) button->interactable = true;
+    control->SetActive(true);
+}
+
 // The "SelectPanel" a control sits in, or the row's own one.
 engine::GameObject* PanelOf(engine::GameObject& control) {
     for (engine::GameObject* up = &control; up != nullptr; up = up->Parent())
@@ -674,7 +682,7 @@ void League::SaveAgreement(engine::GameObject& button) {
         return;
     }
     button.SetActive(false);
-    ShowChild(*panel, "DeleteAgreementButton", true);
+    ShowPanelButton(*panel, "DeleteAgreementButton");
     if (FirebaseInterface::instance != nullptr)
         FirebaseInterface::instance->AcceptAgreements(selectedSezon, userId);
 }
@@ -689,7 +697,7 @@ void League::DeleteAgreement(engine::GameObject& button) {
         return;
     }
     button.SetActive(false);
-    ShowChild(*panel, "AgreementButton", true);
+    ShowPanelButton(*panel, "AgreementButton");
     if (FirebaseInterface::instance != nullptr)
         FirebaseInterface::instance->DeleteAgreements(selectedSezon, userId);
 }

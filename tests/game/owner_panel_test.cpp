@@ -184,6 +184,24 @@ TEST_F(OwnerPanelTest, ApprovingAndWithdrawingWriteTheShownSeasonsAgreement) {
     league.cloud.Settle();
     EXPECT_TRUE(Stored("agreements1").empty());
     EXPECT_TRUE(Panel(1).FindChild("AgreementButton")->ActiveSelf());
+
+    // The owner may change their mind again without reloading.
+    Press(*Panel(1).FindChild("AgreementButton"));
+    league.cloud.Settle();
+    EXPECT_EQ(Stored("agreements1").size(), 1u);
+}
+
+TEST_F(OwnerPanelTest, ARecordThatCannotBeReadKeepsThePanelLoadingAndNothingIsSent) {
+    Press(Row(2));  // place 3's record is no save of this game
+    league.cloud.world.Frames(10);
+    EXPECT_TRUE(Panel(2).FindChild("Loading")->ActiveSelf());
+    EXPECT_TRUE(league.cloud.world.Logged("App: League: ShowDetails: the player's record cannot be read"));
+    Type(2, "IdInput", league.Id(3));
+    Type(2, "CoinObject/CoinInput", "100");
+    Type(2, "GemObject/GemInput", "0");
+    SaveData(2);
+    EXPECT_EQ(MainMenu::instance->messageText, "The player's record is not loaded yet");
+    EXPECT_TRUE(Stored("presents").empty());
 }
 
 TEST_F(OwnerPanelTest, ApprovingWhileTheWorldRankingIsShownWritesAgreementsZero) {
