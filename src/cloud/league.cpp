@@ -1,7 +1,6 @@
 #include "cloud/league.h"
 
 #include <charconv>
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <utility>

@@ -29,5 +29,30 @@ TEST(DesktopOptions, RefusesBadMeasureFrames) {
     }
 }
 
+TEST(DesktopOptions, TheLeaguePictureTakesASeasonALineAndTheEnd) {
+    const auto parsed = ParseDesktopOptions({"--screenshot", "a.png", "--league", "--league-sezon", "Winter Cup",
+                                             "--league-panel", "2", "--league-end"});
+    ASSERT_TRUE(parsed.options) << parsed.error;
+    EXPECT_TRUE(parsed.options->league);
+    EXPECT_EQ(parsed.options->leagueSezon, "Winter Cup");
+    EXPECT_EQ(parsed.options->leaguePanel, 2);
+    EXPECT_TRUE(parsed.options->leagueEnd);
+    const struct {
+        std::vector<std::string> arguments;
+        const char* error;
+    } refused[] = {
+        {{"--league"}, "--league goes with --screenshot"},
+        {{"--screenshot", "a.png", "--league", "--shop"}, "--league is a picture of its own"},
+        {{"--screenshot", "a.png", "--league-end"}, "--league-sezon, --league-panel and --league-end go with --league"},
+        {{"--screenshot", "a.png", "--league", "--league-panel", "-1"},
+         "--league-panel needs a whole number from 0, got '-1'"},
+    };
+    for (const auto& c : refused) {
+        const auto refusal = ParseDesktopOptions(c.arguments);
+        EXPECT_FALSE(refusal.options) << c.error;
+        EXPECT_EQ(refusal.error, c.error);
+    }
+}
+
 }  // namespace
 }  // namespace vortello::desktop
