@@ -20,15 +20,13 @@
 #include <thread>
 
 #include "adapters/memory_settings.h"
-#include "adapters/stderr_log.h"
-#include "blocking_database.h"
 #include "cloud/firebase_interface.h"
 #include "cloud/high_scores.h"
-#include "cloud_commands.h"
 #include "documents/ranking_text.h"
 #include "game/game_runtime.h"
 #include "game/test_adapters.h"
 #include "late_flight.h"
+#include "populated_database.h"
 #include "platform/date_text.h"
 
 namespace {
@@ -65,31 +63,7 @@ private:
     Clock::time_point next_ = Clock::now();
 };
 
-// A database of `players` made by the operator tool's own populate (its default seasons and seed),
-// built under a name of its own and taking its final name only once complete, so an interrupted
-// run leaves nothing half made to be reused.
-fs::path PopulatedDatabase(int players) {
-    const fs::path folder = VORTELLO_BENCH_CACHE;
-    const fs::path file = folder / ("ranking-" + std::to_string(players) + ".db");
-    if (fs::exists(file)) return file;
-    fs::create_directories(folder);
-    const fs::path building = folder / ("ranking-" + std::to_string(players) + ".building.db");
-    for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(building.string() + suffix);
-    std::fprintf(stderr, "ranking bench: populating %d players into %s (once)\n", players, file.c_str());
-    {
-        StderrLog log;
-        cloudtool::BlockingDatabase database(building, VORTELLO_CLOUD_SEED, log);
-        cloudtool::CloudOptions options;
-        options.database = building;
-        options.kind = cloudtool::CommandKind::Populate;
-        options.populate.players = players;
-        if (database.Problem() ||
-            cloudtool::RunCommand(options, database, stdout, stderr) != cloudtool::kSucceeded)
-            return {};
-    }
-    fs::rename(building, file);
-    return file;
-}
+using bench::PopulatedDatabase;
 
 game::TestAdapters::Options DeviceLike(const fs::path& file) {
     game::TestAdapters::Options options = bench::Flight::DefaultOptions();

@@ -20,7 +20,7 @@ std::vector<std::string> PicturesAsked(const DesktopOptions& options) {
     const std::pair<bool, const char*> pictures[] = {
         {options.shop, "--shop"},         {options.taps, "--taps"},   {options.missions, "--missions"},
         {options.streak, "--streak"},     {options.links, "--links"}, {options.linksSignIn, "--links-sign-in"},
-        {options.advert, "--advert"},     {options.user, "--user"},
+        {options.advert, "--advert"},     {options.user, "--user"},       {options.league, "--league"},
         // A panel is shown over the screen named with it, or over the home screen.
         {options.screen.has_value(), "--screen"},  {options.panel && !options.screen, "--panel"},
     };
@@ -70,6 +70,21 @@ ParsedDesktopOptions ParseDesktopOptions(const std::vector<std::string>& argumen
             const std::string* v = value();
             if (v == nullptr) return missing();
             options.typed = *v;
+        } else if (arg == "--league") {
+            options.league = true;
+        } else if (arg == "--league-end") {
+            options.leagueEnd = true;
+        } else if (arg == "--league-sezon") {
+            const std::string* v = value();
+            if (v == nullptr) return missing();
+            options.leagueSezon = *v;
+        } else if (arg == "--league-panel") {
+            const std::string* v = value();
+            if (v == nullptr) return missing();
+            int line = 0;
+            if (!ParseNumber(*v, line) || line < 0)
+                return {std::nullopt, "--league-panel needs a whole number from 0, got '" + *v + "'"};
+            options.leaguePanel = line;
         } else if (arg == "--mute") {
             options.mute = true;
         } else if (arg == "--verbose") {
@@ -128,6 +143,8 @@ ParsedDesktopOptions ParseDesktopOptions(const std::vector<std::string>& argumen
     if (!pictures.empty() && !options.screenshot) return {std::nullopt, pictures[0] + " goes with --screenshot"};
     if (pictures.size() > 1) return {std::nullopt, pictures[0] + " and " + pictures[1] + " are two pictures"};
     if (options.typed && !options.user) return {std::nullopt, "--type goes with --user"};
+    if ((options.leagueSezon || options.leaguePanel || options.leagueEnd) && !options.league)
+        return {std::nullopt, "--league-sezon, --league-panel and --league-end go with --league"};
     return {options, ""};
 }
 

@@ -25,6 +25,10 @@ struct DesktopOptions {
     std::optional<std::string> panel;   // a menu panel over it: "reward", "message" or "badges"
     bool user = false;
     std::optional<std::string> typed;  // with user: typed into the first field of the user menu
+    bool league = false;
+    std::optional<std::string> leagueSezon;  // the season the league shows; default: the running one
+    std::optional<int> leaguePanel;          // the list line whose owner panel is opened (from 0)
+    bool leagueEnd = false;                  // the list scrolled to its last line
     int width = 1280;
     int height = 720;
     bool mute = false;
@@ -36,6 +40,7 @@ inline constexpr const char* kUsage =
     "usage: vortello [--seed N] [--data DIR] [--size WxH] [--mute] [--verbose]\n"
     "                [--screenshot FILE.png [--frames N] [--taps [--showcase] | --shop | --missions |\n"
     "                --streak | --links | --links-sign-in | --advert | --user [--type TEXT] |\n"
+    "                --league [--league-sezon NAME] [--league-panel LINE] [--league-end] |\n"
     "                --screen NAME] [--panel NAME]]\n"
     "                [--measure-frames N]\n"
     "  click, touch or space: tap (space never lands on a control); Escape: pause, or close\n"
@@ -60,6 +65,11 @@ inline constexpr const char* kUsage =
     "  --panel NAME    with --screenshot: show a menu panel: reward, message or badges\n"
     "  --user          with --screenshot: open the user menu with its forms\n"
     "  --type TEXT     with --user: type TEXT into the bug report's address field, which keeps the focus\n"
+    "  --league        with --screenshot: open the league on the running season\n"
+    "  --league-sezon NAME  with --league: then switch to the season of that name\n"
+    "  --league-panel LINE  with --league: then tap that line of the list (from 0), which opens\n"
+    "                  its owner panel for a player with the administrator right\n"
+    "  --league-end    with --league: then scroll the list to its last line\n"
     "  --measure-frames N  fly a ghost craft through the walls until a group comes every frame, then\n"
     "                  time N frames (step, drawing and present) in a window and print p50, p99 and max;\n"
     "                  progress goes to a temporary folder unless --data is given";

@@ -50,10 +50,12 @@ void InputRouter::Handle(const SDL_Event& event, engine::Scene& scene) {
             if (engine::ScrollView* view = ScrollViewAt(pointer, scene)) {
                 // Either wheel direction scrolls the sideways rows; down and right go on.
                 const float notches = static_cast<float>(event.wheel.x != 0 ? event.wheel.x : -event.wheel.y);
-                if (view->vertical)
+                if (view->vertical) {
                     view->ScrollVerticallyBy(notches * kWheelStep);
-                else
+                } else {
+                    if (view->HorizontalRoom() <= 0.0f) view->ScrollColumnBy(notches * kWheelStep);
                     view->ScrollBy(notches * kWheelStep);
+                }
             }
             break;
         }
@@ -160,6 +162,9 @@ void InputRouter::PointerMoved(engine::Vector2 point) {
         drag_->view->BeginDrag();
     }
     if (drag_->dragging) drag_->view->DragBy(point - drag_->last);
+    // A column follows the finger up and down (canvas y grows upwards).
+    if (drag_->dragging && !drag_->view->vertical && drag_->view->HorizontalRoom() <= 0.0f)
+        drag_->view->ScrollColumnBy(point.y - drag_->last.y);
     drag_->last = point;
 }
 

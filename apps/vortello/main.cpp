@@ -1,5 +1,6 @@
 // vortello: the desktop game. An SDL2 window over the same scene, components and adapters the
 // simulator and the tests run; it draws the scene, feeds it input and plays its sounds.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -19,7 +20,9 @@
 #include "engine/button.h"
 #include "engine/collider.h"
 #include "engine/input_field.h"
+#include "engine/rect_layout.h"
 #include "engine/rigidbody.h"
+#include "engine/scroll_view.h"
 #include "engine/scene.h"
 #include "flight/game_manager.h"
 #include "flight/player.h"
@@ -32,6 +35,7 @@
 #include "accounts/user.h"
 #include "engine/scroll_view.h"
 #include "progress/cloud_game_variables.h"
+#include "cloud/league.h"
 #include "game/deployment_file.h"
 #include "game/desktop_adapters.h"
 #include "accounts/user.h"
@@ -340,6 +344,46 @@ std::vector<desktop::AppSettings::KeyControl> KeyControls() {
     };
 }
 
+// A player for league screenshots: once the progress and rights are known, opens the league, then
+// switches season and taps a line where asked, each once the rows before it are there.
+std::function<void(engine::Scene&, int)> ScriptedLeagueVisitor(std::optional<std::string> sezon,
+                                                               std::optional<int> panel, bool toEnd) {
+    auto step = std::make_shared<int>(0);
+    return [step, sezon, panel, toEnd](engine::Scene& scene, int) {
+        const bool ready = RequestFlags::instance != nullptr && RequestFlags::instance->shopLoaded &&
+                           User::instance != nullptr && User::instance->isRightsReady;
+        if (!ready) return;
+        League* league = League::instance;
+        const bool shown =
+            league != nullptr && league->loadingObject != nullptr && !league->loadingObject->ActiveSelf();
+        if (*step == 0) {
+            if (Buttons::instance != nullptr) Buttons::instance->showLeague();
+            *step = 1;
+        } else if (*step == 1 && shown) {
+            *step = 2;
+            if (!sezon) return;
+            for (engine::GameObject* row : league->sezonParentObject->Children()) {
+                const engine::GameObject* caption = row->FindChild("SezonText");
+                const auto* text = caption != nullptr ? caption->GetComponent<engine::Text>() : nullptr;
+                if (row->ActiveSelf() && text != nullptr && text->text == *sezon) league->ChangeSezon(*row);
+            }
+        } else if (*step == 2 && shown) {
+            *step = 3;
+            auto* scroll = league->leagueParentObject->Parent()->GetComponent<engine::ScrollView>();
+            if (toEnd && scroll != nullptr) scroll->SetColumnPosition(0.0f);
+            if (!panel) return;
+            std::vector<engine::GameObject*> rows;
+            for (engine::GameObject* row : league->leagueParentObject->Children())
+                if (row->ActiveSelf() && row->Name() == "LeagueObject(Clone)") rows.push_back(row);
+            std::sort(rows.begin(), rows.end(), [](const engine::GameObject* a, const engine::GameObject* b) {
+                return a->GetComponent<engine::RectLayout>()->anchoredPosition.y >
+                       b->GetComponent<engine::RectLayout>()->anchoredPosition.y;
+            });
+            if (static_cast<std::size_t>(*panel) < rows.size()) scene.Pointer().QueuePress(*rows[*panel]);
+        }
+    };
+}
+
 // A player for frame-time runs: the load of a long flight is the point, not a pilot's skill. The
 // craft flies through the walls and hovers in the middle of the view; it scores a point for each
 // new group, as a pilot slipping through every one would, so the score text changes as often.
@@ -459,6 +503,8 @@ int main(int argc, char** argv) {
         return user != nullptr && user->IsUserAuthenticated() ? user->GetUserName() : std::string();
     };
     if (options.user) app.beforeScriptedFrame = ScriptedUserMenu(options.typed);
+    if (options.league)
+        app.beforeScriptedFrame = ScriptedLeagueVisitor(options.leagueSezon, options.leaguePanel, options.leagueEnd);
     if (options.measureFrames) {
         app.measureFrames = options.measureFrames;
         app.loadReached = GroupEveryFrame;

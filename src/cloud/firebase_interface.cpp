@@ -13,6 +13,7 @@
 #include "accounts/apple_user.h"
 #include "accounts/facebook_user.h"
 #include "accounts/user.h"
+#include "cloud/extensions.h"
 #include "cloud/field_text.h"
 #include "cloud/ranking_players.h"
 #include "documents/ranking_text.h"
@@ -1433,6 +1434,47 @@ void FirebaseInterface::Info(std::string_view line) const {
 
 void FirebaseInterface::Error(std::string_view line) const {
     services_->log->Error(line);
+}
+
+// Season approvals -------------------------------------------------------------------------------
+
+void FirebaseInterface::LoadAgreements() {
+    Info("App: Firebase: Agreements: Load agreements");
+    updateAgreementsInProgress = true;
+    agreementsList = std::vector<std::string>{};
+    const int sezon = CloudGameVariables::instance != nullptr ? CloudGameVariables::instance->currentSezon : 0;
+    db_->Query({.collection = "agreements" + std::to_string(sezon)},
+               engine::ForOwner(*this, [this](Result<QueryResult> found) {
+                   if (found.Ok() && agreementsList) {
+                       for (const Document& agreement : found.Value().documents)
+                           if (agreement.id != "test") agreementsList->push_back(agreement.id);
+                   }
+                   updateAgreementsInProgress = false;
+               }));
+}
+
+bool FirebaseInterface::CheckAgreements(const std::string& userId) const {
+    return !agreementsList || Extensions::find(*agreementsList, userId);
+}
+
+void FirebaseInterface::AcceptAgreements(int index, const std::string& userId) {
+    Info("App: League: SaveAgreement: AcceptAgreements: Start");
+    const DocumentFields approval{{"date", FormatDateText(services_->clock->LocalNow())}};
+    db_->Set({"agreements" + std::to_string(index), userId}, approval,
+             engine::ForOwner(*this, [this](Status written) {
+                 if (written.Ok()) {
+                     Info("App: Firebase: Accept agreements: Success");
+                 } else {
+                     Error("App: Firebase: Accept agreements: Failed");
+                 }
+             }));
+}
+
+void FirebaseInterface::DeleteAgreements(int index, const std::string& userId) {
+    Info("App: League: DeleteAgreements");
+    db_->Delete({"agreements" + std::to_string(index), userId}, engine::ForOwner(*this, [this](Status deleted) {
+                    if (!deleted.Ok()) Error("App: Firebase: Delete agreements: Failed");
+                }));
 }
 
 }  // namespace vortello

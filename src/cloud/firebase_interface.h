@@ -87,6 +87,13 @@ public:
     void AddScore(int score, int index);
     // Adds the season's approvals to agreementsList (none for season 0), then reads the ranking.
     void LoadAgreements(int index, ScoresCallBack callBack, ScoresCallBack emptyCallBack);
+    // The current season's approvals into agreementsList, for the daily reminder.
+    void LoadAgreements();
+    // True while no approvals are known (agreementsList unset) or the player is among them.
+    bool CheckAgreements(const std::string& userId) const;
+    // The league owner's approval of a player for season `index`'s prizes, and its withdrawal.
+    void AcceptAgreements(int index, const std::string& userId);
+    void DeleteAgreements(int index, const std::string& userId);
     // Reads ranking `index` joined with the players' names: the ranking text goes to `callBack`; a
     // failure or an empty ranking to LoadScoresFailedResult. The join is background work.
     void LoadScores(int index, ScoresCallBack callBack, ScoresCallBack emptyCallBack);

@@ -36,6 +36,7 @@ void RectLayout::ListFields(FieldList& fields) {
     fields.Add("leftOffset", leftOffset);
     AddVector(fields, "anchorMin", anchorMin);
     AddVector(fields, "anchorMax", anchorMax);
+    fields.Add("bottomOffset", bottomOffset);
 }
 
 Rect RectLayout::ParentRect() const {

@@ -47,6 +47,7 @@ struct GameParts {
     engine::GameObject* missionsMenu = nullptr;        // the daily missions screen
     engine::GameObject* streakMissionsMenu = nullptr;  // the streak missions screen
     engine::GameObject* userMenu = nullptr;  // the user menu screen, under the main menu
+    engine::GameObject* leagueMenu = nullptr;  // the league screen's root, under "Menu"
 };
 
 }  // namespace vortello::game

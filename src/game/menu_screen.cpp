@@ -11,6 +11,7 @@
 #include "game/account_links_screen.h"
 #include "game/ad_buttons_screen.h"
 #include "game/home_screen.h"
+#include "game/league_screen.h"
 #include "game/menu_panels.h"
 #include "game/missions_screen.h"
 #include "game/navigation_bar.h"
@@ -77,6 +78,7 @@ void ConnectScreens(engine::Scene& scene, GameParts& parts) {
     buttons.missionsMenu = parts.missionsMenu;
     buttons.streakMissionsMenu = parts.streakMissionsMenu;
     buttons.userMenu = parts.userMenu;
+    buttons.leagueMenu = parts.leagueMenu;
     parts.mainMenu->userMenu = parts.userMenu;
     // Something to collect among the daily missions shows on their entry in the bar.
     engine::GameObject& dot =
@@ -107,6 +109,7 @@ void BuildMenuScreen(GameParts& parts) {
     BuildShopAdItem(parts);
     BuildMissionsScreens(parts, menu);
     BuildAccountLinkMenuParts(parts, menu);
+    BuildLeagueScreen(parts, menu);
     BuildUserScreen(parts, menu);
     BuildNavigationBar(parts, menu);
     BuildMenuPanels(parts, menu);

@@ -1,5 +1,7 @@
 #include "progress/interface_ui.h"
 
+#include "cloud/league.h"
+
 #include "engine/button.h"
 #include "engine/game_object.h"
 #include "engine/handle.h"
@@ -130,11 +132,27 @@ void InterfaceUI::CreateElementsUI(engine::GameObject& templateObject, engine::G
                                    const CallBack& callbackEmpty, bool showEmptyElement,
                                    engine::GameObject* emptyObject, int subIndex, int sezonIndex) {
     Info("App: Score: CreateElementsUI: Sezon: ", sezonIndex);
-    // The last-place row belongs to the league table, which is not part of the game yet: no row.
-    Info("App: League: Last position: ", 0);
     const engine::Vector3 origin = LocalPlace(templateObject);
     const float height = SizeOf(templateObject).y;
     const float gap = static_cast<float>(freeSpace);
+    const int lastPosition = LeagueLastPosition(numberOfElements);
+    Info("App: League: Last position: ", lastPosition);
+    if (lastPosition != 0) {
+        const int players = League::instance->numberOfPlayers;
+        const int row = numberOfElements + (lastPosition != players - 1 ? 1 : 0);
+        const auto rowPlace = [origin, height, gap](int slot) {
+            const float at = static_cast<float>(slot);
+            return engine::Vector3{origin.x, origin.y - (height * at + at * gap), origin.z};
+        };
+        engine::GameObject& last = CopyAt(templateObject, parentObject, rowPlace(row));
+        League::instance->SetLastLeagueObject(last, players, League::instance->lastPlayerData);
+        last.SetActive(true);
+        if (row != numberOfElements && emptyObject != nullptr) {
+            engine::GameObject& spacer = CopyAt(*emptyObject, parentObject, rowPlace(row - 1));
+            if (callbackEmpty) callbackEmpty(spacer, row - 1, -1, 0);
+            spacer.SetActive(true);
+        }
+    }
     CreateSlots(templateObject, parentObject, numberOfElements, callback, callbackEmpty, showEmptyElement,
                 emptyObject, subIndex, sezonIndex, [origin, height, gap](int slot) {
                     const float row = static_cast<float>(slot);
@@ -143,6 +161,18 @@ void InterfaceUI::CreateElementsUI(engine::GameObject& templateObject, engine::G
     const int size = 800 - static_cast<int>(height + gap) * (numberOfElements - 1);
     Info("App: Score: CreateElementsUI: Parent size: ", size);
     Info("App: Score: CreateElementsUI: Parent size: ", size > -800 && size < 800 ? 0 : size);
+}
+
+// The place of the league's last shown row when the ranking goes on past it, else 0.
+int InterfaceUI::LeagueLastPosition(int numberOfElements) const {
+    const League* league = League::instance;
+    if (league == nullptr || league->numberOfPlayers <= numberOfElements) return 0;
+    const HighScores* table = league->scoresObj.Get();
+    if (table == nullptr || table->scoresTable.empty()) return 0;
+    const auto& rows = table->scoresTable;
+    const std::optional<Scores>& last = rows.back() || rows.size() < 2 ? rows.back() : rows[rows.size() - 2];
+    if (!last || last->position == league->numberOfPlayers) return 0;
+    return last->position;
 }
 
 std::string InterfaceUI::ConvertNumberToString(int number) {

@@ -62,6 +62,7 @@ private:
     void CreateSlots(engine::GameObject& templateObject, engine::GameObject& parentObject, int numberOfElements,
                      const CallBack& callback, const CallBack& callbackEmpty, bool showEmptyElement,
                      engine::GameObject* emptyObject, int subIndex, int sezonIndex, const SlotPlace& place);
+    int LeagueLastPosition(int numberOfElements) const;
     engine::GameObject& CopyAt(const engine::GameObject& original, engine::GameObject& parent, engine::Vector3 at);
     void Info(std::string_view start, int number) const;
 

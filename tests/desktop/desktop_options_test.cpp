@@ -39,6 +39,7 @@ TEST(DesktopOptions, EachPictureGoesWithAScreenshotAndAlone) {
         {"--missions", &DesktopOptions::missions}, {"--streak", &DesktopOptions::streak},
         {"--links", &DesktopOptions::links},       {"--links-sign-in", &DesktopOptions::linksSignIn},
         {"--advert", &DesktopOptions::advert},     {"--user", &DesktopOptions::user},
+        {"--league", &DesktopOptions::league},
     };
     for (const auto& picture : pictures) {
         SCOPED_TRACE(picture.name);
@@ -91,6 +92,29 @@ TEST(DesktopOptions, TheUserMenuPictureMayShowTypedText) {
         {{"--screenshot", "a.png", "--user", "--type"}, "--type needs a value"},
     };
     for (const auto& c : cases) EXPECT_EQ(ParseDesktopOptions(c.arguments).error, c.error);
+}
+
+TEST(DesktopOptions, TheLeaguePictureTakesASeasonALineAndTheEnd) {
+    const auto parsed = ParseDesktopOptions({"--screenshot", "a.png", "--league", "--league-sezon", "Winter Cup",
+                                             "--league-panel", "2", "--league-end"});
+    ASSERT_TRUE(parsed.options) << parsed.error;
+    EXPECT_TRUE(parsed.options->league);
+    EXPECT_EQ(parsed.options->leagueSezon, "Winter Cup");
+    EXPECT_EQ(parsed.options->leaguePanel, 2);
+    EXPECT_TRUE(parsed.options->leagueEnd);
+    const struct {
+        std::vector<std::string> arguments;
+        const char* error;
+    } refused[] = {
+        {{"--screenshot", "a.png", "--league-end"}, "--league-sezon, --league-panel and --league-end go with --league"},
+        {{"--screenshot", "a.png", "--league", "--league-panel", "-1"},
+         "--league-panel needs a whole number from 0, got '-1'"},
+    };
+    for (const auto& c : refused) {
+        const auto refusal = ParseDesktopOptions(c.arguments);
+        EXPECT_FALSE(refusal.options) << c.error;
+        EXPECT_EQ(refusal.error, c.error);
+    }
 }
 
 }  // namespace

@@ -1,0 +1,762 @@
+#include "cloud/league.h"
+
+#include <charconv>
+#include <memory>
+#include <optional>
+#include <utility>
+
+#include "accounts/user.h"
+#include "cloud/extensions.h"
+#include "cloud/firebase_interface.h"
+#include "cloud/league_table.h"
+#include "engine/button.h"
+#include "engine/continuation.h"
+#include "engine/copy_map.h"
+#include "engine/image.h"
+#include "engine/input_field.h"
+#include "engine/inspector.h"
+#include "engine/rect_layout.h"
+#include "engine/scene.h"
+#include "menus/main_menu.h"
+#include "platform/date_text.h"
+#include "progress/cloud_game_variables.h"
+#include "progress/cloud_variables.h"
+#include "progress/configuration.h"
+#include "progress/interface_ui.h"
+
+namespace vortello {
+
+namespace {
+
+constexpr const char* kNoScores = "No saved scores yet";
+
+// The text at the path under `row`, or the row's own for an empty path.
+engine::Text* TextAt(engine::GameObject& row, std::string_view path) {
+    engine::GameObject* child = path.empty() ? &row : row.FindChild(path);
+    return child != nullptr ? child->GetComponent<engine::Text>() : nullptr;
+}
+
+void SetText(engine::GameObject& row, std::string_view path, const std::string& text) {
+    if (engine::Text* label = TextAt(row, path)) label->text = text;
+}
+
+// The field's own text, and the label on it that shows it, where there is one.
+void SetInput(engine::GameObject& panel, std::string_view path, const std::string& text) {
+    engine::GameObject* child = panel.FindChild(path);
+    if (child == nullptr) return;
+    if (auto* field = child->GetComponent<engine::InputField>()) field->text = text;
+    if (auto* label = child->GetComponent<engine::Text>()) label->text = text;
+}
+
+std::string InputText(engine::GameObject& panel, std::string_view path) {
+    engine::GameObject* child = panel.FindChild(path);
+    auto* field = child != nullptr ? child->GetComponent<engine::InputField>() : nullptr;
+    return field != nullptr ? field->text : "";
+}
+
+void Show(engine::GameObject* object, bool shown) {
+    if (object != nullptr) object->SetActive(shown);
+}
+
+void ShowChild(engine::GameObject& parent, std::string_view path, bool shown) {
+    Show(parent.FindChild(path), shown);
+}
+
+void OnPress(engine::GameObject* control, std::function<void()> action) {
+    if (auto* button = control != nullptr ? control->GetComponent<engine::Button>() : nullptr)
+        button->AddPressAction(std::move(action));
+}
+
+// The other of the two approval buttons, ready to be pressed again after its own earlier press.
+void ShowPanelButton(engine::GameObject& panel, std::string_view name) {
+    engine::GameObject* control = panel.FindChild(name);
+    if (control == nullptr) return;
+    if (auto* button = control->GetComponent<engine::Button>()) button->interactable = true;
+    control->SetActive(true);
+}
+
+// The "SelectPanel" a control sits in, or the row's own one.
+engine::GameObject* PanelOf(engine::GameObject& control) {
+    for (engine::GameObject* up = &control; up != nullptr; up = up->Parent())
+        if (up->Name() == "SelectPanel") return up;
+    return control.FindChild("SelectPanel");
+}
+
+std::string DayText(LocalTime time) {
+    return FormatDateText(time).substr(0, 10);
+}
+
+// A typed amount: a whole number (an optional "-" and digits, blanks around it allowed).
+std::optional<std::int64_t> WholeNumber(const std::string& typed) {
+    const std::size_t first = typed.find_first_not_of(" \t");
+    if (first == std::string::npos) return std::nullopt;
+    const std::size_t last = typed.find_last_not_of(" \t");
+    const char* begin = typed.data() + first;
+    const char* end = typed.data() + last + 1;
+    std::int32_t value = 0;
+    const auto [stop, error] = std::from_chars(begin, end, value);
+    if (error != std::errc() || stop != end) return std::nullopt;
+    return value;
+}
+
+bool FitsInt(std::int64_t value) {
+    return value >= INT32_MIN && value <= INT32_MAX;
+}
+
+engine::FieldValue RowFields(engine::GameObject& row) {
+    const auto text = [&row](std::string_view path) {
+        const engine::Text* label = TextAt(row, path);
+        const engine::GameObject* child = row.FindChild(path);
+        return label != nullptr && child->ActiveSelf() ? label->text : std::string();
+    };
+    std::string prize = text("PriceEuroText") + text("PriceGemText") + text("PriceCoinText");
+    if (!text("PriceGemText").empty()) prize += " gems";
+    if (!text("PriceCoinText").empty()) prize += " coins";
+    const engine::GameObject* info = row.FindChild("Info");
+    return engine::FieldObject{{"place", text("PlaceText")},
+                               {"name", text("NameText")},
+                               {"points", text("PointsText")},
+                               {"prize", prize},
+                               {"notApproved", info != nullptr && info->ActiveSelf()}};
+}
+
+}  // namespace
+
+void League::ListFields(engine::FieldList& fields) {
+    fields.Add("titleObject", titleObject);
+    fields.Add("titleDateObject", titleDateObject);
+    fields.Add("leagueParentObject", leagueParentObject);
+    fields.Add("sezonParentObject", sezonParentObject);
+    fields.Add("loadingObject", loadingObject);
+    fields.Add("leagueObject", leagueObject);
+    fields.Add("sezonObject", sezonObject);
+    fields.Add("emptyObject", emptyObject);
+    fields.AddComponentReference("playerText", playerText);
+    fields.Add("numberOfPlayers", numberOfPlayers);
+    fields.Add("lastPlayerData", lastPlayerData);
+    fields.Add("initializationInProgress", initializationInProgress);
+    fields.Add("selectedSezon", selectedSezon);
+    fields.Add("offset", offset);
+    // What the screen shows, top to bottom: the table's rows, the spacer and the last place.
+    fields.AddReadOnly("rows", [this] {
+        std::vector<std::pair<float, engine::FieldValue>> shown;
+        if (leagueParentObject == nullptr) return engine::FieldValue(engine::FieldArray{});
+        for (engine::GameObject* row : leagueParentObject->Children()) {
+            if (row == leagueObject || row == emptyObject || !row->ActiveSelf() || row->IsDestroyed())
+                continue;
+            const auto* layout = row->GetComponent<engine::RectLayout>();
+            shown.emplace_back(layout != nullptr ? -layout->anchoredPosition.y : 0.0f, RowFields(*row));
+        }
+        std::stable_sort(shown.begin(), shown.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        engine::FieldArray rows;
+        for (auto& [at, row] : shown) rows.push_back(std::move(row));
+        return engine::FieldValue(std::move(rows));
+    });
+}
+
+void League::ListMethods(engine::MethodList& methods) {
+    // Shows the screen, as its menu button does; the first showing wakes the league, which loads.
+    methods.Add("OpenScreen", [this] { Object().SetActive(true); });
+    methods.Add("Initialize", [this] { Initialize(); });
+    methods.Add("RefreshSezon", [this] { RefreshSezon(); });
+    methods.AddWithArguments("ChangeSezonTo", 1, [this](const engine::FieldArray& args) {
+        // The picker row whose season name is given, as if it were tapped.
+        const auto* name = std::get_if<std::string>(&args[0].value);
+        if (name == nullptr || sezonParentObject == nullptr) return std::optional<engine::FieldValue>{};
+        for (engine::GameObject* row : sezonParentObject->Children()) {
+            const engine::Text* label = TextAt(*row, "SezonText");
+            if (row != sezonObject && label != nullptr && label->text == *name) {
+                ChangeSezon(*row);
+                break;
+            }
+        }
+        return std::optional<engine::FieldValue>{};
+    });
+}
+
+void League::RemapReferences(const engine::CopyMap& map) {
+    map.Remap(titleObject);
+    map.Remap(titleDateObject);
+    map.Remap(leagueParentObject);
+    map.Remap(sezonParentObject);
+    map.Remap(loadingObject);
+    map.Remap(leagueObject);
+    map.Remap(sezonObject);
+    map.Remap(emptyObject);
+    map.Remap(playerText);
+}
+
+void League::Awake() {
+    Info("App: League: Awake!");
+    ClaimInstance(this);
+    engine::GameObject& holder = Object().World().CreateObject("ScoresObj", &Object());
+    scoresObj = &holder.AddComponent<HighScores>(services_);
+    leagueObjects.clear();
+    lastLeagueObject = nullptr;
+    emptyObjectAddress = nullptr;
+    Initialize();
+}
+
+void League::OnDestroy() {
+    ReleaseInstance(this);
+}
+
+void League::Initialize() {
+    if (initializationInProgress) return;
+    LogLeagueEvent("league_show");
+    initializationInProgress = true;
+    Show(loadingObject, true);
+    ClearWindow();
+    const CloudGameVariables* variables = CloudGameVariables::instance;
+    selectedSezon = variables != nullptr ? variables->currentSezon : 0;
+    if (selectedSezon >= 0) ShowTitle(selectedSezon);
+    BuildSezonRows();
+    LoadRanking(selectedSezon);
+}
+
+void League::ShowTitle(int sezon) {
+    const CloudGameVariables* variables = CloudGameVariables::instance;
+    if (variables == nullptr) return;
+    const auto index = static_cast<std::size_t>(sezon);
+    if (titleObject != nullptr && index < variables->sezonName.size())
+        SetText(*titleObject, "", variables->sezonName[index]);
+    engine::GameObject* parent = titleObject != nullptr ? titleObject->Parent() : nullptr;
+    engine::GameObject* dates = parent != nullptr ? parent->FindChild("DateText") : titleDateObject;
+    if (dates == nullptr || sezon <= 0) return;
+    if (index < variables->startDates.size() && index < variables->endDates.size())
+        SetText(*dates, "",
+                DayText(variables->startDates[index]) + " - " + DayText(variables->endDates[index]));
+}
+
+void League::BuildSezonRows() {
+    const CloudGameVariables* variables = CloudGameVariables::instance;
+    if (InterfaceUI::instance == nullptr || variables == nullptr || sezonObject == nullptr ||
+        sezonParentObject == nullptr)
+        return;
+    for (engine::GameObject* row : sezonParentObject->Children())
+        if (row != sezonObject) Object().World().Destroy(*row);
+    const int count = static_cast<int>(variables->sezonName.size());
+    InterfaceUI::instance->CreateElementsUI(
+        *sezonObject, *sezonParentObject, count, offset,
+        [this](engine::GameObject& row, int index, int, int) { FillSezonRow(row, index); }, {}, false,
+        nullptr, -1, 0);
+    if (auto* layout = sezonParentObject->GetComponent<engine::RectLayout>())
+        layout->bottomOffset = count < 4 ? 0.0f : static_cast<float>((3 - count) * 150);
+}
+
+void League::FillSezonRow(engine::GameObject& row, int index) {
+    const CloudGameVariables& variables = *CloudGameVariables::instance;
+    const auto at = static_cast<std::size_t>(index);
+    const std::string& name = variables.sezonName[at];
+    SetText(row, "SezonText", name);
+    // The all-time ranking has no dates, whatever the operator named it.
+    const bool dated =
+        index != 0 && name != "All" && at < variables.startDates.size() && at < variables.endDates.size();
+    SetText(row, "DatesText",
+            dated ? DayText(variables.startDates[at]) + " - " + DayText(variables.endDates[at]) : "");
+    OnPress(&row, [this, picked = engine::Handle<engine::GameObject>(&row)] {
+        if (picked) ChangeSezon(*picked);
+    });
+    row.SetActive(true);
+}
+
+void League::ClearWindow() {
+    for (engine::Handle<engine::GameObject>& row : leagueObjects) {
+        if (row) Object().World().Destroy(*row);
+        row = nullptr;
+    }
+    if (lastLeagueObject) Object().World().Destroy(*lastLeagueObject);
+    if (emptyObjectAddress) Object().World().Destroy(*emptyObjectAddress);
+    // A table with a gap and a last place has two spacers; neither may stay behind.
+    for (engine::Handle<engine::GameObject>& spacer : spacers_)
+        if (spacer) Object().World().Destroy(*spacer);
+    spacers_.clear();
+    lastLeagueObject = nullptr;
+    emptyObjectAddress = nullptr;
+    ++loadNumber_;
+    // A builder call before the next ranking arrives must not add a last place of the old one.
+    numberOfPlayers = 0;
+}
+
+void League::LoadRanking(int sezon) {
+    // Answers of a load that a later one replaced are dropped: they would lay rows over its rows.
+    const int load = ++loadNumber_;
+    HighScores* table = Table();
+    if (table == nullptr) return;
+    if (sezon < 0) {
+        table->scoresTable.assign(1, std::nullopt);
+        return;
+    }
+    table->LoadScores(sezon,
+                      engine::ForOwner(*this,
+                                       [this, load](int index, const std::string& data) {
+                                           if (load == loadNumber_) RankingReceived(index, data);
+                                       }),
+                      engine::ForOwner(*this, [this, load](int index, const std::string& data) {
+                          if (load == loadNumber_) NothingReceived(index, data);
+                      }));
+}
+
+// Which entries are shown is worked out off the main loop: a season of a million players takes a
+// good part of a second to walk. The frame that gets the answer copies the text once.
+void League::RankingReceived(int index, const std::string& data) {
+    Info("App: Load: Scores: Callback: Sezon: " + std::to_string(index));
+    const FirebaseInterface* firebase = FirebaseInterface::instance;
+    const bool final = firebase != nullptr && firebase->agreementsList &&
+                       Extensions::find(*firebase->agreementsList, "final");
+    struct Walk {
+        std::string ranking;
+        std::optional<std::vector<std::string>> approved;
+        std::string playerId;
+        bool owner = false;
+        LeagueTablePlan plan;
+    };
+    auto walk = std::make_shared<Walk>();
+    walk->ranking = data;
+    if (final) walk->approved = *firebase->agreementsList;
+    walk->playerId = PlayerId();
+    walk->owner = IsOwner();
+    Log& log = *services_->log;
+    const int load = loadNumber_;
+    services_->backgroundWork->Run(
+        [walk, &log] {
+            walk->plan =
+                PlanLeagueTable(walk->ranking, walk->approved ? &*walk->approved : nullptr, walk->playerId,
+                                walk->owner, Configuration::LEAGUE_POSITIONS_NUMBER, log);
+            std::string().swap(walk->ranking);
+        },
+        engine::ForOwner(*this, [this, walk, index, load] {
+            if (load == loadNumber_) ShowRanking(index, walk->plan);
+        }));
+}
+
+void League::ShowRanking(int index, const LeagueTablePlan& plan) {
+    BuildTable(plan);
+    HighScores& table = *Table();
+    int n = static_cast<int>(table.scoresTable.size());
+    const bool spacer = n == Configuration::LEAGUE_POSITIONS_NUMBER + 1 && table.scoresTable[33].has_value();
+    if (n > 0 && !table.scoresTable.back()) --n;
+    if (playerText != nullptr && !table.scoresTable.empty() && table.scoresTable[0])
+        playerText->text = table.scoresTable[0]->userName;
+    if (auto* layout =
+            leagueParentObject != nullptr ? leagueParentObject->GetComponent<engine::RectLayout>() : nullptr)
+        layout->bottomOffset = n < 4 ? 0.0f : static_cast<float>((3 - n) * 200);
+    leagueObjects.assign(table.scoresTable.size(), nullptr);
+    if (InterfaceUI::instance != nullptr && leagueObject != nullptr && leagueParentObject != nullptr) {
+        InterfaceUI::instance->CreateElementsUI(
+            *leagueObject, *leagueParentObject, n, offset,
+            [this](engine::GameObject& row, int slot, int, int sezon) { FillRow(row, slot, sezon); },
+            [this](engine::GameObject& row, int slot, int, int) { FillSpacer(row, slot); }, spacer,
+            emptyObject, -1, index);
+    }
+    // Room for the last place and the spacer before it, which the rows' own room leaves out.
+    if (lastLeagueObject) ChangeBottomOffset(-400.0f);
+    if (User::instance != nullptr) User::instance->updateScoreInProgress = false;
+}
+
+void League::NothingReceived(int, const std::string&) {
+    Info("App: Load: Scores: Empty callback");
+    numberOfPlayers = 0;
+    if (HighScores* table = Table()) table->scoresTable.assign(1, std::nullopt);
+    leagueObjects.assign(1, nullptr);
+    if (emptyObject == nullptr || leagueParentObject == nullptr || leagueObject == nullptr) return;
+    engine::GameObject& spacer = Object().World().Instantiate(*emptyObject, leagueParentObject);
+    const auto* from = leagueObject->GetComponent<engine::RectLayout>();
+    if (auto* layout = spacer.GetComponent<engine::RectLayout>(); layout != nullptr && from != nullptr)
+        layout->anchoredPosition = from->anchoredPosition;
+    FillSpacer(spacer, 0);
+}
+
+void League::BuildTable(const LeagueTablePlan& plan) {
+    HighScores& table = *Table();
+    numberOfPlayers = plan.numberOfPlayers;
+    lastPlayerData = plan.lastPlayerData;
+    table.scoresTable.assign(static_cast<std::size_t>(plan.tableSize), std::nullopt);
+    for (const LeagueTablePlan::Fill& fill : plan.fills) {
+        const auto slot = static_cast<std::size_t>(fill.slot);
+        // The own row's slot exists only in a table of more places than a player sees.
+        if (slot >= table.scoresTable.size()) continue;
+        if (fill.moveDown && slot > 0) table.scoresTable[slot - 1] = std::move(table.scoresTable[slot]);
+        if (fill.clear) {
+            table.scoresTable[slot].reset();
+        } else {
+            table.SetScore(fill.slot, fill.entry, fill.position, fill.overwrite);
+        }
+    }
+}
+
+void League::FillRow(engine::GameObject& row, int slot, int sezon) {
+    HighScores* table = Table();
+    if (table == nullptr || slot < 0 || static_cast<std::size_t>(slot) >= table->scoresTable.size()) return;
+    const std::optional<Scores>& entry = table->scoresTable[static_cast<std::size_t>(slot)];
+    if (!entry) return;
+    const std::string* colour = entry->position == 1   ? &gradientGold
+                                : entry->position == 2 ? &gradientSilver
+                                : entry->position == 3 ? &gradientBronze
+                                                       : nullptr;
+    if (colour != nullptr) {
+        for (const char* part : {"PlaceText", "NameText", "PointsText"})
+            if (engine::Text* label = TextAt(row, part)) label->colourPreset = *colour;
+    }
+    bool infoShown = false;
+    const std::string player = PlayerId();
+    if (!player.empty() && player == entry->userId) {
+        if (sezon == 0 || entry->agreement) {
+            if (auto* image = row.GetComponent<engine::Image>()) image->sprite = ownLeague;
+        } else {
+            MarkNotApproved(row, ownLeagueAgreementsNotFulfilled, true);
+            infoShown = true;
+        }
+    } else if (sezon > 0 && !entry->agreement) {
+        MarkNotApproved(row, normalUserAgreementsNotFulfilled, false);
+        infoShown = true;
+    }
+    SetText(row, "PlaceText", "#" + std::to_string(entry->position));
+    SetText(row, "NameText", ShortenName(entry->userName, kNameLength));
+    SetText(row, "PointsText", "Score: " + std::to_string(entry->score));
+    if (!infoShown) ShowPrize(row, slot, selectedSezon);
+    WirePanel(row);
+    leagueObjects[static_cast<std::size_t>(slot)] = &row;
+    row.SetActive(true);
+    if (slot == 0) {
+        Show(loadingObject, false);
+        initializationInProgress = false;
+    }
+    if (emptyObjectAddress) emptyObjectAddress->SetActive(true);
+}
+
+void League::MarkNotApproved(engine::GameObject& row, const std::string& background, bool own) {
+    if (auto* image = row.GetComponent<engine::Image>()) image->sprite = background;
+    engine::GameObject* info = row.FindChild("Info");
+    if (info == nullptr) return;
+    info->SetActive(true);
+    OnPress(info, [own] {
+        if (MainMenu::instance == nullptr) return;
+        if (own) {
+            MainMenu::instance->ShowMessage(std::string(Configuration::agreementsNotFulfilled),
+                                            std::string(Configuration::agreementsNotFulfilledGreen));
+        } else {
+            MainMenu::instance->ShowMessageFullText(
+                std::string(Configuration::agreementsNotFulfilledAnother));
+        }
+    });
+}
+
+// Prizes in coins or gems by the amount's sign; a season with money prizes shows those instead.
+void League::ShowPrize(engine::GameObject& row, int slot, int sezon) {
+    if (sezon <= 0 || slot >= static_cast<int>(Configuration::LEAGUE_PRIZE_PLACES)) return;
+    const CloudGameVariables* variables = CloudGameVariables::instance;
+    const auto season = static_cast<std::size_t>(sezon);
+    const auto place = static_cast<std::size_t>(slot);
+    if (variables != nullptr && season - 1 < variables->currency.size() &&
+        season - 1 < variables->currencyConversion.size() &&
+        place < variables->currencyConversion[season - 1].size()) {
+        char number[32];
+        const auto [end, error] =
+            std::to_chars(number, number + sizeof number, variables->currencyConversion[season - 1][place]);
+        SetText(row, "PriceEuroText", std::string(number, end) + " " + variables->currency[season - 1]);
+        ShowChild(row, "PriceEuroText", true);
+        return;
+    }
+    const auto& prices = Configuration::leaguePrices();
+    // Without a prize table from the remote variables no prize is shown.
+    if (season >= prices.size()) return;
+    const int prize = prices[season][place];
+    if (prize < 0) {
+        SetText(row, "PriceGemText", std::to_string(-prize));
+        ShowChild(row, "PriceGemText", true);
+    } else {
+        SetText(row, "PriceCoinText", std::to_string(prize));
+        ShowChild(row, "PriceCoinText", true);
+    }
+}
+
+void League::FillSpacer(engine::GameObject& row, int index) {
+    emptyObjectAddress = &row;
+    spacers_.emplace_back(&row);
+    if (index != 0) return;
+    SetText(row, "PlaceText", kNoScores);
+    Show(loadingObject, false);
+    initializationInProgress = false;
+    row.SetActive(true);
+}
+
+void League::SetLastLeagueObject(engine::GameObject& row, int position,
+                                 const std::vector<std::string>& data) {
+    if (TextAt(row, "PlaceText") == nullptr) return;
+    lastLeagueObject = &row;
+    SetText(row, "PlaceText", "#" + std::to_string(position));
+    SetText(row, "NameText", data.size() > 2 ? ShortenName(data[2], kNameLength) : "");
+    const std::optional<std::int32_t> score = data.size() > 3 ? ReadRankingScore(data[3]) : std::nullopt;
+    SetText(row, "PointsText", "Score: " + std::to_string(score.value_or(0)));
+}
+
+void League::ChangeSezon(engine::GameObject& button) {
+    LogLeagueEvent("league_change_sezon");
+    ClearWindow();
+    Show(loadingObject, true);
+    const engine::Text* picked = TextAt(button, "SezonText");
+    const CloudGameVariables* variables = CloudGameVariables::instance;
+    if (picked == nullptr || variables == nullptr) return;
+    const auto found = std::find(variables->sezonName.begin(), variables->sezonName.end(), picked->text);
+    if (found == variables->sezonName.end()) {
+        Warning("App: League: ChangeSezon: no season is named " + picked->text);
+        return;
+    }
+    selectedSezon = static_cast<int>(found - variables->sezonName.begin());
+    if (engine::Text* title = titleObject != nullptr ? titleObject->GetComponent<engine::Text>() : nullptr)
+        title->text = picked->text;
+    engine::GameObject* parent = titleObject != nullptr ? titleObject->Parent() : nullptr;
+    engine::GameObject* dates = parent != nullptr ? parent->FindChild("DateText") : titleDateObject;
+    const engine::Text* pickedDates = TextAt(button, "DatesText");
+    if (dates != nullptr)
+        SetText(*dates, "", selectedSezon == 0 || pickedDates == nullptr ? "" : pickedDates->text);
+    LoadRanking(selectedSezon);
+}
+
+void League::RefreshSezon() {
+    LogLeagueEvent("league_change_sezon");
+    ClearWindow();
+    Show(loadingObject, true);
+    const CloudGameVariables* variables = CloudGameVariables::instance;
+    const engine::Text* title = titleObject != nullptr ? titleObject->GetComponent<engine::Text>() : nullptr;
+    if (variables == nullptr || title == nullptr) return;
+    const auto found = std::find(variables->sezonName.begin(), variables->sezonName.end(), title->text);
+    if (found == variables->sezonName.end()) {
+        Warning("App: League: RefreshSezon: no season is named " + title->text);
+        return;
+    }
+    selectedSezon = static_cast<int>(found - variables->sezonName.begin());
+    LoadRanking(selectedSezon);
+}
+
+void League::ShowSezons(engine::GameObject& button) {
+    engine::GameObject* parent = button.Parent();
+    engine::GameObject* grandparent = parent != nullptr ? parent->Parent() : nullptr;
+    engine::GameObject* list = grandparent != nullptr ? grandparent->FindChild("SelectPanel") : nullptr;
+    if (list != nullptr) list->SetActive(!list->ActiveSelf());
+}
+
+std::string League::ShortenName(const std::string& name, int length) {
+    const auto limit = static_cast<std::size_t>(length);
+    if (name.size() < limit) return name;
+    return name.substr(0, limit - 3) + ".." + name.back();
+}
+
+// The owner panel -----------------------------------------------------------------------------------
+
+void League::WirePanel(engine::GameObject& row) {
+    engine::Handle<engine::GameObject> self(&row);
+    OnPress(&row, [this, self] {
+        if (self) ShowDetails(*self);
+    });
+    engine::GameObject* panel = row.FindChild("SelectPanel");
+    if (panel == nullptr) return;
+    const auto wire = [this, panel](const char* name, void (League::*operation)(engine::GameObject&)) {
+        engine::GameObject* control = panel->FindChild(name);
+        OnPress(control, [this, operation, button = engine::Handle<engine::GameObject>(control)] {
+            if (button) (this->*operation)(*button);
+        });
+    };
+    wire("SaveButton", &League::SaveData);
+    wire("AgreementButton", &League::SaveAgreement);
+    wire("DeleteAgreementButton", &League::DeleteAgreement);
+}
+
+void League::ShowDetails(engine::GameObject& button) {
+    if (!IsOwner()) return;
+    LogLeagueEvent("league_admin");
+    engine::GameObject* panel = button.FindChild("SelectPanel");
+    HighScores* table = Table();
+    if (panel == nullptr || table == nullptr) return;
+    if (panel->ActiveSelf()) {
+        panel->SetActive(false);
+        ChangeBottomOffset(static_cast<float>(Configuration::MENU_OBJECT_DEFAULT_OFFSET));
+        return;
+    }
+    ShowChild(*panel, "Loading", true);
+    const engine::Text* placeText = TextAt(button, "PlaceText");
+    const std::string place =
+        placeText != nullptr && !placeText->text.empty() ? placeText->text.substr(1) : "";
+    int position = 0;
+    std::from_chars(place.data(), place.data() + place.size(), position);
+    int slot = -1;
+    for (std::size_t i = 0; i < table->scoresTable.size() && slot < 0; ++i)
+        if (table->scoresTable[i] && table->scoresTable[i]->position == position) slot = static_cast<int>(i);
+    if (slot < 0) {
+        Warning("App: League: ShowDetails: no ranking row has place " + place);
+        return;
+    }
+    const Scores& row = *table->scoresTable[static_cast<std::size_t>(slot)];
+    if (User::instance != nullptr) {
+        User::instance->LoadGame(
+            row.userId,
+            [this](const std::string&, const std::string& record, engine::GameObject* shownPanel,
+                   HighScores* scores, int index) {
+                if (shownPanel == nullptr || scores == nullptr || index < 0 ||
+                    static_cast<std::size_t>(index) >= scores->scoresTable.size() ||
+                    !scores->scoresTable[index])
+                    return false;
+                CloudVariables progress(services_, CloudVariables::TemporaryRecord{});
+                if (progress.ReadRecordString(record) == CloudVariables::ReadResult::Unreadable) {
+                    Warning("App: League: ShowDetails: the player's record cannot be read");
+                    return false;
+                }
+                Scores& shown = *scores->scoresTable[static_cast<std::size_t>(index)];
+                shown.coins = progress.coins;
+                shown.coinsReceived = progress.coinsReceived;
+                shown.gems = progress.gems;
+                shown.gemsReceived = progress.gemsReceived;
+                shown.confirmation = progress.confirmationNumber;
+                shown.lastSaveDate = progress.saveDate;
+                SetSelectWindow(*shownPanel, index);
+                return false;
+            },
+            nullptr, panel, table, slot, true);
+    }
+    ShowChild(*panel, "AgreementButton", !row.agreement);
+    ShowChild(*panel, "DeleteAgreementButton", row.agreement);
+    panel->SetActive(true);
+    ChangeBottomOffset(-static_cast<float>(Configuration::MENU_OBJECT_DEFAULT_OFFSET));
+}
+
+void League::SetSelectWindow(engine::GameObject& panel, int slot) {
+    HighScores* table = Table();
+    if (table == nullptr || slot < 0 || static_cast<std::size_t>(slot) >= table->scoresTable.size() ||
+        !table->scoresTable[static_cast<std::size_t>(slot)])
+        return;
+    const Scores& row = *table->scoresTable[static_cast<std::size_t>(slot)];
+    SetInput(panel, "NameInput", row.userName);
+    SetInput(panel, "IdInput", row.userId);
+    SetText(panel, "DateText", FormatDateText(row.date));
+    SetText(panel, "LastSaveDateText", FormatDateText(row.lastSaveDate));
+    SetInput(panel, "CoinObject/CoinInput", std::to_string(row.coins));
+    SetText(panel, "CoinObject/Text", std::to_string(row.coinsReceived));
+    SetInput(panel, "GemObject/GemInput", std::to_string(row.gems));
+    SetText(panel, "GemObject/Text", std::to_string(row.gemsReceived));
+    SetText(panel, "ConfirmationNumber", std::to_string(row.confirmation));
+    ShowChild(panel, "Loading", false);
+}
+
+void League::SaveData(engine::GameObject& button) {
+    engine::GameObject* panel = PanelOf(button);
+    if (!IsOwner() || panel == nullptr) return;
+    ShowChild(*panel, "Loading", true);
+    Scores* row = RowOf(InputText(*panel, "IdInput"));
+    if (row == nullptr) return;
+    const std::optional<std::int64_t> coins = WholeNumber(InputText(*panel, "CoinObject/CoinInput"));
+    const std::optional<std::int64_t> gems = WholeNumber(InputText(*panel, "GemObject/GemInput"));
+    const auto refuse = [&](const std::string& why) {
+        Warning("App: League: SaveData: " + why + "; no present is sent");
+        if (MainMenu::instance != nullptr) MainMenu::instance->ShowMessage("Present not sent", why);
+        ShowChild(*panel, "Loading", false);
+    };
+    if (row->coins < 0 || row->gems < 0) return refuse("The player's record is not loaded yet");
+    if (!coins || !gems) return refuse("Coins and gems must be whole numbers");
+    const std::int64_t presentCoins = *coins - row->coins;
+    const std::int64_t presentGems = *gems - row->gems;
+    if (!FitsInt(presentCoins) || !FitsInt(presentGems))
+        return refuse("The amounts are too far from the stored ones");
+    const int confirmation = GetSecureRandomInt(kConfirmationMin, kConfirmationMax);
+    row->coins = static_cast<int>(*coins);
+    row->gems = static_cast<int>(*gems);
+    row->confirmation = confirmation;
+    HighScores& table = *Table();
+    for (std::size_t i = 0; i < table.scoresTable.size(); ++i)
+        if (table.scoresTable[i] && &*table.scoresTable[i] == row)
+            SetSelectWindow(*panel, static_cast<int>(i));
+    if (FirebaseInterface::instance != nullptr)
+        FirebaseInterface::instance->AddPresent(row->userId, static_cast<int>(presentCoins),
+                                                static_cast<int>(presentGems), confirmation);
+}
+
+void League::SaveAgreement(engine::GameObject& button) {
+    engine::GameObject* panel = PanelOf(button);
+    if (!IsOwner() || panel == nullptr) return;
+    if (auto* control = button.GetComponent<engine::Button>()) control->interactable = false;
+    const std::string userId = InputText(*panel, "IdInput");
+    if (RowOf(userId) == nullptr) {
+        Info("App: League: SaveAgreement: User not found");
+        return;
+    }
+    button.SetActive(false);
+    ShowPanelButton(*panel, "DeleteAgreementButton");
+    if (FirebaseInterface::instance != nullptr)
+        FirebaseInterface::instance->AcceptAgreements(selectedSezon, userId);
+}
+
+void League::DeleteAgreement(engine::GameObject& button) {
+    engine::GameObject* panel = PanelOf(button);
+    if (!IsOwner() || panel == nullptr) return;
+    if (auto* control = button.GetComponent<engine::Button>()) control->interactable = false;
+    const std::string userId = InputText(*panel, "IdInput");
+    if (RowOf(userId) == nullptr) {
+        Info("App: League: DeleteAgreement: User not found");
+        return;
+    }
+    button.SetActive(false);
+    ShowPanelButton(*panel, "AgreementButton");
+    if (FirebaseInterface::instance != nullptr)
+        FirebaseInterface::instance->DeleteAgreements(selectedSezon, userId);
+}
+
+int League::GetSecureRandomInt(int minValue, int maxValue) {
+    if (minValue >= maxValue) {
+        Warning("App: League: minValue must be less than maxValue");
+        return minValue;
+    }
+    const auto range = static_cast<std::uint32_t>(static_cast<std::int64_t>(maxValue) - minValue);
+    const std::uint32_t limit = (2147483647u / range) * range;
+    std::uint32_t value = 0;
+    do {
+        const Bytes bytes = services_->crypto->SecureRandomBytes(4);
+        value = 0;
+        for (std::size_t i = 0; i < 4 && i < bytes.size(); ++i)
+            value |= static_cast<std::uint32_t>(bytes[i]) << (8 * i);
+        value &= 0x7fffffffu;
+    } while (value >= limit);
+    return static_cast<int>(static_cast<std::int64_t>(minValue) + value % range);
+}
+
+void League::ChangeBottomOffset(float by) {
+    if (auto* layout =
+            leagueParentObject != nullptr ? leagueParentObject->GetComponent<engine::RectLayout>() : nullptr)
+        layout->bottomOffset += by;
+}
+
+// Helpers ------------------------------------------------------------------------------------------
+
+void League::LogLeagueEvent(const std::string& name) {
+    services_->analytics->LogEvent(name, {{"userid", PlayerId()}});
+}
+
+bool League::IsOwner() const {
+    return User::instance != nullptr && User::instance->IsAppOwner();
+}
+
+std::string League::PlayerId() const {
+    return User::instance != nullptr ? User::instance->GetUserId() : "";
+}
+
+HighScores* League::Table() const {
+    return scoresObj.Get();
+}
+
+Scores* League::RowOf(const std::string& userId) {
+    HighScores* table = Table();
+    if (table == nullptr) return nullptr;
+    for (std::optional<Scores>& row : table->scoresTable)
+        if (row && row->userId == userId) return &*row;
+    return nullptr;
+}
+
+void League::Info(std::string_view line) const {
+    services_->log->Info(std::string(line));
+}
+
+void League::Warning(std::string_view line) const {
+    services_->log->Warning(std::string(line));
+}
+
+}  // namespace vortello

@@ -1,0 +1,128 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cloud/high_scores.h"
+#include "cloud/league_table.h"
+#include "documents/ranking_text.h"
+#include "engine/component.h"
+#include "engine/game_object.h"
+#include "engine/handle.h"
+#include "engine/shared_instance.h"
+#include "engine/text.h"
+#include "platform/services.h"
+
+namespace vortello {
+
+namespace engine {
+class Button;
+}  // namespace engine
+
+// The league screen: the world ranking (season 0, "All") and each season of the remote game
+// variables, chosen with the season picker. A player sees the first places, the own row and the
+// last place; the game's owner sees every place and opens a panel on any row to send a present or
+// record the season approval. Rows are copies of the designer's templates, laid out by InterfaceUI.
+//
+// Nothing here waits: each ranking, record and approval is read or written on the main loop and
+// answered there in a later frame.
+class League : public engine::ComponentOf<League>, public engine::SharedInstance<League> {
+public:
+    // Names are shown with at most this many characters.
+    static constexpr int kNameLength = 8;
+    // The owner's confirmation numbers: six digits.
+    static constexpr int kConfirmationMin = 123456;
+    static constexpr int kConfirmationMax = 999999;
+
+    explicit League(Services* services) : services_(services) {}
+
+    std::string_view TypeName() const override { return "League"; }
+    void ListFields(engine::FieldList& fields) override;
+    void ListMethods(engine::MethodList& methods) override;
+    void RemapReferences(const engine::CopyMap& map) override;
+    void Awake() override;
+    void OnDestroy() override;
+
+    void Initialize();
+    // A season picker row was tapped; `button` is the row.
+    void ChangeSezon(engine::GameObject& button);
+    // Reloads the season named in the title.
+    void RefreshSezon();
+    // Shows or hides the season list: "SelectPanel" of the button's grandparent.
+    void ShowSezons(engine::GameObject& button);
+    void SetLastLeagueObject(engine::GameObject& row, int position, const std::vector<std::string>& data);
+
+    // The owner panel. `button` is the ranking row, or a control inside its "SelectPanel".
+    void ShowDetails(engine::GameObject& button);
+    void SetSelectWindow(engine::GameObject& panel, int slot);
+    void SaveData(engine::GameObject& button);
+    void SaveAgreement(engine::GameObject& button);
+    void DeleteAgreement(engine::GameObject& button);
+    // A uniform whole number in [minValue, maxValue) from the strong random source; minValue when
+    // the range is empty (the log says so).
+    int GetSecureRandomInt(int minValue, int maxValue);
+
+    // The first `length` - 3 characters, "..", and the last one, for names of `length` or more.
+    static std::string ShortenName(const std::string& name, int length);
+
+    // Scene references, set by the designer.
+    engine::GameObject* titleObject = nullptr;
+    engine::GameObject* titleDateObject = nullptr;
+    engine::GameObject* leagueParentObject = nullptr;
+    engine::GameObject* sezonParentObject = nullptr;
+    engine::GameObject* loadingObject = nullptr;
+    engine::GameObject* leagueObject = nullptr;
+    engine::GameObject* sezonObject = nullptr;
+    engine::GameObject* emptyObject = nullptr;
+    // Row backgrounds (pictures) and text colour presets.
+    std::string ownLeague = "Graphics/League/OwnFrame";
+    std::string ownLeagueAgreementsNotFulfilled = "Graphics/League/OwnWaitingBar";
+    std::string normalUserAgreementsNotFulfilled = "Graphics/League/WaitingBar";
+    std::string gradientGold = "gradientGold";
+    std::string gradientSilver = "gradientSilver";
+    std::string gradientBronze = "gradientBronze";
+    engine::Text* playerText = nullptr;
+
+    std::vector<engine::Handle<engine::GameObject>> leagueObjects;
+    engine::Handle<engine::GameObject> lastLeagueObject;
+    engine::Handle<engine::GameObject> emptyObjectAddress;
+    engine::Handle<HighScores> scoresObj;
+    int numberOfPlayers = 0;
+    std::vector<std::string> lastPlayerData;
+    bool initializationInProgress = false;
+    int selectedSezon = 0;
+    int offset = 4;
+
+private:
+    void ClearWindow();
+    void ShowTitle(int sezon);
+    void BuildSezonRows();
+    void FillSezonRow(engine::GameObject& row, int index);
+    void LoadRanking(int sezon);
+    void RankingReceived(int index, const std::string& data);
+    void NothingReceived(int index, const std::string& data);
+    void ShowRanking(int index, const LeagueTablePlan& plan);
+    void BuildTable(const LeagueTablePlan& plan);
+    void FillRow(engine::GameObject& row, int slot, int sezon);
+    void MarkNotApproved(engine::GameObject& row, const std::string& background, bool own);
+    void ShowPrize(engine::GameObject& row, int slot, int sezon);
+    void FillSpacer(engine::GameObject& row, int index);
+    void WirePanel(engine::GameObject& row);
+    void ChangeBottomOffset(float by);
+    void LogLeagueEvent(const std::string& name);
+
+    bool IsOwner() const;
+    std::string PlayerId() const;
+    HighScores* Table() const;
+    Scores* RowOf(const std::string& userId);
+    void Info(std::string_view line) const;
+    void Warning(std::string_view line) const;
+
+    Services* services_ = nullptr;
+    std::vector<engine::Handle<engine::GameObject>> spacers_;
+    int loadNumber_ = 0;
+};
+
+}  // namespace vortello

@@ -1,0 +1,108 @@
+#include "cloud/league_counter.h"
+
+#include <cstdio>
+
+#include "engine/copy_map.h"
+#include "engine/inspector.h"
+#include "platform/date_text.h"
+#include "progress/cloud_game_variables.h"
+
+namespace vortello {
+
+namespace {
+
+std::string TwoDigits(long long value) {
+    char text[24];
+    std::snprintf(text, sizeof text, "%02lld", value);
+    return text;
+}
+
+}  // namespace
+
+LocalTime LeagueCounter::DefaultTarget() {
+    return CloudGameVariables::NoCountdownTarget();
+}
+
+void LeagueCounter::ListFields(engine::FieldList& fields) {
+    fields.AddComponentReference("timerText", timerText);
+    fields.Add("normalGradient", normalGradient);
+    fields.Add("warningGradient", warningGradient);
+    fields.Add("errorGradient", errorGradient);
+    fields.AddReadOnly("targetDate", [this] { return engine::FieldValue(FormatDateText(targetDate)); });
+}
+
+void LeagueCounter::RemapReferences(const engine::CopyMap& map) {
+    map.Remap(timerText);
+}
+
+void LeagueCounter::Start() {
+    ClaimInstance(this);
+}
+
+// The remote game variables may arrive, or name another season, while the screen is open.
+void LeagueCounter::Update() {
+    const CloudGameVariables* variables = CloudGameVariables::instance;
+    if (variables != nullptr && variables->leagueCountdownTarget != targetDate) {
+        StartCountdown(variables->leagueCountdownTarget);
+    } else if (!counting_ && targetDate > services_->clock->LocalNow()) {
+        StartCountdown(targetDate);
+    }
+}
+
+void LeagueCounter::OnDisable() {
+    // The object's routines end with it.
+    counting_ = false;
+}
+
+void LeagueCounter::OnDestroy() {
+    ReleaseInstance(this);
+}
+
+void LeagueCounter::StartCountdown(LocalTime target) {
+    targetDate = target;
+    if (counting_) {
+        ShowTimeLeft();
+        return;
+    }
+    counting_ = true;
+    StartRoutine(UpdateTimer());
+}
+
+engine::Routine LeagueCounter::UpdateTimer() {
+    while (ShowTimeLeft()) co_await engine::WaitSeconds(1.0);
+    counting_ = false;
+}
+
+bool LeagueCounter::ShowTimeLeft() {
+    const auto span =
+        std::chrono::duration_cast<std::chrono::milliseconds>(targetDate - services_->clock->LocalNow());
+    if (span <= std::chrono::milliseconds::zero()) {
+        if (timerText != nullptr) timerText->text = "";
+        return false;
+    }
+    if (timerText != nullptr) {
+        timerText->text = FormatTimeSpan(span);
+        timerText->colourPreset = GradientFor(span);
+    }
+    return true;
+}
+
+std::string LeagueCounter::GradientFor(std::chrono::milliseconds span) const {
+    using std::chrono::days;
+    if (span < days{1}) return errorGradient;
+    if (span < days{3}) return warningGradient;
+    return normalGradient;
+}
+
+std::string LeagueCounter::FormatTimeSpan(std::chrono::milliseconds span) {
+    using namespace std::chrono;
+    const long long wholeDays = duration_cast<days>(span).count();
+    const long long hoursLeft = duration_cast<hours>(span).count() % 24;
+    const long long minutesLeft = duration_cast<minutes>(span).count() % 60;
+    const long long secondsLeft = duration_cast<seconds>(span).count() % 60;
+    const std::string clock =
+        TwoDigits(hoursLeft) + ":" + TwoDigits(minutesLeft) + ":" + TwoDigits(secondsLeft);
+    return wholeDays >= 1 ? std::to_string(wholeDays) + "d " + clock : clock;
+}
+
+}  // namespace vortello

@@ -1,0 +1,308 @@
+// The league screen over rankings on the real store: the places a player sees, the own row and the
+// last place, the owner's whole table, final results, prizes, approvals, names and the countdown.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "cloud/league_counter.h"
+#include "league_world.h"
+#include "menus/main_menu.h"
+
+namespace vortello::testing {
+namespace {
+
+constexpr const char* kSpacer = ". . .";
+
+class LeagueTest : public ::testing::Test {
+protected:
+    LeagueWorld league;
+};
+
+TEST_F(LeagueTest, APlayerInPlace12Of100SeesTheFirst33PlacesThenTheLastAfterASpacer) {
+    league.Populate(1, 100, 12);
+    league.Open();
+
+    EXPECT_EQ(league.Places(), Joined({PlaceRange(1, 33), {kSpacer, "#100"}}));
+    EXPECT_EQ(league.TablePositions(), [] {
+        std::vector<int> positions;
+        for (int place = 1; place <= 33; ++place) positions.push_back(place);
+        positions.push_back(0);  // no own row below: the player is among the first places
+        return positions;
+    }());
+    const std::vector<ShownRow> rows = league.Rows();
+    EXPECT_EQ(rows[11].name, "Zoe");
+    EXPECT_EQ(rows.back().name, "P100");
+    EXPECT_EQ(rows.back().points, "Score: 9900");
+    EXPECT_EQ(league.TheLeague().numberOfPlayers, 100);
+    const std::vector<std::string> events = league.cloud.world.EventNames();
+    EXPECT_NE(std::find(events.begin(), events.end(), "league_show"), events.end());
+}
+
+TEST_F(LeagueTest, APlayerInPlace40Of100SeesPlaces1To31Then38And39AndTheOwnRow) {
+    league.Populate(1, 100, 40);
+    league.Open();
+
+    std::vector<int> table;
+    for (int place = 1; place <= 31; ++place) table.push_back(place);
+    table.insert(table.end(), {38, 39, 40});
+    EXPECT_EQ(league.TablePositions(), table);
+    // Slot 30 gives its line to the gap marker; the last place follows after another.
+    EXPECT_EQ(league.Places(), Joined({PlaceRange(1, 30), {kSpacer, "#38", "#39", "#40", kSpacer, "#100"}}));
+    EXPECT_EQ(league.Rows()[33].name, "Zoe");
+    EXPECT_EQ(league.Rows()[33].background, league.TheLeague().ownLeagueAgreementsNotFulfilled);
+}
+
+TEST_F(LeagueTest, TheOwnerSeesEveryPlaceWithoutSpacerOrLastRow) {
+    league.MakeOwner();
+    league.Populate(1, 100, 55);
+    league.Open();
+
+    EXPECT_EQ(league.Places(), PlaceRange(1, 100));
+    EXPECT_EQ(league.Rows()[54].name, "Zoe");
+}
+
+TEST_F(LeagueTest, AFinalResultListsOnlyApprovedPlayersPlacedAgainFromOne) {
+    league.Populate(1, 10, 6);
+    league.Approve(1, {league.Id(2), LeagueWorld::kPlayer, league.Id(9), "final"});
+    league.Open();
+
+    const std::vector<ShownRow> rows = league.Rows();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(league.Places(), PlaceRange(1, 3));
+    EXPECT_EQ(rows[0].name, "P2");
+    EXPECT_EQ(rows[1].name, "Zoe");
+    EXPECT_EQ(rows[2].name, "P9");
+    for (const ShownRow& row : rows) EXPECT_FALSE(row.notApproved) << row.place;
+}
+
+TEST_F(LeagueTest, PrizesGoToTheFirstTenApprovedPlacesByTheAmountsSign) {
+    league.Populate(1, 12);
+    std::vector<std::string> everyone;
+    for (int place = 1; place <= 12; ++place) everyone.push_back(league.Id(place));
+    league.Approve(1, everyone);
+    league.Open();
+
+    const std::vector<ShownRow> rows = league.Rows();
+    ASSERT_EQ(rows.size(), 12u);
+    const std::vector<std::string> prizes = {"1000 gems",  "750 gems",   "500 gems",   "10000 coins",
+                                             "9000 coins", "8000 coins", "6000 coins", "4000 coins",
+                                             "2000 coins", "1000 coins", "",           ""};
+    for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i].prize, prizes[i]) << rows[i].place;
+
+    // Money prizes take the places their table reaches.
+    CloudGameVariables::instance->currency = {"EUR"};
+    CloudGameVariables::instance->currencyConversion = {{300.0f, 150.5f, 50.0f}};
+    league.TheLeague().RefreshSezon();
+    league.UntilShown();
+    league.cloud.world.Frame();
+    const std::vector<ShownRow> money = league.Rows();
+    ASSERT_EQ(money.size(), 12u);
+    EXPECT_EQ(money[0].prize, "300 EUR");
+    EXPECT_EQ(money[1].prize, "150.5 EUR");
+    EXPECT_EQ(money[2].prize, "50 EUR");
+    EXPECT_EQ(money[3].prize, "10000 coins");
+}
+
+TEST_F(LeagueTest, ANotApprovedPlayerGetsTheMarkInsteadOfAPrize) {
+    league.Populate(1, 3, 3);
+    league.Approve(1, {league.Id(1)});
+    league.Open();
+
+    const std::vector<ShownRow> rows = league.Rows();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_FALSE(rows[0].notApproved);
+    EXPECT_EQ(rows[0].prize, "1000 gems");
+    EXPECT_TRUE(rows[1].notApproved);
+    EXPECT_EQ(rows[1].prize, "");
+    EXPECT_EQ(rows[1].background, league.TheLeague().normalUserAgreementsNotFulfilled);
+    EXPECT_TRUE(rows[2].notApproved);
+    EXPECT_EQ(rows[2].background, league.TheLeague().ownLeagueAgreementsNotFulfilled);
+
+    // The mark explains itself.
+    league.cloud.world.Scene().Pointer().QueuePress(*league.RowObjects()[1]->FindChild("Info"));
+    league.cloud.world.Frame();
+    EXPECT_EQ(MainMenu::instance->messageTextFull, std::string(Configuration::agreementsNotFulfilledAnother));
+}
+
+TEST_F(LeagueTest, TheWorldRankingMarksNobodyAndShowsNoPrizes) {
+    league.Populate(0, 5, 2);
+    league.Open();
+    league.ChangeSezon("All");
+
+    const std::vector<ShownRow> rows = league.Rows();
+    ASSERT_EQ(rows.size(), 5u);
+    for (const ShownRow& row : rows) {
+        EXPECT_FALSE(row.notApproved) << row.place;
+        EXPECT_EQ(row.prize, "") << row.place;
+    }
+    EXPECT_EQ(rows[1].background, league.TheLeague().ownLeague);
+    EXPECT_EQ(rows[0].background, "Graphics/League/RowPanel");
+    EXPECT_EQ(league.TheLeague().titleObject->GetComponent<engine::Text>()->text, "All");
+    EXPECT_EQ(league.TheLeague().titleDateObject->GetComponent<engine::Text>()->text, "");
+}
+
+TEST_F(LeagueTest, TheTitleCarriesTheSeasonsDatesAndTheLeaderIsNamed) {
+    league.Populate(1, 2);
+    league.Open();
+
+    EXPECT_EQ(league.TheLeague().titleObject->GetComponent<engine::Text>()->text, "Spring");
+    EXPECT_EQ(league.TheLeague().titleDateObject->GetComponent<engine::Text>()->text,
+              "01.05.2026 - 30.06.2026");
+    EXPECT_EQ(league.TheLeague().playerText->text, "P1");
+    std::vector<std::string> picker;
+    for (engine::GameObject* row : league.TheLeague().sezonParentObject->Children()) {
+        if (!row->ActiveSelf()) continue;
+        picker.push_back(row->FindChild("SezonText")->GetComponent<engine::Text>()->text + " " +
+                         row->FindChild("DatesText")->GetComponent<engine::Text>()->text);
+    }
+    std::sort(picker.begin(), picker.end());
+    EXPECT_EQ(picker, (std::vector<std::string>{"All ", "Spring 01.05.2026 - 30.06.2026",
+                                                "Summer 01.07.2026 - 31.08.2026"}));
+}
+
+TEST_F(LeagueTest, NamesOfEightOrMoreCharactersAreShortenedToEight) {
+    struct Case {
+        const char* name;
+        const char* shown;
+    };
+    for (const Case& c : {Case{"Jonathan", "Jonat..n"}, Case{"Christopher", "Chris..r"},
+                          Case{"Jessica", "Jessica"}, Case{"", ""}}) {
+        EXPECT_EQ(League::ShortenName(c.name, League::kNameLength), c.shown) << c.name;
+    }
+    league.Populate(1, 1);
+    auto renamed = league.cloud.UsersWhere("android", league.Id(1));
+    ASSERT_EQ(renamed.size(), 1u);
+    renamed[0].fields["user"] = std::string("Jonathan");
+    league.cloud.PutUser(renamed[0].id, renamed[0].fields);
+    league.Open();
+    EXPECT_EQ(league.Rows().at(0).name, "Jonat..n");
+}
+
+TEST_F(LeagueTest, ASeasonWithoutScoresLeavesOnlyTheNoScoresLine) {
+    league.Populate(1, 100, 50);
+    league.Open();
+    ASSERT_EQ(league.Places().back(), "#100");
+
+    league.ChangeSezon("Summer");
+    league.cloud.world.Frame();  // the old rows go at the end of a frame
+    EXPECT_EQ(league.Places(), std::vector<std::string>{"No saved scores yet"});
+    EXPECT_EQ(league.TheLeague().numberOfPlayers, 0);
+    EXPECT_FALSE(league.TheLeague().lastLeagueObject);
+    EXPECT_EQ(league.TheLeague().selectedSezon, 2);
+}
+
+TEST_F(LeagueTest, OnlyTheLastSeasonChosenIsShownWhenTheEarlierOneAnswersLater) {
+    league.Populate(1, 50, 3);
+    league.Populate(0, 5);
+    league.Open();
+    engine::GameObject* all = nullptr;
+    engine::GameObject* spring = nullptr;
+    for (engine::GameObject* row : league.TheLeague().sezonParentObject->Children()) {
+        const std::string& name = row->FindChild("SezonText")->GetComponent<engine::Text>()->text;
+        if (row->ActiveSelf() && name == "All") all = row;
+        if (row->ActiveSelf() && name == "Spring") spring = row;
+    }
+    ASSERT_TRUE(all != nullptr && spring != nullptr);
+
+    league.TheLeague().ChangeSezon(*spring);
+    league.TheLeague().ChangeSezon(*all);
+    league.UntilShown();
+    league.cloud.world.Frames(30);
+    EXPECT_EQ(league.Places(), PlaceRange(1, 5));
+}
+
+TEST_F(LeagueTest, AFailedApprovalsReadStillShowsTheRankingWithEveryRowNotApproved) {
+    league.Populate(1, 4, 1);
+    league.Approve(1, {league.Id(2), "final"});
+    league.cloud.Faults().FailNext(1, FailureKind::Offline, "agreements1");
+    league.Open();
+
+    // Not taken as final either: everyone is listed.
+    const std::vector<ShownRow> rows = league.Rows();
+    ASSERT_EQ(rows.size(), 4u);
+    for (const ShownRow& row : rows) {
+        EXPECT_TRUE(row.notApproved) << row.place;
+        EXPECT_EQ(row.prize, "") << row.place;
+    }
+}
+
+TEST_F(LeagueTest, RefreshingReloadsTheShownSeasonWithNewScores) {
+    league.Populate(1, 3);
+    league.Open();
+    ASSERT_EQ(league.Places().size(), 3u);
+    league.Populate(1, 2);  // two more entries, "P1" and "P2" again
+
+    league.TheLeague().RefreshSezon();
+    league.UntilShown();
+    league.cloud.world.Frame();
+    EXPECT_EQ(league.Places(), PlaceRange(1, 5));
+    const std::vector<std::string> events = league.cloud.world.EventNames();
+    EXPECT_NE(std::find(events.begin(), events.end(), "league_change_sezon"), events.end());
+}
+
+TEST_F(LeagueTest, TheDailyReminderReadsTheRunningSeasonsApprovalsButTheTestOne) {
+    FirebaseInterface& firebase = league.cloud.Firebase();
+    firebase.agreementsList.reset();
+    EXPECT_TRUE(firebase.CheckAgreements("anyone")) << "nothing known yet: nobody is reminded";
+    league.Approve(1, {league.Id(7)});
+    league.Approve(2, {LeagueWorld::kPlayer});
+
+    firebase.LoadAgreements();
+    EXPECT_TRUE(firebase.updateAgreementsInProgress);
+    league.cloud.Settle();
+    EXPECT_FALSE(firebase.updateAgreementsInProgress);
+    EXPECT_EQ(firebase.agreementsList, std::vector<std::string>{league.Id(7)});
+    EXPECT_TRUE(firebase.CheckAgreements(league.Id(7)));
+    EXPECT_FALSE(firebase.CheckAgreements(LeagueWorld::kPlayer));
+
+    // A failed read knows no approvals, and the flag still clears.
+    league.cloud.Faults().FailNext(1, FailureKind::Offline, "agreements1");
+    firebase.LoadAgreements();
+    league.cloud.Settle();
+    EXPECT_FALSE(firebase.updateAgreementsInProgress);
+    EXPECT_EQ(firebase.agreementsList, std::vector<std::string>{});
+}
+
+// The countdown -------------------------------------------------------------------------------------
+
+TEST(LeagueCounterTest, TheCountdownTurnsWarningUnderThreeDaysAndErrorUnderOne) {
+    using namespace std::chrono;
+    struct Case {
+        milliseconds left;
+        const char* text;
+        const char* gradient;
+    };
+    const LeagueCounter counter(nullptr);
+    for (const Case& c :
+         {Case{hours{23}, "23:00:00", "errorGradient"},
+          Case{days{2} + hours{23}, "2d 23:00:00", "warningGradient"},
+          Case{days{3}, "3d 00:00:00", "normalGradient"}, Case{days{1}, "1d 00:00:00", "warningGradient"},
+          Case{days{2} + hours{5} + minutes{3} + seconds{9}, "2d 05:03:09", "warningGradient"}}) {
+        EXPECT_EQ(LeagueCounter::FormatTimeSpan(c.left), c.text);
+        EXPECT_EQ(counter.GradientFor(c.left), c.gradient) << c.text;
+    }
+}
+
+TEST_F(LeagueTest, TheCountdownFollowsTheSeasonsEndOnceASecondAndEndsEmpty) {
+    using namespace std::chrono;
+    league.Open();
+    LeagueCounter* counter = LeagueCounter::instance;
+    ASSERT_NE(counter, nullptr);
+    // Half a second more than shown: frames take their time from it.
+    CloudGameVariables::instance->leagueCountdownTarget =
+        league.cloud.world.DeviceTime() + hours{22} + minutes{59} + seconds{59} + milliseconds{500};
+    league.cloud.world.Frame();
+    EXPECT_EQ(counter->timerText->text, "22:59:59");
+    EXPECT_EQ(counter->timerText->colourPreset, "errorGradient");
+    league.cloud.world.Seconds(1.0);
+    EXPECT_EQ(counter->timerText->text, "22:59:58");
+
+    CloudGameVariables::instance->leagueCountdownTarget = league.cloud.world.DeviceTime() + seconds{2};
+    league.cloud.world.Seconds(3.5);
+    EXPECT_EQ(counter->timerText->text, "");
+}
+
+}  // namespace
+}  // namespace vortello::testing
