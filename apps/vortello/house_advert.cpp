@@ -39,12 +39,13 @@ bool Inside(const SDL_FRect& rect, float x, float y) {
 
 HouseAdvert::HouseAdvert(SDL_Renderer* renderer, SpriteTextures& sprites, TextTextures& texts,
                          std::vector<LocalAdSchedule*> networks,
-                         std::vector<LocalAdSchedule*> bottomRightBanners)
+                         std::vector<LocalAdSchedule*> bottomRightBanners, std::function<bool()> bannerRoom)
     : renderer_(renderer),
       sprites_(sprites),
       texts_(texts),
       networks_(std::move(networks)),
-      bottomRightBanners_(std::move(bottomRightBanners)) {}
+      bottomRightBanners_(std::move(bottomRightBanners)),
+      bannerRoom_(std::move(bannerRoom)) {}
 
 HouseAdvert::Shown HouseAdvert::Showing() const {
     for (LocalAdSchedule* network : networks_)
@@ -56,8 +57,9 @@ void HouseAdvert::Paint() {
     int width = 0;
     int height = 0;
     SDL_GetRendererOutputSize(renderer_, &width, &height);
+    const bool room = !bannerRoom_ || bannerRoom_();
     for (LocalAdSchedule* network : networks_) {
-        if (!network->BannerVisible()) continue;
+        if (!room || !network->BannerVisible()) continue;
         const bool bottomRight = std::find(bottomRightBanners_.begin(), bottomRightBanners_.end(), network) !=
                                  bottomRightBanners_.end();
         PaintBanner(bottomRight, width, height);

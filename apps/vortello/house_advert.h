@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <vector>
 
 #include "adapters/local_ad_network.h"
@@ -17,7 +19,8 @@ namespace vortello::desktop {
 class HouseAdvert : public Overlay {
 public:
     HouseAdvert(SDL_Renderer* renderer, SpriteTextures& sprites, TextTextures& texts,
-                std::vector<LocalAdSchedule*> networks, std::vector<LocalAdSchedule*> bottomRightBanners);
+                std::vector<LocalAdSchedule*> networks, std::vector<LocalAdSchedule*> bottomRightBanners,
+                std::function<bool()> bannerRoom);
 
     void Paint() override;
     // True when the event is the advertisement's: it then never reaches the game.
@@ -39,6 +42,9 @@ private:
     TextTextures& texts_;
     std::vector<LocalAdSchedule*> networks_;
     std::vector<LocalAdSchedule*> bottomRightBanners_;
+    // Whether the screen under the overlay leaves the bottom strip to a banner (the menu's navigation
+    // bar lies there).
+    std::function<bool()> bannerRoom_;
 };
 
 }  // namespace vortello::desktop

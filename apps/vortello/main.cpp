@@ -60,7 +60,7 @@ constexpr int kScriptedTapInterval = 20;
 constexpr int kShowcaseCraft = 1;
 constexpr const char* kShopControlPath = "Menu/ShopButton";
 constexpr const char* kShopTabsPath = "Menu/ShopMenu/MenuScroll/Panel";
-constexpr const char* kMenuAdControlPath = "Menu/MenuAdButton";
+constexpr const char* kMenuAdControlPath = "Menu/HomeMenu/MenuAdButton";
 // Enough for the first crafts but not the dearer ones, and for one improvement.
 constexpr int kShopperCoins = 5200;
 constexpr int kShopperGems = 120;
@@ -252,8 +252,14 @@ std::function<void(engine::Scene&, int)> ScriptedLinker(bool signIn) {
 std::function<void(engine::Scene&, int)> ScriptedMenuVisitor(std::optional<std::string> screen,
                                                              std::optional<std::string> panel, const Clock& clock) {
     auto step = std::make_shared<int>(0);
-    return [step, screen, panel, &clock](engine::Scene& scene, int) {
+    auto settledAt = std::make_shared<int>(-1);
+    return [step, settledAt, screen, panel, &clock](engine::Scene& scene, int frame) {
         if (RequestFlags::instance == nullptr || !RequestFlags::instance->shopLoaded || *step > 1) return;
+        // A second after the player's record has loaded: the first saves, which close the user menu,
+        // are over by then.
+        const bool loaded = User::instance == nullptr || User::instance->isCloudDataLoaded;
+        if (*settledAt < 0 && loaded) *settledAt = frame + 60;
+        if (*settledAt < 0 || frame < *settledAt) return;
         if (*step == 0) {
             if (screen == "shop") {
                 engine::GameObject* open = ShopEntry(scene);
@@ -491,10 +497,15 @@ int main(int argc, char** argv) {
     if (options.missions || options.streak) app.beforeScriptedFrame = ScriptedMissionsVisitor(options.streak);
     if (options.links || options.linksSignIn) app.beforeScriptedFrame = ScriptedLinker(options.linksSignIn);
     if (options.advert) app.beforeScriptedFrame = ScriptedAdWatcher();
-    app.makeOverlay = [&adapters](SDL_Renderer* renderer, desktop::ScenePainter& painter) {
+    app.makeOverlay = [&adapters, &runtime](SDL_Renderer* renderer, desktop::ScenePainter& painter) {
         std::vector<LocalAdSchedule*> networks = {&adapters.FirstAds(), &adapters.SecondAds()};
+        // Banners show over flights; in the menu the navigation bar has the bottom strip.
+        auto inFlight = [&runtime] {
+            const engine::GameObject* game = runtime.Scene().Find("Game");
+            return game != nullptr && game->ActiveInHierarchy();
+        };
         return std::make_unique<desktop::HouseAdvert>(renderer, painter.Sprites(), painter.Texts(), networks,
-                                                      std::vector<LocalAdSchedule*>{&adapters.FirstAds()});
+                                                      std::vector<LocalAdSchedule*>{&adapters.FirstAds()}, inFlight);
     };
     if (options.screen || options.panel) app.beforeScriptedFrame = ScriptedMenuVisitor(options.screen, options.panel, *adapters.Service().clock);
     app.keyControls = KeyControls();

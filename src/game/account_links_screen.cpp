@@ -51,14 +51,14 @@ void BuildAccountLinks(GameParts& parts, GameObject& parent) {
     FacebookUser* facebook = user.Object().GetComponent<FacebookUser>();
     AppleUser* apple = user.Object().GetComponent<AppleUser>();
 
-    user.facebookLogInObjUserMenu = &LinkButton(scene, "FacebookLogIn", parent, {0, 40}, "Link Facebook",
+    user.facebookLogInObjUserMenu = &LinkButton(scene, "FacebookLogIn", parent, {-330, -10}, "Link Facebook",
                                                 "Not linked", [facebook] { facebook->LoginFacebook(); });
     user.facebookLogOutObjUserMenu =
-        &LinkButton(scene, "FacebookLogOut", parent, {0, 40}, "Unlink Facebook", "Linked to Facebook",
+        &LinkButton(scene, "FacebookLogOut", parent, {-330, -10}, "Unlink Facebook", "Linked to Facebook",
                     [facebook] { facebook->LogOutFacebook(); });
-    user.appleLogInObjUserMenu = &LinkButton(scene, "AppleLogIn", parent, {0, -140}, "Sign in with Apple",
+    user.appleLogInObjUserMenu = &LinkButton(scene, "AppleLogIn", parent, {330, -10}, "Sign in with Apple",
                                              "Not signed in", [apple] { apple->LoginApple(); });
-    user.appleLogOutObjUserMenu = &LinkButton(scene, "AppleLogOut", parent, {0, -140}, "Sign out of Apple",
+    user.appleLogOutObjUserMenu = &LinkButton(scene, "AppleLogOut", parent, {330, -10}, "Sign out of Apple",
                                               "Signed in with Apple", [apple] { apple->LogOutApple(); });
     apple->userMenu = user.userMenu;
 }

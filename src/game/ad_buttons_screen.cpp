@@ -3,6 +3,7 @@
 #include "ads/ad_manager.h"
 #include "engine/button.h"
 #include "game/ui_factory.h"
+#include "menus/buttons.h"
 
 namespace vortello::game {
 
@@ -30,7 +31,7 @@ void BuildMenuAdButton(GameParts& parts) {
     if (ads == nullptr) return;
     Scene& scene = *parts.scene;
     GameObject& button =
-        MakeButton(scene, "MenuAdButton", *parts.menu, {720, -150}, {380, 150}, kButtonPicture);
+        MakeButton(scene, "MenuAdButton", *parts.buttons->homeMenu, {700, -300}, {380, 150}, kButtonPicture);
     MakeText(scene, "Text", button, {0, 22}, {340, 80}, "FREE GIFT", 60);
     MakeText(scene, "Hint", button, {0, -42}, {340, 44}, "watch an ad", 34);
     button.GetComponent<engine::Button>()->AddPressAction(ShowMenuAdvertisement);

@@ -103,7 +103,7 @@ void BuildMenuScreen(GameParts& parts) {
     BuildPlayButton(scene, parts);
     BuildSignInButton(scene, menu, *parts.user);
     BuildOptionsScreen(parts, menu);
-    BuildWebPagesScreen(parts, menu);
+    BuildWebPagesScreen(parts, *parts.buttons->optionsMenu);
     BuildMenuAdButton(parts);
     BuildShopScreen(parts, menu);
     BuildShopAdItem(parts);

@@ -118,7 +118,7 @@ TEST_F(PremiumAdsTest, MenuRewardsFollowTheDayTableAndStopAfterTheFifth) {
     world.Frame();
     Progress().rewardsAd = 5;
     Ads().RequestRewardBasedVideoMenu();
-    ASSERT_TRUE(world.IsActive("Menu/MenuAdButton"));
+    ASSERT_TRUE(world.IsActive("Menu/HomeMenu/MenuAdButton"));
     struct Paid {
         int coins;
         int gems;
@@ -126,7 +126,7 @@ TEST_F(PremiumAdsTest, MenuRewardsFollowTheDayTableAndStopAfterTheFifth) {
     for (const Paid expected : {Paid{300, 0}, Paid{700, 0}, Paid{0, 20}, Paid{0, 30}, Paid{0, 50}}) {
         const int coins = Progress().coins;
         const int gems = Progress().gems;
-        world.Press("Menu/MenuAdButton");
+        world.Press("Menu/HomeMenu/MenuAdButton");
         EXPECT_EQ(Progress().coins - coins, expected.coins);
         EXPECT_EQ(Progress().gems - gems, expected.gems);
         EXPECT_EQ(MusicVolume(), 0.0f) << "muted until the reward is shown";
@@ -135,7 +135,7 @@ TEST_F(PremiumAdsTest, MenuRewardsFollowTheDayTableAndStopAfterTheFifth) {
         EXPECT_TRUE(world.IsActive("Menu/MessagePanel"));
     }
     EXPECT_EQ(Progress().rewardsAd, 0);
-    EXPECT_FALSE(world.IsActive("Menu/MenuAdButton"));
+    EXPECT_FALSE(world.IsActive("Menu/HomeMenu/MenuAdButton"));
     EXPECT_FALSE(world.IsActive("Menu/ShopMenu/ShopAdItem/Button"));
     EXPECT_TRUE(world.Object("Menu/ShopMenu/ShopAdItem/NextDayText")->ActiveSelf());
     EXPECT_EQ(Count("menu_ad"), 5);
@@ -362,7 +362,7 @@ TEST_F(NeverReadyAdsTest, OnlyTheFirstNetworkStillLoadsFlightAdvertisements) {
     EXPECT_FALSE(GoogleAds::instance->initializationComplete);
     EXPECT_FALSE(UnityAds::instance->initializationComplete);
     EXPECT_FALSE(RequestFlags::instance->adLoaded) << "the menu advertisement is asked again";
-    EXPECT_FALSE(world.IsActive("Menu/MenuAdButton"));
+    EXPECT_FALSE(world.IsActive("Menu/HomeMenu/MenuAdButton"));
     CrashedFlight();
     ASSERT_TRUE(UntilAdContinue());
     EXPECT_NE(Ads().rewardedAd, nullptr);

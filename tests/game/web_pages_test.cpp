@@ -55,7 +55,8 @@ TEST(WebPagesTest, APressBeforeTheRemoteVariablesIsLoggedAndCountedButOpensNothi
     ASSERT_FALSE(CloudGameVariables::instance->isGameDataLoaded);
     EXPECT_TRUE(world.Logged("App: Browser: Awake!"));
     for (const Page& page : kPages) {
-        EXPECT_FALSE(world.IsActive(std::string("Menu/WebPages/") + page.button)) << page.button;
+        EXPECT_FALSE(world.Object(std::string("Menu/OptionsMenu/WebPages/") + page.button)->ActiveSelf())
+            << page.button;
         TakeBrowserEvents(world);
         (Browser::instance->*page.open)();
         EXPECT_EQ(world.Logs().back(), page.logText) << page.button;
@@ -101,9 +102,10 @@ TEST(WebPagesTest, OnceThePlayerIsReadyTheButtonsWithAnAddressOpenTheirPages) {
         EXPECT_EQ(browser.shopPageURL, fields[kShopWebsite]);
         EXPECT_EQ(browser.fanPageURL, fields[kFanPageWebsite]);
         TakeBrowserEvents(world);
+        world.Press("Menu/HomeMenu/OptionsButton");
         std::vector<RecordedEvent> events;
         for (std::size_t i = 0; i < kPages.size(); ++i) {
-            const std::string path = std::string("Menu/WebPages/") + kPages[i].button;
+            const std::string path = std::string("Menu/OptionsMenu/WebPages/") + kPages[i].button;
             ASSERT_EQ(world.IsActive(path), c.shown[i]) << c.gameWebsite << " " << path;
             if (!c.shown[i]) continue;
             world.Press(path);
