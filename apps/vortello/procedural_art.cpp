@@ -394,8 +394,10 @@ std::uint64_t NameHash(std::string_view name) {
 ArtKind ArtKindOf(std::string_view spriteName) {
     std::string lower(spriteName);
     std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char ch) { return std::tolower(ch); });
+    // Before the overlays: worlds' names may hold "veil" or "shade" ("PearlveilCove", "Cryptshade").
+    if (Has(lower, {"background", "backdrop"})) return ArtKind::Background;
     if (Has(lower, {"overlay", "veil", "shade"})) return ArtKind::Overlay;
-    if (Has(lower, {"background", "backdrop", "sky"})) return ArtKind::Background;
+    if (Has(lower, {"sky"})) return ArtKind::Background;
     if (Has(lower, {"wall", "brick", "block", "pipe", "obstacle", "tower"})) return ArtKind::Wall;
     if (Has(lower, {"plane", "craft", "player", "character", "avatar", "ship", "bird", "jet"})) return ArtKind::Craft;
     if (Has(lower, {"gem", "diamond", "crystal"})) return ArtKind::Gem;

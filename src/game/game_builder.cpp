@@ -108,6 +108,8 @@ void BuildGame(engine::Scene& scene, Services& services) {
 
     BuildManagers(parts);
     parts.gameManager->players = BuildCrafts(parts);
+    // The shop's cards and the home screen show the crafts the flight flies.
+    parts.progress->playersArrayObject = parts.gameManager->players;
     BuildWallTemplates(parts, *parts.wallManager);
     BuildFlightScreen(parts);
     BuildMenuScreen(parts);

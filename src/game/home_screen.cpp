@@ -75,6 +75,17 @@ void BuildCalendar(Scene& scene, GameObject& home, MainMenu& menu) {
     calendar.SetActive(false);
 }
 
+// The craft the player flies, with its name, beside the play button; the progress record fills them
+// in once it knows the choice.
+void BuildCraftOnShow(Scene& scene, GameObject& home, CloudVariables& progress) {
+    GameObject& craft = MakeImage(scene, "Avatar", home, {-365, -100}, {120, 66}, "");
+    craft.SetActive(false);
+    progress.avatartMainMenu = &craft;
+    GameObject& name = MakeText(scene, "AvatarName", home, {-365, -205}, {300, 60}, "", 38);
+    name.SetActive(false);
+    progress.avatartMainMenuText = name.GetComponent<engine::Text>();
+}
+
 // The player's referral code; pressing it copies the code to send it to a friend.
 void BuildInviteButton(Scene& scene, GameObject& home, MainMenu& menu, Buttons& buttons,
                        CloudVariables& progress) {
@@ -124,6 +135,7 @@ GameObject& BuildHomeScreen(GameParts& parts, GameObject& menu) {
     BuildCalendar(scene, home, mainMenu);
     BuildInviteButton(scene, home, mainMenu, *parts.buttons, *parts.progress);
     BuildOptionsButton(scene, home, mainMenu, *parts.buttons);
+    BuildCraftOnShow(scene, home, *parts.progress);
     parts.buttons->homeMenu = &home;
     return home;
 }

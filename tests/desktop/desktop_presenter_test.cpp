@@ -677,6 +677,10 @@ TEST(GeneratedSounds, AreRepeatableAudibleAndDifferByName) {
 
 TEST(GeneratedArt, IsRepeatableAndDistinctAndShapedByKind) {
     EXPECT_EQ(ArtKindOf("Graphics/Game/Backgrounds/Sunset"), ArtKind::Background);
+    // A world whose name holds an overlay's word is still a world.
+    EXPECT_EQ(ArtKindOf("Graphics/Shop/Backgrounds/03_02_PearlveilCove/PearlveilCove"), ArtKind::Background);
+    EXPECT_EQ(ArtKindOf("Graphics/Shop/Backgrounds/01_01_Cryptshade/Cryptshade"), ArtKind::Background);
+    EXPECT_EQ(ArtKindOf("Graphics/Game/PauseOverlay"), ArtKind::Overlay);
     EXPECT_EQ(ArtKindOf("Graphics/Walls/Stone2"), ArtKind::Wall);
     EXPECT_EQ(ArtKindOf("Graphics/Planes/RedBaron"), ArtKind::Craft);
     const Picture a = MakeArt("Graphics/Planes/RedBaron");
