@@ -24,8 +24,9 @@ void Pad(engine::GameObject* root, Services* services) {
 
 void PadScreensToSafeArea(GameParts& parts) {
     const Buttons& buttons = *parts.buttons;
-    for (engine::GameObject* root : {buttons.homeMenu, buttons.missionsMenu, buttons.streakMissionsMenu,
-                                     buttons.leagueMenu, buttons.shopMenu, buttons.userMenu, buttons.optionsMenu})
+    for (engine::GameObject* root :
+         {buttons.homeMenu, buttons.missionsMenu, buttons.streakMissionsMenu, buttons.leagueMenu,
+          buttons.shopMenu, buttons.userMenu, buttons.optionsMenu})
         Pad(root, parts.services);
 }
 

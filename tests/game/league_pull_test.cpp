@@ -29,7 +29,8 @@ protected:
     }
     int SeasonLoads() {
         const std::vector<std::string> lines = league.cloud.world.TakeLogs();
-        return static_cast<int>(std::count(lines.begin(), lines.end(), "App: Load: Scores: Callback: Sezon: 1"));
+        return static_cast<int>(
+            std::count(lines.begin(), lines.end(), "App: Load: Scores: Callback: Sezon: 1"));
     }
 
     LeagueWorld league;
