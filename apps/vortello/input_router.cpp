@@ -50,12 +50,11 @@ void InputRouter::Handle(const SDL_Event& event, engine::Scene& scene) {
             if (engine::ScrollView* view = ScrollViewAt(pointer, scene)) {
                 // Either wheel direction scrolls the sideways rows; down and right go on.
                 const float notches = static_cast<float>(event.wheel.x != 0 ? event.wheel.x : -event.wheel.y);
-                if (view->vertical) {
+                // The wheel scrolls within a list's ends; only a drag pulls past them.
+                if (view->vertical)
                     view->ScrollVerticallyBy(notches * kWheelStep);
-                } else {
-                    if (view->HorizontalRoom() <= 0.0f) view->ScrollColumnBy(notches * kWheelStep);
+                else
                     view->ScrollBy(notches * kWheelStep);
-                }
             }
             break;
         }
@@ -162,9 +161,6 @@ void InputRouter::PointerMoved(engine::Vector2 point) {
         drag_->view->BeginDrag();
     }
     if (drag_->dragging) drag_->view->DragBy(point - drag_->last);
-    // A column follows the finger up and down (canvas y grows upwards).
-    if (drag_->dragging && !drag_->view->vertical && drag_->view->HorizontalRoom() <= 0.0f)
-        drag_->view->ScrollColumnBy(point.y - drag_->last.y);
     drag_->last = point;
 }
 

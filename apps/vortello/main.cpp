@@ -376,7 +376,7 @@ std::function<void(engine::Scene&, int)> ScriptedLeagueVisitor(std::optional<std
         } else if (*step == 2 && shown) {
             *step = 3;
             auto* scroll = league->leagueParentObject->Parent()->GetComponent<engine::ScrollView>();
-            if (toEnd && scroll != nullptr) scroll->SetColumnPosition(0.0f);
+            if (toEnd && scroll != nullptr) scroll->ScrollVerticallyBy(scroll->VerticalRoom());
             if (!panel) return;
             std::vector<engine::GameObject*> rows;
             for (engine::GameObject* row : league->leagueParentObject->Children())

@@ -30,6 +30,13 @@ namespace {
 
 constexpr const char* kNoScores = "No saved scores yet";
 
+// A list's container reaches this far below the bottom of its view (negative: further), its top
+// staying put; the scroll view around it scrolls over what that adds.
+void SetBottomOffset(engine::GameObject& container, float offset) {
+    if (auto* layout = container.GetComponent<engine::RectLayout>())
+        layout->SetOffsetMin({layout->OffsetMin().x, offset});
+}
+
 // The text at the path under `row`, or the row's own for an empty path.
 engine::Text* TextAt(engine::GameObject& row, std::string_view path) {
     engine::GameObject* child = path.empty() ? &row : row.FindChild(path);
@@ -241,8 +248,7 @@ void League::BuildSezonRows() {
         *sezonObject, *sezonParentObject, count, offset,
         [this](engine::GameObject& row, int index, int, int) { FillSezonRow(row, index); }, {}, false,
         nullptr, -1, 0);
-    if (auto* layout = sezonParentObject->GetComponent<engine::RectLayout>())
-        layout->bottomOffset = count < 4 ? 0.0f : static_cast<float>((3 - count) * 150);
+    SetBottomOffset(*sezonParentObject, count < 4 ? 0.0f : static_cast<float>((3 - count) * 150));
 }
 
 void League::FillSezonRow(engine::GameObject& row, int index) {
@@ -339,9 +345,8 @@ void League::ShowRanking(int index, const LeagueTablePlan& plan) {
     if (n > 0 && !table.scoresTable.back()) --n;
     if (playerText != nullptr && !table.scoresTable.empty() && table.scoresTable[0])
         playerText->text = table.scoresTable[0]->userName;
-    if (auto* layout =
-            leagueParentObject != nullptr ? leagueParentObject->GetComponent<engine::RectLayout>() : nullptr)
-        layout->bottomOffset = n < 4 ? 0.0f : static_cast<float>((3 - n) * 200);
+    if (leagueParentObject != nullptr)
+        SetBottomOffset(*leagueParentObject, n < 4 ? 0.0f : static_cast<float>((3 - n) * 200));
     leagueObjects.assign(table.scoresTable.size(), nullptr);
     if (InterfaceUI::instance != nullptr && leagueObject != nullptr && leagueParentObject != nullptr) {
         InterfaceUI::instance->CreateElementsUI(
@@ -720,9 +725,9 @@ int League::GetSecureRandomInt(int minValue, int maxValue) {
 }
 
 void League::ChangeBottomOffset(float by) {
-    if (auto* layout =
+    if (const auto* layout =
             leagueParentObject != nullptr ? leagueParentObject->GetComponent<engine::RectLayout>() : nullptr)
-        layout->bottomOffset += by;
+        SetBottomOffset(*leagueParentObject, layout->OffsetMin().y + by);
 }
 
 // Helpers ------------------------------------------------------------------------------------------

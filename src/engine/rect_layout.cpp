@@ -36,7 +36,6 @@ void RectLayout::ListFields(FieldList& fields) {
     fields.Add("leftOffset", leftOffset);
     AddVector(fields, "anchorMin", anchorMin);
     AddVector(fields, "anchorMax", anchorMax);
-    fields.Add("bottomOffset", bottomOffset);
 }
 
 Rect RectLayout::ParentRect() const {

@@ -18,8 +18,6 @@ public:
     // How far the element reaches past its left edge (negative: further), as the content of a scroll
     // view made room for more rows than its view holds. Its children stay placed from its centre.
     float leftOffset = 0.0f;
-    // The same below its bottom edge, for a column of rows that scrolls up and down.
-    float bottomOffset = 0.0f;
     // Where the scroll view around the element has moved it; added to anchoredPosition.
     Vector2 scrollShift;
     // Fractions of the parent element (the screen for a top element) that the element's corners are

@@ -58,39 +58,6 @@ void ScrollView::ScrollBy(float pixels) {
     if (room > 0.0f) SetHorizontalPosition(horizontalPosition + pixels / room);
 }
 
-float ScrollView::ColumnRoom() const {
-    const auto* layout = content != nullptr ? content->GetComponent<RectLayout>() : nullptr;
-    const auto* own = Object().GetComponent<RectLayout>();
-    const float room = layout != nullptr ? std::max(0.0f, -layout->bottomOffset) : 0.0f;
-    if (room <= 0.0f || own == nullptr) return room;
-    // No further than the lowest shown row, with the margin the top one has at the start (canvas y
-    // grows upwards).
-    const Rect view = own->ScreenRect();
-    float top = view.y;
-    float bottom = view.yMax();
-    for (const GameObject* child : content->Children()) {
-        const auto* row = child->ActiveSelf() ? child->GetComponent<RectLayout>() : nullptr;
-        if (row == nullptr) continue;
-        const Rect at = row->ScreenRect();
-        top = std::max(top, at.yMax() - layout->scrollShift.y);
-        bottom = std::min(bottom, at.y - layout->scrollShift.y);
-    }
-    const float margin = std::max(0.0f, view.yMax() - top);
-    return std::clamp(view.y - bottom + margin, 0.0f, room);
-}
-
-void ScrollView::SetColumnPosition(float position) {
-    verticalPosition = std::clamp(position, 0.0f, 1.0f);
-    if (auto* layout = content != nullptr ? content->GetComponent<RectLayout>() : nullptr)
-        layout->scrollShift.y = ColumnRoom() * (1.0f - verticalPosition);
-}
-
-void ScrollView::ScrollColumnBy(float pixels) {
-    const float room = ColumnRoom();
-    if (room > 0.0f) SetColumnPosition(verticalPosition - pixels / room);
-}
-
-
 float ScrollView::VerticalRoom() const {
     const auto* layout = content != nullptr ? content->GetComponent<RectLayout>() : nullptr;
     const auto* own = Object().GetComponent<RectLayout>();

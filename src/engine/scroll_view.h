@@ -14,10 +14,8 @@ class GameObject;
 // A vertical list is laid out with its content's top at the view's top; scrolling moves the content
 // up by at most what it is taller than the view. A drag may pull it past either end, against some
 // resistance; when the drag ends, the end-drag handlers on the view's object hear of it, and the
-// content then springs back within its ends over the next frames.
-//
-// A column of rows (the league's) scrolls up and down another way: its content's bottom offset gives
-// the room, and the rows shown bound it.
+// content then springs back within its ends over the next frames. A list that makes room for more
+// rows moves its content's bottom edge down (its lower offset), keeping the top where it is.
 class ScrollView : public UiElement {
 public:
     ScrollView() { raycastTarget = true; }
@@ -54,11 +52,6 @@ public:
     void DragBy(Vector2 pointerMove);
     void EndDrag();
     bool Dragging() const { return dragging_; }
-    // The column's way, for a list whose content's bottom offset makes room: position 1 is the top.
-    void SetColumnPosition(float position);
-    // Moves the column by screen pixels (positive: towards its last row).
-    void ScrollColumnBy(float pixels);
-    float ColumnRoom() const;
 
 private:
     float VerticalShift() const;

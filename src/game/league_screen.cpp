@@ -11,6 +11,7 @@
 #include "engine/scroll_view.h"
 #include "engine/text.h"
 #include "game/ui_factory.h"
+#include "menus/pull_to_refresh.h"
 
 namespace vortello::game {
 
@@ -30,14 +31,27 @@ engine::Text& TextOf(GameObject& label) {
     return *label.GetComponent<engine::Text>();
 }
 
-// A scrolling column: the view and its content of the same size, the rows placed from its centre.
+// A list that scrolls up and down: its content fills the view until the list moves the content's
+// bottom edge down to make room for more rows; the rows hang from the content's top.
 GameObject& ScrollColumn(Scene& scene, const std::string& name, GameObject& parent, Vector2 position,
                          Vector2 size, GameObject*& content) {
     GameObject& view = MakeElement(scene, name, parent, position, size);
     auto& scroll = view.AddComponent<engine::ScrollView>();
-    content = &MakeElement(scene, "Panel", view, {0, 0}, size);
+    scroll.vertical = true;
+    content = &MakeElement(scene, "Panel", view, {0, 0}, {0, 0});
+    auto& layout = *content->GetComponent<engine::RectLayout>();
+    layout.anchorMin = {0, 0};
+    layout.anchorMax = {1, 1};
     scroll.content = content;
     return view;
+}
+
+// Places a row template at the top of its list's content, `gap` below it.
+GameObject& HangFromTop(GameObject& row, float gap) {
+    auto& layout = *row.GetComponent<engine::RectLayout>();
+    layout.anchorMin = layout.anchorMax = {0.5f, 1.0f};
+    layout.anchoredPosition = {0, -layout.size.y / 2 - gap};
+    return row;
 }
 
 // A labelled field of the owner panel; the label on it shows what the field holds.
@@ -106,8 +120,8 @@ GameObject& PrizeText(Scene& scene, const std::string& name, GameObject& row, co
 
 // A ranking row: place, name, score, the prize of the first places and the not-approved mark.
 GameObject& BuildRowTemplate(Scene& scene, GameObject& list) {
-    GameObject& row = MakeButton(scene, "LeagueObject", list, {0, kListSize.y / 2 - kRowSize.y / 2 - 4},
-                                 kRowSize, "Graphics/League/RowPanel");
+    GameObject& row =
+        HangFromTop(MakeButton(scene, "LeagueObject", list, {0, 0}, kRowSize, "Graphics/League/RowPanel"), 4);
     MakeText(scene, "PlaceText", row, {-720, 0}, {200, 110}, "", 56);
     MakeText(scene, "NameText", row, {-390, 0}, {420, 110}, "", 56);
     MakeText(scene, "PointsText", row, {120, 0}, {460, 110}, "", 48);
@@ -124,8 +138,7 @@ GameObject& BuildRowTemplate(Scene& scene, GameObject& list) {
 
 // A spacer: the gap before the last place, or the only line of an empty ranking.
 GameObject& BuildSpacerTemplate(Scene& scene, GameObject& list) {
-    GameObject& spacer =
-        MakeElement(scene, "EmptyObject", list, {0, kListSize.y / 2 - kRowSize.y / 2 - 4}, kRowSize);
+    GameObject& spacer = HangFromTop(MakeElement(scene, "EmptyObject", list, {0, 0}, kRowSize), 4);
     MakeText(scene, "PlaceText", spacer, {0, 0}, {1600, 110}, ". . .", 56);
     spacer.SetActive(false);
     return spacer;
@@ -141,9 +154,8 @@ void BuildSezonPicker(Scene& scene, GameObject& screen, League& league) {
                                  {kSezonListSize.x + 20, kSezonListSize.y + 20}, "Graphics/Menu/Panel");
     GameObject* rows = nullptr;
     ScrollColumn(scene, "Scroll", list, {0, 0}, kSezonListSize, rows);
-    GameObject& row =
-        MakeButton(scene, "SezonObject", *rows, {0, kSezonListSize.y / 2 - kSezonRowSize.y / 2 - 4},
-                   kSezonRowSize, "Graphics/Menu/TabButton");
+    GameObject& row = HangFromTop(
+        MakeButton(scene, "SezonObject", *rows, {0, 0}, kSezonRowSize, "Graphics/Menu/TabButton"), 4);
     MakeText(scene, "SezonText", row, {0, 22}, {400, 70}, "", 44);
     MakeText(scene, "DatesText", row, {0, -34}, {400, 46}, "", 28);
     // Copies keep this action: each closes the list once its season is chosen.
@@ -178,7 +190,12 @@ GameObject& BuildLeagueScreen(GameParts& parts, GameObject& menu) {
     auto& league = screen.AddComponent<League>(parts.services);
 
     GameObject* rows = nullptr;
-    ScrollColumn(scene, "LeagueScroll", screen, {0, -105}, kListSize, rows);
+    GameObject& list = ScrollColumn(scene, "LeagueScroll", screen, {0, -105}, kListSize, rows);
+    // Pulled down past its top far enough, the list loads its season again when let go.
+    auto& pull = list.AddComponent<PullToRefresh>(parts.services);
+    pull.content = rows;
+    pull.scrollRect = &list;
+    pull.onRefresh.push_back([&league] { league.RefreshSezon(); });
     league.leagueParentObject = rows;
     league.leagueObject = &BuildRowTemplate(scene, *rows);
     league.emptyObject = &BuildSpacerTemplate(scene, *rows);

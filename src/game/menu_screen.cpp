@@ -20,6 +20,7 @@
 #include "game/ui_factory.h"
 #include "game/web_pages_screen.h"
 #include "game/user_screen.h"
+#include "game/safe_area_screens.h"
 #include "menus/buttons.h"
 #include "menus/main_menu.h"
 #include "progress/missions.h"
@@ -114,6 +115,7 @@ void BuildMenuScreen(GameParts& parts) {
     BuildNavigationBar(parts, menu);
     BuildMenuPanels(parts, menu);
     ConnectScreens(scene, parts);
+    PadScreensToSafeArea(parts);
 }
 
 }  // namespace vortello::game

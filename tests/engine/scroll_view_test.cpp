@@ -1,4 +1,5 @@
-// A column of rows in a scroll view: how far it may scroll, and where its positions put the rows.
+// A list in a vertical scroll view that makes room for its rows by moving its content's bottom edge
+// down: how far it scrolls, and where its positions put the rows.
 #include <gtest/gtest.h>
 
 #include "engine/rect_layout.h"
@@ -8,56 +9,57 @@
 namespace vortello::engine {
 namespace {
 
-// A view 600 pixels tall over `rows` rows of 200, the first at the view's top.
-struct Column {
-    explicit Column(int rows, float bottomOffset) {
+// A view 600 pixels tall whose content fills it, then reaches `bottomOffset` below it; a row of 200
+// hangs from the content's top.
+struct List {
+    explicit List(float bottomOffset) {
         GameObject& viewObject = scene.CreateObject("View");
         viewObject.AddComponent<RectLayout>().size = {800.0f, 600.0f};
         view = &viewObject.AddComponent<ScrollView>();
-        GameObject& content = scene.CreateObject("Panel", &viewObject);
-        auto& layout = content.AddComponent<RectLayout>();
-        layout.size = {800.0f, 600.0f};
-        layout.bottomOffset = bottomOffset;
-        view->content = &content;
-        for (int i = 0; i < rows; ++i) {
-            auto& row = scene.CreateObject("Row", &content).AddComponent<RectLayout>();
-            row.size = {800.0f, 200.0f};
-            row.anchoredPosition = {0.0f, 200.0f - 200.0f * static_cast<float>(i)};
-        }
-        shift = &layout.scrollShift;
+        view->vertical = true;
+        GameObject& contentObject = scene.CreateObject("Panel", &viewObject);
+        content = &contentObject.AddComponent<RectLayout>();
+        content->size = {0.0f, 0.0f};
+        content->anchorMin = {0.0f, 0.0f};
+        content->anchorMax = {1.0f, 1.0f};
+        content->SetOffsetMin({0.0f, bottomOffset});
+        view->content = &contentObject;
+        row = &scene.CreateObject("Row", &contentObject).AddComponent<RectLayout>();
+        row->size = {800.0f, 200.0f};
+        row->anchorMin = row->anchorMax = {0.5f, 1.0f};
+        row->anchoredPosition = {0.0f, -100.0f};
+    }
+    // How far the row's top sits above the view's top.
+    float RowTop() const {
+        return row->ScreenRect().yMax() - view->Object().GetComponent<RectLayout>()->ScreenRect().yMax();
     }
 
     Scene scene;
     ScrollView* view = nullptr;
-    const Vector2* shift = nullptr;
+    RectLayout* content = nullptr;
+    RectLayout* row = nullptr;
 };
 
-TEST(ScrollViewTest, AColumnScrollsNoFurtherThanItsLastRowNorPastItsBottomOffset) {
-    struct Case {
-        int rows;
-        float bottomOffset;
-        float room;
-    };
-    for (const Case& c : {Case{10, -5000.0f, 1400.0f},  // the rows end first
-                          Case{10, -600.0f, 600.0f},    // the offset ends first
-                          Case{3, -1000.0f, 0.0f},      // the rows fit the view
-                          Case{10, 0.0f, 0.0f}}) {      // no offset: a row of its own
-        Column column(c.rows, c.bottomOffset);
-        EXPECT_FLOAT_EQ(column.view->ColumnRoom(), c.room) << c.rows << " " << c.bottomOffset;
+TEST(ScrollViewTest, TheRoomIsWhatTheLowerOffsetAddsAndTheRowsStayAtTheTop) {
+    for (const float offset : {0.0f, -600.0f, -1400.0f}) {
+        List list(offset);
+        EXPECT_FLOAT_EQ(list.view->VerticalRoom(), -offset) << offset;
+        EXPECT_FLOAT_EQ(list.RowTop(), 0.0f) << "the view's top, however far the content reaches";
     }
 }
 
-TEST(ScrollViewTest, PositionsMoveTheColumnFromItsTopToItsEnd) {
-    Column column(10, -5000.0f);
-    EXPECT_FLOAT_EQ(column.view->verticalPosition, 1.0f);
-    column.view->SetColumnPosition(0.0f);
-    EXPECT_FLOAT_EQ(column.shift->y, 1400.0f);
-    column.view->ScrollColumnBy(-700.0f);
-    EXPECT_FLOAT_EQ(column.view->verticalPosition, 0.5f);
-    EXPECT_FLOAT_EQ(column.shift->y, 700.0f);
-    column.view->ScrollColumnBy(-5000.0f);
-    EXPECT_FLOAT_EQ(column.shift->y, 0.0f);
-    EXPECT_FLOAT_EQ(column.shift->x, 0.0f);
+TEST(ScrollViewTest, ScrollingMovesTheRowsUpWithinTheEndsAndSetsThePosition) {
+    List list(-1400.0f);
+    EXPECT_FLOAT_EQ(list.view->verticalPosition, 1.0f);
+    list.view->ScrollVerticallyBy(700.0f);
+    EXPECT_FLOAT_EQ(list.view->verticalPosition, 0.5f);
+    EXPECT_FLOAT_EQ(list.RowTop(), 700.0f);
+    list.view->ScrollVerticallyBy(5000.0f);
+    EXPECT_FLOAT_EQ(list.view->verticalPosition, 0.0f);
+    EXPECT_FLOAT_EQ(list.content->scrollShift.y, 1400.0f);
+    list.view->ScrollVerticallyBy(-5000.0f);
+    EXPECT_FLOAT_EQ(list.content->scrollShift.y, 0.0f);
+    EXPECT_FLOAT_EQ(list.content->scrollShift.x, 0.0f);
 }
 
 }  // namespace

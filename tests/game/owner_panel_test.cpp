@@ -70,7 +70,7 @@ protected:
     }
     RecordingWebRequests& Relay() { return league.cloud.world.Adapters().WebRequests(); }
     float BottomOffset() {
-        return league.TheLeague().leagueParentObject->GetComponent<engine::RectLayout>()->bottomOffset;
+        return league.TheLeague().leagueParentObject->GetComponent<engine::RectLayout>()->OffsetMin().y;
     }
 
     LeagueWorld league;
