@@ -297,7 +297,11 @@ std::function<void(engine::Scene&, int)> ScriptedMenuVisitor(std::optional<std::
 // first field, which keeps the focus (and so shows the caret).
 std::function<void(engine::Scene&, int)> ScriptedUserMenu(std::optional<std::string> typed) {
     auto step = std::make_shared<int>(0);
-    return [step, typed](engine::Scene& scene, int) {
+    auto settledAt = std::make_shared<int>(-1);
+    return [step, settledAt, typed](engine::Scene& scene, int frame) {
+        // As for the menu pictures: after the first saves, which close the user menu.
+        if (*settledAt < 0 && User::instance != nullptr && User::instance->isCloudDataLoaded) *settledAt = frame + 60;
+        if (*settledAt < 0 || frame < *settledAt) return;
         if (*step == 0) {
             if (engine::GameObject* open = scene.Find(kUserControlPath)) {
                 scene.Pointer().QueuePress(*open);
