@@ -335,10 +335,12 @@ std::function<void(engine::Scene&, int)> ScriptedAdWatcher() {
 // The window's keys over the game's controls, by the names its composition gives them. The play
 // control stays on the menu under the other screens, so its keys work only at home.
 std::vector<desktop::AppSettings::KeyControl> KeyControls() {
-    const std::vector<std::string> closeFirst = {"Menu/RewardPanel/OkButton", "Menu/MessagePanel/OkButton"};
+    const std::vector<std::string> closeFirst = {"Menu/RewardPanel/OkButton", "Menu/MessagePanel/OkButton",
+                                                 "Menu/TitlePanel/Frame/OkButton"};
     return {
         {SDLK_ESCAPE,
-         {"Menu/RewardPanel/OkButton", "Menu/MessagePanel/OkButton", "Menu/OptionsMenu/BackButton",
+         {"Menu/RewardPanel/OkButton", "Menu/MessagePanel/OkButton", "Menu/TitlePanel/Frame/OkButton",
+          "Menu/OptionsMenu/BackButton",
           "Menu/ShopMenu/BackButton", "Game/QuitButton"},
          ""},
         {SDLK_RETURN, closeFirst, ""},

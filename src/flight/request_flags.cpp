@@ -17,6 +17,7 @@
 #include "engine/game_object.h"
 #include "engine/input_field.h"
 #include "engine/inspector.h"
+#include "engine/slider.h"
 #include "engine/text.h"
 #include "flight/game_manager.h"
 #include "flight/player.h"
@@ -212,10 +213,14 @@ void RequestFlags::MainMenuAction() {
     const bool ready = BackendInitialized() && User::instance != nullptr && User::instance->IsUserAuthenticated() &&
                        GameDataLoaded() && progress.isUserReady;
     if (!ready) return;
+    FirebaseInterface& cloud = *FirebaseInterface::instance;
+    if (!agreementsLoaded) ReadAgreementsOnce(menu, progress);
+    if (!titleLoaded && agreementsLoaded && !cloud.updateAgreementsInProgress &&
+        !User::instance->GetUserId().empty())
+        ShowTitleOnce(menu);
     if (!giftsReady) PrepareGiftForm(progress);
     if (!bugsReady) PrepareBugForm(progress);
     // Asked on every pass until the menu's badge answer sets the flag.
-    FirebaseInterface& cloud = *FirebaseInterface::instance;
     if (!subscriptionReady) {
         Info("App: User logged in: Check subsription status");
         cloud.CheckSubscription(progress.documentId, engine::ForOwner(menu, [&menu](bool running) {
@@ -235,6 +240,53 @@ void RequestFlags::MainMenuAction() {
                                     }));
     }
     if (!webPagesReady) EnableWebPages(menu);
+}
+
+namespace {
+
+LocalTime StartOfDay(LocalTime time) {
+    return std::chrono::floor<std::chrono::days>(time);
+}
+
+}  // namespace
+
+// The season's approvals for the daily reminder, and the ranking type the menu opens on.
+void RequestFlags::ReadAgreementsOnce(MainMenu& menu, const CloudVariables& progress) {
+    const CloudGameVariables& variables = *CloudGameVariables::instance;
+    const LocalTime now = Now();
+    if (progress.showTitleDate < StartOfDay(now)) {
+        Info("===> APP: MAIN MENU: UPDATE ACTION: Agreements: " + FormatDateText(progress.showTitleDate) + " " +
+             FormatDateText(now));
+        if (variables.showTitleMessage == 1) FirebaseInterface::instance->LoadAgreements();
+    }
+    if (variables.currentSezon == 0) menu.highScoreType = 0;
+    if (menu.inGameRankingSlider != nullptr) menu.inGameRankingSlider->SetValue(static_cast<float>(menu.highScoreType));
+    agreementsLoaded = true;
+}
+
+// The season's title panel, at most once a day, for a player not yet approved for the season.
+void RequestFlags::ShowTitleOnce(MainMenu& menu) {
+    const CloudGameVariables& variables = *CloudGameVariables::instance;
+    CloudVariables& progress = *CloudVariables::instance;
+    if (variables.showTitleMessage == 0) MainMenu::isTitleShown = true;
+    if (variables.showTitleMessage == 1) {
+        if (!variables.fanPageWebsite.empty() && Browser::instance != nullptr)
+            Browser::instance->fanPageURL = variables.fanPageWebsite;
+        MainMenu::isTitleShown = true;
+        const LocalTime now = Now();
+        Info("===> APP: MAIN MENU: UPDATE ACTION: Agreements: Show title: " + FormatDateText(progress.showTitleDate) +
+             " " + FormatDateText(now));
+        if (variables.currentSezon > 0 && progress.showTitleDate < StartOfDay(now)) {
+            Info("===> APP: MAIN MENU: UPDATE ACTION: Agreements: Show title: True");
+            User& user = *User::instance;
+            if (!FirebaseInterface::instance->CheckAgreements(user.GetUserId()) && menu.titleMenu != nullptr)
+                menu.titleMenu->SetActive(true);
+            progress.showTitleDate = StartOfDay(now);
+            if (!user.isCloudDataLoadFailed) user.LoadSaveGameSQL(true);
+            Info("App: RequestFlags: Agreements: Checked");
+        }
+    }
+    titleLoaded = true;
 }
 
 void RequestFlags::PrepareGiftForm(const CloudVariables& progress) {

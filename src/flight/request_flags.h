@@ -69,6 +69,8 @@ private:
     void RewardedLoadResult();
     void ShopAction();
     void EnableWebPages(MainMenu& menu);
+    void ReadAgreementsOnce(MainMenu& menu, const CloudVariables& progress);
+    void ShowTitleOnce(MainMenu& menu);
     // The user menu's gift and bug-report forms, as the player's tries allow.
     void PrepareGiftForm(const CloudVariables& progress);
     void PrepareBugForm(const CloudVariables& progress);

@@ -5,7 +5,9 @@
 #include "engine/button.h"
 #include "engine/text.h"
 #include "game/ui_factory.h"
+#include "menus/browser.h"
 #include "menus/main_menu.h"
+#include "progress/configuration.h"
 
 namespace vortello::game {
 
@@ -99,6 +101,31 @@ void BuildBlockedPanel(Scene& scene, GameObject& menu, MainMenu& mainMenu) {
     panel.SetActive(false);
 }
 
+// The season's daily reminder for a player not yet approved: the terms, the way to the fan page where
+// they are met, and a close.
+void BuildTitlePanel(Scene& scene, GameObject& menu, MainMenu& mainMenu) {
+    GameObject& panel = MakeButton(scene, "TitlePanel", menu, {0, 0}, {1920, 1080}, "Graphics/Game/PauseOverlay");
+    GameObject& frame = MakeImage(scene, "Frame", panel, {0, 0}, {1200, 640}, "Graphics/Menu/Panel");
+    MakeText(scene, "Title", frame, {0, 230}, {1100, 100}, "Season event", 64);
+    MakeText(scene, "Text", frame, {0, 60}, {1080, 200}, std::string(Configuration::agreementsNotFulfilled), 40);
+    MakeText(scene, "TextGreen", frame, {0, -90}, {1080, 120}, std::string(Configuration::agreementsNotFulfilledGreen),
+             34)
+        .GetComponent<engine::Text>()
+        ->colourPreset = "missionCompleted";
+    GameObject* shown = &panel;
+    GameObject& fanPage = MakeButton(scene, "FanPageButton", frame, {-200, -240}, {340, 110}, "Graphics/Menu/Ok");
+    MakeText(scene, "Text", fanPage, {0, 0}, {300, 90}, "Fan page", 52);
+    fanPage.GetComponent<engine::Button>()->AddPressAction([shown] {
+        if (Browser::instance != nullptr) Browser::instance->OpenFanpageURL();
+        shown->SetActive(false);
+    });
+    GameObject& close = MakeButton(scene, "OkButton", frame, {200, -240}, {300, 110}, "Graphics/Menu/Ok");
+    MakeText(scene, "Text", close, {0, 0}, {260, 90}, "OK", 60);
+    close.GetComponent<engine::Button>()->AddPressAction([shown] { shown->SetActive(false); });
+    mainMenu.titleMenu = &panel;
+    panel.SetActive(false);
+}
+
 }  // namespace
 
 void BuildMenuPanels(GameParts& parts, GameObject& menu) {
@@ -106,6 +133,7 @@ void BuildMenuPanels(GameParts& parts, GameObject& menu) {
     MainMenu& mainMenu = *parts.mainMenu;
     BuildBubbles(scene, menu, mainMenu);
     BuildRewardPanel(scene, menu, mainMenu);
+    BuildTitlePanel(scene, menu, mainMenu);
     BuildMessagePanel(scene, menu, mainMenu);
     BuildBlockedPanel(scene, menu, mainMenu);
 }
