@@ -606,6 +606,11 @@ void League::ShowDetails(engine::GameObject& button) {
                 CloudVariables progress(services_, CloudVariables::TemporaryRecord{});
                 if (progress.ReadRecordString(record) == CloudVariables::ReadResult::Unreadable) {
                     Warning("App: League: ShowDetails: the player's record cannot be read");
+                    // Said once, instead of a panel that stays on "Loading..." for ever.
+                    ShowChild(*shownPanel, "Loading", false);
+                    if (MainMenu::instance != nullptr)
+                        MainMenu::instance->ShowMessage("Record not readable",
+                                                        "This player's saved progress cannot be read.");
                     return false;
                 }
                 Scores& shown = *scores->scoresTable[static_cast<std::size_t>(index)];

@@ -191,10 +191,11 @@ TEST_F(OwnerPanelTest, ApprovingAndWithdrawingWriteTheShownSeasonsAgreement) {
     EXPECT_EQ(Stored("agreements1").size(), 1u);
 }
 
-TEST_F(OwnerPanelTest, ARecordThatCannotBeReadKeepsThePanelLoadingAndNothingIsSent) {
+TEST_F(OwnerPanelTest, ARecordThatCannotBeReadIsSaidAndNothingIsSent) {
     Press(Row(2));  // place 3's record is no save of this game
     league.cloud.world.Frames(10);
-    EXPECT_TRUE(Panel(2).FindChild("Loading")->ActiveSelf());
+    EXPECT_FALSE(Panel(2).FindChild("Loading")->ActiveSelf());
+    EXPECT_EQ(MainMenu::instance->messageTitle, "Record not readable");
     EXPECT_TRUE(league.cloud.world.Logged("App: League: ShowDetails: the player's record cannot be read"));
     Type(2, "IdInput", league.Id(3));
     Type(2, "CoinObject/CoinInput", "100");
