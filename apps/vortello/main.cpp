@@ -293,11 +293,15 @@ std::function<void(engine::Scene&, int)> ScriptedMenuVisitor(std::optional<std::
     };
 }
 
-// A player for user-menu screenshots: opens the user menu, then types the text, if any, into its
-// first field, which keeps the focus (and so shows the caret).
+// A player for user-menu screenshots: a second after the player's record has loaded (the first
+// saves close the user menu), opens the user menu, then types the text, if any, into its first field,
+// which keeps the focus (and so shows the caret).
 std::function<void(engine::Scene&, int)> ScriptedUserMenu(std::optional<std::string> typed) {
     auto step = std::make_shared<int>(0);
-    return [step, typed](engine::Scene& scene, int) {
+    auto settledAt = std::make_shared<int>(-1);
+    return [step, settledAt, typed](engine::Scene& scene, int frame) {
+        if (*settledAt < 0 && User::instance != nullptr && User::instance->isCloudDataLoaded) *settledAt = frame + 60;
+        if (*settledAt < 0 || frame < *settledAt) return;
         if (*step == 0) {
             if (engine::GameObject* open = scene.Find(kUserControlPath)) {
                 scene.Pointer().QueuePress(*open);
@@ -333,9 +337,13 @@ std::function<void(engine::Scene&, int)> ScriptedAdWatcher() {
 std::vector<desktop::AppSettings::KeyControl> KeyControls() {
     const std::vector<std::string> closeFirst = {"Menu/RewardPanel/OkButton", "Menu/MessagePanel/OkButton"};
     return {
+        // The panel on top first, then the bubbles, then the open screen.
         {SDLK_ESCAPE,
-         {"Menu/RewardPanel/OkButton", "Menu/MessagePanel/OkButton", "Menu/OptionsMenu/BackButton",
-          "Menu/ShopMenu/BackButton", "Game/QuitButton"},
+         {"Menu/RewardPanel/OkButton", "Menu/MessagePanel/OkButton", "Menu/SocialSignInPanel/CancelButton",
+          "Menu/BubbleBigPanel", "Menu/BubblePanel", "Menu/BubblePanelNoArrow", "Menu/BubblePanelLeagueInfo",
+          "Menu/OptionsMenu/BackButton", "Menu/ShopMenu/BackButton", "Menu/StreakMissionsMenu/BackButton",
+          "Menu/MissionsMenu/BackButton", "Menu/LeagueMenu/BackButton", "Menu/userMenu/BackButton",
+          "Game/QuitButton"},
          ""},
         {SDLK_RETURN, closeFirst, ""},
         {SDLK_KP_ENTER, closeFirst, ""},

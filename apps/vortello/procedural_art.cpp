@@ -325,9 +325,9 @@ Picture Shield(NameDice& dice) {
     return c.Take();
 }
 
-Picture Plate(NameDice& dice) {
+Picture Plate(NameDice& dice, bool shaded) {
     Canvas c(192, 96);
-    const Rgba p = Hsv(0.55f + dice.Next() * 0.15f, 0.6f, 0.55f);
+    const Rgba p = Hsv(0.55f + dice.Next() * 0.15f, shaded ? 0.3f : 0.6f, shaded ? 0.3f : 0.55f);
     c.Fill(RoundRect(2, 2, 190, 94, 22), Shade(p, 1.6f));
     c.FillWith(RoundRect(6, 6, 186, 90, 18), [&](float, float y) { return Mix(Shade(p, 1.25f), Shade(p, 0.8f), y / 96); });
     return c.Take();
@@ -394,7 +394,9 @@ std::uint64_t NameHash(std::string_view name) {
 ArtKind ArtKindOf(std::string_view spriteName) {
     std::string lower(spriteName);
     std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char ch) { return std::tolower(ch); });
-    if (Has(lower, {"overlay", "veil", "shade"})) return ArtKind::Overlay;
+    if (Has(lower, {"overlay", "veil"})) return ArtKind::Overlay;
+    // A shaded card is the card itself, dimmed (a collected or closed mission), not a veil.
+    if (Has(lower, {"shade"}) && !Has(lower, {"card"})) return ArtKind::Overlay;
     if (Has(lower, {"background", "backdrop", "sky"})) return ArtKind::Background;
     if (Has(lower, {"wall", "brick", "block", "pipe", "obstacle", "tower"})) return ArtKind::Wall;
     if (Has(lower, {"plane", "craft", "player", "character", "avatar", "ship", "bird", "jet"})) return ArtKind::Craft;
@@ -421,7 +423,7 @@ Picture MakeArt(std::string_view spriteName, ArtKind kind) {
         case ArtKind::Coin: return Coin(dice);
         case ArtKind::Bullet: return Bullet(dice);
         case ArtKind::Shield: return Shield(dice);
-        case ArtKind::Plate: return Plate(dice);
+        case ArtKind::Plate: return Plate(dice, lower.find("shade") != std::string::npos);
         case ArtKind::Overlay: return Overlay(dice);
         case ArtKind::Emblem: return Emblem(dice, lower);
     }

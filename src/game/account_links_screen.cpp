@@ -31,9 +31,11 @@ GameObject& LinkButton(Scene& scene, const std::string& name, GameObject& parent
     return button;
 }
 
+// Over a dimmed menu that takes the taps beside it, so the question is answered before anything else.
 void BuildSignInPanel(Scene& scene, GameObject& menu) {
     GameObject& panel =
-        MakeImage(scene, "SocialSignInPanel", menu, {0, 0}, {1000, 620}, "Graphics/Menu/Panel");
+        MakeButton(scene, "SocialSignInPanel", menu, {0, 0}, {1920, 1080}, "Graphics/Game/PauseOverlay");
+    MakeImage(scene, "Frame", panel, {0, 0}, {1000, 620}, "Graphics/Menu/Panel");
     MakeText(scene, "Title", panel, {0, 215}, {900, 100}, "Facebook", 70);
     MakeText(scene, "Text", panel, {0, 110}, {900, 80}, "Vortello asks for your public profile.", 40);
     GameObject& accept = MakeButton(scene, "ContinueButton", panel, {0, -35}, {760, 130}, "Graphics/Menu/Ok");
@@ -63,18 +65,22 @@ void BuildAccountLinks(GameParts& parts, GameObject& parent) {
     apple->userMenu = user.userMenu;
 }
 
+// The Apple sign-in goes under the play button, clear of the navigation bar.
 void BuildAccountLinkMenuParts(GameParts& parts, GameObject& menu) {
     Scene& scene = *parts.scene;
     User& user = *parts.user;
     AppleUser* apple = user.Object().GetComponent<AppleUser>();
     GameObject& appleSignIn =
-        MakeButton(scene, "AppleLogInButton", menu, {-700, -440}, {420, 120}, "Graphics/Menu/Ok");
+        MakeButton(scene, "AppleLogInButton", menu, {0, -330}, {420, 120}, "Graphics/Menu/Ok");
     MakeText(scene, "Text", appleSignIn, {0, 0}, {390, 90}, "Sign in with Apple", 40);
     appleSignIn.GetComponent<engine::Button>()->AddPressAction([apple] { apple->LoginApple(); });
     appleSignIn.SetActive(false);
     user.appleLogInObj = &appleSignIn;
     apple->mainMenu = parts.menu;
-    BuildSignInPanel(scene, menu);
+}
+
+void BuildSocialSignInPanel(GameParts& parts, GameObject& menu) {
+    BuildSignInPanel(*parts.scene, menu);
 }
 
 void AskToContinueAs(Scene& scene, const std::string& name, std::function<void(bool)> choose) {

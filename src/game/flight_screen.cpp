@@ -39,6 +39,16 @@ GameObject& CurrencyLine(engine::Scene& scene, const std::string& name, GameObje
     return line;
 }
 
+// A counter of the top row: the currency's icon and the number the flight counts up, so the two
+// numbers tell which is which.
+GameObject& FlightCounter(engine::Scene& scene, const std::string& name, GameObject& parent, Vector2 position,
+                          const std::string& icon, engine::Text*& number) {
+    GameObject& counter = MakeElement(scene, name, parent, position, {260, 80});
+    MakeImage(scene, "Icon", counter, {-90, 0}, {64, 64}, icon);
+    number = TextOf(MakeText(scene, "Text", counter, {25, 0}, {200, 80}, "0", 50));
+    return counter;
+}
+
 GameObject& Badge(engine::Scene& scene, const std::string& name, GameObject& parent, Vector2 position) {
     GameObject& badge = MakeImage(scene, name, parent, position, {600, 140}, "Graphics/Game/Badges/" + name);
     badge.AddComponent<engine::Animator>().SetInteger("state", 0);
@@ -131,10 +141,8 @@ void BuildFlightScreen(GameParts& parts) {
         if (buttons != nullptr) buttons->QuitGame();
     });
 
-    GameObject& coins = MakeText(scene, "Coins", game, {-620, 470}, {260, 80}, "0", 50);
-    GameObject& gems = MakeText(scene, "Gems", game, {-340, 470}, {260, 80}, "0", 50);
-    score.coins = TextOf(coins);
-    score.gems = TextOf(gems);
+    GameObject& coins = FlightCounter(scene, "Coins", game, {-620, 470}, "Graphics/Game/Coin", score.coins);
+    GameObject& gems = FlightCounter(scene, "Gems", game, {-340, 470}, "Graphics/Game/Gem", score.gems);
     score.coinsObject = &coins;
     score.gemsObject = &gems;
     score.score = TextOf(MakeText(scene, "Score", game, {0, 440}, {640, 140}, "0", 120));
