@@ -39,6 +39,16 @@ GameObject& CurrencyLine(engine::Scene& scene, const std::string& name, GameObje
     return line;
 }
 
+// A premium line: what the premium boost gives, marked as such beside its icon; greyed while the
+// boost is not active, when the line tells what it would have given.
+GameObject& VipCurrencyLine(engine::Scene& scene, const std::string& name, GameObject& parent, Vector2 position,
+                            const std::string& icon, const std::string& childName, bool active) {
+    GameObject& line = CurrencyLine(scene, name, parent, position, icon, childName);
+    MakeText(scene, "Vip", line, {-100, 0}, {100, 60}, "VIP", 34).GetComponent<engine::Text>()->colourPreset =
+        active ? "gold" : "disabledGradient";
+    return line;
+}
+
 // A counter of the top row: the currency's icon and the number the flight counts up, so the two
 // numbers tell which is which.
 GameObject& FlightCounter(engine::Scene& scene, const std::string& name, GameObject& parent, Vector2 position,
@@ -206,30 +216,31 @@ void BuildFlightScreen(GameParts& parts) {
     manager.characterUnlocked = &Badge(scene, "CharacterUnlocked", game, {0, 200});
     manager.rewardStartBonus = &Badge(scene, "RewardStartBonus", game, {0, 60});
 
-    // End-of-flight panel; its buttons sit in the lower part, away from the screen centre.
+    // End-of-flight panel, below the score and the next mission's line; its buttons sit in the lower
+    // part, away from the screen centre.
     GameObject& finalMenu =
-        MakeImage(scene, "FinalMenu", game, {0, 0}, {1000, 860}, "Graphics/Game/FinalMenu");
+        MakeImage(scene, "FinalMenu", game, {0, -90}, {1000, 760}, "Graphics/Game/FinalMenu");
     manager.finalMenu = &finalMenu;
     manager.finalMenuWorldScore =
-        &MakeText(scene, "WorldScore", finalMenu, {0, 350}, {700, 80}, "World ranking", 56);
+        &MakeText(scene, "WorldScore", finalMenu, {0, 320}, {700, 80}, "World ranking", 56);
     manager.finalMenuSezonScore =
-        &MakeText(scene, "SezonScore", finalMenu, {0, 350}, {700, 80}, "Season ranking", 56);
+        &MakeText(scene, "SezonScore", finalMenu, {0, 320}, {700, 80}, "Season ranking", 56);
     score.positionMenu =
-        TextOf(MakeText(scene, "Position", finalMenu, {0, 180}, {700, 300}, "Connecting...", 60));
+        TextOf(MakeText(scene, "Position", finalMenu, {0, 160}, {700, 300}, "Connecting...", 60));
     manager.finalMenuCoins =
-        &CurrencyLine(scene, "Coins", finalMenu, {-240, -10}, "Graphics/Game/Coin", "CoinsText");
+        &CurrencyLine(scene, "Coins", finalMenu, {-240, -30}, "Graphics/Game/Coin", "CoinsText");
     manager.finalMenuGems =
-        &CurrencyLine(scene, "Gems", finalMenu, {240, -10}, "Graphics/Game/Gem", "GemText");
-    manager.finalMenuCoinsVip =
-        &CurrencyLine(scene, "CoinsVip", finalMenu, {-240, -100}, "Graphics/Game/CoinVip", "CoinsText");
+        &CurrencyLine(scene, "Gems", finalMenu, {240, -30}, "Graphics/Game/Gem", "GemText");
+    manager.finalMenuCoinsVip = &VipCurrencyLine(scene, "CoinsVip", finalMenu, {-240, -115},
+                                                 "Graphics/Game/CoinVip", "CoinsText", true);
     manager.finalMenuGemsVip =
-        &CurrencyLine(scene, "GemsVip", finalMenu, {240, -100}, "Graphics/Game/GemVip", "GemText");
-    manager.finalMenuCoinsVipInactive = &CurrencyLine(scene, "CoinsVipInactive", finalMenu, {-240, -100},
-                                                      "Graphics/Game/CoinVipOff", "CoinsText");
-    manager.finalMenuGemsVipInactive =
-        &CurrencyLine(scene, "GemsVipInactive", finalMenu, {240, -100}, "Graphics/Game/GemVipOff", "GemText");
+        &VipCurrencyLine(scene, "GemsVip", finalMenu, {240, -115}, "Graphics/Game/GemVip", "GemText", true);
+    manager.finalMenuCoinsVipInactive = &VipCurrencyLine(scene, "CoinsVipInactive", finalMenu, {-240, -115},
+                                                         "Graphics/Game/CoinVipOff", "CoinsText", false);
+    manager.finalMenuGemsVipInactive = &VipCurrencyLine(scene, "GemsVipInactive", finalMenu, {240, -115},
+                                                        "Graphics/Game/GemVipOff", "GemText", false);
 
-    GameObject& row = MakeElement(scene, "Buttons", finalMenu, {0, -300}, {1000, 160});
+    GameObject& row = MakeElement(scene, "Buttons", finalMenu, {0, -270}, {1000, 160});
     manager.buttons = &row;
     GameObject& continueButton =
         MakeButton(scene, "ContinueButton", row, {-250, 0}, {420, 140}, "Graphics/Game/Button");
