@@ -351,7 +351,11 @@ Picture Emblem(NameDice& dice, const std::string& lower) {
         c.Fill(Polygon{{{84, 34}, {94, 44}, {44, 94}, {34, 84}}}, mark);
     } else if (Has(lower, {"play", "start"})) {
         c.Fill(Polygon{{{44, 30}, {98, 64}, {44, 98}}}, mark);
-    } else if (Has(lower, {"slow"})) {
+    } else if (Has(lower, {"shield"})) {
+        const Rgba metal = Has(lower, {"gold"}) ? Rgba{1.0f, 0.8f, 0.2f, 1} : Rgba{0.85f, 0.88f, 0.94f, 1};
+        c.Fill(Polygon{{{30, 26}, {98, 26}, {98, 64}, {64, 104}, {30, 64}}}, Shade(metal, 0.5f));
+        c.Fill(Polygon{{{36, 32}, {92, 32}, {92, 62}, {64, 95}, {36, 62}}}, metal);
+    } else if (Has(lower, {"slow", "icy"})) {
         c.Fill(Polygon{{{66, 34}, {66, 94}, {36, 64}}}, mark);
         c.Fill(Polygon{{{96, 34}, {96, 94}, {66, 64}}}, mark);
     } else if (shape == 0) {
@@ -400,6 +404,8 @@ ArtKind ArtKindOf(std::string_view spriteName) {
     if (Has(lower, {"background", "backdrop", "sky"})) return ArtKind::Background;
     if (Has(lower, {"wall", "brick", "block", "pipe", "obstacle", "tower"})) return ArtKind::Wall;
     if (Has(lower, {"plane", "craft", "player", "character", "avatar", "ship", "bird", "jet"})) return ArtKind::Craft;
+    // The shop's shields are the additional lives on a tile, whatever their metal.
+    if (Has(lower, {"shop/shield"})) return ArtKind::Emblem;
     if (Has(lower, {"gem", "diamond", "crystal"})) return ArtKind::Gem;
     if (Has(lower, {"coin", "gold"})) return ArtKind::Coin;
     if (Has(lower, {"bullet", "missile", "rocket", "shot"})) return ArtKind::Bullet;

@@ -680,6 +680,9 @@ TEST(GeneratedArt, IsRepeatableAndDistinctAndShapedByKind) {
     EXPECT_EQ(ArtKindOf("Graphics/Walls/Stone2"), ArtKind::Wall);
     EXPECT_EQ(ArtKindOf("Graphics/Planes/RedBaron"), ArtKind::Craft);
     EXPECT_EQ(ArtKindOf("Graphics/Game/PauseOverlay"), ArtKind::Overlay);
+    // The shop's gold shield is an additional life, not a coin.
+    EXPECT_EQ(ArtKindOf("Graphics/Shop/ShieldGold"), ArtKind::Emblem);
+    EXPECT_EQ(ArtKindOf("Graphics/Shop/ShieldSilver"), ArtKind::Emblem);
     // A shaded card keeps the card's shape, darker than the open one.
     EXPECT_EQ(ArtKindOf("Graphics/Menu/MissionCard/DoneShade"), ArtKind::Plate);
     const Picture shaded = MakeArt("Graphics/Menu/MissionCard/DoneShade");
