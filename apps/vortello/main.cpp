@@ -337,13 +337,13 @@ std::function<void(engine::Scene&, int)> ScriptedAdWatcher() {
 std::vector<desktop::AppSettings::KeyControl> KeyControls() {
     const std::vector<std::string> closeFirst = {"Menu/RewardPanel/OkButton", "Menu/MessagePanel/OkButton"};
     return {
-        // The panel on top first, then the bubbles, then the open screen.
+        // The panel on top first, then the bubbles, then the open screen; any other screen goes home
+        // by the bar's home entry, which shows while home does not.
         {SDLK_ESCAPE,
          {"Menu/RewardPanel/OkButton", "Menu/MessagePanel/OkButton", "Menu/SocialSignInPanel/CancelButton",
           "Menu/BubbleBigPanel", "Menu/BubblePanel", "Menu/BubblePanelNoArrow", "Menu/BubblePanelLeagueInfo",
           "Menu/OptionsMenu/BackButton", "Menu/ShopMenu/BackButton", "Menu/StreakMissionsMenu/BackButton",
-          "Menu/MissionsMenu/BackButton", "Menu/LeagueMenu/BackButton", "Menu/userMenu/BackButton",
-          "Game/QuitButton"},
+          "Menu/MissionsMenu/BackButton", "Menu/userMenu/BackButton", "Menu/HomeButton", "Game/QuitButton"},
          ""},
         {SDLK_RETURN, closeFirst, ""},
         {SDLK_KP_ENTER, closeFirst, ""},
