@@ -9,6 +9,8 @@
 #include "engine/button.h"
 #include "engine/text.h"
 #include "game/ui_factory.h"
+#include "platform/apple_sign_in.h"
+#include "platform/services.h"
 
 namespace vortello::game {
 
@@ -53,10 +55,14 @@ void BuildAccountLinks(GameParts& parts, GameObject& parent) {
     FacebookUser* facebook = user.Object().GetComponent<FacebookUser>();
     AppleUser* apple = user.Object().GetComponent<AppleUser>();
 
-    user.facebookLogInObjUserMenu = &LinkButton(scene, "FacebookLogIn", parent, {-330, -10}, "Link Facebook",
+    // Without Apple sign-in on the device the Facebook link is the row's only button: it is centred.
+    const bool appleOnDevice = parts.services != nullptr && parts.services->appleSignIn != nullptr &&
+                               parts.services->appleSignIn->IsSupported();
+    const Vector2 facebookAt{appleOnDevice ? -330.0f : 0.0f, -10};
+    user.facebookLogInObjUserMenu = &LinkButton(scene, "FacebookLogIn", parent, facebookAt, "Link Facebook",
                                                 "Not linked", [facebook] { facebook->LoginFacebook(); });
     user.facebookLogOutObjUserMenu =
-        &LinkButton(scene, "FacebookLogOut", parent, {-330, -10}, "Unlink Facebook", "Linked to Facebook",
+        &LinkButton(scene, "FacebookLogOut", parent, facebookAt, "Unlink Facebook", "Linked to Facebook",
                     [facebook] { facebook->LogOutFacebook(); });
     user.appleLogInObjUserMenu = &LinkButton(scene, "AppleLogIn", parent, {330, -10}, "Sign in with Apple",
                                              "Not signed in", [apple] { apple->LoginApple(); });
