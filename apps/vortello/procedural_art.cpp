@@ -370,6 +370,14 @@ Picture Emblem(NameDice& dice, const std::string& lower) {
     return c.Take();
 }
 
+// The badge that calls for attention (something to collect or to buy): a red disc with a light rim.
+Picture Dot() {
+    Canvas c(64, 64);
+    c.Fill(Ellipse(32, 32, 30, 30), Rgba{1.0f, 0.95f, 0.9f, 1});
+    c.Fill(Ellipse(32, 32, 24, 24), Rgba{0.9f, 0.15f, 0.2f, 1});
+    return c.Take();
+}
+
 // A dimming veil laid over the whole screen (a pause overlay).
 Picture Overlay(NameDice& dice) {
     Canvas c(64, 36);
@@ -398,6 +406,8 @@ std::uint64_t NameHash(std::string_view name) {
 ArtKind ArtKindOf(std::string_view spriteName) {
     std::string lower(spriteName);
     std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char ch) { return std::tolower(ch); });
+    // An attention badge, whatever folder it is in (a menu's is not a plate).
+    if (lower.ends_with("/dot")) return ArtKind::Emblem;
     if (Has(lower, {"overlay", "veil"})) return ArtKind::Overlay;
     // A shaded card is the card itself, dimmed (a collected or closed mission), not a veil.
     if (Has(lower, {"shade"}) && !Has(lower, {"card"})) return ArtKind::Overlay;
@@ -431,7 +441,7 @@ Picture MakeArt(std::string_view spriteName, ArtKind kind) {
         case ArtKind::Shield: return Shield(dice);
         case ArtKind::Plate: return Plate(dice, lower.find("shade") != std::string::npos);
         case ArtKind::Overlay: return Overlay(dice);
-        case ArtKind::Emblem: return Emblem(dice, lower);
+        case ArtKind::Emblem: return lower.ends_with("/dot") ? Dot() : Emblem(dice, lower);
     }
     return Emblem(dice, lower);
 }

@@ -683,6 +683,11 @@ TEST(GeneratedArt, IsRepeatableAndDistinctAndShapedByKind) {
     // The shop's gold shield is an additional life, not a coin.
     EXPECT_EQ(ArtKindOf("Graphics/Shop/ShieldGold"), ArtKind::Emblem);
     EXPECT_EQ(ArtKindOf("Graphics/Shop/ShieldSilver"), ArtKind::Emblem);
+    // The attention badge is a red disc on nothing, not a tile.
+    const Picture dot = MakeArt("Graphics/Menu/Dot");
+    EXPECT_EQ(dot.At(0, 0) & 0xff, 0u);
+    const std::uint32_t middle = dot.At(dot.width / 2, dot.height / 2);
+    EXPECT_GT(middle >> 24, 3 * ((middle >> 16) & 0xff)) << "red";
     // A shaded card keeps the card's shape, darker than the open one.
     EXPECT_EQ(ArtKindOf("Graphics/Menu/MissionCard/DoneShade"), ArtKind::Plate);
     const Picture shaded = MakeArt("Graphics/Menu/MissionCard/DoneShade");
