@@ -355,6 +355,15 @@ Picture Emblem(NameDice& dice, const std::string& lower) {
         const Rgba metal = Has(lower, {"gold"}) ? Rgba{1.0f, 0.8f, 0.2f, 1} : Rgba{0.85f, 0.88f, 0.94f, 1};
         c.Fill(Polygon{{{30, 26}, {98, 26}, {98, 64}, {64, 104}, {30, 64}}}, Shade(metal, 0.5f));
         c.Fill(Polygon{{{36, 32}, {92, 32}, {92, 62}, {64, 95}, {36, 62}}}, metal);
+    } else if (Has(lower, {"gift"})) {
+        const Rgba ribbon{0.95f, 0.2f, 0.3f, 1};
+        c.Fill(RoundRect(28, 50, 100, 104, 6), mark);
+        c.Fill(RoundRect(22, 36, 106, 52, 4), mark);
+        c.Fill(RoundRect(56, 36, 72, 104, 2), ribbon);
+        c.Fill(Ellipse(52, 30, 12, 8), ribbon);
+        c.Fill(Ellipse(76, 30, 12, 8), ribbon);
+    } else if (Has(lower, {"vip"})) {
+        c.Fill(Star(64, 66, 42, 18, 5), Rgba{1.0f, 0.82f, 0.2f, 1});
     } else if (Has(lower, {"slow", "icy"})) {
         c.Fill(Polygon{{{66, 34}, {66, 94}, {36, 64}}}, mark);
         c.Fill(Polygon{{{96, 34}, {96, 94}, {66, 64}}}, mark);
@@ -406,8 +415,9 @@ std::uint64_t NameHash(std::string_view name) {
 ArtKind ArtKindOf(std::string_view spriteName) {
     std::string lower(spriteName);
     std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char ch) { return std::tolower(ch); });
-    // An attention badge, whatever folder it is in (a menu's is not a plate).
-    if (lower.ends_with("/dot")) return ArtKind::Emblem;
+    // Icons, whatever folder they are in (the menu's are not plates).
+    for (const char* icon : {"/dot", "/vip", "/gift"})
+        if (lower.ends_with(icon)) return ArtKind::Emblem;
     if (Has(lower, {"overlay", "veil"})) return ArtKind::Overlay;
     // A shaded card is the card itself, dimmed (a collected or closed mission), not a veil.
     if (Has(lower, {"shade"}) && !Has(lower, {"card"})) return ArtKind::Overlay;

@@ -683,6 +683,8 @@ TEST(GeneratedArt, IsRepeatableAndDistinctAndShapedByKind) {
     // The shop's gold shield is an additional life, not a coin.
     EXPECT_EQ(ArtKindOf("Graphics/Shop/ShieldGold"), ArtKind::Emblem);
     EXPECT_EQ(ArtKindOf("Graphics/Shop/ShieldSilver"), ArtKind::Emblem);
+    EXPECT_EQ(ArtKindOf("Graphics/Menu/Vip"), ArtKind::Emblem) << "an icon, not a plate";
+    EXPECT_EQ(ArtKindOf("Graphics/Menu/Gift"), ArtKind::Emblem);
     // The attention badge is a red disc on nothing, not a tile.
     const Picture dot = MakeArt("Graphics/Menu/Dot");
     EXPECT_EQ(dot.At(0, 0) & 0xff, 0u);
