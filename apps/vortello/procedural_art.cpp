@@ -415,6 +415,8 @@ std::uint64_t NameHash(std::string_view name) {
 ArtKind ArtKindOf(std::string_view spriteName) {
     std::string lower(spriteName);
     std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char ch) { return std::tolower(ch); });
+    // The flight's badges carry their words: a plate, whatever they are about.
+    if (Has(lower, {"/badges/"})) return ArtKind::Plate;
     // Icons, whatever folder they are in (the menu's are not plates).
     for (const char* icon : {"/dot", "/vip", "/gift"})
         if (lower.ends_with(icon)) return ArtKind::Emblem;

@@ -59,9 +59,13 @@ GameObject& FlightCounter(engine::Scene& scene, const std::string& name, GameObj
     return counter;
 }
 
-GameObject& Badge(engine::Scene& scene, const std::string& name, GameObject& parent, Vector2 position) {
+// A badge that pops up over the flight, with what happened written on it.
+GameObject& Badge(engine::Scene& scene, const std::string& name, GameObject& parent, Vector2 position,
+                  const std::string& caption) {
     GameObject& badge = MakeImage(scene, name, parent, position, {600, 140}, "Graphics/Game/Badges/" + name);
     badge.AddComponent<engine::Animator>().SetInteger("state", 0);
+    MakeText(scene, "Text", badge, {0, 0}, {560, 110}, caption, 50).GetComponent<engine::Text>()->colourPreset =
+        "gold";
     return badge;
 }
 
@@ -212,9 +216,9 @@ void BuildFlightScreen(GameParts& parts) {
     missions.GetComponent<engine::Button>()->AddPressAction([&toggle] { toggle.Collapse(); });
     missionsTab.GetComponent<engine::Button>()->AddPressAction([&toggle] { toggle.Expand(); });
 
-    manager.missionComplete = &Badge(scene, "MissionComplete", game, {0, 200});
-    manager.characterUnlocked = &Badge(scene, "CharacterUnlocked", game, {0, 200});
-    manager.rewardStartBonus = &Badge(scene, "RewardStartBonus", game, {0, 60});
+    manager.missionComplete = &Badge(scene, "MissionComplete", game, {0, 200}, "Mission complete!");
+    manager.characterUnlocked = &Badge(scene, "CharacterUnlocked", game, {0, 200}, "New craft unlocked!");
+    manager.rewardStartBonus = &Badge(scene, "RewardStartBonus", game, {0, 60}, "Starter bonus!");
 
     // End-of-flight panel, below the score and the next mission's line; its buttons sit in the lower
     // part, away from the screen centre.

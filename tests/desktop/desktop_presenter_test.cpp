@@ -685,6 +685,7 @@ TEST(GeneratedArt, IsRepeatableAndDistinctAndShapedByKind) {
     EXPECT_EQ(ArtKindOf("Graphics/Shop/ShieldSilver"), ArtKind::Emblem);
     EXPECT_EQ(ArtKindOf("Graphics/Menu/Vip"), ArtKind::Emblem) << "an icon, not a plate";
     EXPECT_EQ(ArtKindOf("Graphics/Menu/Gift"), ArtKind::Emblem);
+    EXPECT_EQ(ArtKindOf("Graphics/Game/Badges/CharacterUnlocked"), ArtKind::Plate) << "not a craft";
     // The attention badge is a red disc on nothing, not a tile.
     const Picture dot = MakeArt("Graphics/Menu/Dot");
     EXPECT_EQ(dot.At(0, 0) & 0xff, 0u);
