@@ -349,6 +349,9 @@ std::vector<desktop::AppSettings::KeyControl> KeyControls() {
         {SDLK_KP_ENTER, closeFirst, ""},
         {SDLK_RETURN, {kPlayControlPath}, kHomeScreenPath},
         {SDLK_KP_ENTER, {kPlayControlPath}, kHomeScreenPath},
+        // At the end of a flight Enter flies again.
+        {SDLK_RETURN, {"Game/FinalMenu/Buttons/RestartButton"}, ""},
+        {SDLK_KP_ENTER, {"Game/FinalMenu/Buttons/RestartButton"}, ""},
         {SDLK_1, {"Menu/HomeButton"}, ""},
         {SDLK_2, {"Menu/MissionsButton"}, ""},
         {SDLK_3, {"Menu/LeagueButton"}, ""},
