@@ -41,11 +41,12 @@ GameObject& CurrencyLine(engine::Scene& scene, const std::string& name, GameObje
 
 // A premium line: what the premium boost gives, marked as such beside its icon; greyed while the
 // boost is not active, when the line tells what it would have given.
-GameObject& VipCurrencyLine(engine::Scene& scene, const std::string& name, GameObject& parent, Vector2 position,
-                            const std::string& icon, const std::string& childName, bool active) {
+GameObject& VipCurrencyLine(engine::Scene& scene, const std::string& name, GameObject& parent,
+                            Vector2 position, const std::string& icon, const std::string& childName,
+                            bool active) {
     GameObject& line = CurrencyLine(scene, name, parent, position, icon, childName);
-    MakeText(scene, "Vip", line, {-100, 0}, {100, 60}, "VIP", 34).GetComponent<engine::Text>()->colourPreset =
-        active ? "gold" : "disabledGradient";
+    GameObject& mark = MakeText(scene, "Vip", line, {-100, 0}, {100, 60}, "VIP", 34);
+    mark.GetComponent<engine::Text>()->colourPreset = active ? "gold" : "disabledGradient";
     return line;
 }
 
@@ -64,8 +65,8 @@ GameObject& Badge(engine::Scene& scene, const std::string& name, GameObject& par
                   const std::string& caption) {
     GameObject& badge = MakeImage(scene, name, parent, position, {600, 140}, "Graphics/Game/Badges/" + name);
     badge.AddComponent<engine::Animator>().SetInteger("state", 0);
-    MakeText(scene, "Text", badge, {0, 0}, {560, 110}, caption, 50).GetComponent<engine::Text>()->colourPreset =
-        "gold";
+    GameObject& words = MakeText(scene, "Text", badge, {0, 0}, {560, 110}, caption, 50);
+    words.GetComponent<engine::Text>()->colourPreset = "gold";
     return badge;
 }
 
