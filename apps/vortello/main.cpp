@@ -293,8 +293,9 @@ std::function<void(engine::Scene&, int)> ScriptedMenuVisitor(std::optional<std::
     };
 }
 
-// A player for user-menu screenshots: opens the user menu, then types the text, if any, into its
-// first field, which keeps the focus (and so shows the caret).
+// A player for user-menu screenshots: a second after the player's record has loaded (the first
+// saves close the user menu), opens the user menu, then types the text, if any, into its first field,
+// which keeps the focus (and so shows the caret).
 std::function<void(engine::Scene&, int)> ScriptedUserMenu(std::optional<std::string> typed) {
     auto step = std::make_shared<int>(0);
     auto settledAt = std::make_shared<int>(-1);
@@ -338,15 +339,22 @@ std::vector<desktop::AppSettings::KeyControl> KeyControls() {
     const std::vector<std::string> closeFirst = {"Menu/RewardPanel/OkButton", "Menu/MessagePanel/OkButton",
                                                  "Menu/TitlePanel/Frame/OkButton"};
     return {
+        // The panel on top first, then the bubbles, then the open screen; any other screen goes home
+        // by the bar's home entry, which shows while home does not.
         {SDLK_ESCAPE,
          {"Menu/RewardPanel/OkButton", "Menu/MessagePanel/OkButton", "Menu/TitlePanel/Frame/OkButton",
-          "Menu/OptionsMenu/BackButton",
-          "Menu/ShopMenu/BackButton", "Game/QuitButton"},
+          "Menu/SocialSignInPanel/CancelButton", "Menu/BubbleBigPanel", "Menu/BubblePanel",
+          "Menu/BubblePanelNoArrow", "Menu/BubblePanelLeagueInfo", "Menu/OptionsMenu/BackButton",
+          "Menu/ShopMenu/BackButton", "Menu/StreakMissionsMenu/BackButton", "Menu/MissionsMenu/BackButton",
+          "Menu/userMenu/BackButton", "Menu/HomeButton", "Game/QuitButton"},
          ""},
         {SDLK_RETURN, closeFirst, ""},
         {SDLK_KP_ENTER, closeFirst, ""},
         {SDLK_RETURN, {kPlayControlPath}, kHomeScreenPath},
         {SDLK_KP_ENTER, {kPlayControlPath}, kHomeScreenPath},
+        // At the end of a flight Enter flies again.
+        {SDLK_RETURN, {"Game/FinalMenu/Buttons/RestartButton"}, ""},
+        {SDLK_KP_ENTER, {"Game/FinalMenu/Buttons/RestartButton"}, ""},
         {SDLK_1, {"Menu/HomeButton"}, ""},
         {SDLK_2, {"Menu/MissionsButton"}, ""},
         {SDLK_3, {"Menu/LeagueButton"}, ""},

@@ -325,9 +325,9 @@ Picture Shield(NameDice& dice) {
     return c.Take();
 }
 
-Picture Plate(NameDice& dice) {
+Picture Plate(NameDice& dice, bool shaded) {
     Canvas c(192, 96);
-    const Rgba p = Hsv(0.55f + dice.Next() * 0.15f, 0.6f, 0.55f);
+    const Rgba p = Hsv(0.55f + dice.Next() * 0.15f, shaded ? 0.3f : 0.6f, shaded ? 0.3f : 0.55f);
     c.Fill(RoundRect(2, 2, 190, 94, 22), Shade(p, 1.6f));
     c.FillWith(RoundRect(6, 6, 186, 90, 18), [&](float, float y) { return Mix(Shade(p, 1.25f), Shade(p, 0.8f), y / 96); });
     return c.Take();
@@ -351,7 +351,20 @@ Picture Emblem(NameDice& dice, const std::string& lower) {
         c.Fill(Polygon{{{84, 34}, {94, 44}, {44, 94}, {34, 84}}}, mark);
     } else if (Has(lower, {"play", "start"})) {
         c.Fill(Polygon{{{44, 30}, {98, 64}, {44, 98}}}, mark);
-    } else if (Has(lower, {"slow"})) {
+    } else if (Has(lower, {"shield"})) {
+        const Rgba metal = Has(lower, {"gold"}) ? Rgba{1.0f, 0.8f, 0.2f, 1} : Rgba{0.85f, 0.88f, 0.94f, 1};
+        c.Fill(Polygon{{{30, 26}, {98, 26}, {98, 64}, {64, 104}, {30, 64}}}, Shade(metal, 0.5f));
+        c.Fill(Polygon{{{36, 32}, {92, 32}, {92, 62}, {64, 95}, {36, 62}}}, metal);
+    } else if (Has(lower, {"gift"})) {
+        const Rgba ribbon{0.95f, 0.2f, 0.3f, 1};
+        c.Fill(RoundRect(28, 50, 100, 104, 6), mark);
+        c.Fill(RoundRect(22, 36, 106, 52, 4), mark);
+        c.Fill(RoundRect(56, 36, 72, 104, 2), ribbon);
+        c.Fill(Ellipse(52, 30, 12, 8), ribbon);
+        c.Fill(Ellipse(76, 30, 12, 8), ribbon);
+    } else if (Has(lower, {"vip"})) {
+        c.Fill(Star(64, 66, 42, 18, 5), Rgba{1.0f, 0.82f, 0.2f, 1});
+    } else if (Has(lower, {"slow", "icy"})) {
         c.Fill(Polygon{{{66, 34}, {66, 94}, {36, 64}}}, mark);
         c.Fill(Polygon{{{96, 34}, {96, 94}, {66, 64}}}, mark);
     } else if (shape == 0) {
@@ -363,6 +376,14 @@ Picture Emblem(NameDice& dice, const std::string& lower) {
     } else {
         c.Fill(Polygon{{{64, 26}, {102, 64}, {64, 102}, {26, 64}}}, mark);
     }
+    return c.Take();
+}
+
+// The badge that calls for attention (something to collect or to buy): a red disc with a light rim.
+Picture Dot() {
+    Canvas c(64, 64);
+    c.Fill(Ellipse(32, 32, 30, 30), Rgba{1.0f, 0.95f, 0.9f, 1});
+    c.Fill(Ellipse(32, 32, 24, 24), Rgba{0.9f, 0.15f, 0.2f, 1});
     return c.Take();
 }
 
@@ -394,12 +415,21 @@ std::uint64_t NameHash(std::string_view name) {
 ArtKind ArtKindOf(std::string_view spriteName) {
     std::string lower(spriteName);
     std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char ch) { return std::tolower(ch); });
+    // The flight's badges carry their words: a plate, whatever they are about.
+    if (Has(lower, {"/badges/"})) return ArtKind::Plate;
+    // Icons, whatever folder they are in (the menu's are not plates).
+    for (const char* icon : {"/dot", "/vip", "/gift"})
+        if (lower.ends_with(icon)) return ArtKind::Emblem;
     // Before the overlays: worlds' names may hold "veil" or "shade" ("PearlveilCove", "Cryptshade").
     if (Has(lower, {"background", "backdrop"})) return ArtKind::Background;
-    if (Has(lower, {"overlay", "veil", "shade"})) return ArtKind::Overlay;
+    if (Has(lower, {"overlay", "veil"})) return ArtKind::Overlay;
+    // A shaded card is the card itself, dimmed (a collected or closed mission), not a veil.
+    if (Has(lower, {"shade"}) && !Has(lower, {"card"})) return ArtKind::Overlay;
     if (Has(lower, {"sky"})) return ArtKind::Background;
     if (Has(lower, {"wall", "brick", "block", "pipe", "obstacle", "tower"})) return ArtKind::Wall;
     if (Has(lower, {"plane", "craft", "player", "character", "avatar", "ship", "bird", "jet"})) return ArtKind::Craft;
+    // The shop's shields are the additional lives on a tile, whatever their metal.
+    if (Has(lower, {"shop/shield"})) return ArtKind::Emblem;
     if (Has(lower, {"gem", "diamond", "crystal"})) return ArtKind::Gem;
     if (Has(lower, {"coin", "gold"})) return ArtKind::Coin;
     if (Has(lower, {"bullet", "missile", "rocket", "shot"})) return ArtKind::Bullet;
@@ -423,9 +453,9 @@ Picture MakeArt(std::string_view spriteName, ArtKind kind) {
         case ArtKind::Coin: return Coin(dice);
         case ArtKind::Bullet: return Bullet(dice);
         case ArtKind::Shield: return Shield(dice);
-        case ArtKind::Plate: return Plate(dice);
+        case ArtKind::Plate: return Plate(dice, lower.find("shade") != std::string::npos);
         case ArtKind::Overlay: return Overlay(dice);
-        case ArtKind::Emblem: return Emblem(dice, lower);
+        case ArtKind::Emblem: return lower.ends_with("/dot") ? Dot() : Emblem(dice, lower);
     }
     return Emblem(dice, lower);
 }

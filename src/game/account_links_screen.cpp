@@ -9,6 +9,8 @@
 #include "engine/button.h"
 #include "engine/text.h"
 #include "game/ui_factory.h"
+#include "platform/apple_sign_in.h"
+#include "platform/services.h"
 
 namespace vortello::game {
 
@@ -31,9 +33,11 @@ GameObject& LinkButton(Scene& scene, const std::string& name, GameObject& parent
     return button;
 }
 
+// Over a dimmed menu that takes the taps beside it, so the question is answered before anything else.
 void BuildSignInPanel(Scene& scene, GameObject& menu) {
     GameObject& panel =
-        MakeImage(scene, "SocialSignInPanel", menu, {0, 0}, {1000, 620}, "Graphics/Menu/Panel");
+        MakeButton(scene, "SocialSignInPanel", menu, {0, 0}, {1920, 1080}, "Graphics/Game/PauseOverlay");
+    MakeImage(scene, "Frame", panel, {0, 0}, {1000, 620}, "Graphics/Menu/Panel");
     MakeText(scene, "Title", panel, {0, 215}, {900, 100}, "Facebook", 70);
     MakeText(scene, "Text", panel, {0, 110}, {900, 80}, "Vortello asks for your public profile.", 40);
     GameObject& accept = MakeButton(scene, "ContinueButton", panel, {0, -35}, {760, 130}, "Graphics/Menu/Ok");
@@ -51,10 +55,14 @@ void BuildAccountLinks(GameParts& parts, GameObject& parent) {
     FacebookUser* facebook = user.Object().GetComponent<FacebookUser>();
     AppleUser* apple = user.Object().GetComponent<AppleUser>();
 
-    user.facebookLogInObjUserMenu = &LinkButton(scene, "FacebookLogIn", parent, {-330, -10}, "Link Facebook",
+    // Without Apple sign-in on the device the Facebook link is the row's only button: it is centred.
+    const bool appleOnDevice = parts.services != nullptr && parts.services->appleSignIn != nullptr &&
+                               parts.services->appleSignIn->IsSupported();
+    const Vector2 facebookAt{appleOnDevice ? -330.0f : 0.0f, -10};
+    user.facebookLogInObjUserMenu = &LinkButton(scene, "FacebookLogIn", parent, facebookAt, "Link Facebook",
                                                 "Not linked", [facebook] { facebook->LoginFacebook(); });
     user.facebookLogOutObjUserMenu =
-        &LinkButton(scene, "FacebookLogOut", parent, {-330, -10}, "Unlink Facebook", "Linked to Facebook",
+        &LinkButton(scene, "FacebookLogOut", parent, facebookAt, "Unlink Facebook", "Linked to Facebook",
                     [facebook] { facebook->LogOutFacebook(); });
     user.appleLogInObjUserMenu = &LinkButton(scene, "AppleLogIn", parent, {330, -10}, "Sign in with Apple",
                                              "Not signed in", [apple] { apple->LoginApple(); });
@@ -63,18 +71,22 @@ void BuildAccountLinks(GameParts& parts, GameObject& parent) {
     apple->userMenu = user.userMenu;
 }
 
+// The Apple sign-in goes under the play button, clear of the navigation bar.
 void BuildAccountLinkMenuParts(GameParts& parts, GameObject& menu) {
     Scene& scene = *parts.scene;
     User& user = *parts.user;
     AppleUser* apple = user.Object().GetComponent<AppleUser>();
     GameObject& appleSignIn =
-        MakeButton(scene, "AppleLogInButton", menu, {-700, -440}, {420, 120}, "Graphics/Menu/Ok");
+        MakeButton(scene, "AppleLogInButton", menu, {0, -330}, {420, 120}, "Graphics/Menu/Ok");
     MakeText(scene, "Text", appleSignIn, {0, 0}, {390, 90}, "Sign in with Apple", 40);
     appleSignIn.GetComponent<engine::Button>()->AddPressAction([apple] { apple->LoginApple(); });
     appleSignIn.SetActive(false);
     user.appleLogInObj = &appleSignIn;
     apple->mainMenu = parts.menu;
-    BuildSignInPanel(scene, menu);
+}
+
+void BuildSocialSignInPanel(GameParts& parts, GameObject& menu) {
+    BuildSignInPanel(*parts.scene, menu);
 }
 
 void AskToContinueAs(Scene& scene, const std::string& name, std::function<void(bool)> choose) {

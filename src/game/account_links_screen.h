@@ -17,9 +17,12 @@ inline constexpr const char* kSocialSignInPanelPath = "Menu/SocialSignInPanel";
 // session shows the right ones once the player's record is known.
 void BuildAccountLinks(GameParts& parts, engine::GameObject& parent);
 
-// The main menu's Apple sign-in, and the panel the social login asks the player on (desktop), under
-// the menu root.
+// The main menu's Apple sign-in, under the menu root.
 void BuildAccountLinkMenuParts(GameParts& parts, engine::GameObject& menu);
+
+// The panel the social login asks the player on (desktop), under the menu root. It opens from the
+// user menu, so it is built after the screens to be drawn over them.
+void BuildSocialSignInPanel(GameParts& parts, engine::GameObject& menu);
 
 // Shows the sign-in panel with "Continue as NAME"; the player's choice goes to `choose` once (true:
 // continue), and the panel hides. Without the panel the answer is no.

@@ -39,9 +39,34 @@ GameObject& CurrencyLine(engine::Scene& scene, const std::string& name, GameObje
     return line;
 }
 
-GameObject& Badge(engine::Scene& scene, const std::string& name, GameObject& parent, Vector2 position) {
+// A premium line: what the premium boost gives, marked as such beside its icon; greyed while the
+// boost is not active, when the line tells what it would have given.
+GameObject& VipCurrencyLine(engine::Scene& scene, const std::string& name, GameObject& parent,
+                            Vector2 position, const std::string& icon, const std::string& childName,
+                            bool active) {
+    GameObject& line = CurrencyLine(scene, name, parent, position, icon, childName);
+    GameObject& mark = MakeText(scene, "Vip", line, {-100, 0}, {100, 60}, "VIP", 34);
+    mark.GetComponent<engine::Text>()->colourPreset = active ? "gold" : "disabledGradient";
+    return line;
+}
+
+// A counter of the top row: the currency's icon and the number the flight counts up, so the two
+// numbers tell which is which.
+GameObject& FlightCounter(engine::Scene& scene, const std::string& name, GameObject& parent, Vector2 position,
+                          const std::string& icon, engine::Text*& number) {
+    GameObject& counter = MakeElement(scene, name, parent, position, {260, 80});
+    MakeImage(scene, "Icon", counter, {-90, 0}, {64, 64}, icon);
+    number = TextOf(MakeText(scene, "Text", counter, {25, 0}, {200, 80}, "0", 50));
+    return counter;
+}
+
+// A badge that pops up over the flight, with what happened written on it.
+GameObject& Badge(engine::Scene& scene, const std::string& name, GameObject& parent, Vector2 position,
+                  const std::string& caption) {
     GameObject& badge = MakeImage(scene, name, parent, position, {600, 140}, "Graphics/Game/Badges/" + name);
     badge.AddComponent<engine::Animator>().SetInteger("state", 0);
+    GameObject& words = MakeText(scene, "Text", badge, {0, 0}, {560, 110}, caption, 50);
+    words.GetComponent<engine::Text>()->colourPreset = "gold";
     return badge;
 }
 
@@ -131,10 +156,8 @@ void BuildFlightScreen(GameParts& parts) {
         if (buttons != nullptr) buttons->QuitGame();
     });
 
-    GameObject& coins = MakeText(scene, "Coins", game, {-620, 470}, {260, 80}, "0", 50);
-    GameObject& gems = MakeText(scene, "Gems", game, {-340, 470}, {260, 80}, "0", 50);
-    score.coins = TextOf(coins);
-    score.gems = TextOf(gems);
+    GameObject& coins = FlightCounter(scene, "Coins", game, {-620, 470}, "Graphics/Game/Coin", score.coins);
+    GameObject& gems = FlightCounter(scene, "Gems", game, {-340, 470}, "Graphics/Game/Gem", score.gems);
     score.coinsObject = &coins;
     score.gemsObject = &gems;
     score.score = TextOf(MakeText(scene, "Score", game, {0, 440}, {640, 140}, "0", 120));
@@ -194,34 +217,35 @@ void BuildFlightScreen(GameParts& parts) {
     missions.GetComponent<engine::Button>()->AddPressAction([&toggle] { toggle.Collapse(); });
     missionsTab.GetComponent<engine::Button>()->AddPressAction([&toggle] { toggle.Expand(); });
 
-    manager.missionComplete = &Badge(scene, "MissionComplete", game, {0, 200});
-    manager.characterUnlocked = &Badge(scene, "CharacterUnlocked", game, {0, 200});
-    manager.rewardStartBonus = &Badge(scene, "RewardStartBonus", game, {0, 60});
+    manager.missionComplete = &Badge(scene, "MissionComplete", game, {0, 200}, "Mission complete!");
+    manager.characterUnlocked = &Badge(scene, "CharacterUnlocked", game, {0, 200}, "New craft unlocked!");
+    manager.rewardStartBonus = &Badge(scene, "RewardStartBonus", game, {0, 60}, "Starter bonus!");
 
-    // End-of-flight panel; its buttons sit in the lower part, away from the screen centre.
+    // End-of-flight panel, below the score and the next mission's line; its buttons sit in the lower
+    // part, away from the screen centre.
     GameObject& finalMenu =
-        MakeImage(scene, "FinalMenu", game, {0, 0}, {1000, 860}, "Graphics/Game/FinalMenu");
+        MakeImage(scene, "FinalMenu", game, {0, -90}, {1000, 760}, "Graphics/Game/FinalMenu");
     manager.finalMenu = &finalMenu;
     manager.finalMenuWorldScore =
-        &MakeText(scene, "WorldScore", finalMenu, {0, 350}, {700, 80}, "World ranking", 56);
+        &MakeText(scene, "WorldScore", finalMenu, {0, 320}, {700, 80}, "World ranking", 56);
     manager.finalMenuSezonScore =
-        &MakeText(scene, "SezonScore", finalMenu, {0, 350}, {700, 80}, "Season ranking", 56);
+        &MakeText(scene, "SezonScore", finalMenu, {0, 320}, {700, 80}, "Season ranking", 56);
     score.positionMenu =
-        TextOf(MakeText(scene, "Position", finalMenu, {0, 180}, {700, 300}, "Connecting...", 60));
+        TextOf(MakeText(scene, "Position", finalMenu, {0, 160}, {700, 300}, "Connecting...", 60));
     manager.finalMenuCoins =
-        &CurrencyLine(scene, "Coins", finalMenu, {-240, -10}, "Graphics/Game/Coin", "CoinsText");
+        &CurrencyLine(scene, "Coins", finalMenu, {-240, -30}, "Graphics/Game/Coin", "CoinsText");
     manager.finalMenuGems =
-        &CurrencyLine(scene, "Gems", finalMenu, {240, -10}, "Graphics/Game/Gem", "GemText");
-    manager.finalMenuCoinsVip =
-        &CurrencyLine(scene, "CoinsVip", finalMenu, {-240, -100}, "Graphics/Game/CoinVip", "CoinsText");
+        &CurrencyLine(scene, "Gems", finalMenu, {240, -30}, "Graphics/Game/Gem", "GemText");
+    manager.finalMenuCoinsVip = &VipCurrencyLine(scene, "CoinsVip", finalMenu, {-240, -115},
+                                                 "Graphics/Game/CoinVip", "CoinsText", true);
     manager.finalMenuGemsVip =
-        &CurrencyLine(scene, "GemsVip", finalMenu, {240, -100}, "Graphics/Game/GemVip", "GemText");
-    manager.finalMenuCoinsVipInactive = &CurrencyLine(scene, "CoinsVipInactive", finalMenu, {-240, -100},
-                                                      "Graphics/Game/CoinVipOff", "CoinsText");
-    manager.finalMenuGemsVipInactive =
-        &CurrencyLine(scene, "GemsVipInactive", finalMenu, {240, -100}, "Graphics/Game/GemVipOff", "GemText");
+        &VipCurrencyLine(scene, "GemsVip", finalMenu, {240, -115}, "Graphics/Game/GemVip", "GemText", true);
+    manager.finalMenuCoinsVipInactive = &VipCurrencyLine(scene, "CoinsVipInactive", finalMenu, {-240, -115},
+                                                         "Graphics/Game/CoinVipOff", "CoinsText", false);
+    manager.finalMenuGemsVipInactive = &VipCurrencyLine(scene, "GemsVipInactive", finalMenu, {240, -115},
+                                                        "Graphics/Game/GemVipOff", "GemText", false);
 
-    GameObject& row = MakeElement(scene, "Buttons", finalMenu, {0, -300}, {1000, 160});
+    GameObject& row = MakeElement(scene, "Buttons", finalMenu, {0, -270}, {1000, 160});
     manager.buttons = &row;
     GameObject& continueButton =
         MakeButton(scene, "ContinueButton", row, {-250, 0}, {420, 140}, "Graphics/Game/Button");

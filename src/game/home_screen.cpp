@@ -29,9 +29,11 @@ engine::Text& HiddenText(Scene& scene, const std::string& name, GameObject& pare
 // The running season's three money prizes, or the season's name where it has none, and the ranking
 // panel that is hidden while no season runs. Nothing shows before the remote variables arrive.
 void BuildSeasonElements(Scene& scene, GameObject& home, CloudGameVariables& variables, MainMenu& mainMenu) {
-    GameObject& season = MakeElement(scene, "SeasonPanel", home, {700, 330}, {420, 300});
+    GameObject& season = MakeElement(scene, "SeasonPanel", home, {700, 280}, {420, 300});
     variables.sezonObj = &HiddenText(scene, "SezonName", season, {0, 100}, 48);
     variables.price1 = &HiddenText(scene, "Price1", season, {0, 30}, 44);
+    // Shown with the first prize, so the three amounts say what they are.
+    MakeText(scene, "Heading", variables.price1->Object(), {0, 70}, {400, 60}, "Season prizes", 36);
     variables.price2 = &HiddenText(scene, "Price2", season, {0, -40}, 40);
     variables.price3 = &HiddenText(scene, "Price3", season, {0, -110}, 36);
 

@@ -11,6 +11,7 @@
 #include "engine/scroll_view.h"
 #include "engine/text.h"
 #include "game/ui_factory.h"
+#include "menus/buttons.h"
 #include "menus/pull_to_refresh.h"
 
 namespace vortello::game {
@@ -206,7 +207,8 @@ GameObject& BuildLeagueScreen(GameParts& parts, GameObject& menu) {
     BuildSezonPicker(scene, screen, league);
     GameObject& back = MakeButton(scene, "BackButton", screen, {820, 470}, {220, 100}, "Graphics/Menu/Ok");
     MakeText(scene, "Text", back, {0, 0}, {200, 90}, "BACK", 56);
-    back.GetComponent<engine::Button>()->AddPressAction([&screen] { screen.SetActive(false); });
+    Buttons* buttons = parts.buttons;
+    back.GetComponent<engine::Button>()->AddPressAction([buttons] { buttons->showHome(); });
 
     parts.leagueMenu = &screen;
     return screen;

@@ -78,13 +78,17 @@ void BuildRewardPanel(Scene& scene, GameObject& menu, MainMenu& mainMenu) {
     panel.SetActive(false);
 }
 
-// A title and a text, or one full text, and a control that closes it.
+// A title and a text, or one full text, and a control that closes it, over a dimmed menu that takes
+// the taps beside it. Some titles are a whole sentence: the title has room for two lines above the
+// text's four.
 void BuildMessagePanel(Scene& scene, GameObject& menu, MainMenu& mainMenu) {
-    GameObject& panel = MakeImage(scene, "MessagePanel", menu, {0, 0}, {1100, 620}, "Graphics/Menu/Panel");
-    mainMenu.messagePanelTitle = TextOf(MakeText(scene, "Title", panel, {0, 220}, {1000, 100}, "", 64));
-    mainMenu.messagePanelText = TextOf(MakeText(scene, "Text", panel, {0, 20}, {980, 280}, "", 40));
-    mainMenu.messagePanelTextFull = TextOf(MakeText(scene, "TextFull", panel, {0, 70}, {980, 380}, "", 40));
-    GameObject& close = MakeButton(scene, "OkButton", panel, {0, -220}, {300, 110}, "Graphics/Menu/Ok");
+    GameObject& panel =
+        MakeButton(scene, "MessagePanel", menu, {0, 0}, {1920, 1080}, "Graphics/Game/PauseOverlay");
+    MakeImage(scene, "Frame", panel, {0, 0}, {1200, 700}, "Graphics/Menu/Panel");
+    mainMenu.messagePanelTitle = TextOf(MakeText(scene, "Title", panel, {0, 240}, {1080, 170}, "", 54));
+    mainMenu.messagePanelText = TextOf(MakeText(scene, "Text", panel, {0, 10}, {1080, 260}, "", 40));
+    mainMenu.messagePanelTextFull = TextOf(MakeText(scene, "TextFull", panel, {0, 60}, {1080, 400}, "", 40));
+    GameObject& close = MakeButton(scene, "OkButton", panel, {0, -260}, {300, 110}, "Graphics/Menu/Ok");
     MakeText(scene, "Text", close, {0, 0}, {260, 90}, "OK", 60);
     close.GetComponent<engine::Button>()->AddPressAction([&mainMenu] { mainMenu.HideMessage(); });
     mainMenu.messagePanel = &panel;

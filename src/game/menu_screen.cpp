@@ -30,10 +30,11 @@ namespace vortello::game {
 
 namespace {
 
-// The games-service sign-in, shown once a silent sign-in has failed.
+// The games-service sign-in, shown once a silent sign-in has failed; in the left column, under the
+// streak's place, since the advertisement button holds the right one.
 void BuildSignInButton(engine::Scene& scene, engine::GameObject& menu, User& user) {
     engine::GameObject& signIn =
-        MakeButton(scene, "SignInButton", menu, {700, -330}, {420, 120}, "Graphics/Menu/Ok");
+        MakeButton(scene, "SignInButton", menu, {-700, -300}, {420, 120}, "Graphics/Menu/Ok");
     MakeText(scene, "Text", signIn, {0, 0}, {380, 90}, "Sign in", 56);
     signIn.GetComponent<engine::Button>()->AddPressAction([&user] { user.GooglePlayGamesManualLogIn(); });
     user.googlePlayGamesLogInObj = &signIn;
@@ -68,8 +69,8 @@ void BuildPlayButton(engine::Scene& scene, GameParts& parts) {
     mainMenu->playObjDisabled = &DisabledCover(scene, play);
 
     engine::GameObject& bubble =
-        MakeImage(scene, "HintBubble", *parts.menu, {410, 40}, {360, 140}, "Graphics/Menu/Bubble");
-    MakeText(scene, "Text", bubble, {0, 0}, {320, 100}, "Tap PLAY to fly!", 44);
+        MakeImage(scene, "HintBubble", *parts.menu, {440, 40}, {440, 120}, "Graphics/Menu/Bubble");
+    MakeText(scene, "Text", bubble, {0, 0}, {410, 90}, "Tap PLAY to fly!", 42);
     bubble.AddComponent<BubbleScript>(parts.services).bubblePanel = &bubble;
 }
 
@@ -113,6 +114,7 @@ void BuildMenuScreen(GameParts& parts) {
     BuildLeagueScreen(parts, menu);
     BuildUserScreen(parts, menu);
     BuildNavigationBar(parts, menu);
+    BuildSocialSignInPanel(parts, menu);
     BuildMenuPanels(parts, menu);
     ConnectScreens(scene, parts);
     PadScreensToSafeArea(parts);

@@ -23,7 +23,8 @@ using engine::GameObject;
 using engine::Scene;
 using engine::Vector2;
 
-constexpr Vector2 kFormSize{580, 600};
+// Between the account links and the navigation bar.
+constexpr Vector2 kFormSize{580, 560};
 constexpr Vector2 kFieldSize{500, 90};
 constexpr Vector2 kFormButtonSize{300, 100};
 constexpr int kCodeLimit = 32;

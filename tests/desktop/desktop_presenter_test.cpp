@@ -683,6 +683,28 @@ TEST(GeneratedArt, IsRepeatableAndDistinctAndShapedByKind) {
     EXPECT_EQ(ArtKindOf("Graphics/Game/PauseOverlay"), ArtKind::Overlay);
     EXPECT_EQ(ArtKindOf("Graphics/Walls/Stone2"), ArtKind::Wall);
     EXPECT_EQ(ArtKindOf("Graphics/Planes/RedBaron"), ArtKind::Craft);
+    EXPECT_EQ(ArtKindOf("Graphics/Game/PauseOverlay"), ArtKind::Overlay);
+    // The shop's gold shield is an additional life, not a coin.
+    EXPECT_EQ(ArtKindOf("Graphics/Shop/ShieldGold"), ArtKind::Emblem);
+    EXPECT_EQ(ArtKindOf("Graphics/Shop/ShieldSilver"), ArtKind::Emblem);
+    EXPECT_EQ(ArtKindOf("Graphics/Menu/Vip"), ArtKind::Emblem) << "an icon, not a plate";
+    EXPECT_EQ(ArtKindOf("Graphics/Menu/Gift"), ArtKind::Emblem);
+    EXPECT_EQ(ArtKindOf("Graphics/Game/Badges/CharacterUnlocked"), ArtKind::Plate) << "not a craft";
+    // The attention badge is a red disc on nothing, not a tile.
+    const Picture dot = MakeArt("Graphics/Menu/Dot");
+    EXPECT_EQ(dot.At(0, 0) & 0xff, 0u);
+    const std::uint32_t middle = dot.At(dot.width / 2, dot.height / 2);
+    EXPECT_GT(middle >> 24, 3 * ((middle >> 16) & 0xff)) << "red";
+    // A shaded card keeps the card's shape, darker than the open one.
+    EXPECT_EQ(ArtKindOf("Graphics/Menu/MissionCard/DoneShade"), ArtKind::Plate);
+    const Picture shaded = MakeArt("Graphics/Menu/MissionCard/DoneShade");
+    const Picture open = MakeArt("Graphics/Menu/MissionCard/Opened");
+    EXPECT_EQ(shaded.At(0, 0) & 0xff, 0u) << "rounded corners, not a flat veil";
+    const auto brightness = [](std::uint32_t rgba) {
+        return (rgba >> 24) + ((rgba >> 16) & 0xff) + ((rgba >> 8) & 0xff);
+    };
+    EXPECT_LT(brightness(shaded.At(shaded.width / 2, shaded.height / 2)),
+              brightness(open.At(open.width / 2, open.height / 2)));
     const Picture a = MakeArt("Graphics/Planes/RedBaron");
     EXPECT_EQ(a.rgba, MakeArt("Graphics/Planes/RedBaron").rgba);
     EXPECT_NE(a.rgba, MakeArt("Graphics/Planes/BlueJay").rgba);

@@ -8,6 +8,7 @@
 #include "accounts/apple_user.h"
 #include "accounts/facebook_user.h"
 #include "cloud_world.h"
+#include "engine/rect_layout.h"
 #include "game/account_links_screen.h"
 #include "menus/main_menu.h"
 #include "progress/cloud_game_variables.h"
@@ -230,6 +231,33 @@ TEST_F(AccountLinkingTest, OnTheDesktopTheGameStandsStillWhileTheSignInPanelAsks
     }
     EXPECT_EQ(Stored("facebook"), Social().AccessTokenUserId());
     EXPECT_EQ(Stored("facebook").size(), 21u) << "the network's kept id for this player";
+}
+
+// The panel opens over the user menu: a tap on its buttons must reach them, not the menu beneath.
+TEST_F(AccountLinkingTest, TapsOnTheSignInPanelReachItsButtonsOverTheUserMenu) {
+    engine::Scene& scene = cloud.world.Scene();
+    Social().SetAskPlayer([&scene](const std::string& name, std::function<void(bool)> choose) {
+        game::AskToContinueAs(scene, name, std::move(choose));
+    });
+    const std::string panel = game::kSocialSignInPanelPath;
+    const auto tapOn = [&](const std::string& control) {
+        engine::GameObject* button = cloud.world.Object(panel + "/" + control);
+        const engine::Rect r = button->GetComponent<engine::RectLayout>()->ScreenRect();
+        scene.Pointer().QueueTap({r.x + r.width / 2, r.y + r.height / 2});
+        cloud.world.Frame();
+        cloud.Settle();
+    };
+    cloud.world.Press(std::string(kLinks) + "FacebookLogIn");
+    ASSERT_TRUE(cloud.world.IsActive(panel));
+    ASSERT_TRUE(cloud.world.IsActive("Menu/userMenu"));
+    tapOn("CancelButton");
+    EXPECT_FALSE(cloud.world.IsActive(panel));
+    EXPECT_EQ(FacebookButton(), "link");
+
+    cloud.world.Press(std::string(kLinks) + "FacebookLogIn");
+    tapOn("ContinueButton");
+    EXPECT_FALSE(cloud.world.IsActive(panel));
+    EXPECT_EQ(FacebookButton(), "unlink");
 }
 
 // With nobody signed in, a record made through Facebook alone (no player id) would pass for the
