@@ -64,7 +64,22 @@ game::TestAdapters::Options DeviceLike(const fs::path& file) {
     game::TestAdapters::Options options = bench::Flight::DefaultOptions();
     options.cloudFile = file;
     options.answersInNextFrame = false;
+    // Nobody signed in: the game reads no ranking of its own for the player's place, which would
+    // sit in the store's one queue ahead of the league's read.
+    options.player = {.id = std::string()};
     return options;
+}
+
+// The store answers in order: once a look-up queued now is answered, the work of the game's start
+// (its first reads, and an index made on open) is behind it and not in the time measured.
+bool StoreSettled(game::GameRuntime& runtime) {
+    bool settled = false;
+    runtime.Service().database->Get({"users", "settled"}, [&settled](Result<DocumentSnapshot>) { settled = true; });
+    for (const auto start = Clock::now(); !settled && Clock::now() - start < std::chrono::minutes(10);) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        runtime.Frame();
+    }
+    return settled;
 }
 
 bool FramesUntil(game::GameRuntime& runtime, int limit, bool (*done)()) {
@@ -115,6 +130,10 @@ void BM_LeagueOpensOnAMillionScores(benchmark::State& state) {
         if (!FramesUntil(runtime, kVariablesFrames, VariablesLoaded) || variables.sezonName.size() <= kSezon)
             variables.sezonName = {"All", "Season 1", "Season 2"};
         variables.currentSezon = kSezon;
+        if (!StoreSettled(runtime)) {
+            state.SkipWithError("the store did not finish the start's work");
+            return;
+        }
         engine::GameObject* screen = runtime.Scene().FindIncludingInactive(kLeagueScreen);
         if (screen == nullptr) {
             state.SkipWithError("the game has no league screen");
