@@ -20,6 +20,7 @@
 #include "game/game_runtime.h"
 #include "game/test_adapters.h"
 #include "late_flight.h"
+#include "paced_frames.h"
 #include "populated_database.h"
 #include "progress/cloud_game_variables.h"
 
@@ -38,27 +39,6 @@ constexpr int kStartFrames = 100'000;
 // Ten seconds of frames for the remote game variables.
 constexpr int kVariablesFrames = 600;
 
-double SecondsSince(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-// The main thread waits for the next sixtieth of a second between frames, as a device waits for its
-// display, instead of spinning beside the store's workers.
-class Pacer {
-public:
-    void Wait() {
-        next_ += std::chrono::microseconds(16'667);
-        const auto now = Clock::now();
-        if (next_ < now) {
-            next_ = now;
-        } else {
-            std::this_thread::sleep_until(next_);
-        }
-    }
-
-private:
-    Clock::time_point next_ = Clock::now();
-};
 
 game::TestAdapters::Options DeviceLike(const fs::path& file) {
     game::TestAdapters::Options options = bench::Flight::DefaultOptions();
@@ -68,18 +48,6 @@ game::TestAdapters::Options DeviceLike(const fs::path& file) {
     // sit in the store's one queue ahead of the league's read.
     options.player = {.id = std::string()};
     return options;
-}
-
-// The store answers in order: once a look-up queued now is answered, the work of the game's start
-// (its first reads, and an index made on open) is behind it and not in the time measured.
-bool StoreSettled(game::GameRuntime& runtime) {
-    bool settled = false;
-    runtime.Service().database->Get({"users", "settled"}, [&settled](Result<DocumentSnapshot>) { settled = true; });
-    for (const auto start = Clock::now(); !settled && Clock::now() - start < std::chrono::minutes(10);) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        runtime.Frame();
-    }
-    return settled;
 }
 
 bool FramesUntil(game::GameRuntime& runtime, int limit, bool (*done)()) {
@@ -130,7 +98,7 @@ void BM_LeagueOpensOnAMillionScores(benchmark::State& state) {
         if (!FramesUntil(runtime, kVariablesFrames, VariablesLoaded) || variables.sezonName.size() <= kSezon)
             variables.sezonName = {"All", "Season 1", "Season 2"};
         variables.currentSezon = kSezon;
-        if (!StoreSettled(runtime)) {
+        if (!bench::StoreSettled(runtime)) {
             state.SkipWithError("the store did not finish the start's work");
             return;
         }
@@ -142,17 +110,17 @@ void BM_LeagueOpensOnAMillionScores(benchmark::State& state) {
 
         std::vector<double> frames;
         double shownFrame = 0.0;
-        Pacer pacer;
+        bench::Pacer pacer;
         const auto start = Clock::now();
         screen->SetActive(true);
         while (!RowsShown()) {
             pacer.Wait();
             const auto frameStart = Clock::now();
             runtime.Frame();
-            frames.push_back(SecondsSince(frameStart));
+            frames.push_back(bench::SecondsSince(frameStart));
             shownFrame = frames.back();
         }
-        const double took = SecondsSince(start);
+        const double took = bench::SecondsSince(start);
         state.SetIterationTime(took);
         state.counters["seconds"] = took;
         state.counters["frames"] = static_cast<double>(frames.size());

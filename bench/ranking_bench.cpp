@@ -26,6 +26,7 @@
 #include "game/game_runtime.h"
 #include "game/test_adapters.h"
 #include "late_flight.h"
+#include "paced_frames.h"
 #include "populated_database.h"
 #include "platform/date_text.h"
 
@@ -38,30 +39,7 @@ using Clock = std::chrono::steady_clock;
 constexpr int kLateGameGroups = 500;
 // Frames a backend has to start on a database that first checks a gigabyte for damage.
 constexpr int kStartFrames = 100'000;
-// What the store may take to do a start's work on such a database (an index made on open: minutes).
-constexpr auto kSettleTime = std::chrono::minutes(10);
 
-double SecondsSince(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-// Frames at the game's pace: between frames the main thread waits for the next sixtieth of a second,
-// as a device waits for its display, instead of spinning beside the store's workers.
-class Pacer {
-public:
-    void Wait() {
-        next_ += std::chrono::microseconds(16'667);
-        const auto now = Clock::now();
-        if (next_ < now) {
-            next_ = now;
-        } else {
-            std::this_thread::sleep_until(next_);
-        }
-    }
-
-private:
-    Clock::time_point next_ = Clock::now();
-};
 
 using bench::PopulatedDatabase;
 
@@ -80,16 +58,7 @@ bool StartBackend(game::GameRuntime& runtime) {
         if (FirebaseInterface::instance != nullptr && FirebaseInterface::instance->isInitialized) break;
         runtime.Frame();
     }
-    // The store answers in order: once a look-up queued now is answered, the work of the game's
-    // start (its first reads, and an index made on open) is behind it and not in the read measured.
-    bool settled = false;
-    runtime.Service().database->Get({"users", "settled"}, [&settled](Result<DocumentSnapshot>) { settled = true; });
-    Pacer pacer;
-    for (const auto start = Clock::now(); !settled && Clock::now() - start < kSettleTime;) {
-        pacer.Wait();
-        runtime.Frame();
-    }
-    return settled;
+    return bench::StoreSettled(runtime);
 }
 
 // A ranking request and its answer.
@@ -155,17 +124,17 @@ void BM_RankingRead(benchmark::State& state) {
         LoadRanking(table, request, [&](const std::string& ranking) {
             const auto rowsStart = Clock::now();
             rows = FillRows(table, ranking);
-            rowsSeconds = SecondsSince(rowsStart);
+            rowsSeconds = bench::SecondsSince(rowsStart);
         });
-        Pacer pacer;
+        bench::Pacer pacer;
         while (!request.answered) {
             pacer.Wait();
             const auto frameStart = Clock::now();
             runtime.Frame();
-            longestFrame = std::max(longestFrame, SecondsSince(frameStart));
+            longestFrame = std::max(longestFrame, bench::SecondsSince(frameStart));
             ++frames;
         }
-        const double took = SecondsSince(start);
+        const double took = bench::SecondsSince(start);
         state.SetIterationTime(took);
         seconds += took;
         if (request.empty || rows != static_cast<std::size_t>(players)) {
@@ -211,15 +180,15 @@ void BM_FlightWhileRankingLoads(benchmark::State& state) {
             // A player who is not in it yet: the whole text is looked through.
             const auto placeStart = Clock::now();
             if (!table.LoadUserScore("not-in-the-ranking", ranking)) request.rows = table.scoresTable.size();
-            placeSeconds = SecondsSince(placeStart);
+            placeSeconds = bench::SecondsSince(placeStart);
         });
-        Pacer pacer;
+        bench::Pacer pacer;
         while (!request.answered && flight.Flying()) {
             pacer.Wait();
             flight.Step(loading);
         }
         const double answerStepMicros = loading.LastMicros();
-        const double took = SecondsSince(start);
+        const double took = bench::SecondsSince(start);
         while (flight.Flying() && after.Steps() < loading.Steps()) {
             pacer.Wait();
             flight.Step(after);
