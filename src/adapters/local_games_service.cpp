@@ -6,26 +6,13 @@
 #include <utility>
 
 #include "adapters/hexadecimal.h"
+#include "adapters/local_account_id.h"
 
 namespace vortello {
 
 namespace {
 
-constexpr std::size_t kIdDigits = 20;  // every 64-bit number fits
 constexpr std::size_t kCodeBytes = 16;
-
-bool IsPlayerId(const std::string& id) {
-    return id.size() == 1 + kIdDigits && id.front() == 'g' &&
-           std::all_of(id.begin() + 1, id.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-std::string NewPlayerId(Crypto& crypto) {
-    const Bytes bytes = crypto.SecureRandomBytes(sizeof(std::uint64_t));
-    std::uint64_t number = 0;
-    std::memcpy(&number, bytes.data(), std::min(bytes.size(), sizeof number));
-    const std::string digits = std::to_string(number);
-    return "g" + std::string(kIdDigits - digits.size(), '0') + digits;
-}
 
 }  // namespace
 
@@ -70,9 +57,9 @@ SignInStatus LocalGamesService::NextStatus() {
 const std::string& LocalGamesService::PlayerId() {
     if (profile_.id) return *profile_.id;
     std::string id = settings_.GetString(kPlayerIdKey);
-    if (!IsPlayerId(id)) {
+    if (!IsLocalAccountId(id, 'g')) {
         if (!id.empty()) log_.Warning("App: GamesService: the kept player id is damaged; a new one is made");
-        id = NewPlayerId(crypto_);
+        id = NewLocalAccountId(crypto_, 'g');
         settings_.SetString(kPlayerIdKey, id);
         // A store that cannot save says so itself; the id then serves this run only.
         settings_.Save();

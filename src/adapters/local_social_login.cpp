@@ -1,30 +1,10 @@
 #include "adapters/local_social_login.h"
 
-#include <algorithm>
-#include <cstdint>
-#include <cstring>
 #include <utility>
 
+#include "adapters/local_account_id.h"
+
 namespace vortello {
-
-namespace {
-
-constexpr std::size_t kIdDigits = 20;  // every 64-bit number fits
-
-bool IsUserId(const std::string& id) {
-    return id.size() == 1 + kIdDigits && id.front() == 'f' &&
-           std::all_of(id.begin() + 1, id.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-std::string NewUserId(Crypto& crypto) {
-    const Bytes bytes = crypto.SecureRandomBytes(sizeof(std::uint64_t));
-    std::uint64_t number = 0;
-    std::memcpy(&number, bytes.data(), std::min(bytes.size(), sizeof number));
-    const std::string digits = std::to_string(number);
-    return "f" + std::string(kIdDigits - digits.size(), '0') + digits;
-}
-
-}  // namespace
 
 LocalSocialLogin::LocalSocialLogin(MainLoop& mainLoop, LocalSettings& settings, Crypto& crypto,
                                    std::string playerName)
@@ -100,8 +80,8 @@ void LocalSocialLogin::LogAppEvent(const std::string& name,
 const std::string& LocalSocialLogin::KeptUserId() {
     if (!keptUserId_.empty()) return keptUserId_;
     std::string id = settings_.GetString(kUserIdKey);
-    if (!IsUserId(id)) {
-        id = NewUserId(crypto_);
+    if (!IsLocalAccountId(id, 'f')) {
+        id = NewLocalAccountId(crypto_, 'f');
         settings_.SetString(kUserIdKey, id);
         // A store that cannot save says so itself; the id then serves this run only.
         settings_.Save();
