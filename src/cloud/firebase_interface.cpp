@@ -809,9 +809,10 @@ void FirebaseInterface::DeliverRanking(int index, RankingJoin& join, const Score
     } else if (join.ranking.empty()) {
         LoadScoresFailedResult(emptyCallBack, "No saved scores yet");
     } else if (callBack) {
-        callBack(index, join.ranking);
+        callBack(index, std::move(join.ranking));
     }
-    // Tens of megabytes for a million players: freed by the worker too, not in this frame.
+    // Tens of megabytes for a million players when nobody took them: freed by the worker, not in this
+    // frame.
     services_->backgroundWork->Run(
         [ranking = std::move(join.ranking)]() mutable { std::string().swap(ranking); }, [] {});
 }

@@ -296,8 +296,8 @@ void League::LoadRanking(int sezon) {
     }
     table->LoadScores(sezon,
                       engine::ForOwner(*this,
-                                       [this, load](int index, const std::string& data) {
-                                           if (load == loadNumber_) RankingReceived(index, data);
+                                       [this, load](int index, std::string data) {
+                                           if (load == loadNumber_) RankingReceived(index, std::move(data));
                                        }),
                       engine::ForOwner(*this, [this, load](int index, const std::string& data) {
                           if (load == loadNumber_) NothingReceived(index, data);
@@ -305,8 +305,8 @@ void League::LoadRanking(int sezon) {
 }
 
 // Which entries are shown is worked out off the main loop: a season of a million players takes a
-// good part of a second to walk. The frame that gets the answer copies the text once.
-void League::RankingReceived(int index, const std::string& data) {
+// good part of a second to walk. The text goes to the worker as it came, without a copy.
+void League::RankingReceived(int index, std::string data) {
     Info("App: Load: Scores: Callback: Sezon: " + std::to_string(index));
     const FirebaseInterface* firebase = FirebaseInterface::instance;
     const bool final = firebase != nullptr && firebase->agreementsList &&
@@ -319,7 +319,7 @@ void League::RankingReceived(int index, const std::string& data) {
         LeagueTablePlan plan;
     };
     auto walk = std::make_shared<Walk>();
-    walk->ranking = data;
+    walk->ranking = std::move(data);
     if (final) walk->approved = *firebase->agreementsList;
     walk->playerId = PlayerId();
     walk->owner = IsOwner();

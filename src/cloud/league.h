@@ -101,7 +101,7 @@ private:
     void BuildSezonRows();
     void FillSezonRow(engine::GameObject& row, int index);
     void LoadRanking(int sezon);
-    void RankingReceived(int index, const std::string& data);
+    void RankingReceived(int index, std::string data);
     void NothingReceived(int index, const std::string& data);
     void ShowRanking(int index, const LeagueTablePlan& plan);
     void BuildTable(const LeagueTablePlan& plan);

@@ -29,7 +29,8 @@ struct Scores {
 };
 
 // Receives a ranking read: the season index and the ranking text ("" with index 0 when there is
-// none). Callers bind their own owner (engine::ForOwner).
-using ScoresCallBack = std::function<void(int index, const std::string& data)>;
+// none). The text is handed over, not copied: a million players' is tens of megabytes, and a receiver
+// that works on it elsewhere moves it on. Callers bind their own owner (engine::ForOwner).
+using ScoresCallBack = std::function<void(int index, std::string data)>;
 
 }  // namespace vortello
