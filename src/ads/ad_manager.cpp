@@ -1,6 +1,7 @@
 #include "ads/ad_manager.h"
 
 #include "accounts/user.h"
+#include "ads/ad_player.h"
 #include "ads/google_ads.h"
 #include "ads/unity_ads.h"
 #include "engine/button.h"
@@ -92,11 +93,7 @@ void AdManager::Info(std::string_view line) const {
 }
 
 void AdManager::Event(const std::string& name) const {
-    services_->analytics->LogEvent(name, {{"userid", UserId()}});
-}
-
-std::string AdManager::UserId() const {
-    return User::instance != nullptr ? User::instance->GetUserId() : "";
+    services_->analytics->LogEvent(name, {{"userid", AdPlayerId()}});
 }
 
 bool AdManager::PremiumActive() {

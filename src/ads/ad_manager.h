@@ -79,7 +79,6 @@ public:
 private:
     void Info(std::string_view line) const;
     void Event(const std::string& name) const;
-    std::string UserId() const;
     static bool PremiumActive();
     static bool SecondNetworkReady();
     void ResumeFlight(bool unmute);

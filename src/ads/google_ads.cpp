@@ -4,6 +4,7 @@
 
 #include "accounts/user.h"
 #include "ads/ad_manager.h"
+#include "ads/ad_player.h"
 #include "ads/hand_to_main_loop.h"
 #include "engine/inspector.h"
 #include "progress/cloud_variables.h"
@@ -12,14 +13,6 @@
 namespace vortello {
 
 namespace {
-
-std::string UserId() {
-    return User::instance != nullptr ? User::instance->GetUserId() : "";
-}
-
-void CountInProgress(int CloudVariables::*counter) {
-    if (CloudVariables::instance != nullptr) ++(CloudVariables::instance->*counter);
-}
 
 // The reward's amount as the network's log line shows it: no trailing zeros.
 std::string AmountText(double amount) {
@@ -55,7 +48,7 @@ void GoogleAds::Error(std::string_view line) const {
 }
 
 void GoogleAds::Event(const std::string& name, std::vector<AnalyticsParameter> parameters) const {
-    parameters.insert(parameters.begin(), {"userid", UserId()});
+    parameters.insert(parameters.begin(), {"userid", AdPlayerId()});
     services_->analytics->LogEvent(name, parameters);
 }
 
@@ -121,7 +114,7 @@ void GoogleAds::Loaded(Handle advertisement, std::optional<AdError> error, int o
         if (manager != nullptr) manager->resetRewordedAd(advertisement, option);
         return;
     }
-    advertisement->OnClicked(Handed([] { CountInProgress(&CloudVariables::googleAdsClickedCounter); }));
+    advertisement->OnClicked(Handed([] { CountAdProgress(&CloudVariables::googleAdsClickedCounter); }));
     Info("App: AdManager: GoogleAds: Rewarded ad loaded with response : " + advertisement->ResponseInfo());
     if (advertisement->CanShowAd()) {
         Info("App: AdManager: GoogleAds: Success");
@@ -182,7 +175,7 @@ int GoogleAds::ShowRewardedAd(const Handle& handle, int option) {
 void GoogleAds::Rewarded(const AdReward& reward, int option) {
     if (adRewarded) return;
     adRewarded = true;
-    CountInProgress(&CloudVariables::googleAdsCounter);
+    CountAdProgress(&CloudVariables::googleAdsCounter);
     if (AdManager* manager = AdManager::instance) {
         if (option == 1)
             manager->HandleRewardBasedVideoRewardedMenu(true);
@@ -207,9 +200,9 @@ void GoogleAds::RequestBanner() {
     DeleteBanner();
     Event("ad_google_banner", {});
     Network()->ShowBanner(adIdBanner,
-                          Handed([] { CountInProgress(&CloudVariables::googleBannerClickedCounter); }));
+                          Handed([] { CountAdProgress(&CloudVariables::googleBannerClickedCounter); }));
     bannerShown_ = true;
-    CountInProgress(&CloudVariables::googleBannerLoadedCounter);
+    CountAdProgress(&CloudVariables::googleBannerLoadedCounter);
 }
 
 void GoogleAds::DeleteBanner() {

@@ -5,6 +5,7 @@
 
 #include "accounts/user.h"
 #include "ads/ad_manager.h"
+#include "ads/ad_player.h"
 #include "engine/inspector.h"
 #include "flight/main_menu_sound_controller.h"
 #include "progress/cloud_variables.h"
@@ -13,14 +14,6 @@
 namespace vortello {
 
 namespace {
-
-std::string UserId() {
-    return User::instance != nullptr ? User::instance->GetUserId() : "";
-}
-
-void CountInProgress(int CloudVariables::*counter) {
-    if (CloudVariables::instance != nullptr) ++(CloudVariables::instance->*counter);
-}
 
 bool ScreenActive(const char* name) {
     return AdManager::instance != nullptr && AdManager::instance->CheckActiveObject(name);
@@ -49,7 +42,7 @@ void UnityAds::Info(std::string_view line) const {
 }
 
 void UnityAds::Event(const std::string& name, std::vector<AnalyticsParameter> parameters) const {
-    parameters.insert(parameters.begin(), {"userid", UserId()});
+    parameters.insert(parameters.begin(), {"userid", AdPlayerId()});
     services_->analytics->LogEvent(name, parameters);
 }
 
@@ -97,7 +90,7 @@ MediationReports UnityAds::RewardedReports() {
     reports.closed = Handed([this] { Closed(); });
     reports.rewarded = Handed([this] { Rewarded(); });
     reports.showFailed = Handed([this](const AdError&) { ShowFailed(); });
-    reports.clicked = Handed([] { CountInProgress(&CloudVariables::unityAdsClickedCounter); });
+    reports.clicked = Handed([] { CountAdProgress(&CloudVariables::unityAdsClickedCounter); });
     return reports;
 }
 
@@ -132,7 +125,7 @@ void UnityAds::Rewarded() {
     adRewarded = true;
     Event("ad_unity_success", {{"type", "rewarded"}});
     Info("App: AdManager: UnityAds: Ad Completed");
-    CountInProgress(&CloudVariables::unityAdsCounter);
+    CountAdProgress(&CloudVariables::unityAdsCounter);
     if (ScreenActive("Game"))
         AdManager::instance->HandleRewardBasedVideoRewarded(false);
     else if (ScreenActive("Menu"))
@@ -189,7 +182,7 @@ void UnityAds::RequestBanner() {
     });
     reports.clicked = Handed([this] {
         Event("ad_unity_banner_clicked", {{"type", "show"}});
-        CountInProgress(&CloudVariables::unityBannerClickedCounter);
+        CountAdProgress(&CloudVariables::unityBannerClickedCounter);
     });
     Network()->LoadBanner(adIdBanner, std::move(reports));
 }
@@ -197,7 +190,7 @@ void UnityAds::RequestBanner() {
 void UnityAds::BannerLoaded(const std::string& info) {
     Info("App: AdManager: UnityAds: Banner loaded: " + info);
     Event("ad_unity_banner_success", {{"type", "load"}});
-    CountInProgress(&CloudVariables::unityBannerLoadedCounter);
+    CountAdProgress(&CloudVariables::unityBannerLoadedCounter);
 }
 
 void UnityAds::DeleteBanner() {
