@@ -27,10 +27,6 @@ namespace {
 using engine::GameObject;
 using engine::Vector2;
 
-engine::Text* TextOf(GameObject& object) {
-    return object.GetComponent<engine::Text>();
-}
-
 // A currency line of the end panel: a caption with its number in a named child text.
 GameObject& CurrencyLine(engine::Scene& scene, const std::string& name, GameObject& parent, Vector2 position,
                          const std::string& icon, const std::string& childName) {

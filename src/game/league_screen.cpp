@@ -28,10 +28,6 @@ constexpr Vector2 kRowSize{1700, 196};
 constexpr Vector2 kSezonListSize{440, 560};
 constexpr Vector2 kSezonRowSize{420, 130};
 
-engine::Text& TextOf(GameObject& label) {
-    return *label.GetComponent<engine::Text>();
-}
-
 // A list that scrolls up and down: its content fills the view until the list moves the content's
 // bottom edge down to make room for more rows; the rows hang from the content's top.
 GameObject& ScrollColumn(Scene& scene, const std::string& name, GameObject& parent, Vector2 position,
@@ -174,9 +170,9 @@ void BuildHeader(Scene& scene, GameObject& screen, League& league, Services* ser
     league.titleDateObject = &MakeText(scene, "DateText", header, {0, -50}, {760, 50}, "", 34);
     GameObject& timer = MakeText(scene, "Timer", screen, {-60, 490}, {360, 60}, "", 40);
     auto& counter = timer.AddComponent<LeagueCounter>(services);
-    counter.timerText = &TextOf(timer);
+    counter.timerText = TextOf(timer);
     MakeText(scene, "LeaderCaption", screen, {-60, 430}, {360, 40}, "Leader", 28);
-    league.playerText = &TextOf(MakeText(scene, "Leader", screen, {-60, 390}, {360, 50}, "", 38));
+    league.playerText = TextOf(MakeText(scene, "Leader", screen, {-60, 390}, {360, 50}, "", 38));
 }
 
 }  // namespace

@@ -17,10 +17,6 @@ using engine::GameObject;
 using engine::Scene;
 using engine::Vector2;
 
-engine::Text* TextOf(GameObject& object) {
-    return object.GetComponent<engine::Text>();
-}
-
 // A bubble closes when it is pressed.
 GameObject& Bubble(Scene& scene, const std::string& name, GameObject& menu, Vector2 size) {
     GameObject& bubble = MakeButton(scene, name, menu, {0, 0}, size, "Graphics/Menu/Bubble");

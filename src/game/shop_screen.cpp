@@ -25,10 +25,6 @@ constexpr Vector2 kCardSize{400, 660};
 constexpr Vector2 kTabSize{300, 120};
 constexpr float kRowWidth = 1800;
 
-engine::Text& TextOf(GameObject& label) {
-    return *label.GetComponent<engine::Text>();
-}
-
 // A scrolling row: the view and its content of the same size, the content's children placed from
 // its centre.
 GameObject& ScrollRow(Scene& scene, const std::string& name, GameObject& parent, Vector2 position, Vector2 size,
@@ -112,7 +108,7 @@ engine::Text& Counter(Scene& scene, const std::string& name, GameObject& parent,
                       const std::string& icon) {
     GameObject& holder = MakeElement(scene, name, parent, position, {240, 90});
     MakeImage(scene, "Icon", holder, {-85, 0}, {64, 64}, icon);
-    return TextOf(MakeText(scene, "Text", holder, {30, 0}, {170, 80}, "0", 46));
+    return *TextOf(MakeText(scene, "Text", holder, {30, 0}, {170, 80}, "0", 46));
 }
 
 void BuildHeader(Scene& scene, GameObject& screen, CloudVariables& progress) {

@@ -40,4 +40,8 @@ engine::GameObject& MakeButton(engine::Scene& scene, const std::string& name, en
     return object;
 }
 
+engine::Text* TextOf(engine::GameObject& label) {
+    return label.GetComponent<engine::Text>();
+}
+
 }  // namespace vortello::game

@@ -5,6 +5,7 @@
 #include "engine/game_object.h"
 #include "engine/math.h"
 #include "engine/scene.h"
+#include "engine/text.h"
 
 namespace vortello::game {
 
@@ -17,6 +18,8 @@ engine::GameObject& MakeImage(engine::Scene& scene, const std::string& name, eng
 engine::GameObject& MakeText(engine::Scene& scene, const std::string& name, engine::GameObject& parent,
                              engine::Vector2 position, engine::Vector2 size, const std::string& content,
                              int fontSize = 60);
+// The text component of an element MakeText made.
+engine::Text* TextOf(engine::GameObject& label);
 engine::GameObject& MakeButton(engine::Scene& scene, const std::string& name, engine::GameObject& parent,
                                engine::Vector2 position, engine::Vector2 size, const std::string& sprite);
 
