@@ -5,6 +5,7 @@
 #include <string_view>
 #include <utility>
 
+#include "accounts/email_address.h"
 #include "accounts/user.h"
 #include "cloud/firebase_interface.h"
 #include "engine/continuation.h"
@@ -38,10 +39,6 @@ void Clear(engine::InputField* field) {
     if (field != nullptr) field->text.clear();
 }
 
-bool IsBlank(const std::string& text) {
-    return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c) != 0; });
-}
-
 bool ContainsIgnoringCase(const std::string& text, std::string_view word) {
     const auto found = std::search(text.begin(), text.end(), word.begin(), word.end(), [](char a, char b) {
         return std::toupper(static_cast<unsigned char>(a)) == std::toupper(static_cast<unsigned char>(b));
@@ -51,48 +48,6 @@ bool ContainsIgnoringCase(const std::string& text, std::string_view word) {
 
 bool IsAsciiLetterOrDigit(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-}
-
-// An address's characters outside quotes: the printable ASCII "atext", and any UTF-8 byte, which
-// address parsers accept for international addresses.
-bool IsAtext(unsigned char c) {
-    if (c >= 0x80) return true;
-    return std::isalnum(c) != 0 ||
-           std::string_view("!#$%&'*+-/=?^_`{|}~").find(static_cast<char>(c)) != std::string_view::npos;
-}
-
-// Dot-separated runs of atext: no leading, trailing or doubled dot.
-bool IsDotAtom(std::string_view text) {
-    if (text.empty() || text.front() == '.' || text.back() == '.') return false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c == '.') {
-            if (text[i - 1] == '.') return false;
-        } else if (!IsAtext(c)) {
-            return false;
-        }
-    }
-    return true;
-}
-
-bool IsQuotedLocalPart(std::string_view text) {
-    if (text.size() < 2 || text.front() != '"' || text.back() != '"') return false;
-    for (std::size_t i = 1; i + 1 < text.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c == '\\') {
-            if (++i + 1 >= text.size()) return false;
-        } else if (c == '"' || c == '\r' || c == '\n') {
-            return false;
-        }
-    }
-    return true;
-}
-
-bool IsDomainLiteral(std::string_view text) {
-    if (text.size() < 3 || text.front() != '[' || text.back() != ']') return false;
-    const std::string_view inside = text.substr(1, text.size() - 2);
-    return std::all_of(inside.begin(), inside.end(),
-                       [](char c) { return c > 0x20 && c < 0x7F && c != '[' && c != ']' && c != '\\'; });
 }
 
 // The deployment checks the setting; a port that still does not read is the submission port.
@@ -145,15 +100,7 @@ void User::SendBug(engine::GameObject* button) {
 }
 
 bool User::IsValidEmail(const std::string& text) {
-    if (text.empty() || IsBlank(text)) return false;
-    // The parser's address must be the whole text: anything around a bare address makes it differ.
-    const std::size_t at = text.rfind('@');
-    if (at == std::string::npos) return false;
-    const std::string_view local = std::string_view(text).substr(0, at);
-    const std::string_view domain = std::string_view(text).substr(at + 1);
-    const bool localOk = IsDotAtom(local) || IsQuotedLocalPart(local);
-    const bool domainOk = IsDotAtom(domain) || IsDomainLiteral(domain);
-    return localOk && domainOk;
+    return IsValidEmailAddress(text);
 }
 
 void User::MailBugReport(const std::string& address, const std::string& description) {
