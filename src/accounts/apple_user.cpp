@@ -49,6 +49,11 @@ void AppleUser::ListFields(engine::FieldList& fields) {
 void AppleUser::ListMethods(engine::MethodList& methods) {
     methods.Add("LoginApple", [this] { LoginApple(); });
     methods.Add("LogOutApple", [this] { LogOutApple(); });
+    methods.Add("AppleLoggedInCallback", [this] { AppleLoggedInCallback(); });
+    methods.Add("AppleLoggedOutCallback", [this] { AppleLoggedOutCallback(); });
+    methods.Add("AppleLoggedInFailCallback", [this] { AppleLoggedInFailCallback(); });
+    methods.Add("AppleLoggedOutFailedCallback", [this] { AppleLoggedOutFailedCallback(); });
+    methods.Add("AppleAccountAlreadyInUseCallback", [this] { AppleAccountAlreadyInUseCallback(); });
     methods.AddWithArguments("QuickLoginApple", 1, [this](const engine::FieldArray& args) {
         if (const std::string* userId = args[0].AsString()) QuickLoginApple(*userId);
         return std::optional<engine::FieldValue>{};

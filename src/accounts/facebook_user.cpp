@@ -21,6 +21,11 @@ void ShowMessage(const std::string& text) {
 void FacebookUser::ListMethods(engine::MethodList& methods) {
     methods.Add("LoginFacebook", [this] { LoginFacebook(); });
     methods.Add("LogOutFacebook", [this] { LogOutFacebook(); });
+    methods.Add("FacebookLoggedInCallback", [this] { FacebookLoggedInCallback(); });
+    methods.Add("FacebookLoggedOutCallback", [this] { FacebookLoggedOutCallback(); });
+    methods.Add("FacebookLoggedInFailCallback", [this] { FacebookLoggedInFailCallback(); });
+    methods.Add("FacebookLoggedOutFailedCallback", [this] { FacebookLoggedOutFailedCallback(); });
+    methods.Add("FacebookAccountAlreadyInUseCallback", [this] { FacebookAccountAlreadyInUseCallback(); });
 }
 
 void FacebookUser::Awake() {

@@ -7,6 +7,7 @@
 #include "cloud/high_scores.h"
 #include "engine/continuation.h"
 #include "engine/copy_map.h"
+#include "engine/input_field.h"
 #include "engine/inspector.h"
 #include "engine/scene.h"
 #include "engine/text.h"
@@ -87,6 +88,19 @@ void User::ListFields(engine::FieldList& fields) {
     fields.Add("appleLogInObj", appleLogInObj);
     fields.Add("appleLogInObjUserMenu", appleLogInObjUserMenu);
     fields.Add("appleLogOutObjUserMenu", appleLogOutObjUserMenu);
+    fields.Add("facebookLogInObj", facebookLogInObj);
+    fields.Add("facebookLogOutObj", facebookLogOutObj);
+    fields.Add("appleLogOutObj", appleLogOutObj);
+    fields.Add("bugSendButton", bugSendButton);
+    fields.Add("rewardPanelPremium", rewardPanelPremium);
+    // The games service's access code: shown on request only, never written to a log line.
+    fields.Add("token", token);
+    const auto inputField = [](const engine::Handle<engine::InputField>& field) {
+        return [&field] { return engine::FieldValue(engine::MakeReference(field ? &field->Object() : nullptr)); };
+    };
+    fields.AddReadOnly("emailInputField", inputField(emailInputField));
+    fields.AddReadOnly("bugInputField", inputField(bugInputField));
+    fields.AddReadOnly("giftInputFields", inputField(giftInputFields));
 }
 
 void User::ListMethods(engine::MethodList& methods) {
@@ -106,6 +120,61 @@ void User::ListMethods(engine::MethodList& methods) {
         return std::optional<engine::FieldValue>{};
     });
     ListFormMethods(methods);
+    ListSessionMethods(methods);
+}
+
+void User::ListSessionMethods(engine::MethodList& methods) {
+    using engine::IntArgument;
+    using engine::TextArgument;
+    methods.AddWithResult("IsAppOwner", [this] { return engine::FieldValue(IsAppOwner()); });
+    methods.Add("LoginToGameCenter", [this] { LoginToGameCenter(); });
+    methods.Add("InGameLoginSuccess", [this] { InGameLoginSuccess(); });
+    methods.AddWithArguments("InGameLoginFailed", 0, [this](const engine::FieldArray& args) {
+        InGameLoginFailed(engine::BoolArgument(args, 0).value_or(false));
+        return std::optional<engine::FieldValue>{};
+    });
+    methods.Add("SaveDataSuccess", [this] { SaveDataSuccess(); });
+    methods.Add("SaveDataFailed", [this] { SaveDataFailed(); });
+    methods.Add("LoadDataNeeded", [this] { LoadDataNeeded(); });
+    methods.Add("LoadDataFailed", [this] { LoadDataFailed(); });
+    methods.AddWithArguments("CreateLog", 1, [this](const engine::FieldArray& args) {
+        if (const std::string* save = TextArgument(args, 0)) CreateLog(*save);
+        return std::optional<engine::FieldValue>{};
+    });
+    methods.AddWithArguments("SaveHighScore", 2, [this](const engine::FieldArray& args) {
+        const std::string* id = TextArgument(args, 0);
+        if (const auto score = IntArgument(args, 1); id != nullptr && score) SaveHighScore(*id, *score);
+        return std::optional<engine::FieldValue>{};
+    });
+    methods.AddWithArguments("SaveGameSQLTask", 2, [this](const engine::FieldArray& args) {
+        const std::string* id = TextArgument(args, 0);
+        if (const std::string* save = TextArgument(args, 1); id != nullptr && save != nullptr)
+            SaveGameSQLTask(*id, *save);
+        return std::optional<engine::FieldValue>{};
+    });
+    // Another player's record, looked up as the owner panel does; what was read is logged by size.
+    methods.AddWithArguments("LoadGame", 1, [this](const engine::FieldArray& args) {
+        const std::string* id = TextArgument(args, 0);
+        if (id == nullptr) return std::optional<engine::FieldValue>{};
+        LoadGame(*id,
+                 [this](const std::string& userId, const std::string& saveData, engine::GameObject*, HighScores*, int) {
+                     Info("App: Inspector: LoadGame: " + userId + ": " + std::to_string(saveData.size()) +
+                          " characters");
+                     return false;
+                 },
+                 nullptr, nullptr, nullptr, 0, engine::BoolArgument(args, 1).value_or(true));
+        return std::optional<engine::FieldValue>{};
+    });
+    const auto ranking = [this, &methods](const char* name, void (User::*callback)(int, const std::string&)) {
+        methods.AddWithArguments(name, 2, [this, callback](const engine::FieldArray& args) {
+            const auto index = IntArgument(args, 0);
+            if (const std::string* data = TextArgument(args, 1); index && data != nullptr) (this->*callback)(*index, *data);
+            return std::optional<engine::FieldValue>{};
+        });
+    };
+    ranking("GetHighScoreCallback", &User::GetHighScoreCallback);
+    ranking("GetHighScoreSezonCallback", &User::GetHighScoreSezonCallback);
+    ranking("InitializeHighScoreCallback", &User::InitializeHighScoreCallback);
 }
 
 void User::RemapReferences(const engine::CopyMap& map) {

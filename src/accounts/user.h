@@ -199,6 +199,7 @@ private:
     void SetShown(engine::GameObject* object, bool shown) const;
 
     void ListFormMethods(engine::MethodList& methods);
+    void ListSessionMethods(engine::MethodList& methods);
     void RemapFormReferences(const engine::CopyMap& map);
     void MailBugReport(const std::string& address, const std::string& description);
     void OnBugMailAnswer(const std::string& body, const Status& sent);

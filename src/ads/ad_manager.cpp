@@ -68,6 +68,10 @@ void AdManager::ListMethods(engine::MethodList& methods) {
     methods.Add("ShowRewardBasedVideo", [this] { ShowRewardBasedVideo(); });
     methods.Add("HandleRewardBasedVideoLoaded", [this] { HandleRewardBasedVideoLoaded(); });
     methods.Add("HandleRewardBasedVideoFailedToLoad", [this] { HandleRewardBasedVideoFailedToLoad(); });
+    methods.Add("HandleRewardBasedVideoFailedToShow_FirstStep",
+                [this] { HandleRewardBasedVideoFailedToShow_FirstStep(); });
+    methods.Add("HandleRewardBasedVideoFailedToShowMenu_FirstStep",
+                [this] { HandleRewardBasedVideoFailedToShowMenu_FirstStep(); });
     methods.AddWithArguments("HandleRewardBasedVideoRewarded", 1, [this](const engine::FieldArray& args) {
         HandleRewardBasedVideoRewarded(args[0].AsBool().value_or(true));
         return std::nullopt;

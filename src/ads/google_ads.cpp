@@ -37,6 +37,22 @@ void GoogleAds::ListFields(engine::FieldList& fields) {
 void GoogleAds::ListMethods(engine::MethodList& methods) {
     methods.Add("RequestBanner", [this] { RequestBanner(); });
     methods.Add("DeleteBanner", [this] { DeleteBanner(); });
+    // By option (0 flight, 1 menu), with the unit and the orchestrator's handle of that option.
+    methods.AddWithArguments("LoadRewordedAd", 1, [this](const engine::FieldArray& args) {
+        const auto option = engine::IntArgument(args, 0);
+        if (!option || AdManager::instance == nullptr) return std::optional<engine::FieldValue>{};
+        AdManager& manager = *AdManager::instance;
+        LoadRewordedAd(*option == 0 ? manager.rewardedAd : manager.rewardedAdMenu, *option == 0 ? adId : adIdMenu,
+                       *option);
+        return std::optional<engine::FieldValue>{};
+    });
+    methods.AddWithArguments("ShowRewardedAd", 1, [this](const engine::FieldArray& args) {
+        const auto option = engine::IntArgument(args, 0);
+        if (!option || AdManager::instance == nullptr) return std::optional<engine::FieldValue>{};
+        AdManager& manager = *AdManager::instance;
+        return std::optional<engine::FieldValue>(
+            ShowRewardedAd(*option == 0 ? manager.rewardedAd : manager.rewardedAdMenu, *option));
+    });
 }
 
 void GoogleAds::Info(std::string_view line) const {

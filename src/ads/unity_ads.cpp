@@ -35,6 +35,16 @@ void UnityAds::ListFields(engine::FieldList& fields) {
 void UnityAds::ListMethods(engine::MethodList& methods) {
     methods.Add("RequestBanner", [this] { RequestBanner(); });
     methods.Add("DeleteBanner", [this] { DeleteBanner(); });
+    // By unit id; without one, the flight unit.
+    methods.AddWithArguments("LoadRewordedAd", 0, [this](const engine::FieldArray& args) {
+        const std::string* id = engine::TextArgument(args, 0);
+        LoadRewordedAd(id != nullptr ? *id : adId);
+        return std::optional<engine::FieldValue>{};
+    });
+    methods.AddWithArguments("ShowRewardedAd", 0, [this](const engine::FieldArray& args) {
+        const std::string* id = engine::TextArgument(args, 0);
+        return std::optional<engine::FieldValue>(ShowRewardedAd(id != nullptr ? *id : adId));
+    });
 }
 
 void UnityAds::Info(std::string_view line) const {

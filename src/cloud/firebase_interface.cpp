@@ -122,6 +122,31 @@ void FirebaseInterface::ListFields(engine::FieldList& fields) {
     fields.Add("saveScoreInProgress", saveScoreInProgress);
     fields.Add("loadDataAfterSave", loadDataAfterSave);
     fields.Add("updateAgreementsInProgress", updateAgreementsInProgress);
+    // Shown on request only; never written to a log line.
+    fields.Add("firebaseToken", firebaseToken);
+    fields.AddCustom(
+        "agreementsList",
+        [this] {
+            return agreementsList ? engine::FieldValue(engine::FieldArray(agreementsList->begin(), agreementsList->end()))
+                                  : engine::FieldValue();
+        },
+        // null unsets the list, as before its first load.
+        [this](const engine::FieldValue& v) {
+            if (v.IsNull()) {
+                agreementsList.reset();
+                return true;
+            }
+            const auto* items = std::get_if<engine::FieldArray>(&v.value);
+            if (items == nullptr) return false;
+            std::vector<std::string> ids;
+            for (const auto& item : *items) {
+                const std::string* id = item.AsString();
+                if (id == nullptr) return false;
+                ids.push_back(*id);
+            }
+            agreementsList = std::move(ids);
+            return true;
+        });
 }
 
 void FirebaseInterface::ListMethods(engine::MethodList& methods) {
@@ -142,6 +167,153 @@ void FirebaseInterface::ListMethods(engine::MethodList& methods) {
         return std::optional<engine::FieldValue>{};
     });
     ListGrantMethods(methods);
+    ListRankingMethods(methods);
+    ListAccountMethods(methods);
+}
+
+// Rankings and approvals. A ranking read's answer is logged: the inspector cannot return it.
+void FirebaseInterface::ListRankingMethods(engine::MethodList& methods) {
+    using engine::IntArgument;
+    using engine::TextArgument;
+    const auto answer = [this](const char* name) {
+        return engine::ForOwner(*this, [this, name](int index, std::string data) {
+            Info(std::string("App: Inspector: ") + name + ": index " + std::to_string(index) + ", " +
+                 std::to_string(data.size()) + " characters");
+        });
+    };
+    const auto empty = [this](const char* name) {
+        return engine::ForOwner(*this, [this, name](int index, const std::string& data) {
+            Info(std::string("App: Inspector: ") + name + ": nothing to show for index " + std::to_string(index) +
+                 ": " + data);
+        });
+    };
+    methods.AddWithArguments("SaveHighScore", 2, [this](const engine::FieldArray& args) {
+        const auto score = IntArgument(args, 0);
+        const auto index = IntArgument(args, 1);
+        if (score && index && *index >= 0) {
+            saveScoreInProgress = true;
+            SaveHighScore(*score, *index, services_->clock->LocalNow());
+        }
+        return std::optional<engine::FieldValue>{};
+    });
+    methods.AddWithArguments("AddScore", 2, [this](const engine::FieldArray& args) {
+        const auto score = IntArgument(args, 0);
+        const auto index = IntArgument(args, 1);
+        if (score && index && *index >= 0) AddScore(*score, *index);
+        return std::optional<engine::FieldValue>{};
+    });
+    methods.AddWithArguments("LoadScores", 1, [this, answer, empty](const engine::FieldArray& args) {
+        if (const auto index = IntArgument(args, 0); index && *index >= 0)
+            LoadScores(*index, answer("LoadScores"), empty("LoadScores"));
+        return std::optional<engine::FieldValue>{};
+    });
+    // With a season index: that season's approvals, then its ranking; without: the current season's.
+    methods.AddWithArguments("LoadAgreements", 0, [this, answer, empty](const engine::FieldArray& args) {
+        if (args.empty()) {
+            LoadAgreements();
+        } else if (const auto index = IntArgument(args, 0); index && *index >= 0) {
+            LoadAgreements(*index, answer("LoadAgreements"), empty("LoadAgreements"));
+        }
+        return std::optional<engine::FieldValue>{};
+    });
+    methods.AddWithArguments("CheckAgreements", 1, [this](const engine::FieldArray& args) {
+        const std::string* id = TextArgument(args, 0);
+        return std::optional<engine::FieldValue>(id != nullptr && CheckAgreements(*id));
+    });
+    methods.AddWithArguments("AcceptAgreements", 2, [this](const engine::FieldArray& args) {
+        const auto index = IntArgument(args, 0);
+        if (const std::string* id = TextArgument(args, 1); index && *index >= 0 && id != nullptr)
+            AcceptAgreements(*index, *id);
+        return std::optional<engine::FieldValue>{};
+    });
+    methods.AddWithArguments("DeleteAgreements", 2, [this](const engine::FieldArray& args) {
+        const auto index = IntArgument(args, 0);
+        if (const std::string* id = TextArgument(args, 1); index && *index >= 0 && id != nullptr)
+            DeleteAgreements(*index, *id);
+        return std::optional<engine::FieldValue>{};
+    });
+}
+
+// Start-up, account links, codes and boosts; later answers are logged.
+void FirebaseInterface::ListAccountMethods(engine::MethodList& methods) {
+    using engine::IntArgument;
+    using engine::TextArgument;
+    methods.Add("InitializeFirebase", [this] { InitializeFirebase(); });
+    methods.AddWithArguments("OnTokenReceived", 1, [this](const engine::FieldArray& args) {
+        if (const std::string* token = TextArgument(args, 0)) OnTokenReceived(*token);
+        return std::optional<engine::FieldValue>{};
+    });
+    methods.AddWithArguments("OnMessageReceived", 1, [this](const engine::FieldArray& args) {
+        if (const std::string* from = TextArgument(args, 0)) OnMessageReceived(PushMessage{.from = *from, .title = {}, .body = {}});
+        return std::optional<engine::FieldValue>{};
+    });
+    // The look-up the game would run, described: the query itself is not a value.
+    methods.AddWithArguments("LoadUser", 2, [this](const engine::FieldArray& args) {
+        const std::string* id = TextArgument(args, 0);
+        const auto inverse = engine::BoolArgument(args, 1);
+        if (id == nullptr || !inverse) return std::optional<engine::FieldValue>{};
+        const DocumentQuery query = LoadUser(*id, *inverse);
+        engine::FieldObject conditions;
+        for (const FieldEquals& condition : query.conditions)
+            if (const auto* text = std::get_if<std::string>(&condition.value)) conditions[condition.field] = *text;
+        return std::optional<engine::FieldValue>(
+            engine::FieldObject{{"collection", query.collection}, {"conditions", std::move(conditions)}});
+    });
+    const auto twoTexts = [&methods](const char* name, std::function<void(const std::string&, const std::string&)> call) {
+        methods.AddWithArguments(name, 2, [call](const engine::FieldArray& args) {
+            const std::string* a = TextArgument(args, 0);
+            if (const std::string* b = TextArgument(args, 1); a != nullptr && b != nullptr) call(*a, *b);
+            return std::optional<engine::FieldValue>{};
+        });
+    };
+    const auto oneText = [&methods](const char* name, std::function<void(const std::string&)> call) {
+        methods.AddWithArguments(name, 1, [call](const engine::FieldArray& args) {
+            if (const std::string* a = TextArgument(args, 0)) call(*a);
+            return std::optional<engine::FieldValue>{};
+        });
+    };
+    twoTexts("SaveFacebookCredentials", [this](const std::string& user, const std::string& id) {
+        SaveFacebookCredentials(user, id);
+    });
+    oneText("DeleteFacebookCredentials", [this](const std::string& id) { DeleteFacebookCredentials(id); });
+    twoTexts("SaveAppleCredentials", [this](const std::string& user, const std::string& id) {
+        SaveAppleCredentials(user, id);
+    });
+    oneText("DeleteAppleCredentials", [this](const std::string& id) { DeleteAppleCredentials(id); });
+    methods.Add("PrepareRefferalCode", [this] { PrepareRefferalCode(); });
+    methods.AddWithArguments("GenerateCode", 1, [this](const engine::FieldArray& args) {
+        const auto length = IntArgument(args, 0);
+        if (!length || *length < 0 || *length > 64) return std::optional<engine::FieldValue>{};
+        return std::optional<engine::FieldValue>(GenerateCode(*length));
+    });
+    const auto boost = [this, oneText](const char* name, void (FirebaseInterface::*check)(const std::string&, BoostCallback)) {
+        oneText(name, [this, name, check](const std::string& documentId) {
+            (this->*check)(documentId, engine::ForOwner(*this, [this, name](bool runs) {
+                Info(std::string("App: Inspector: ") + name + ": " + (runs ? "runs" : "does not run"));
+            }));
+        });
+    };
+    boost("CheckSubscription", &FirebaseInterface::CheckSubscription);
+    boost("CheckCoinsSubscription", &FirebaseInterface::CheckCoinsSubscription);
+    boost("CheckGemsSubscription", &FirebaseInterface::CheckGemsSubscription);
+    methods.AddWithArguments("SetPlayerUsage", 3, [this](const engine::FieldArray& args) {
+        const std::string* user = TextArgument(args, 0);
+        const std::string* code = TextArgument(args, 1);
+        const auto usesRead = IntArgument(args, 2);
+        if (user == nullptr || code == nullptr || !usesRead) return std::optional<engine::FieldValue>{};
+        SetPlayerUsage(*user, *code, *usesRead, engine::ForOwner(*this, [this](Status done) {
+            Info(std::string("App: Inspector: SetPlayerUsage: ") + (done.Ok() ? "recorded" : "not recorded"));
+        }));
+        return std::optional<engine::FieldValue>{};
+    });
+    methods.AddWithArguments("SendNotificationToRefferalOwner", 3, [this](const engine::FieldArray& args) {
+        const std::string* code = TextArgument(args, 0);
+        const std::string* title = TextArgument(args, 1);
+        if (const std::string* message = TextArgument(args, 2); code != nullptr && title != nullptr && message != nullptr)
+            SendNotificationToRefferalOwner(*code, *title, *message);
+        return std::optional<engine::FieldValue>{};
+    });
+    oneText("CheckTestersRights", [this](const std::string& id) { CheckTestersRights(id); });
 }
 
 // The grants for scripts and the debug overlay: a text, then whole numbers. Answers that come later

@@ -158,6 +158,9 @@ private:
     // What differs between the two account links; one lives for the run per provider, so
     // continuations may keep a reference to it.
     struct Link;
+
+    void ListRankingMethods(engine::MethodList& methods);
+    void ListAccountMethods(engine::MethodList& methods);
     static const Link& FacebookLink();
     static const Link& AppleLink();
 

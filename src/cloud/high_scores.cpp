@@ -6,6 +6,7 @@
 
 #include "cloud/extensions.h"
 #include "cloud/firebase_interface.h"
+#include "engine/continuation.h"
 #include "engine/inspector.h"
 #include "platform/date_text.h"
 
@@ -35,10 +36,20 @@ bool Approved(const RankingEntry& entry) {
            Extensions::find(*firebase->agreementsList, entry[1]);
 }
 
+// The owner-only columns too: they stay -1 (0 for the confirmation) until the owner panel fills them.
 engine::FieldValue RowFields(const Scores& row) {
-    return engine::FieldObject{{"position", row.position},         {"userId", row.userId},
-                               {"userName", row.userName},         {"score", row.score},
-                               {"date", FormatDateText(row.date)}, {"agreement", row.agreement}};
+    return engine::FieldObject{{"position", row.position},
+                               {"userId", row.userId},
+                               {"userName", row.userName},
+                               {"score", row.score},
+                               {"date", FormatDateText(row.date)},
+                               {"agreement", row.agreement},
+                               {"coins", row.coins},
+                               {"coinsReceived", row.coinsReceived},
+                               {"gems", row.gems},
+                               {"gemsReceived", row.gemsReceived},
+                               {"confirmation", row.confirmation},
+                               {"lastSaveDate", FormatDateText(row.lastSaveDate)}};
 }
 
 }  // namespace
@@ -49,6 +60,45 @@ void HighScores::ListFields(engine::FieldList& fields) {
         for (const std::optional<Scores>& row : scoresTable)
             rows.push_back(row ? RowFields(*row) : engine::FieldValue());
         return engine::FieldValue(std::move(rows));
+    });
+}
+
+void HighScores::ListMethods(engine::MethodList& methods) {
+    using engine::IntArgument;
+    // The answer is logged: the inspector cannot return it.
+    methods.AddWithArguments("LoadScores", 1, [this](const engine::FieldArray& args) {
+        const auto sezon = IntArgument(args, 0);
+        if (!sezon || *sezon < 0) return std::optional<engine::FieldValue>{};
+        const auto report = [this](const char* what) {
+            return engine::ForOwner(*this, [this, what](int index, std::string data) {
+                services_->log->Info(std::string("App: Inspector: HighScores.LoadScores: ") + what + " for index " +
+                                     std::to_string(index) + ", " + std::to_string(data.size()) + " characters");
+            });
+        };
+        LoadScores(*sezon, report("ranking"), report("nothing to show"));
+        return std::optional<engine::FieldValue>{};
+    });
+    // The slot, the entry's five texts, the place (0: slot + 1) and whether to overwrite.
+    methods.AddWithArguments("SetScore", 4, [this](const engine::FieldArray& args) {
+        const auto slot = IntArgument(args, 0);
+        const auto* texts = std::get_if<engine::FieldArray>(&args[1].value);
+        const auto position = IntArgument(args, 2);
+        const auto overwrite = engine::BoolArgument(args, 3);
+        if (!slot || texts == nullptr || texts->size() != kRankingEntryTexts || !position || !overwrite)
+            return std::optional<engine::FieldValue>{};
+        RankingEntry entry;
+        for (std::size_t i = 0; i < kRankingEntryTexts; ++i) {
+            const std::string* text = (*texts)[i].AsString();
+            if (text == nullptr) return std::optional<engine::FieldValue>{};
+            entry[i] = *text;
+        }
+        SetScore(*slot, entry, *position, *overwrite);
+        return std::optional<engine::FieldValue>{};
+    });
+    methods.AddWithArguments("LoadUserScore", 2, [this](const engine::FieldArray& args) {
+        const std::string* id = engine::TextArgument(args, 0);
+        const std::string* ranking = engine::TextArgument(args, 1);
+        return std::optional<engine::FieldValue>(id != nullptr && ranking != nullptr && LoadUserScore(*id, *ranking));
     });
 }
 

@@ -22,6 +22,7 @@ public:
     explicit HighScores(Services* services) : services_(services) {}
 
     std::string_view TypeName() const override { return "HighScores"; }
+    void ListMethods(engine::MethodList& methods) override;
     void ListFields(engine::FieldList& fields) override;
 
     // Reads ranking `sezon` (0: the world ranking): the text goes to `callBack`, or, when there is

@@ -138,7 +138,24 @@ void League::ListFields(engine::FieldList& fields) {
     fields.Add("leagueObject", leagueObject);
     fields.Add("sezonObject", sezonObject);
     fields.Add("emptyObject", emptyObject);
+    fields.Add("ownLeague", ownLeague);
+    fields.Add("ownLeagueAgreementsNotFulfilled", ownLeagueAgreementsNotFulfilled);
+    fields.Add("normalUserAgreementsNotFulfilled", normalUserAgreementsNotFulfilled);
+    fields.Add("gradientGold", gradientGold);
+    fields.Add("gradientSilver", gradientSilver);
+    fields.Add("gradientBronze", gradientBronze);
     fields.AddComponentReference("playerText", playerText);
+    fields.AddReadOnly("leagueObjects", [this] {
+        engine::FieldArray rows;
+        for (const auto& row : leagueObjects) rows.emplace_back(engine::MakeReference(row.Get()));
+        return engine::FieldValue(std::move(rows));
+    });
+    fields.AddReadOnly("lastLeagueObject", [this] { return engine::FieldValue(engine::MakeReference(lastLeagueObject.Get())); });
+    fields.AddReadOnly("emptyObjectAddress",
+                       [this] { return engine::FieldValue(engine::MakeReference(emptyObjectAddress.Get())); });
+    fields.AddReadOnly("scoresObj", [this] {
+        return engine::FieldValue(engine::MakeReference(scoresObj ? &scoresObj->Object() : nullptr));
+    });
     fields.Add("numberOfPlayers", numberOfPlayers);
     fields.Add("lastPlayerData", lastPlayerData);
     fields.Add("initializationInProgress", initializationInProgress);
@@ -167,6 +184,42 @@ void League::ListMethods(engine::MethodList& methods) {
     methods.Add("OpenScreen", [this] { Object().SetActive(true); });
     methods.Add("Initialize", [this] { Initialize(); });
     methods.Add("RefreshSezon", [this] { RefreshSezon(); });
+    // Operations bound to controls take the control's path.
+    const auto onObject = [this, &methods](const char* name, void (League::*operation)(engine::GameObject&)) {
+        methods.AddWithArguments(name, 1, [this, operation](const engine::FieldArray& args) {
+            if (engine::GameObject* object = engine::ObjectArgument(World(), args, 0)) (this->*operation)(*object);
+            return std::optional<engine::FieldValue>{};
+        });
+    };
+    onObject("ChangeSezon", &League::ChangeSezon);
+    onObject("ShowSezons", &League::ShowSezons);
+    onObject("ShowDetails", &League::ShowDetails);
+    onObject("SaveData", &League::SaveData);
+    onObject("SaveAgreement", &League::SaveAgreement);
+    onObject("DeleteAgreement", &League::DeleteAgreement);
+    methods.AddWithArguments("SetSelectWindow", 2, [this](const engine::FieldArray& args) {
+        engine::GameObject* panel = engine::ObjectArgument(World(), args, 0);
+        if (const auto slot = engine::IntArgument(args, 1); panel != nullptr && slot) SetSelectWindow(*panel, *slot);
+        return std::optional<engine::FieldValue>{};
+    });
+    // The row, the place and the entry's texts.
+    methods.AddWithArguments("SetLastLeagueObject", 3, [this](const engine::FieldArray& args) {
+        engine::GameObject* row = engine::ObjectArgument(World(), args, 0);
+        const auto position = engine::IntArgument(args, 1);
+        const auto* texts = std::get_if<engine::FieldArray>(&args[2].value);
+        if (row == nullptr || !position || texts == nullptr) return std::optional<engine::FieldValue>{};
+        std::vector<std::string> data;
+        for (const auto& text : *texts)
+            if (const std::string* t = text.AsString()) data.push_back(*t);
+        if (data.size() == texts->size()) SetLastLeagueObject(*row, *position, data);
+        return std::optional<engine::FieldValue>{};
+    });
+    methods.AddWithArguments("GetSecureRandomInt", 2, [this](const engine::FieldArray& args) {
+        const auto low = engine::IntArgument(args, 0);
+        const auto high = engine::IntArgument(args, 1);
+        if (!low || !high) return std::optional<engine::FieldValue>{};
+        return std::optional<engine::FieldValue>(GetSecureRandomInt(*low, *high));
+    });
     methods.AddWithArguments("ChangeSezonTo", 1, [this](const engine::FieldArray& args) {
         // The picker row whose season name is given, as if it were tapped.
         const auto* name = std::get_if<std::string>(&args[0].value);

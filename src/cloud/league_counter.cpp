@@ -28,7 +28,22 @@ void LeagueCounter::ListFields(engine::FieldList& fields) {
     fields.Add("normalGradient", normalGradient);
     fields.Add("warningGradient", warningGradient);
     fields.Add("errorGradient", errorGradient);
-    fields.AddReadOnly("targetDate", [this] { return engine::FieldValue(FormatDateText(targetDate)); });
+    fields.AddCustom("targetDate", [this] { return engine::FieldValue(FormatDateText(targetDate)); },
+                     [this](const engine::FieldValue& v) {
+                         const std::string* text = v.AsString();
+                         const auto date = text != nullptr ? ParseDateText(*text) : std::nullopt;
+                         if (date) targetDate = *date;
+                         return date.has_value();
+                     });
+}
+
+void LeagueCounter::ListMethods(engine::MethodList& methods) {
+    methods.Add("UpdateTimer", [this] { StartRoutine(UpdateTimer()); });
+    // Milliseconds to the countdown text.
+    methods.AddWithArguments("FormatTimeSpan", 1, [](const engine::FieldArray& args) {
+        const auto span = args[0].AsInteger();
+        return span ? std::optional<engine::FieldValue>(FormatTimeSpan(std::chrono::milliseconds(*span))) : std::nullopt;
+    });
 }
 
 void LeagueCounter::RemapReferences(const engine::CopyMap& map) {

@@ -23,6 +23,7 @@ public:
 
     std::string_view TypeName() const override { return "LeagueCounter"; }
     void ListFields(engine::FieldList& fields) override;
+    void ListMethods(engine::MethodList& methods) override;
     void RemapReferences(const engine::CopyMap& map) override;
     void Start() override;
     void Update() override;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/game_object.h"
+#include "engine/scene.h"
 
 namespace vortello::engine {
 
@@ -145,6 +146,16 @@ void FieldList::Add(std::string name, std::shared_ptr<const std::vector<std::str
         });
 }
 
+void FieldList::AddInRange(std::string name, int& field, int min, int max) {
+    AddCustom(std::move(name), [&field] { return FieldValue(field); },
+              [&field, min, max](const FieldValue& v) {
+                  const auto i = ToInt(v);
+                  if (!i || *i < min || *i > max) return false;
+                  field = *i;
+                  return true;
+              });
+}
+
 void FieldList::AddReadOnly(std::string name, std::function<FieldValue()> get) {
     fields_.push_back({std::move(name), std::move(get), nullptr});
 }
@@ -158,6 +169,23 @@ const Field* FieldList::Find(const std::string& name) const {
     for (const Field& f : fields_)
         if (f.name == name) return &f;
     return nullptr;
+}
+
+std::optional<int> IntArgument(const FieldArray& arguments, std::size_t i) {
+    return i < arguments.size() ? ToInt(arguments[i]) : std::nullopt;
+}
+
+std::optional<bool> BoolArgument(const FieldArray& arguments, std::size_t i) {
+    return i < arguments.size() ? arguments[i].AsBool() : std::nullopt;
+}
+
+const std::string* TextArgument(const FieldArray& arguments, std::size_t i) {
+    return i < arguments.size() ? arguments[i].AsString() : nullptr;
+}
+
+GameObject* ObjectArgument(Scene& scene, const FieldArray& arguments, std::size_t i) {
+    const std::string* path = TextArgument(arguments, i);
+    return path == nullptr ? nullptr : scene.FindIncludingInactive(*path);
 }
 
 void MethodList::Add(std::string name, std::function<void()> action) {

@@ -85,17 +85,20 @@ public:
         fields_.push_back({std::move(name), [&field] { return FieldValue(MakeReference(OwnerOf(field))); }, nullptr});
     }
 
+    // An enum shown as its number; a number that names no value (outside 0..last) is refused.
     template <class E>
         requires std::is_enum_v<E>
-    void AddEnum(std::string name, E& field) {
+    void AddEnum(std::string name, E& field, E last) {
         fields_.push_back({std::move(name), [&field] { return FieldValue(static_cast<int>(field)); },
-                           [&field](const FieldValue& v) {
+                           [&field, last](const FieldValue& v) {
                                auto i = v.AsInteger();
-                               if (!i) return false;
+                               if (!i || *i < 0 || *i > static_cast<std::int64_t>(last)) return false;
                                field = static_cast<E>(*i);
                                return true;
                            }});
     }
+    // A whole number that must lie in [min, max].
+    void AddInRange(std::string name, int& field, int min, int max);
 
     void AddReadOnly(std::string name, std::function<FieldValue()> get);
     void AddCustom(std::string name, std::function<FieldValue()> get,
@@ -118,6 +121,13 @@ struct Method {
     std::function<std::optional<FieldValue>(const FieldArray& arguments)> call;  // nullopt: no result
     int minArguments = 0;
 };
+
+// Arguments of a call by position and kind; nullopt or null when missing or of another form.
+std::optional<int> IntArgument(const FieldArray& arguments, std::size_t i);
+std::optional<bool> BoolArgument(const FieldArray& arguments, std::size_t i);
+const std::string* TextArgument(const FieldArray& arguments, std::size_t i);
+// An object named by its path (as "tree" shows it), inactive ones included.
+GameObject* ObjectArgument(class Scene& scene, const FieldArray& arguments, std::size_t i);
 
 class MethodList {
 public:

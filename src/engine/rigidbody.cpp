@@ -5,7 +5,7 @@
 namespace vortello::engine {
 
 void Rigidbody::ListFields(FieldList& fields) {
-    fields.AddEnum("bodyType", bodyType);
+    fields.AddEnum("bodyType", bodyType, BodyType::Static);
     fields.Add("velocityX", velocity.x);
     fields.Add("velocityY", velocity.y);
     fields.Add("gravityScale", gravityScale);

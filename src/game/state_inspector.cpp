@@ -5,8 +5,13 @@
 #include "engine/input_field.h"
 #include "engine/sprite_renderer.h"
 #include "engine/text.h"
+#include "progress/configuration_fields.h"
 
 namespace vortello::game {
+
+StateInspector::StateInspector(engine::Scene& scene) : scene_(&scene) {
+    statics_["Configuration"] = {ListConfigurationFields, nullptr};
+}
 
 using engine::Component;
 using engine::FieldList;
@@ -38,9 +43,7 @@ Selector Split(const std::string& text) {
     return s;
 }
 
-FieldValue AllFields(Component& component) {
-    FieldList fields;
-    component.ListFields(fields);
+FieldValue AllFields(FieldList& fields) {
     FieldObject all;
     for (const auto& field : fields.Fields()) all[field.name] = field.get();
     return FieldValue(std::move(all));
@@ -96,6 +99,22 @@ FieldValue StateInspector::ObjectState(const GameObject& object) const {
     return FieldValue(std::move(state));
 }
 
+bool StateInspector::Members(const std::string& selector, FieldList* fields, MethodList* methods) const {
+    const Selector s = Split(selector);
+    if (s.path.empty()) {
+        if (const auto found = statics_.find(s.type); found != statics_.end()) {
+            if (fields != nullptr) found->second.fields(*fields);
+            if (methods != nullptr && found->second.methods) found->second.methods(*methods);
+            return true;
+        }
+    }
+    Component* component = FindComponent(selector);
+    if (component == nullptr) return false;
+    if (fields != nullptr) component->ListFields(*fields);
+    if (methods != nullptr) component->ListMethods(*methods);
+    return true;
+}
+
 StateInspector::Result StateInspector::Read(const std::string& target) const {
     constexpr std::string_view kObjectPrefix = "object ";
     if (target.rfind(kObjectPrefix, 0) == 0) {
@@ -104,23 +123,19 @@ StateInspector::Result StateInspector::Read(const std::string& target) const {
         if (object == nullptr) return {std::nullopt, "no such object: " + path};
         return {ObjectState(*object), ""};
     }
-    Component* component = FindComponent(target);
-    if (component == nullptr) return {std::nullopt, "no such component: " + Split(target).type};
     const Selector s = Split(target);
-    if (s.member.empty()) return {AllFields(*component), ""};
     FieldList fields;
-    component->ListFields(fields);
+    if (!Members(target, &fields, nullptr)) return {std::nullopt, "no such component: " + s.type};
+    if (s.member.empty()) return {AllFields(fields), ""};
     const engine::Field* field = fields.Find(s.member);
     if (field == nullptr) return {std::nullopt, "no such field: " + s.type + "." + s.member};
     return {field->get(), ""};
 }
 
 std::string StateInspector::Write(const std::string& componentField, const FieldValue& value) const {
-    Component* component = FindComponent(componentField);
     const Selector s = Split(componentField);
-    if (component == nullptr) return "no such component: " + s.type;
     FieldList fields;
-    component->ListFields(fields);
+    if (!Members(componentField, &fields, nullptr)) return "no such component: " + s.type;
     const engine::Field* field = fields.Find(s.member);
     if (field == nullptr) return "no such field: " + s.type + "." + s.member;
     if (!field->set) return "read-only field: " + s.type + "." + s.member;
@@ -130,16 +145,19 @@ std::string StateInspector::Write(const std::string& componentField, const Field
 
 StateInspector::Result StateInspector::Call(const std::string& componentMethod,
                                             const engine::FieldArray& arguments) const {
-    Component* component = FindComponent(componentMethod);
     const Selector s = Split(componentMethod);
-    if (component == nullptr) return {std::nullopt, "no such component: " + s.type};
     MethodList methods;
-    component->ListMethods(methods);
+    if (!Members(componentMethod, nullptr, &methods)) return {std::nullopt, "no such component: " + s.type};
     const engine::Method* method = methods.Find(s.member);
     if (method == nullptr) return {std::nullopt, "no such operation: " + s.type + "." + s.member};
     if (static_cast<int>(arguments.size()) < method->minArguments)
         return {std::nullopt, "too few arguments for " + s.type + "." + s.member};
     return {method->call(arguments), ""};
+}
+
+bool StateInspector::HasOperation(const std::string& componentMethod) const {
+    MethodList methods;
+    return Members(componentMethod, nullptr, &methods) && methods.Find(Split(componentMethod).member) != nullptr;
 }
 
 std::vector<std::string> StateInspector::Tree(const std::string& path) const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,7 +16,7 @@ namespace vortello::game {
 // Serves the simulator, the desktop game's debug overlay and bug reports.
 class StateInspector {
 public:
-    explicit StateInspector(engine::Scene& scene) : scene_(&scene) {}
+    explicit StateInspector(engine::Scene& scene);
 
     struct Result {
         std::optional<engine::FieldValue> value;
@@ -27,6 +29,7 @@ public:
     std::string Write(const std::string& componentField, const engine::FieldValue& value) const;
     // Calls "Component.Method"; the result holds the returned value, if the operation returns one.
     Result Call(const std::string& componentMethod, const engine::FieldArray& arguments) const;
+    bool HasOperation(const std::string& componentMethod) const;
 
     engine::Component* FindComponent(const std::string& selector) const;
     engine::FieldValue ObjectState(const engine::GameObject& object) const;
@@ -34,6 +37,16 @@ public:
     std::vector<std::string> Tree(const std::string& path) const;
 
 private:
+    // The fields and operations of the target's component (or of a game-wide table such as
+    // "Configuration"); false when there is no such target.
+    bool Members(const std::string& selector, engine::FieldList* fields, engine::MethodList* methods) const;
+
+    // Game-wide tables that no scene object holds, by name.
+    struct Static {
+        std::function<void(engine::FieldList&)> fields;
+        std::function<void(engine::MethodList&)> methods;
+    };
+    std::map<std::string, Static> statics_;
     engine::Scene* scene_;
 };
 

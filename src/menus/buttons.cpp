@@ -69,6 +69,15 @@ void Buttons::RemapReferences(const engine::CopyMap& map) {
 
 void Buttons::ListMethods(engine::MethodList& methods) {
     methods.Add("RestartGame", [this] { RestartGame(); });
+    // A card's reward button, by path.
+    methods.AddWithArguments("GetReward", 1, [this](const engine::FieldArray& args) {
+        if (engine::GameObject* button = engine::ObjectArgument(World(), args, 0)) GetReward(button);
+        return std::optional<engine::FieldValue>{};
+    });
+    methods.AddWithArguments("GetStreakReward", 1, [this](const engine::FieldArray& args) {
+        if (engine::GameObject* button = engine::ObjectArgument(World(), args, 0)) GetStreakReward(button);
+        return std::optional<engine::FieldValue>{};
+    });
     methods.Add("ContinueGame", [this] { ContinueGame(); });
     methods.Add("ContinueGameLive", [this] { ContinueGameLive(); });
     methods.Add("ContinueGameAD", [this] { ContinueGameAD(); });

@@ -68,7 +68,7 @@ void SetChildText(engine::GameObject* parent, const char* path, const std::strin
 void MainMenu::ListFields(engine::FieldList& fields) {
     fields.Add("isTitleShown", isTitleShown);
     fields.Add("mainMenuActive", mainMenuActive);
-    fields.Add("highScoreType", highScoreType);
+    fields.AddInRange("highScoreType", highScoreType, 0, 1);
     fields.Add("backgroundSezon", backgroundSezon);
     fields.Add("currentBackgroud", currentBackgroud);
     fields.Add("backgroundsSezon0", backgroundsSezon0);
@@ -86,11 +86,18 @@ void MainMenu::ListFields(engine::FieldList& fields) {
     fields.Add("bubblePanelNoArrow", bubblePanelNoArrow);
     fields.Add("bubbleBigPanel", bubbleBigPanel);
     fields.Add("bubblePanelLeagueInfo", bubblePanelLeagueInfo);
+    fields.Add("bubblePanelLeagueInfoPanel", bubblePanelLeagueInfoPanel);
+    fields.AddComponentReference("bubbleText", bubbleText);
+    fields.AddComponentReference("bubbleNoArrowText", bubbleNoArrowText);
+    fields.AddComponentReference("bubbleBigText", bubbleBigText);
     fields.Add("rewardPanel", rewardPanel);
     fields.Add("saveOptionsEnabled", saveOptionsEnabled);
     fields.Add("subscriptionBadge", subscriptionBadge);
     fields.Add("coinsSubscriptionBadge", coinsSubscriptionBadge);
     fields.Add("gemsSubscriptionBadge", gemsSubscriptionBadge);
+    fields.AddComponentReference("subBadgeButton", subBadgeButton);
+    fields.AddComponentReference("coinsBadgeButton", coinsBadgeButton);
+    fields.AddComponentReference("gemsBadgeButton", gemsBadgeButton);
     fields.AddComponentReference("subBadgeText", subBadgeText);
     fields.AddComponentReference("coinsBadgeText", coinsBadgeText);
     fields.AddComponentReference("gemsBadgeText", gemsBadgeText);
@@ -166,6 +173,7 @@ void MainMenu::RemapReferences(const engine::CopyMap& map) {
 }
 
 void MainMenu::ListMethods(engine::MethodList& methods) {
+    ListMessageMethods(methods);
     methods.Add("PlayGame", [this] { PlayGame(); });
     methods.Add("HideMessage", [this] { HideMessage(); });
     methods.Add("HideReward", [this] { HideReward(); });
@@ -197,6 +205,48 @@ void MainMenu::ListMethods(engine::MethodList& methods) {
     });
     methods.AddWithArguments("ShowHideGemsSubscriptionBadge", 1, [this](const engine::FieldArray& args) {
         if (const auto show = args[0].AsBool()) ShowHideGemsSubscriptionBadge(*show);
+        return std::optional<engine::FieldValue>{};
+    });
+}
+
+// The message panel and the bubbles; a bubble's screen point is given as x and y.
+void MainMenu::ListMessageMethods(engine::MethodList& methods) {
+    using engine::TextArgument;
+    const auto point = [](const engine::FieldArray& args, std::size_t i) -> std::optional<engine::Vector2> {
+        const auto x = i < args.size() ? args[i].AsNumber() : std::nullopt;
+        const auto y = i + 1 < args.size() ? args[i + 1].AsNumber() : std::nullopt;
+        if (!x || !y) return std::nullopt;
+        return engine::Vector2{static_cast<float>(*x), static_cast<float>(*y)};
+    };
+    const auto oneText = [this, &methods](const char* name, void (MainMenu::*show)(const std::string&)) {
+        methods.AddWithArguments(name, 1, [this, show](const engine::FieldArray& args) {
+            if (const std::string* text = TextArgument(args, 0)) (this->*show)(*text);
+            return std::optional<engine::FieldValue>{};
+        });
+    };
+    oneText("ShowMessageFullText", &MainMenu::ShowMessageFullText);
+    oneText("ShowBubbleInfo", &MainMenu::ShowBubbleInfo);
+    oneText("ShowBubbleBigInfo", &MainMenu::ShowBubbleBigInfo);
+    oneText("ShowBubbleInfoNoArrow", &MainMenu::ShowBubbleInfoNoArrow);
+    oneText("ShowBubbleBigInfoNoArrow", &MainMenu::ShowBubbleBigInfoNoArrow);
+    methods.AddWithArguments("ShowBubble", 3, [this, point](const engine::FieldArray& args) {
+        const std::string* text = TextArgument(args, 0);
+        if (const auto at = point(args, 1); text != nullptr && at) ShowBubble(*text, *at);
+        return std::optional<engine::FieldValue>{};
+    });
+    methods.AddWithArguments("ShowBubbleLeagueInfo", 4, [this, point](const engine::FieldArray& args) {
+        const std::string* text = TextArgument(args, 0);
+        const std::string* text2 = TextArgument(args, 1);
+        if (const auto at = point(args, 2); text != nullptr && text2 != nullptr && at)
+            ShowBubbleLeagueInfo(*text, *text2, *at);
+        return std::optional<engine::FieldValue>{};
+    });
+    methods.AddWithResult("GetPointerPosition", [this] {
+        const engine::Vector2 at = GetPointerPosition();
+        return engine::FieldValue(engine::FieldArray{at.x, at.y});
+    });
+    methods.AddWithArguments("DisableEnableLoginOptions", 1, [this](const engine::FieldArray& args) {
+        if (const auto enable = engine::BoolArgument(args, 0)) DisableEnableLoginOptions(*enable);
         return std::optional<engine::FieldValue>{};
     });
 }

@@ -160,6 +160,7 @@ public:
     engine::Text* playerNameText = nullptr;
 
 private:
+    void ListMessageMethods(engine::MethodList& methods);
     struct RankingShown {
         std::int64_t position;
         std::int64_t best;

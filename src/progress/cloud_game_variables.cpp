@@ -129,6 +129,13 @@ void CloudGameVariables::ListMethods(engine::MethodList& methods) {
             ConvertStringToClass(*text);
         return std::optional<engine::FieldValue>{};
     });
+    // The load callback's other arguments are not used.
+    methods.AddWithArguments("LoadGameDataCallback", 2, [this](const engine::FieldArray& args) {
+        const std::string* userId = engine::TextArgument(args, 0);
+        const std::string* saveData = engine::TextArgument(args, 1);
+        if (userId == nullptr || saveData == nullptr) return std::optional<engine::FieldValue>{};
+        return std::optional<engine::FieldValue>(LoadGameDataCallback(*userId, *saveData, nullptr, 0));
+    });
 }
 
 void CloudGameVariables::RemapReferences(const engine::CopyMap& map) {

@@ -23,6 +23,7 @@
 #include "progress/checked_math.h"
 #include "progress/cloud_game_variables.h"
 #include "progress/configuration.h"
+#include "progress/configuration_fields.h"
 #include "progress/interface_ui.h"
 #include "progress/save_cipher.h"
 #include "progress/shop_ui.h"
@@ -1089,6 +1090,91 @@ void CloudVariables::ListMethods(engine::MethodList& methods) {
         return std::optional<engine::FieldValue>(engine::FieldValue(at.empty() ? 0 : GetCloudShopElementsLength(at[0])));
     });
     methods.Add("CheckShop", [this] { CheckShop(); });
+    ListShopMethods(methods);
+    ListMissionMethods(methods);
+}
+
+// Shop look-ups and state by category and element index; buttons and objects go by path.
+void CloudVariables::ListShopMethods(engine::MethodList& methods) {
+    using engine::IntArgument;
+    const auto none = std::optional<engine::FieldValue>{};
+    methods.AddWithArguments("GetShopCategory", 1, [none](const engine::FieldArray& args) {
+        const auto subIndex = IntArgument(args, 0);
+        const auto* category = subIndex ? GetShopCategory(*subIndex) : nullptr;
+        return category == nullptr ? none : std::optional<engine::FieldValue>(ShopCategoryValue(*category));
+    });
+    methods.AddWithArguments("GetShopElement", 2, [none](const engine::FieldArray& args) {
+        const auto subIndex = IntArgument(args, 0);
+        const auto index = IntArgument(args, 1);
+        const auto* element = subIndex && index ? GetShopElement(*subIndex, *index) : nullptr;
+        return element == nullptr ? none : std::optional<engine::FieldValue>(ShopElementValue(*element));
+    });
+    methods.AddWithArguments("GetCloudShopElement", 2, [this, none](const engine::FieldArray& args) {
+        const auto subIndex = IntArgument(args, 0);
+        const auto index = IntArgument(args, 1);
+        if (!subIndex || !index) return none;
+        const ShopElementInterface element = GetCloudShopElement(*subIndex, *index);
+        return std::optional<engine::FieldValue>(engine::FieldObject{
+            {"itemStatus", static_cast<int>(element.itemStatus)},
+            {"button", engine::MakeReference(element.button != nullptr ? element.button->Owner() : nullptr)}});
+    });
+    methods.AddWithResult("GetCloudShopCategoryLength", [this] { return engine::FieldValue(GetCloudShopCategoryLength()); });
+    methods.AddWithArguments("SaveItemStatus", 3, [this, none](const engine::FieldArray& args) {
+        const auto subIndex = IntArgument(args, 0);
+        const auto index = IntArgument(args, 1);
+        const auto status = IntArgument(args, 2);
+        if (subIndex && index && status && *status >= 0 && *status <= static_cast<int>(ItemStatus::BOUGHT))
+            SaveItemStatus(*subIndex, *index, static_cast<ItemStatus>(*status));
+        return none;
+    });
+    methods.AddWithArguments("SaveButton", 3, [this, none](const engine::FieldArray& args) {
+        const auto subIndex = IntArgument(args, 0);
+        const auto index = IntArgument(args, 1);
+        engine::GameObject* object = engine::ObjectArgument(World(), args, 2);
+        engine::Button* button = object != nullptr ? object->GetComponent<engine::Button>() : nullptr;
+        if (subIndex && index && button != nullptr) SaveButton(*subIndex, *index, button);
+        return none;
+    });
+    methods.AddWithArguments("GetShopCategoryAnimator", 1, [this, none](const engine::FieldArray& args) {
+        const auto subIndex = IntArgument(args, 0);
+        if (!subIndex) return none;
+        const engine::Animator* animator = GetShopCategoryAnimator(*subIndex);
+        return std::optional<engine::FieldValue>(
+            engine::MakeReference(animator != nullptr ? animator->Owner() : nullptr));
+    });
+    // The animator of the object at the path.
+    methods.AddWithArguments("StartStopAnimation", 2, [this, none](const engine::FieldArray& args) {
+        engine::GameObject* object = engine::ObjectArgument(World(), args, 0);
+        if (const auto flag = IntArgument(args, 1); flag)
+            StartStopAnimation(object != nullptr ? object->GetComponent<engine::Animator>() : nullptr, *flag);
+        return none;
+    });
+    methods.AddWithArguments("setShopAnimation", 2, [this, none](const engine::FieldArray& args) {
+        engine::GameObject* object = engine::ObjectArgument(World(), args, 0);
+        if (const auto index = IntArgument(args, 1); object != nullptr && index) setShopAnimation(object, *index);
+        return none;
+    });
+}
+
+void CloudVariables::ListMissionMethods(engine::MethodList& methods) {
+    const auto byIndex = [this, &methods](const char* name, void (CloudVariables::*operation)(int)) {
+        methods.AddWithArguments(name, 1, [this, operation](const engine::FieldArray& args) {
+            if (const auto index = engine::IntArgument(args, 0)) (this->*operation)(*index);
+            return std::optional<engine::FieldValue>{};
+        });
+    };
+    const auto test = [this, &methods](const char* name, bool (CloudVariables::*check)(int) const) {
+        methods.AddWithArguments(name, 1, [this, check](const engine::FieldArray& args) {
+            const auto index = engine::IntArgument(args, 0);
+            return std::optional<engine::FieldValue>(index && (this->*check)(*index));
+        });
+    };
+    byIndex("SetMissionAsComplete", &CloudVariables::SetMissionAsComplete);
+    byIndex("SetMissionAsReceived", &CloudVariables::SetMissionAsReceived);
+    byIndex("SetStreakMissionAsComplete", &CloudVariables::SetStreakMissionAsComplete);
+    byIndex("SetStreakMissionAsReceived", &CloudVariables::SetStreakMissionAsReceived);
+    test("checkMissionStatus", &CloudVariables::checkMissionStatus);
+    test("checkStreakMissionStatus", &CloudVariables::checkStreakMissionStatus);
 }
 
 // Missions -----------------------------------------------------------------------------------------

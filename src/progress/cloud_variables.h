@@ -233,6 +233,8 @@ public:
     std::vector<int> shopCategoryAnimatorStates;
 
 private:
+    void ListShopMethods(engine::MethodList& methods);
+    void ListMissionMethods(engine::MethodList& methods);
     LocalTime Now() const;
     void Info(std::string_view line) const;
     void Info(std::string_view start, std::string_view rest) const;

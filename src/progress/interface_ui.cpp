@@ -5,6 +5,7 @@
 #include "engine/button.h"
 #include "engine/game_object.h"
 #include "engine/handle.h"
+#include "engine/inspector.h"
 #include "engine/rect_layout.h"
 #include "engine/scene.h"
 #include "engine/scroll_view.h"
@@ -40,6 +41,13 @@ void ScrollToStart(engine::GameObject& parent) {
 }
 
 }  // namespace
+
+void InterfaceUI::ListMethods(engine::MethodList& methods) {
+    methods.AddWithArguments("ConvertNumberToString", 1, [](const engine::FieldArray& args) {
+        const auto number = engine::IntArgument(args, 0);
+        return number ? std::optional<engine::FieldValue>(ConvertNumberToString(*number)) : std::nullopt;
+    });
+}
 
 void InterfaceUI::Awake() {
     if (services_ != nullptr && services_->log != nullptr) services_->log->Info("App: InterfaceUI: Awake!");

@@ -31,6 +31,7 @@ public:
     explicit InterfaceUI(Services* services) : services_(services) {}
 
     std::string_view TypeName() const override { return "InterfaceUI"; }
+    void ListMethods(engine::MethodList& methods) override;
     void Awake() override;
     void OnDestroy() override;
 

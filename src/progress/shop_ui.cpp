@@ -94,6 +94,27 @@ void ShopUI::ListMethods(engine::MethodList& methods) {
         if (subIndex && index) BuyItem(static_cast<int>(*subIndex), static_cast<int>(*index));
         return std::optional<engine::FieldValue>{};
     });
+    // The price buttons go by path.
+    const auto button = [this](const engine::FieldArray& args) {
+        engine::GameObject* object = engine::ObjectArgument(World(), args, 0);
+        return object != nullptr ? object->GetComponent<engine::Button>() : nullptr;
+    };
+    methods.AddWithArguments("SetButtonAsBought", 1, [this, button](const engine::FieldArray& args) {
+        if (engine::Button* b = button(args)) SetButtonAsBought(b);
+        return std::optional<engine::FieldValue>{};
+    });
+    methods.AddWithArguments("SetButtonAsSelected", 1, [this, button](const engine::FieldArray& args) {
+        if (engine::Button* b = button(args)) SetButtonAsSelected(b);
+        return std::optional<engine::FieldValue>{};
+    });
+    methods.AddWithArguments("SetButtonToBuy", 4, [this, button](const engine::FieldArray& args) {
+        engine::Button* b = button(args);
+        const auto price = engine::IntArgument(args, 1);
+        const auto enough = engine::BoolArgument(args, 2);
+        if (const auto isGem = engine::BoolArgument(args, 3); b != nullptr && price && enough && isGem)
+            SetButtonToBuy(b, *price, *enough, *isGem);
+        return std::optional<engine::FieldValue>{};
+    });
 }
 
 void ShopUI::RemapReferences(const engine::CopyMap& map) {
