@@ -16,6 +16,7 @@
 #include "cloud/extensions.h"
 #include "cloud/field_text.h"
 #include "cloud/ranking_players.h"
+#include "cloud/ranking_scores.h"
 #include "documents/ranking_text.h"
 #include "engine/continuation.h"
 #include "engine/inspector.h"
@@ -179,6 +180,7 @@ void FirebaseInterface::ListRankingMethods(engine::MethodList& methods) {
         return engine::ForOwner(*this, [this, name](int index, std::string data) {
             Info(std::string("App: Inspector: ") + name + ": index " + std::to_string(index) + ", " +
                  std::to_string(data.size()) + " characters");
+            FreeOnWorker(*services_->backgroundWork, std::move(data));
         });
     };
     const auto empty = [this](const char* name) {
@@ -793,8 +795,10 @@ namespace {
 constexpr std::size_t kRankingEntryBytes = 64;
 constexpr std::string_view kFinalCallbackLog = "App: League: Load scores: Start final callback ";
 
+constexpr std::string_view kScoreInfoLog = "App: Firebase: Load scores: GetScoreInfo";
+
 FirebaseInterface::ScoreInfo ScoreInfoOf(const Document& document, Log& log) {
-    log.Info("App: Firebase: Load scores: GetScoreInfo");
+    log.Info(kScoreInfoLog);
     return {TextOf(document, "user"), TextOf(document, "score"), TextOf(document, "date")};
 }
 
@@ -813,12 +817,27 @@ DocumentQuery RankingNamesQuery() {
     return {.collection = kUsers, .fields = {"android", "ios", "user"}};
 }
 
+// Hands each streamed document to `take`; `restart` forgets what was taken.
+class SinkOf : public DocumentSink {
+public:
+    SinkOf(std::function<void(const Document&)> take, std::function<void()> restart)
+        : take_(std::move(take)), restart_(std::move(restart)) {}
+    void Take(const Document& document) override { take_(document); }
+    void Restart() override { restart_(); }
+
+private:
+    std::function<void(const Document&)> take_;
+    std::function<void()> restart_;
+};
+
 }  // namespace
 
-// A ranking read as it goes to the background worker and comes back joined.
+// A ranking read as it goes: the scores as they stream in, then the players, indexed as their records
+// stream in, both on the store's thread; then the join, on the background worker. The store's sink and
+// the continuations share it; none of it is copied.
 struct FirebaseInterface::RankingJoin {
-    std::vector<Document> scores;  // in ranking order
-    std::vector<Document> users;   // in the store's order
+    RankingScores scores;  // in ranking order
+    RankingPlayers players;
     std::string ranking;
     bool joined = false;  // false when the join stopped on the way
 };
@@ -913,62 +932,71 @@ void FirebaseInterface::LoadScores(int index, ScoresCallBack callBack, ScoresCal
         .collection = ScoresOf(index),
         .order = {{"score", SortDirection::Descending}, {"date", SortDirection::Ascending}},
         .fields = {"user", "score", "date"}};
-    db_->Query(
-        std::move(ranking),
-        engine::ForOwner(*this, [this, index, callBack = std::move(callBack),
-                                 emptyCallBack = std::move(emptyCallBack)](Result<QueryResult> scores) {
-            if (!scores.Ok()) {
-                LoadScoresFailedResult(emptyCallBack, "No internet connection");
-            } else if (scores.Value().documents.empty()) {
-                LoadScoresFailedResult(emptyCallBack, "No saved scores yet");
-            } else {
-                ReadRankingNames(index, std::move(scores).Value().documents, callBack, emptyCallBack);
-            }
-        }));
+    auto join = std::make_shared<RankingJoin>();
+    auto scores = std::make_shared<SinkOf>(
+        [join](const Document& score) {
+            join->scores.Add({TextOf(score, "user"), TextOf(score, "score"), TextOf(score, "date")});
+        },
+        [join] { join->scores.Clear(); });
+    db_->Stream(std::move(ranking), std::move(scores),
+                engine::ForOwner(*this, [this, index, join, callBack = std::move(callBack),
+                                         emptyCallBack = std::move(emptyCallBack)](Status read) {
+                    if (!read.Ok()) {
+                        FreeOnWorker(*services_->backgroundWork, std::move(join->scores));
+                        LoadScoresFailedResult(emptyCallBack, "No internet connection");
+                    } else if (join->scores.Size() == 0) {
+                        LoadScoresFailedResult(emptyCallBack, "No saved scores yet");
+                    } else {
+                        ReadRankingNames(index, join, callBack, emptyCallBack);
+                    }
+                }));
 }
 
-void FirebaseInterface::ReadRankingNames(int index, std::vector<Document> scores, ScoresCallBack callBack,
+void FirebaseInterface::ReadRankingNames(int index, const std::shared_ptr<RankingJoin>& join, ScoresCallBack callBack,
                                          ScoresCallBack emptyCallBack) {
-    // Shared, not copied, by the completions (the fault injector's delay copies them).
-    auto join = std::make_shared<RankingJoin>();
-    join->scores = std::move(scores);
-    db_->Query(RankingNamesQuery(),
-               engine::ForOwner(*this, [this, index, join, callBack = std::move(callBack),
-                                        emptyCallBack = std::move(emptyCallBack)](Result<QueryResult> users) {
-                   if (!users.Ok()) {
-                       LoadScoresFailedResult(emptyCallBack, "No internet connection");
-                       return;
-                   }
-                   join->users = std::move(users).Value().documents;
-                   // A million players take a second or more to join: off the main loop, so no frame waits.
-                   Log& log = *services_->log;
-                   services_->backgroundWork->Run(
-                       [join, &log] { JoinRanking(*join, log); },
-                       engine::ForOwner(*this, [this, index, join, callBack, emptyCallBack] {
-                           DeliverRanking(index, *join, callBack, emptyCallBack);
-                       }));
-               }));
+    auto players = std::make_shared<SinkOf>(
+        [join, first = true](const Document& user) mutable {
+            // Sized here, off the main loop: at least one record per score is the usual case.
+            if (std::exchange(first, false)) join->players.Reserve(join->scores.Size());
+            join->players.Add(user);
+        },
+        [join] { join->players.Clear(); });
+    db_->Stream(RankingNamesQuery(), std::move(players),
+                engine::ForOwner(*this, [this, index, join, callBack = std::move(callBack),
+                                         emptyCallBack = std::move(emptyCallBack)](Status read) {
+                    if (!read.Ok()) {
+                        FreeOnWorker(*services_->backgroundWork, std::move(*join));
+                        LoadScoresFailedResult(emptyCallBack, "No internet connection");
+                        return;
+                    }
+                    // A million players take a second or more to join: off the main loop, so no frame waits.
+                    Log& log = *services_->log;
+                    services_->backgroundWork->Run(
+                        [join, &log] { JoinRanking(*join, log); },
+                        engine::ForOwner(*this, [this, index, join, callBack, emptyCallBack] {
+                            DeliverRanking(index, *join, callBack, emptyCallBack);
+                        }));
+                }));
 }
 
 // Each score in ranking order, with the name of the record it names; a score whose record is gone is
-// left out. The records are indexed by id once (the first of an id wins, as a search through them in
-// their order would find it). Runs on the worker: only the join and the log.
+// left out. The first record of an id is the one indexed, as a search through them in their order
+// would find it. Runs on the worker: only the join and the log.
 void FirebaseInterface::JoinRanking(RankingJoin& join, Log& log) {
-    const RankingPlayers players(join.users);
-    // Released here, buffers included, rather than on the main loop, where a million documents would
-    // hold a frame.
-    join.users = std::vector<Document>();
-    join.ranking.reserve(join.scores.size() * kRankingEntryBytes);
+    join.ranking.reserve(join.scores.Size() * kRankingEntryBytes);
     std::string line(kAccountInfoLog);  // one buffer for every entry's log line
-    for (const Document& score : join.scores) {
-        ScoreInfo info = ScoreInfoOf(score, log);
-        const std::optional<RankingPlayers::Player> player = players.Find(info[0]);
+    for (std::size_t i = 0; i < join.scores.Size(); ++i) {
+        log.Info(kScoreInfoLog);
+        const RankingScores::Info info = join.scores.At(i);
+        const std::optional<RankingPlayers::Player> player = join.players.Find(info[0]);
         if (!player) continue;
         line.resize(kAccountInfoLog.size());
         log.Info(line.append(player->logged));
         AppendRankingEntry(join.ranking, player->written, info[1], info[2]);
     }
-    join.scores = std::vector<Document>();
+    // Released here, buffers included, rather than on the main loop, where they would hold a frame.
+    join.scores = RankingScores();
+    join.players = RankingPlayers();
     // Logged here: the line is as long as the text, and made and freed off the main loop too.
     if (!join.ranking.empty()) log.Info(std::string(kFinalCallbackLog) + join.ranking);
     join.joined = true;
@@ -985,8 +1013,7 @@ void FirebaseInterface::DeliverRanking(int index, RankingJoin& join, const Score
     }
     // Tens of megabytes for a million players when nobody took them: freed by the worker, not in this
     // frame.
-    services_->backgroundWork->Run(
-        [ranking = std::move(join.ranking)]() mutable { std::string().swap(ranking); }, [] {});
+    FreeOnWorker(*services_->backgroundWork, std::move(join.ranking));
 }
 
 void FirebaseInterface::LoadScoresFailedResult(const ScoresCallBack& callBack, const std::string& message) {

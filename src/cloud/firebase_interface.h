@@ -185,7 +185,7 @@ private:
 
     // Scores and rankings
     struct RankingJoin;
-    void ReadRankingNames(int index, std::vector<Document> scores, ScoresCallBack callBack,
+    void ReadRankingNames(int index, const std::shared_ptr<RankingJoin>& join, ScoresCallBack callBack,
                           ScoresCallBack emptyCallBack);
     static void JoinRanking(RankingJoin& join, Log& log);
     void DeliverRanking(int index, RankingJoin& join, const ScoresCallBack& callBack,
