@@ -860,6 +860,10 @@ Result<bool> SqliteDocumentDatabase::Store::StreamInStoredOrder(const DocumentQu
     for (const FieldEquals& condition : query.conditions) {
         if (NarrowsInSql(condition)) BindConditionValue(statement, index++, condition.value);
     }
+    // Fields read only for the conditions or the order are not handed over.
+    const bool projects = std::any_of(read.begin(), read.end(), [&query](const std::string& field) {
+        return std::find(query.fields.begin(), query.fields.end(), field) == query.fields.end();
+    });
     // Two documents, the one read and the one before it, swapped rather than copied.
     Stored document, previous;
     bool first = true;
@@ -876,11 +880,17 @@ Result<bool> SqliteDocumentDatabase::Store::StreamInStoredOrder(const DocumentQu
                                        [&](const FieldEquals& c) { return FieldIs(document, c.field, c.value); });
         if (!meets) continue;
         if (document.tree || (!first && CompareDocuments(previous, document, query.order) > 0)) return false;
-        handed.id.swap(document.id);
-        handed.fields.swap(document.fields);
-        sink.Take(handed);
-        handed.id.swap(document.id);
-        handed.fields.swap(document.fields);
+        if (projects) {
+            handed.id = document.id;
+            handed.fields = Projected(document.fields, query.fields);
+            sink.Take(handed);
+        } else {
+            handed.id.swap(document.id);
+            handed.fields.swap(document.fields);
+            sink.Take(handed);
+            handed.id.swap(document.id);
+            handed.fields.swap(document.fields);
+        }
         std::swap(previous, document);
         first = false;
     }
