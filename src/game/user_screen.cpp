@@ -123,6 +123,8 @@ void BuildRefferalForm(Scene& scene, GameObject& screen, User& user, MainMenu& m
         MakeCaptionedButton(scene, "DoNotUseButton", form, {0, -190}, {360, 100}, "Do not use");
     decline.GetComponent<engine::Button>()->AddPressAction([&user] { user.DoNotUseRefferal(); });
     mainMenu.refferalInput = &form;
+    // Offered only once a loaded record says the player has not answered it yet.
+    form.SetActive(false);
 }
 
 }  // namespace
