@@ -824,8 +824,8 @@ void FirebaseInterface::LoadScoresFailedResult(const ScoresCallBack& callBack, c
     user->updateScoreFailedMessage = message;
     user->updateScoreInProgress = false;
     user->updateScoreFailed = true;
-    user->userPosition = 0;
-    user->userPositionSezon = 0;
+    // The player's places are left to the player's own ranking answers: the league's view of
+    // another season, empty or unreachable, says nothing about them.
 }
 
 FirebaseInterface::ScoreInfo FirebaseInterface::GetScoreInfo(const Document& document) {
@@ -1294,7 +1294,10 @@ void FirebaseInterface::CreditPresents(const PresentCollection& collection) {
         AddHeld(coins, present.coins);
         AddHeld(progress.gems, present.gems);
         AddHeld(gems, present.gems);
-        if (present.confirmationNumber) progress.confirmationNumber = *present.confirmationNumber;
+        if (present.confirmationNumber) {
+            progress.confirmationNumber = *present.confirmationNumber;
+            progress.updateConfirmationNumber = true;
+        }
     }
     Info("App: League: Check presents: Presents calculated: " + std::to_string(coins) + " " + std::to_string(gems));
     if (coins > 0 || gems > 0) {

@@ -176,7 +176,13 @@ void ShopUI::FillCard(engine::GameObject& card, int index, int subIndex) {
     if (element == nullptr || progress == nullptr) return;
     engine::GameObject* frame = card.FindChild("ImagePanel/ImageFrame");
     engine::GameObject* picture = frame != nullptr ? frame->FindChild("Image") : nullptr;
-    SetPicture(picture, element->imagePath);
+    engine::GameObject* preview = picture != nullptr ? picture->FindChild("CraftPreview") : nullptr;
+    if (subIndex == Configuration::SHOP_CATEGORY_AVATARS && preview != nullptr) {
+        SetPicture(picture, "");
+        progress->setShopAnimation(preview, index);
+    } else {
+        SetPicture(picture, element->imagePath);
+    }
     SetTextAt(card, "ItemNameText", element->name);
     SetTextAt(card, "ItemDescription", element->info);
     SetBadges(frame, subIndex, *element);
