@@ -109,9 +109,9 @@ void BuildInviteButton(Scene& scene, GameObject& home, MainMenu& menu, Buttons& 
 
 // The running season's time left, above the season's prizes; shown once the record is loaded.
 void BuildSeasonCountdown(Scene& scene, GameObject& home, MainMenu& menu, LeagueCounter& counter) {
-    GameObject& panel = MakeImage(scene, "LeagueCounter", home, {700, 40}, {380, 110}, "Graphics/Menu/Panel");
-    MakeText(scene, "Label", panel, {0, 25}, {340, 44}, "Season ends in", 30);
-    counter.timerText = TextOf(MakeText(scene, "Text", panel, {0, -22}, {340, 56}, "", 42));
+    GameObject& panel = MakeImage(scene, "LeagueCounter", home, {808, 55}, {300, 110}, "Graphics/Menu/Panel");
+    MakeText(scene, "Label", panel, {0, 25}, {280, 44}, "Season ends in", 28);
+    counter.timerText = TextOf(MakeText(scene, "Text", panel, {0, -22}, {290, 56}, "", 34));
     menu.leagueCounter = &panel;
     panel.SetActive(false);
 }

@@ -178,7 +178,8 @@ void ShopUI::FillCard(engine::GameObject& card, int index, int subIndex) {
     engine::GameObject* picture = frame != nullptr ? frame->FindChild("Image") : nullptr;
     engine::GameObject* preview = picture != nullptr ? picture->FindChild("CraftPreview") : nullptr;
     if (subIndex == Configuration::SHOP_CATEGORY_AVATARS && preview != nullptr) {
-        SetPicture(picture, "");
+        // The pressable picture stays, clear, over the craft it shows.
+        if (auto* image = picture->GetComponent<engine::Image>()) image->colour.a = 0.0f;
         progress->setShopAnimation(preview, index);
     } else {
         SetPicture(picture, element->imagePath);
