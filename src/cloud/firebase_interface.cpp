@@ -996,8 +996,8 @@ void FirebaseInterface::LoadScoresFailedResult(const ScoresCallBack& callBack, c
     user->updateScoreFailedMessage = message;
     user->updateScoreInProgress = false;
     user->updateScoreFailed = true;
-    user->userPosition = 0;
-    user->userPositionSezon = 0;
+    // The player's places are left to the player's own ranking answers: the league's view of
+    // another season, empty or unreachable, says nothing about them.
 }
 
 FirebaseInterface::ScoreInfo FirebaseInterface::GetScoreInfo(const Document& document) {
@@ -1466,7 +1466,10 @@ void FirebaseInterface::CreditPresents(const PresentCollection& collection) {
         AddHeld(coins, present.coins);
         AddHeld(progress.gems, present.gems);
         AddHeld(gems, present.gems);
-        if (present.confirmationNumber) progress.confirmationNumber = *present.confirmationNumber;
+        if (present.confirmationNumber) {
+            progress.confirmationNumber = *present.confirmationNumber;
+            progress.updateConfirmationNumber = true;
+        }
     }
     Info("App: League: Check presents: Presents calculated: " + std::to_string(coins) + " " + std::to_string(gems));
     if (coins > 0 || gems > 0) {
@@ -1499,15 +1502,43 @@ void FirebaseInterface::SetPlayerRefferedBy(const std::string& refferalCode, Ref
                      callback(answer);
                      return;
                  }
-                 db_->Merge({kUsers, documentId}, {{"refferedBy", refferalCode}},
-                            engine::ForOwner(*this, [refferalCode, callback, answer](Status written) mutable {
-                                if (written.Ok()) {
-                                    CloudVariables::instance->refferedBy = refferalCode;
-                                    answer["success"] = "";
-                                }
-                                callback(answer);
-                            }));
+                 MarkRefferedBy(refferalCode, documentId, callback);
              }));
+}
+
+// A player names one inviter for good: a record that already holds a code keeps it, so the bonus
+// goes to the friend named first.
+void FirebaseInterface::MarkRefferedBy(const std::string& refferalCode, const std::string& documentId,
+                                       RefferalCallback callback) {
+    const DocumentPath record{kUsers, documentId};
+    db_->Get(record, engine::ForOwner(*this, [this, refferalCode, record, callback](Result<DocumentSnapshot> read) {
+        RefferalAnswer answer{{"success", "Something went wrong"}, {"description", "Please try again"}};
+        if (!read.Ok() || !read.Value().exists) {
+            callback(answer);
+            return;
+        }
+        const std::string* stored = FieldAs<std::string>(read.Value().document.fields, "refferedBy");
+        if (stored != nullptr && !stored->empty()) {
+            Info("App: Refffered By: Already reffered by " + *stored);
+            callback({{"success", "Code already used"},
+                      {"description", "You have already entered a friend's referral code."}});
+            return;
+        }
+        // Two devices of one player entering codes at once: only the first write holds.
+        ConditionalWrite mark{.writes = {{.kind = DocumentWrite::Kind::Merge,
+                                          .path = record,
+                                          .fields = {{"refferedBy", refferalCode}}}}};
+        mark.conditions.push_back(stored != nullptr
+                                      ? WriteCondition::FieldIs(record, "refferedBy", std::string())
+                                      : WriteCondition::DocumentExists(record));
+        db_->Commit(std::move(mark), engine::ForOwner(*this, [refferalCode, callback, answer](Status written) mutable {
+                        if (written.Ok()) {
+                            CloudVariables::instance->refferedBy = refferalCode;
+                            answer["success"] = "";
+                        }
+                        callback(answer);
+                    }));
+    }));
 }
 
 void FirebaseInterface::SendNotificationToRefferalOwner(const std::string& refferalCode, const std::string& title,

@@ -172,6 +172,8 @@ private:
 
     void ClaimRefferalCode(int attempt);
     void OnRefferalCodeClaimed(const std::string& code);
+    void MarkRefferedBy(const std::string& refferalCode, const std::string& documentId,
+                        RefferalCallback callback);
 
     void SaveCredentials(const Link& link, const std::string& userId, const std::string& linkedId);
     void CarryScores(const std::string& fromDocumentId);

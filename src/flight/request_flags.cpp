@@ -428,8 +428,9 @@ void RequestFlags::AdvertisementAction() {
     User* user = User::instance;
     const bool rightsReady = user != nullptr && user->isRightsReady;
     if (rightsReady && !testAdsReady) {
-        if ((user->isAdmin || user->isTester) && GoogleAds::instance != nullptr)
-            GoogleAds::instance->UseUnits(true);
+        const bool tests = user->isAdmin || user->isTester;
+        if (tests && GoogleAds::instance != nullptr) GoogleAds::instance->UseUnits(true);
+        if (UnityAds::instance != nullptr) UnityAds::instance->UseTestMode(tests);
         testAdsReady = true;
     }
     if (!rightsReady) return;

@@ -18,6 +18,7 @@
 #include "engine/sprite_renderer.h"
 #include "engine/text.h"
 #include "flight/game_manager.h"
+#include "flight/player.h"
 #include "flight/wall_manager.h"
 #include "platform/date_text.h"
 #include "progress/checked_math.h"
@@ -308,8 +309,12 @@ void CloudVariables::setShopAnimation(engine::GameObject* obj, int index) const 
 }
 
 void CloudVariables::ShowCraftIn(engine::GameObject& shown, const engine::GameObject& craft) const {
+    // The craft as it flies: a craft that has just crashed wears its crash picture until the next flight.
     std::string sprite;
-    if (const auto* renderer = craft.GetComponent<engine::SpriteRenderer>()) sprite = renderer->sprite;
+    if (const auto* pilot = craft.GetComponent<Player>(); pilot != nullptr && !pilot->aliveImage.empty())
+        sprite = pilot->aliveImage;
+    else if (const auto* renderer = craft.GetComponent<engine::SpriteRenderer>())
+        sprite = renderer->sprite;
     if (auto* image = shown.GetComponent<engine::Image>())
         image->sprite = sprite;
     else if (auto* renderer = shown.GetComponent<engine::SpriteRenderer>())

@@ -571,6 +571,8 @@ TEST(RequestFlagsCasesTest, ConfirmationNumberShowsWhenItsTextExists) {
     for (const Case& c : {Case{0, "N/A"}, Case{-4, "N/A"}, Case{7281, "7281"}}) {
         TestWorld fresh;
         fresh.Frame();
+        // A screen without the text: the request waits for one.
+        RequestFlags::instance->confirmationNumberObj = nullptr;
         CloudVariables& progress = *CloudVariables::instance;
         progress.confirmationNumber = c.number;
         progress.updateConfirmationNumber = true;
