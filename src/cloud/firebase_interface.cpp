@@ -32,6 +32,10 @@ namespace vortello {
 namespace {
 
 constexpr const char* kUsers = "users";
+// One document per player id that has a record, named by the id: the claim that makes a new
+// player's record exactly once, however many of the player's games start at the same moment.
+constexpr const char* kUserIds = "userIds";
+constexpr int kRecordIdLength = 20;
 constexpr const char* kRecordSeparator = "{?}";
 constexpr const char* kRefferalCodes = "refferalCodes";
 constexpr int kRefferalCodeLength = 8;
@@ -78,6 +82,16 @@ std::string RelayAddress() {
 
 DocumentQuery UsersWhere(const std::string& field, const std::string& value) {
     return {.collection = kUsers, .conditions = {{field, value}}};
+}
+
+std::string PlayerIdOf(const DocumentFields& record) {
+    const std::string* id = FieldAs<std::string>(record, "android");
+    return id != nullptr ? *id : "";
+}
+
+bool IsBlocked(const Document& record) {
+    const bool* blocked = FieldAs<bool>(record.fields, "blocked");
+    return blocked != nullptr && *blocked;
 }
 
 }  // namespace
@@ -473,8 +487,8 @@ FirebaseInterface::AccountInfo FirebaseInterface::GetAccountInfo(const Document&
 }
 
 void FirebaseInterface::SaveUser(const std::string& userId, const std::string& userName,
-                                 const std::string& saveData) {
-    const DocumentFields fields{
+                                 const std::string& saveData, const DocumentFields& kept) {
+    DocumentFields fields{
         {"android", userId},
         {"user", userName.empty() ? std::string("Adam") : userName},
         {"save", saveData},
@@ -482,6 +496,7 @@ void FirebaseInterface::SaveUser(const std::string& userId, const std::string& u
         {"unity", CloudVariables::instance != nullptr ? CloudVariables::instance->unityId : std::string()},
         {"firebaseToken", firebaseToken},
     };
+    fields.insert(kept.begin(), kept.end());
     const std::string documentId = DocumentId();
     Info("App: Firebase: Load: Document ID: " + documentId);
     if (!documentId.empty()) {
@@ -490,7 +505,12 @@ void FirebaseInterface::SaveUser(const std::string& userId, const std::string& u
     }
     db_->Query(UsersWhere("android", userId),
                engine::ForOwner(*this, [this, fields](Result<QueryResult> found) {
-                   if (!found.Ok()) return;
+                   if (!found.Ok()) {
+                       Error("App: Firebase: Save user: the look-up of the player's record failed: " +
+                             found.Error().reason);
+                       if (User::instance != nullptr) User::instance->SaveDataFailed();
+                       return;
+                   }
                    if (found.Value().documents.empty()) {
                        AddUser(fields);
                        return;
@@ -502,14 +522,90 @@ void FirebaseInterface::SaveUser(const std::string& userId, const std::string& u
 
 void FirebaseInterface::SaveUserAt(const DocumentPath& path, const DocumentFields& fields,
                                    bool byDocumentId) {
-    db_->Merge(path, fields, engine::ForOwner(*this, [this, byDocumentId](Status written) {
-                   ReportSave(written, byDocumentId);
-               }));
+    WriteUnlessBlocked(path, {{.kind = DocumentWrite::Kind::Merge, .path = path, .fields = fields}},
+                       engine::ForOwner(*this, [this, byDocumentId](Status written) {
+                           ReportSave(written, byDocumentId);
+                       }));
 }
 
+// The record is made together with the claim of the player id, in one conditional write: of two
+// games of one new player starting at once, one makes the record and the other loads it.
 void FirebaseInterface::AddUser(const DocumentFields& fields) {
-    db_->Add(kUsers, fields, engine::ForOwner(*this, [this](Result<std::string> added) {
-                 ReportSave(added.Ok() ? Status(Done{}) : Status(added.Error()), false);
+    ClaimPlayerRecord(fields, WriteCondition::DocumentMissing({kUserIds, PlayerIdOf(fields)}));
+}
+
+void FirebaseInterface::ClaimPlayerRecord(const DocumentFields& fields, WriteCondition claimFree) {
+    const std::string playerId = PlayerIdOf(fields);
+    const DocumentPath record{kUsers, GenerateCode(kRecordIdLength)};
+    ConditionalWrite claim{
+        .conditions = {std::move(claimFree), WriteCondition::DocumentMissing(record)},
+        .writes = {{.kind = DocumentWrite::Kind::Set,
+                    .path = {kUserIds, playerId},
+                    .fields = {{"document", record.id}, {"date", services_->clock->LocalNow()}}},
+                   {.kind = DocumentWrite::Kind::Set, .path = record, .fields = fields}},
+    };
+    db_->Commit(std::move(claim), engine::ForOwner(*this, [this, fields, playerId](Status written) {
+                    if (written.Ok() || written.Error().kind != FailureKind::Conflict) {
+                        ReportSave(written, false);
+                        return;
+                    }
+                    OnPlayerRecordClaimed(fields, playerId);
+                }));
+}
+
+// Another game claimed the player id first. Its record is loaded; a claim whose record is gone (an
+// operator removed it) is taken over, so the player is not left without a record for good.
+void FirebaseInterface::OnPlayerRecordClaimed(const DocumentFields& fields, const std::string& playerId) {
+    db_->Get({kUserIds, playerId}, engine::ForOwner(*this, [this, fields, playerId](Result<DocumentSnapshot> claim) {
+                 const std::string* claimed =
+                     claim.Ok() && claim.Value().exists ? FieldAs<std::string>(claim.Value().document.fields, "document")
+                                                        : nullptr;
+                 if (claimed == nullptr) {
+                     ReportSave(claim.Ok() ? Status(Fail(FailureKind::Conflict, "the claim changed"))
+                                           : Status(claim.Error()),
+                                false);
+                     return;
+                 }
+                 db_->Get({kUsers, *claimed},
+                          engine::ForOwner(*this, [this, fields, playerId, claimedId = *claimed](
+                                                      Result<DocumentSnapshot> record) {
+                              if (!record.Ok()) {
+                                  ReportSave(Status(record.Error()), false);
+                              } else if (record.Value().exists &&
+                                         TextOf(record.Value().document, "android") == playerId) {
+                                  Info("App: Firebase: Create new user: the player's record was made by another game: " +
+                                       claimedId);
+                                  if (User::instance != nullptr) User::instance->LoadDataNeeded();
+                              } else {
+                                  ClaimPlayerRecord(fields,
+                                                    WriteCondition::FieldIs({kUserIds, playerId}, "document", claimedId));
+                              }
+                          }));
+             }));
+}
+
+// A blocked record is never written, whoever writes: the record is read first, and a "blocked" the
+// read found false must still be false when the writes apply.
+void FirebaseInterface::WriteUnlessBlocked(const DocumentPath& record, std::vector<DocumentWrite> writes,
+                                           DocumentDatabase::WriteDone done) {
+    db_->Get(record, engine::ForOwner(*this, [this, record, writes = std::move(writes),
+                                              done = std::move(done)](Result<DocumentSnapshot> read) mutable {
+                 if (!read.Ok()) {
+                     done(Status(read.Error()));
+                     return;
+                 }
+                 ConditionalWrite write{.conditions = {}, .writes = std::move(writes)};
+                 if (read.Value().exists) {
+                     const Document& stored = read.Value().document;
+                     if (IsBlocked(stored)) {
+                         Info("App: Firebase: The record is blocked, nothing is written to it: " + record.id);
+                         done(Status(Fail(FailureKind::Refused, "the record is blocked")));
+                         return;
+                     }
+                     if (stored.fields.contains("blocked"))
+                         write.conditions.push_back(WriteCondition::FieldIs(record, "blocked", false));
+                 }
+                 db_->Commit(std::move(write), std::move(done));
              }));
 }
 
@@ -519,6 +615,7 @@ void FirebaseInterface::ReportSave(const Status& written, bool byDocumentId) {
     User* user = User::instance;
     if (user == nullptr) return;
     if (!written.Ok()) {
+        Error("App: Save data: Save to SQL failed: " + written.Error().reason);
         user->SaveDataFailed();
         return;
     }
@@ -636,7 +733,7 @@ void FirebaseInterface::SaveCredentials(const Link& link, const std::string& use
                    const AccountInfo info = GetAccountInfo(records.front());
                    if (info[5] == userId) {
                        AnswerLoggedIn(link);
-                   } else if (info[5].empty() && link.mergesUnclaimedRecord) {
+                   } else if (info[5].empty() && link.mergesUnclaimedRecord && !IsBlocked(records.front())) {
                        MergeUnclaimedRecord(linkedId, records.front(), info);
                    } else {
                        AnswerAlreadyInUse(link);
@@ -711,7 +808,8 @@ void FirebaseInterface::UpdateCredentials(const Link& link, const std::string& l
             [answer]() mutable { answer(Status(Fail(FailureKind::Refused, "no record"))); });
         return;
     }
-    db_->Merge(target, std::move(fields), std::move(answer));
+    WriteUnlessBlocked(target, {{.kind = DocumentWrite::Kind::Merge, .path = target, .fields = std::move(fields)}},
+                       std::move(answer));
 }
 
 void FirebaseInterface::DeleteCredentials(const Link& link, const std::string& linkedId) {
@@ -782,7 +880,12 @@ void FirebaseInterface::DeleteAccount() {
             [finish]() mutable { finish(Status(Fail(FailureKind::Refused, "no record"))); });
         return;
     }
-    db_->Merge({kUsers, documentId}, emptied, std::move(finish));
+    // The player id's claim goes with it, so that the player can start again with a new record.
+    const DocumentPath record{kUsers, documentId};
+    WriteUnlessBlocked(record,
+                       {{.kind = DocumentWrite::Kind::Merge, .path = record, .fields = emptied},
+                        {.kind = DocumentWrite::Kind::Delete, .path = {kUserIds, PlayerId()}, .fields = {}}},
+                       std::move(finish));
 }
 
 // Scores and rankings ---------------------------------------------------------------------------
@@ -791,6 +894,8 @@ namespace {
 
 // About what one entry of a ranking text takes, so its text is sized once instead of grown.
 constexpr std::size_t kRankingEntryBytes = 64;
+// Each try meets a write of another game of the player's; more than this many means a fault.
+constexpr int kScoreWriteAttempts = 8;
 constexpr std::string_view kFinalCallbackLog = "App: League: Load scores: Start final callback ";
 
 FirebaseInterface::ScoreInfo ScoreInfoOf(const Document& document, Log& log) {
@@ -854,11 +959,44 @@ void FirebaseInterface::SaveHighScore(int score, int index, LocalTime date) {
 }
 
 void FirebaseInterface::UpdateScore(const Document& document, int score, int index, LocalTime date) {
-    db_->Merge({ScoresOf(index), document.id}, {{"score", std::int32_t{score}}, {"date", date}},
-               engine::ForOwner(*this, [this](Status written) {
-                   EndScoreSave(written.Ok(), "App: Firebase: Update high score: Success",
-                                "App: Firebase: Update high score: Failed");
-               }));
+    WriteBetterScore(document, score, index, date, 0);
+}
+
+void FirebaseInterface::WriteBetterScore(const Document& document, int score, int index, LocalTime date,
+                                         int attempt) {
+    const DocumentPath path{ScoresOf(index), document.id};
+    const std::optional<std::int32_t> stored = StoredScore(document);
+    ConditionalWrite write{
+        .conditions = {stored ? WriteCondition::FieldIs(path, "score", *stored) : WriteCondition::DocumentExists(path)},
+        .writes = {{.kind = DocumentWrite::Kind::Merge,
+                    .path = path,
+                    .fields = {{"score", std::int32_t{score}}, {"date", date}}}},
+    };
+    db_->Commit(std::move(write), engine::ForOwner(*this, [this, path, score, index, date, attempt](Status written) {
+                    if (!written.Ok() && written.Error().kind == FailureKind::Conflict &&
+                        attempt + 1 < kScoreWriteAttempts) {
+                        RereadScore(path, score, index, date, attempt + 1);
+                        return;
+                    }
+                    EndScoreSave(written.Ok(), "App: Firebase: Update high score: Success",
+                                 "App: Firebase: Update high score: Failed");
+                }));
+}
+
+void FirebaseInterface::RereadScore(const DocumentPath& path, int score, int index, LocalTime date, int attempt) {
+    db_->Get(path, engine::ForOwner(*this, [this, score, index, date, attempt](Result<DocumentSnapshot> read) {
+                 if (!read.Ok() || !read.Value().exists) {
+                     EndScoreSave(false, "", "App: Firebase: Update high score: Failed");
+                     return;
+                 }
+                 const std::optional<std::int32_t> stored = StoredScore(read.Value().document);
+                 if (stored && *stored >= score) {
+                     Info("App: Firebase: Update high score: a higher score is stored already");
+                     saveScoreInProgress = false;
+                     return;
+                 }
+                 WriteBetterScore(read.Value().document, score, index, date, attempt);
+             }));
 }
 
 void FirebaseInterface::AddScore(int score, int index) {
@@ -1517,7 +1655,13 @@ void FirebaseInterface::MarkRefferedBy(const std::string& refferalCode, const st
             callback(answer);
             return;
         }
-        const std::string* stored = FieldAs<std::string>(read.Value().document.fields, "refferedBy");
+        const Document& held = read.Value().document;
+        if (IsBlocked(held)) {
+            Info("App: Firebase: The record is blocked, nothing is written to it: " + record.id);
+            callback(answer);
+            return;
+        }
+        const std::string* stored = FieldAs<std::string>(held.fields, "refferedBy");
         if (stored != nullptr && !stored->empty()) {
             Info("App: Refffered By: Already reffered by " + *stored);
             callback({{"success", "Code already used"},
@@ -1531,6 +1675,7 @@ void FirebaseInterface::MarkRefferedBy(const std::string& refferalCode, const st
         mark.conditions.push_back(stored != nullptr
                                       ? WriteCondition::FieldIs(record, "refferedBy", std::string())
                                       : WriteCondition::DocumentExists(record));
+        if (held.fields.contains("blocked")) mark.conditions.push_back(WriteCondition::FieldIs(record, "blocked", false));
         db_->Commit(std::move(mark), engine::ForOwner(*this, [refferalCode, callback, answer](Status written) mutable {
                         if (written.Ok()) {
                             CloudVariables::instance->refferedBy = refferalCode;

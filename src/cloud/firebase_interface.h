@@ -13,6 +13,7 @@
 #include "cloud/scores.h"
 #include "documents/document.h"
 #include "documents/document_query.h"
+#include "platform/document_database.h"
 #include "engine/component.h"
 #include "engine/routine.h"
 #include "engine/shared_instance.h"
@@ -57,7 +58,9 @@ public:
     // The seven "{?}"-separated texts the progress record is read from.
     std::string LoadUserParse(const Document& document);
     AccountInfo GetAccountInfo(const Document& document);
-    void SaveUser(const std::string& userId, const std::string& userName, const std::string& saveData);
+    // `kept`: fields written with this save only (a stored save that could not be read).
+    void SaveUser(const std::string& userId, const std::string& userName, const std::string& saveData,
+                  const DocumentFields& kept = {});
 
     void SaveFacebookCredentials(const std::string& userId, const std::string& facebookId);
     void UpdateFacebookCredentials(const std::string& facebookId, std::optional<Document> document,
@@ -83,6 +86,8 @@ public:
     // Stores `score` as the player's best in ranking `index` (0: the world ranking) when it beats the
     // stored one. The caller sets saveScoreInProgress before; every end of the save clears it.
     void SaveHighScore(int score, int index, LocalTime date);
+    // Writes the better score only while the stored one is still the one read; when another game
+    // wrote meanwhile, it reads again and keeps the higher.
     void UpdateScore(const Document& document, int score, int index, LocalTime date);
     void AddScore(int score, int index);
     // Adds the season's approvals to agreementsList (none for season 0), then reads the ranking.
@@ -168,6 +173,11 @@ private:
     void OnDependenciesChecked(DependencyStatus status);
     void SaveUserAt(const DocumentPath& path, const DocumentFields& fields, bool byDocumentId);
     void AddUser(const DocumentFields& fields);
+    void ClaimPlayerRecord(const DocumentFields& fields, WriteCondition claimFree);
+    void OnPlayerRecordClaimed(const DocumentFields& fields, const std::string& playerId);
+    // The writes apply only while the record at `record` is not blocked; Refused otherwise.
+    void WriteUnlessBlocked(const DocumentPath& record, std::vector<DocumentWrite> writes,
+                            DocumentDatabase::WriteDone done);
     void ReportSave(const Status& written, bool byDocumentId);
 
     void ClaimRefferalCode(int attempt);
@@ -193,6 +203,8 @@ private:
     void DeliverRanking(int index, RankingJoin& join, const ScoresCallBack& callBack,
                         const ScoresCallBack& emptyCallBack);
     void EndScoreSave(bool written, const char* success, const char* failure);
+    void WriteBetterScore(const Document& document, int score, int index, LocalTime date, int attempt);
+    void RereadScore(const DocumentPath& path, int score, int index, LocalTime date, int attempt);
 
     // Grants and rights
     struct Gift;

@@ -355,7 +355,8 @@ void RequestFlags::ScoreAction() {
     if (user != nullptr && user->updateScoreFailed && !counter.isHighScoreLoaded) {
         Info("===> APP: SCORE COUNTER: UPDATE ACTION: User logged in?");
         counter.isHighScoreLoaded = true;
-        counter.highScoureCount = static_cast<float>(user->userHighScore);
+        // A failed exchange knows nothing new of the best: it may raise the local one, never lower it.
+        counter.highScoureCount = std::max(counter.highScoureCount, static_cast<float>(user->userHighScore));
     }
 }
 

@@ -88,6 +88,11 @@ protected:
         Type(std::string(kGiftForm) + "/GiftCodeInput", code);
         cloud.world.Press(std::string(kGiftForm) + "/SendButton");
         cloud.Settle();
+        // The save of the try, and the reload that follows it, land before the player's next entry.
+        cloud.world.FramesUntil([] {
+            const User& user = *User::instance;
+            return !user.isCloudDataLoadSaveInProgress && !user.isGameDataLoadInProgress && !user.isCloudDataLoadFailed;
+        }, 30);
     }
     void EnterRefferal(const std::string& code) {
         OpenUserMenu();

@@ -248,8 +248,22 @@ TEST_F(SaveStringTest, SameSaveReadTwiceIsRejectedTheSecondTime) {
     EXPECT_EQ(r.ReadRecordString(record), CloudVariables::ReadResult::Rejected);
     EXPECT_EQ(r.coins, 1);
     EXPECT_TRUE(r.isUserReady);
-    EXPECT_TRUE(log.Contains(LogLevel::Error,
+    // The reload of a save just written meets this every time: a normal outcome, not an error.
+    EXPECT_TRUE(log.Contains(LogLevel::Info,
                              "App: Save data: Convert string to class failed - wrong asave date 01.06.2026 12:00:00"));
+    EXPECT_FALSE(log.Contains(LogLevel::Error, "wrong asave date"));
+}
+
+// A record made without progress (another program, a link alone) is a new player's, not damage.
+TEST_F(SaveStringTest, AnEmptySaveIsANewRecordsAndKeepsTheProgressHeld) {
+    CloudVariables r(&services);
+    r.coins = 42;
+    const auto before = r.BuildPlainSaveString();
+    EXPECT_EQ(r.ReadRecordString(Record("")), CloudVariables::ReadResult::Rejected);
+    EXPECT_EQ(r.BuildPlainSaveString(), before);
+    EXPECT_EQ(r.documentId, "doc");
+    EXPECT_TRUE(r.isUserReady);
+    EXPECT_FALSE(log.Contains(LogLevel::Error, "App: Save data"));
 }
 
 TEST_F(SaveStringTest, OnlyANewerSaveReplacesTheAppliedOne) {
@@ -487,7 +501,6 @@ TEST_F(SaveStringTest, MalformedInputIsRejectedAndLogged) {
         {"not base64", Record("%%%%not base64%%%%"), "save cannot be decrypted", true},
         {"base64 of junk", Record("AAAAAAAAAAAAAAAAAAAAAA=="), "save cannot be decrypted", true},
         {"other key", Record(EncryptSaveText(crypto, otherKey, plain, Configuration::Deployment().SAVE_IV_BYTE).value()), "", true},
-        {"empty save", Record(""), "save cannot be decrypted", true},
         {"17 fields", Record(Encrypt(Join(fields, 17))), wrongFields + "17", true},
         {"50 fields", Record(Encrypt(plain + "|0")), wrongFields + "50", true},
         // Counting stops one past the most fields a save can have.
