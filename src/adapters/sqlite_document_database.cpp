@@ -187,12 +187,19 @@ std::optional<std::string> ReadWholeFile(const fs::path& path, std::string& prob
     return text.str();
 }
 
-// A SQLite file starts with these 16 bytes; anything else in the file's place is not opened at all.
-bool HasSqliteHeader(const fs::path& path) {
+// A SQLite file starts with these 16 bytes; with anything else SQLite is never let read it. The bytes
+// are read through the connection's own file handle: closing any other descriptor of the file would
+// drop every POSIX lock this process holds on it, those of its other connections included.
+bool HasSqliteHeader(sqlite3* db) {
     static constexpr char kHeader[] = "SQLite format 3";  // 16 bytes with the closing NUL
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || file == nullptr ||
+        file->pMethods == nullptr) {
+        return false;
+    }
     char header[sizeof kHeader] = {};
-    std::ifstream in(path, std::ios::binary);
-    return in.read(header, sizeof header) && std::memcmp(header, kHeader, sizeof header) == 0;
+    return file->pMethods->xRead(file, header, sizeof header, 0) == SQLITE_OK &&
+           std::memcmp(header, kHeader, sizeof header) == 0;
 }
 
 void SyncDirectory(const fs::path& directory) {
@@ -501,11 +508,11 @@ std::optional<Failure> SqliteDocumentDatabase::Store::OpenFile() {
 }
 
 std::optional<Failure> SqliteDocumentDatabase::Store::OpenExisting(const fs::path& path) {
-    if (!HasSqliteHeader(path)) {
-        return Fail(FailureKind::Corrupt, path.string() + " is not a SQLite database; it is left as it is");
-    }
     if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
         return Fail(FailureKind::Offline, "cannot open " + path.string() + ": " + sqlite3_errmsg(db_));
+    }
+    if (!HasSqliteHeader(db_)) {
+        return Fail(FailureKind::Corrupt, path.string() + " is not a SQLite database; it is left as it is");
     }
     // Closing the last connection folds the log into the file; a damaged file must not get that.
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
