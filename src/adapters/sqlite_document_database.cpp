@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,6 +10,8 @@
 #include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
+#include <ctime>
 #include <csignal>
 #include <cstring>
 #include <fstream>
@@ -101,8 +104,18 @@ const IndexedField* FindIndexed(const std::string& field) {
     return nullptr;
 }
 
+// SQLite names an operating system failure only by its kind ("disk I/O error"); the system's own
+// cause (a full disk, a missing permission) is what tells the player or operator what to do.
+std::string SystemCause(sqlite3* db, int code) {
+    const int kind = code & 0xff;
+    if (db == nullptr || (kind != SQLITE_IOERR && kind != SQLITE_CANTOPEN && kind != SQLITE_FULL)) return "";
+    const int error = sqlite3_system_errno(db);
+    return error != 0 ? std::string(" (") + std::strerror(error) + ")" : "";
+}
+
 Failure FailureOf(sqlite3* db, int code, const std::string& doing) {
-    const std::string reason = doing + ": " + (db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(code));
+    const std::string reason =
+        doing + ": " + (db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(code)) + SystemCause(db, code);
     switch (code & 0xff) {
         case SQLITE_CORRUPT:
         case SQLITE_NOTADB:
@@ -212,6 +225,16 @@ void SyncDirectory(const fs::path& directory) {
 
 fs::path DirectoryOf(const fs::path& path) {
     return path.has_parent_path() ? path.parent_path() : fs::path(".");
+}
+
+// Local time as it can stand in a file name: 20260601-120000.
+std::string FileTimeStamp() {
+    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm local{};
+    ::localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+    return text;
 }
 
 constexpr std::string_view kBuildingMark = ".new-";
@@ -440,6 +463,8 @@ private:
     std::optional<Failure> OpenFile();
     std::optional<Failure> OpenExisting(const fs::path& path);
     std::optional<Failure> CreateSeeded();
+    std::optional<Failure> LinkInPlace(const fs::path& building);
+    void SetAsideLeftovers();
     std::optional<Failure> Initialise();
     std::optional<Failure> Check(sqlite3* db);
     std::optional<Failure> Exec(sqlite3* db, const char* sql, const std::string& doing);
@@ -497,6 +522,10 @@ std::optional<Failure> SqliteDocumentDatabase::Store::OpenFile() {
     RemoveAbandonedBuilds(file_, *this);
     std::error_code error;
     fs::file_status status = fs::status(file_, error);
+    if (status.type() == fs::file_type::not_found && fs::is_symlink(fs::symlink_status(file_, error))) {
+        return Fail(FailureKind::Offline, file_.string() + " is a link to " + fs::read_symlink(file_, error).string() +
+                                              ", which does not exist; it is left as it is");
+    }
     if (status.type() == fs::file_type::not_found) {
         if (auto failure = CreateSeeded()) return failure;
     } else if (error) {
@@ -508,8 +537,8 @@ std::optional<Failure> SqliteDocumentDatabase::Store::OpenFile() {
 }
 
 std::optional<Failure> SqliteDocumentDatabase::Store::OpenExisting(const fs::path& path) {
-    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-        return Fail(FailureKind::Offline, "cannot open " + path.string() + ": " + sqlite3_errmsg(db_));
+    if (int code = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr); code != SQLITE_OK) {
+        return Fail(FailureKind::Offline, FailureOf(db_, code, "cannot open " + path.string()).reason);
     }
     if (!HasSqliteHeader(db_)) {
         return Fail(FailureKind::Corrupt, path.string() + " is not a SQLite database; it is left as it is");
@@ -621,11 +650,50 @@ std::optional<Failure> SqliteDocumentDatabase::Store::CreateSeeded() {
         if (!failure) failure = Initialise();
     }
     Close();
-    if (!failure && ::link(building.c_str(), file_.c_str()) != 0 && errno != EEXIST) {
-        failure = Fail(FailureKind::Offline, "cannot create " + file_.string() + ": " + std::strerror(errno));
-    }
+    if (!failure) failure = LinkInPlace(building);
     fs::remove(building, ignored);
     SyncDirectory(DirectoryOf(file_));
+    return failure;
+}
+
+// A log and index left by an earlier database of this name (a writer killed, the file then removed)
+// would be replayed onto the new one. They are kept for whoever wants to look, under the time.
+void SqliteDocumentDatabase::Store::SetAsideLeftovers() {
+    const std::string stamp = FileTimeStamp();
+    for (const char* suffix : {"-wal", "-shm"}) {
+        const fs::path left = file_.string() + suffix;
+        std::error_code error;
+        if (!fs::exists(fs::symlink_status(left, error))) continue;
+        fs::path kept = left.string() + "." + stamp;
+        for (int n = 1; fs::exists(fs::symlink_status(kept, error)); ++n) kept = left.string() + "." + stamp + "-" + std::to_string(n);
+        fs::rename(left, kept, error);
+        if (error) {
+            PostLog(LogLevel::Error, "App: Cloud: cannot move " + left.string() + " aside: " + error.message());
+        } else {
+            PostLog(LogLevel::Warning, "App: Cloud: moved " + left.string() + " to " + kept.string() +
+                                           ": it was left by an earlier database and must not meet the new one");
+        }
+    }
+}
+
+// Gives the complete new database its name, unless another process made one meanwhile. Creators take
+// turns on the folder (flock: no lock on the database files is touched), so what is set aside
+// beforehand can be nobody's live log.
+std::optional<Failure> SqliteDocumentDatabase::Store::LinkInPlace(const fs::path& building) {
+    const int folder = ::open(DirectoryOf(file_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        while (::flock(folder, LOCK_EX) != 0 && errno == EINTR) {
+        }
+    }
+    std::error_code error;
+    std::optional<Failure> failure;
+    if (!fs::exists(fs::symlink_status(file_, error))) {
+        SetAsideLeftovers();
+        if (::link(building.c_str(), file_.c_str()) != 0 && errno != EEXIST) {
+            failure = Fail(FailureKind::Offline, "cannot create " + file_.string() + ": " + std::strerror(errno));
+        }
+    }
+    if (folder >= 0) ::close(folder);
     return failure;
 }
 

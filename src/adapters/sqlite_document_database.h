@@ -23,9 +23,12 @@ namespace vortello {
 //
 // Opening happens on the worker, before the first operation:
 // - No file: a new database is built beside it from the seed file (when one is named), and only a
-//   complete one takes the file's name, so a crash while seeding leaves no half-made database.
+//   complete one takes the file's name, so a crash while seeding leaves no half-made database. A log
+//   and index ("-wal", "-shm") left by an earlier file of that name are moved aside first (kept,
+//   named with the time, and logged), so they are never replayed onto the new database.
 // - A file that cannot be opened, is no SQLite database, fails the integrity check or holds another
-//   format is never written: Problem() says why (it is logged at error level too), and every
+//   format is never written: Problem() says why, with the system's cause where there is one (a full
+//   disk, a link to nothing); it is logged at error level too, and every
 //   operation fails Offline or Corrupt.
 // `file` ":memory:" keeps a database for this object's lifetime only (tests, tools).
 class SqliteDocumentDatabase : public DocumentDatabase {
