@@ -266,6 +266,23 @@ std::string RandomId(std::mt19937_64& random) {
     return id;
 }
 
+// A stored body as a JSON object, or in `why` what it is instead. Never the body's text: it may hold
+// a player's save or token.
+std::optional<DocumentJson> ParseBody(std::string_view body, std::string& why) {
+    try {
+        DocumentJson tree = DocumentJson::parse(body);
+        if (tree.is_object()) return tree;
+        why = "not a JSON object";
+    } catch (const DocumentJson::parse_error& error) {
+        why = "not JSON (at byte " + std::to_string(error.byte) + ")";
+    } catch (const DocumentJson::out_of_range&) {
+        why = "JSON with a number beyond the range of a double";
+    } catch (const DocumentJson::exception&) {
+        why = "not JSON";
+    }
+    return std::nullopt;
+}
+
 // A document as read. Most are taken by the quick reader, and their fields are exactly what is
 // stored; for the others the JSON tree is kept too, since what is stored there (a number beyond 32
 // bits) may differ from the fields it reads as, and conditions and order look at what is stored.
@@ -750,11 +767,10 @@ std::optional<Failure> SqliteDocumentDatabase::Store::Parse(const DocumentPath& 
         document.fields = std::move(*fields);
         return std::nullopt;
     }
-    DocumentJson tree = DocumentJson::parse(body, nullptr, false);
-    if (tree.is_discarded() || !tree.is_object()) {
-        return Fail(FailureKind::Corrupt, "document " + PathText(path) + " is not a JSON object");
-    }
-    document.fields = Decode(path, tree);
+    std::string why;
+    std::optional<DocumentJson> tree = ParseBody(body, why);
+    if (!tree) return Fail(FailureKind::Corrupt, "document " + PathText(path) + " cannot be read: it is " + why);
+    document.fields = Decode(path, *tree);
     document.tree = std::move(tree);
     return std::nullopt;
 }
@@ -769,7 +785,9 @@ std::optional<Failure> SqliteDocumentDatabase::Store::Read(const DocumentPath& p
     document.reset();
     if (code == SQLITE_DONE) return std::nullopt;
     if (code != SQLITE_ROW) return Error(code, "cannot read " + PathText(path));
-    return Parse(path, select->Column(0), document.emplace());
+    std::optional<Failure> failure = Parse(path, select->Column(0), document.emplace());
+    if (failure) PostLog(LogLevel::Error, "App: Cloud: " + failure->reason);
+    return failure;
 }
 
 Result<DocumentSnapshot> SqliteDocumentDatabase::Store::Get(const DocumentPath& path) {
@@ -880,8 +898,10 @@ Result<QueryResult> SqliteDocumentDatabase::Store::Query(const DocumentQuery& qu
         while ((code = use->Step()) == SQLITE_ROW) {
             Stored document;
             const std::string_view stored = covered != nullptr ? CoveredBody(*covered, *use, body) : use->Column(1);
+            // One document another program made unreadable does not take the rest of the read with it.
             if (auto failure = Parse({query.collection, std::string(use->Column(0))}, stored, document, read)) {
-                return *failure;
+                PostLog(LogLevel::Warning, "App: Cloud: " + failure->reason + "; it is left out of the query");
+                continue;
             }
             const bool meets =
                 std::all_of(query.conditions.begin(), query.conditions.end(),
