@@ -37,6 +37,8 @@ constexpr int kFormatVersion = 1;
 constexpr int kBusyTimeoutMs = 10000;
 constexpr int kAddAttempts = 16;
 constexpr std::string_view kMemory = ":memory:";
+// A file this large is read whole by its check only after the first answers (about 40 ms a 64 MB).
+constexpr std::uintmax_t kCheckLaterFrom = 64u << 20;
 
 // Collection and id are BLOBs, so any bytes (NUL included) are kept and compared as they are.
 // Every query the game makes is served by an index; the expressions here are the only field paths
@@ -459,6 +461,10 @@ public:
     ~Store() { Close(); }
 
     void Open();
+    // A large file is checked whole after opening, once the first operations are answered: the worker
+    // runs the check when it has nothing else to do, or before anything is written.
+    bool CheckPending() const { return checkPending_; }
+    void CheckWholeFile();
     std::optional<Failure> Problem() const {
         std::lock_guard lock(problemMutex_);
         return problem_;
@@ -483,7 +489,10 @@ private:
     std::optional<Failure> LinkInPlace(const fs::path& building);
     void SetAsideLeftovers();
     std::optional<Failure> Initialise();
-    std::optional<Failure> Check(sqlite3* db);
+    enum class WholeCheck { Now, Later };
+    std::optional<Failure> Check(sqlite3* db, WholeCheck wholeCheck);
+    std::optional<Failure> Usable();
+    std::optional<Failure> FinishOpening();
     std::optional<Failure> Exec(sqlite3* db, const char* sql, const std::string& doing);
     std::optional<Failure> Prepare();
     void Close();
@@ -511,6 +520,7 @@ private:
     sqlite3* db_ = nullptr;
     mutable std::mutex problemMutex_;
     std::optional<Failure> problem_;
+    bool checkPending_ = false;
     std::unique_ptr<Statement> select_, upsert_, insert_, merge_, delete_, begin_, commit_, rollback_;
     std::map<std::string, std::unique_ptr<Statement>> queries_;
 };
@@ -567,16 +577,38 @@ std::optional<Failure> SqliteDocumentDatabase::Store::OpenExisting(const fs::pat
         return Fail(FailureKind::Offline, path.string() + " cannot be written; it is left as it is");
     }
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
-    if (auto failure = Check(db_)) {
+    std::error_code error;
+    const WholeCheck whole = fs::file_size(path, error) >= kCheckLaterFrom ? WholeCheck::Later : WholeCheck::Now;
+    if (auto failure = Check(db_, whole)) {
         failure->reason = path.string() + " " + failure->reason + "; it is left as it is";
         return failure;
     }
-    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
-    if (auto failure = Exec(db_, kCoveringIndexes, "cannot make its reading indexes")) return failure;
     // A ranking walks its index and fetches rows all over the file: with the default 2 MB page cache
     // every fetch goes back to the operating system. 64 MB holds a large ranking's pages once read.
     if (auto failure = Exec(db_, "PRAGMA cache_size = -65536", "cannot size the page cache")) return failure;
-    return Exec(db_, "PRAGMA synchronous = FULL", "cannot make writes durable");
+    if (auto failure = Exec(db_, "PRAGMA synchronous = FULL", "cannot make writes durable")) return failure;
+    checkPending_ = whole == WholeCheck::Later;
+    return checkPending_ ? std::nullopt : FinishOpening();
+}
+
+// Once the whole file is known sound: it may be written.
+std::optional<Failure> SqliteDocumentDatabase::Store::FinishOpening() {
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    return Exec(db_, kCoveringIndexes, "cannot make its reading indexes");
+}
+
+void SqliteDocumentDatabase::Store::CheckWholeFile() {
+    checkPending_ = false;
+    std::optional<Failure> failure = Check(db_, WholeCheck::Now);
+    if (failure) failure->reason = file_.string() + " " + failure->reason + "; it is left as it is";
+    if (!failure) failure = FinishOpening();
+    if (failure) Unavailable(std::move(*failure));
+}
+
+// Nothing is written, and no read needs what opening writes, before the whole file has been checked.
+std::optional<Failure> SqliteDocumentDatabase::Store::Usable() {
+    if (checkPending_) CheckWholeFile();
+    return problem_;
 }
 
 namespace {
@@ -594,7 +626,7 @@ std::variant<std::string, Failure> Pragma(sqlite3* db, const char* sql) {
 
 // Reads the whole database once: an unreadable page, a cut-off file or another program's database
 // is found here, before anything is written.
-std::optional<Failure> SqliteDocumentDatabase::Store::Check(sqlite3* db) {
+std::optional<Failure> SqliteDocumentDatabase::Store::Check(sqlite3* db, WholeCheck wholeCheck) {
     struct Expected {
         const char* pragma;
         std::string answer;
@@ -606,6 +638,7 @@ std::optional<Failure> SqliteDocumentDatabase::Store::Check(sqlite3* db) {
         {"PRAGMA journal_mode", "wal", "is not in WAL mode"},
     };
     for (const Expected& check : checks) {
+        if (&check == &checks[0] && wholeCheck == WholeCheck::Later) continue;
         auto answer = Pragma(db, check.pragma);
         if (Failure* failure = std::get_if<Failure>(&answer)) return *failure;
         const std::string& text = std::get<std::string>(answer);
@@ -837,26 +870,26 @@ std::optional<Failure> SqliteDocumentDatabase::Store::WriteDelete(const Document
 }
 
 Status SqliteDocumentDatabase::Store::Set(const DocumentPath& path, const DocumentFields& fields) {
-    if (problem_) return *problem_;
+    if (auto problem = Usable()) return *problem;
     if (auto failure = WriteSet(path, fields)) return *failure;
     return Done{};
 }
 
 Status SqliteDocumentDatabase::Store::Merge(const DocumentPath& path, const DocumentFields& fields) {
-    if (problem_) return *problem_;
+    if (auto problem = Usable()) return *problem;
     if (auto failure = WriteMerge(path, fields)) return *failure;
     return Done{};
 }
 
 Status SqliteDocumentDatabase::Store::Delete(const DocumentPath& path) {
-    if (problem_) return *problem_;
+    if (auto problem = Usable()) return *problem;
     if (auto failure = WriteDelete(path)) return *failure;
     return Done{};
 }
 
 Result<std::string> SqliteDocumentDatabase::Store::Add(const std::string& collection,
                                                        const DocumentFields& fields) {
-    if (problem_) return *problem_;
+    if (auto unusable = Usable()) return *unusable;
     std::string problem;
     std::optional<std::string> text = FieldsToJsonText(fields, problem);
     if (!text) return Fail(FailureKind::Refused, "cannot add to \"" + collection + "\": " + problem);
@@ -883,6 +916,9 @@ Result<QueryResult> SqliteDocumentDatabase::Store::Query(const DocumentQuery& qu
     if (problem_) return *problem_;
     const std::vector<std::string> read = FieldsToRead(query);
     const CoveredRead* covered = CoveredReadFor(query, read);
+    if (covered != nullptr) {
+        if (auto problem = Usable()) return *problem;  // its index may be made only then
+    }
     Statement& statement = QueryStatement(covered != nullptr ? CoveredSql(*covered) : QuerySql(query));
     if (!statement.Prepared()) return Error(statement.PrepareCode(), "cannot prepare a query");
     std::vector<Stored> documents;
@@ -978,7 +1014,7 @@ Status SqliteDocumentDatabase::Store::Transaction(const std::function<std::optio
 }
 
 Status SqliteDocumentDatabase::Store::Commit(const ConditionalWrite& write) {
-    if (problem_) return *problem_;
+    if (auto problem = Usable()) return *problem;
     return Transaction([&]() -> std::optional<Failure> {
         for (const WriteCondition& condition : write.conditions) {
             if (auto failure = Holds(condition)) return failure;
@@ -1038,10 +1074,13 @@ void SqliteDocumentDatabase::Enqueue(std::function<void(Store&)> task) {
 void SqliteDocumentDatabase::Run() {
     std::unique_lock lock(mutex_);
     while (true) {
-        work_.wait(lock, [this] { return stopping_ || !tasks_.empty(); });
-        if (tasks_.empty()) return;
-        auto task = std::move(tasks_.front());
-        tasks_.pop_front();
+        work_.wait(lock, [this] { return stopping_ || !tasks_.empty() || store_->CheckPending(); });
+        if (tasks_.empty() && stopping_) return;
+        std::function<void(Store&)> task = [](Store& store) { store.CheckWholeFile(); };
+        if (!tasks_.empty()) {
+            task = std::move(tasks_.front());
+            tasks_.pop_front();
+        }
         busy_ = true;
         lock.unlock();
         task(*store_);

@@ -30,6 +30,9 @@ namespace vortello {
 //   format is never written: Problem() says why, with the system's cause where there is one (a full
 //   disk, a link to nothing); it is logged at error level too, and every
 //   operation fails Offline or Corrupt.
+// - A large file (64 MB and more) answers first: its whole-file check runs on the worker once the
+//   operations already asked are answered, or before the first write, whichever comes first; a
+//   damaged one is then left as it is and every later operation fails as above.
 // `file` ":memory:" keeps a database for this object's lifetime only (tests, tools).
 class SqliteDocumentDatabase : public DocumentDatabase {
 public:

@@ -292,5 +292,37 @@ TEST(SqliteStoreOpening, AFullDiskAtOpenIsNamedAsTheCause) {
     EXPECT_NE(said.find("No space left on device"), std::string::npos) << said;
 }
 
+TEST(SqliteStoreOpening, ALargeFileAnswersBeforeItsWholeCheckAndADamagedOneIsStillLeftAlone) {
+    CloudStore store;
+    store.Open();
+    ConditionalWrite many;
+    for (int i = 0; i < 140'000; ++i)
+        many.writes.push_back({DocumentWrite::Kind::Set, {"users", "u" + std::to_string(i)}, {{"save", std::string(450, 'x')}}});
+    ASSERT_TRUE(store.Commit(many).Ok());
+    store.database.reset();
+    std::string whole = ReadBytes(store.File());
+    ASSERT_GE(whole.size(), 64u << 20);
+    // A page far from the first document's: the first read does not meet it, the whole check does.
+    const std::size_t damaged = whole.size() / 4096 / 2 * 4096;
+    for (std::size_t i = damaged; i < damaged + 4096; ++i) whole[i] = static_cast<char>(0xA5);
+    WriteBytes(store.File(), whole);
+
+    store.Open();
+    std::optional<Result<DocumentSnapshot>> first;
+    std::optional<Status> write;
+    store.database->Get({"users", "u0"}, [&first](Result<DocumentSnapshot> got) { first = std::move(got); });
+    store.database->Set({"users", "u0"}, {{"save", "new"s}}, [&write](Status done) { write = std::move(done); });
+    store.database->WaitIdle();
+    store.loop.Drain();
+    ASSERT_TRUE(first.has_value() && write.has_value());
+    EXPECT_TRUE(first->Ok() && first->Value().exists) << "the first read is answered before the check";
+    ASSERT_FALSE(write->Ok()) << "nothing is written before the check";
+    EXPECT_EQ(write->Error().kind, FailureKind::Corrupt);
+    ExpectUnusable(store, FailureKind::Corrupt, "a large damaged file");
+    EXPECT_NE(store.database->Problem()->reason.find("is damaged"), std::string::npos);
+    store.database.reset();
+    EXPECT_TRUE(ReadBytes(store.File()) == whole) << "the file was written";
+}
+
 }  // namespace
 }  // namespace vortello
