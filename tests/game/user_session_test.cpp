@@ -186,12 +186,15 @@ TEST(UserSessionTest, ReceivedCoinsAreCreditedShownAndSavedAtOnce) {
     EXPECT_EQ(stored.coinsReceived, 0);
 }
 
-// A save started while the load runs reads the record before the credit's own write lands; a credit
-// write that fails leaves the grant in the store. Neither may credit the grant a second time.
+// A save started while the load runs, or right after the credit, reads the record before the
+// credit's own write lands; a credit write that fails leaves the grant in the store. None may credit
+// the grant a second time.
 TEST(UserSessionTest, AGrantIsCreditedOnceWhenASaveRacesTheLoadOrTheCreditWriteFails) {
-    enum class Race { SaveDuringLoad, CreditWriteFails };
-    for (const Race race : {Race::SaveDuringLoad, Race::CreditWriteFails}) {
-        SCOPED_TRACE(race == Race::SaveDuringLoad ? "save during the load" : "the credit's write fails");
+    enum class Race { SaveDuringLoad, SaveBeforeTheCreditLands, CreditWriteFails };
+    for (const Race race : {Race::SaveDuringLoad, Race::SaveBeforeTheCreditLands, Race::CreditWriteFails}) {
+        SCOPED_TRACE(race == Race::SaveDuringLoad             ? "save during the load"
+                     : race == Race::SaveBeforeTheCreditLands ? "save before the credit lands"
+                                                              : "the credit's write fails");
         CloudWorld cloud(Player(kPlayerId));
         const std::string id = cloud.AddUser({{"android", std::string(kPlayerId)},
                                               {"user", std::string("Zoe")},
@@ -199,6 +202,12 @@ TEST(UserSessionTest, AGrantIsCreditedOnceWhenASaveRacesTheLoadOrTheCreditWriteF
         ASSERT_TRUE(cloud.world.FramesUntil([] { return Session().isCloudDataLoadSaveInProgress; }));
         if (race == Race::SaveDuringLoad) Session().LoadSaveGameSQL(true);
         if (race == Race::CreditWriteFails) cloud.Faults().FailNext(1, FailureKind::Offline, "users");
+        if (race == Race::SaveBeforeTheCreditLands) {
+            // The credit's save has read the record and not written yet: this save's look-up still
+            // finds the grant in the stored save.
+            ASSERT_TRUE(cloud.world.FramesUntil([] { return Progress().coins == 340; }));
+            Session().LoadSaveGameSQL(true);
+        }
         ASSERT_TRUE(cloud.world.FramesUntil([] { return Session().isCloudDataLoaded; }));
         cloud.Settle();
         if (race == Race::CreditWriteFails) {
