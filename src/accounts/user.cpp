@@ -362,11 +362,15 @@ void User::LoadRecord(RecordLoad load, bool authentication) {
         std::move(byAndroid),
         engine::ForOwner(*this, [this, request, byIos](Result<QueryResult> first) mutable {
             if (!first.Ok()) {
-                Info("App: Firebase: Load: Data received: Task not completed " + first.Error().reason);
+                // The dispatcher retries on every pass: the same failure is said once, not each time.
+                const std::string failed = "App: Firebase: Load: Data received: Task not completed " + first.Error().reason;
+                if (failed != lastLoadFailure_) Info(failed);
+                lastLoadFailure_ = failed;
                 LoadDataFailed();
                 EndRecordLoad(*request);
                 return;
             }
+            lastLoadFailure_.clear();
             services_->database->Query(
                 std::move(byIos), engine::ForOwner(*this, [this, request, first = std::move(first.Value())](
                                                               Result<QueryResult> second) {
@@ -436,10 +440,8 @@ void User::ClearLoadFlags() {
 
 bool User::LoadDataMainCallback(const std::string& userId, const std::string& saveData) {
     CloudVariables& progress = *CloudVariables::instance;
-    if (progress.ReadRecordString(saveData) == CloudVariables::ReadResult::Unreadable) {
-        KeepUnreadableRecord();
-        return false;
-    }
+    if (progress.ReadRecordString(saveData) == CloudVariables::ReadResult::Unreadable)
+        KeepUnreadableSave(SavePartOf(saveData));
     if (progress.coinsReceived > 0 || progress.gemsReceived > 0) {
         if (MainMenu::instance != nullptr)
             MainMenu::instance->ShowReward(progress.coinsReceived, progress.gemsReceived, false);
@@ -457,18 +459,14 @@ bool User::LoadDataMainCallback(const std::string& userId, const std::string& sa
     return true;
 }
 
-// A stored save that cannot be read (damaged, or written under another key) is never saved over:
-// this run plays on without storing, and the next start reads the record again.
-void User::KeepUnreadableRecord() {
-    if (unreadableRecord_) return;
-    unreadableRecord_ = true;
-    Error("App: Save data: the stored save cannot be read; it is kept as it is and nothing is saved over it");
-    if (MainMenu* menu = MainMenu::instance) {
-        menu->DisableEnableSaveOptions(false);
-        menu->ShowMessage(
-            "Save not readable",
-            "Your online save cannot be read, so this game is not saved. Please send us a bug report.");
-    }
+// A stored save that cannot be read (damaged, or written under another key) is played on like a
+// save that is not newer; its text goes with the next save into a field of its own, so that
+// nothing stored is lost and support can still look at it.
+void User::KeepUnreadableSave(const std::string& save) {
+    if (save == unreadableSave_) return;
+    unreadableSave_ = save;
+    Error("App: Save data: the stored save cannot be read; it is kept in the record as \"" +
+          std::string(kUnreadableSaveField) + "\" and the game saves on");
 }
 
 void User::LoadDataSuccess() {
@@ -507,7 +505,7 @@ void User::LoadDataFailed() {
 // Saving -----------------------------------------------------------------------------------------
 
 void User::LoadSaveGameSQL(bool saving) {
-    if (!IsUserAuthenticated() || (saving && unreadableRecord_)) return;
+    if (!IsUserAuthenticated()) return;
     isCloudDataLoadSaveInProgress = true;
     isGameDataLoadInProgress = true;
     if (!saving) {
@@ -522,6 +520,8 @@ void User::LoadSaveGameSQL(bool saving) {
     services_->database->Query(FirebaseInterface::instance->LoadUser(id, false),
                                engine::ForOwner(*this, [this, id](Result<QueryResult> found) {
                                    if (!found.Ok()) {
+                                       Error("App: Save data: the look-up of the record before a save failed, "
+                                             "nothing is saved: " + found.Error().reason);
                                        ClearLoadFlags();
                                        return;
                                    }
@@ -565,15 +565,21 @@ void User::KeepOutsideGrants(const Document& stored) {
 }
 
 void User::SaveGameSQLTask(const std::string& userId, const std::string& saveData) {
-    if (!IsUserAuthenticated() || unreadableRecord_) return;
+    if (!IsUserAuthenticated()) return;
     Info("App: Firebase: Load League User Callback: Panel: Save game 2");
-    FirebaseInterface::instance->SaveUser(userId, GetUserName(), saveData);
+    DocumentFields kept;
+    if (!unreadableSave_.empty()) {
+        kept = {{kUnreadableSaveField, unreadableSave_},
+                {std::string(kUnreadableSaveField) + "Date", services_->clock->LocalNow()}};
+    }
+    FirebaseInterface::instance->SaveUser(userId, GetUserName(), saveData, kept);
     Info("App: Firebase: Load League User Callback: Panel: Disable flag");
     isCloudDataLoadSaveInProgress = false;
 }
 
 void User::SaveDataSuccess() {
     creatingRecord_ = false;
+    unreadableSave_.clear();
     if (CloudVariables::instance != nullptr) CloudVariables::instance->ShowShopObjects();
     Info("App: Save data: Save to SQL success");
 }

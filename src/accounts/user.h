@@ -42,6 +42,8 @@ public:
     static constexpr const char* kLogCounterKey = "LogNumber";
     static constexpr const char* kLogSlotKey = "LogNumber_";
     static constexpr std::chrono::milliseconds kProbeTimeout{5000};
+    // Where a stored save that could not be read is kept when a new save goes over it.
+    static constexpr const char* kUnreadableSaveField = "saveUnreadable";
 
     explicit User(Services* services) : services_(services) {}
 
@@ -189,7 +191,7 @@ private:
                          const std::vector<Document>& byIos);
     void HandRecordOn(const RecordLoad& load, const Document& record);
     void Blocked();
-    void KeepUnreadableRecord();
+    void KeepUnreadableSave(const std::string& save);
     void LoadDataSuccess();
     void EndRecordLoad(const RecordLoad& load);
     void OnSaveLookUp(const std::string& userId, const std::vector<Document>& found);
@@ -224,8 +226,10 @@ private:
     // A new player's record is being made: a second save that finds no record must not make another
     // (the sign-in's reload can race the first load's new-player path).
     bool creatingRecord_ = false;
-    // A stored save of the player's could not be read: nothing is written over it this run.
-    bool unreadableRecord_ = false;
+    // A stored save of the player's that could not be read, until a save has kept it in the record.
+    std::string unreadableSave_;
+    // The last failure of a record look-up, said once until a look-up works again.
+    std::string lastLoadFailure_;
     // The save text whose outside grants were credited on load: a save's look-up that still reads it
     // (the credit's own write has not landed, or failed) must not carry those grants again.
     std::string creditedSave_;

@@ -30,6 +30,7 @@ void UnityAds::ListFields(engine::FieldList& fields) {
     fields.Add("loadSuccess", loadSuccess);
     fields.Add("adRewarded", adRewarded);
     fields.Add("initializationComplete", initializationComplete);
+    fields.Add("testMode", testMode);
 }
 
 void UnityAds::ListMethods(engine::MethodList& methods) {
@@ -72,7 +73,15 @@ void UnityAds::Start() {
     Network()->SetManualLoading(true);
     // The service has no test units of its own: administrators and testers get its test mode.
     const User* user = User::instance;
-    const bool testMode = user != nullptr && (user->isAdmin || user->isTester);
+    testMode = user != nullptr && user->isRightsReady && (user->isAdmin || user->isTester);
+    InitializeNetwork();
+    Network()->SetRewardedReports(RewardedReports());
+    adId = settings.UNITY_ADS_REWARDED_ID;
+    adIdMenu = settings.UNITY_ADS_REWARDED_MENU_ID;
+    adIdBanner = settings.UNITY_ADS_BANNER_ID;
+}
+
+void UnityAds::InitializeNetwork() {
     Network()->Initialize(
         gameId, testMode, Handed([this](const std::optional<AdError>& error) {
             if (error) {
@@ -82,10 +91,13 @@ void UnityAds::Start() {
             initializationComplete = true;
             Info("App: AdManager: UnityAds: Initialization complete");
         }));
-    Network()->SetRewardedReports(RewardedReports());
-    adId = settings.UNITY_ADS_REWARDED_ID;
-    adIdMenu = settings.UNITY_ADS_REWARDED_MENU_ID;
-    adIdBanner = settings.UNITY_ADS_BANNER_ID;
+}
+
+void UnityAds::UseTestMode(bool test) {
+    if (test == testMode) return;
+    testMode = test;
+    Info(std::string("App: AdManager: UnityAds: Test mode: ") + (test ? "True" : "False"));
+    InitializeNetwork();
 }
 
 void UnityAds::OnDestroy() {

@@ -33,6 +33,9 @@ public:
     int ShowRewardedAd(const std::string& id);
     void RequestBanner();
     void DeleteBanner();
+    // Once the player's rights are known: administrators and testers get the service's test mode,
+    // which it takes only at initialisation, so the service is initialised again for them.
+    void UseTestMode(bool test);
 
     std::string gameId;
     std::string adId;
@@ -42,9 +45,11 @@ public:
     bool loadSuccess = false;
     bool adRewarded = false;
     bool initializationComplete = false;
+    bool testMode = false;
 
 private:
     void Info(std::string_view line) const;
+    void InitializeNetwork();
     void Event(const std::string& name, std::vector<AnalyticsParameter> parameters) const;
     MediationReports RewardedReports();
     void Ready();

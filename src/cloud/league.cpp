@@ -8,7 +8,9 @@
 #include "accounts/user.h"
 #include "cloud/extensions.h"
 #include "cloud/firebase_interface.h"
+#include "cloud/league_counter.h"
 #include "cloud/league_table.h"
+#include "cloud/short_name.h"
 #include "engine/button.h"
 #include "engine/continuation.h"
 #include "engine/copy_map.h"
@@ -275,7 +277,17 @@ void League::Initialize() {
     LoadRanking(selectedSezon);
 }
 
+// The countdown belongs to the running season: another season's header shows none.
+void League::ShowCountdown(int sezon) {
+    const LeagueCounter* counter = LeagueCounter::instance;
+    const CloudGameVariables* variables = CloudGameVariables::instance;
+    if (counter == nullptr || counter->leagueTimerText == nullptr) return;
+    const bool running = variables != nullptr && sezon > 0 && sezon == variables->currentSezon;
+    if (engine::GameObject* timer = counter->leagueTimerText->Owner()) timer->SetActive(running);
+}
+
 void League::ShowTitle(int sezon) {
+    ShowCountdown(sezon);
     const CloudGameVariables* variables = CloudGameVariables::instance;
     if (variables == nullptr) return;
     const auto index = static_cast<std::size_t>(sezon);
@@ -402,8 +414,8 @@ void League::ShowRanking(int index, LeagueTableRows& made) {
     int n = static_cast<int>(table.scoresTable.size());
     const bool spacer = n == Configuration::LEAGUE_POSITIONS_NUMBER + 1 && table.scoresTable[33].has_value();
     if (n > 0 && !table.scoresTable.back()) --n;
-    if (playerText != nullptr && !table.scoresTable.empty() && table.scoresTable[0])
-        playerText->text = table.scoresTable[0]->userName;
+    if (playerText != nullptr)
+        playerText->text = !table.scoresTable.empty() && table.scoresTable[0] ? table.scoresTable[0]->userName : "";
     if (leagueParentObject != nullptr)
         SetBottomOffset(*leagueParentObject, n < 4 ? 0.0f : static_cast<float>((3 - n) * 200));
     leagueObjects.assign(table.scoresTable.size(), nullptr);
@@ -422,6 +434,8 @@ void League::ShowRanking(int index, LeagueTableRows& made) {
 void League::NothingReceived(int, const std::string&) {
     Info("App: Load: Scores: Empty callback");
     numberOfPlayers = 0;
+    // Nobody leads a season without scores.
+    if (playerText != nullptr) playerText->text = "";
     if (HighScores* table = Table()) table->scoresTable.assign(1, std::nullopt);
     leagueObjects.assign(1, nullptr);
     if (emptyObject == nullptr || leagueParentObject == nullptr || leagueObject == nullptr) return;
@@ -477,14 +491,16 @@ void League::MarkNotApproved(engine::GameObject& row, const std::string& backgro
     engine::GameObject* info = row.FindChild("Info");
     if (info == nullptr) return;
     info->SetActive(true);
+    // The notice opens beside the row, at the height of the finger that asked.
     OnPress(info, [own] {
-        if (MainMenu::instance == nullptr) return;
+        MainMenu* menu = MainMenu::instance;
+        if (menu == nullptr) return;
+        const engine::Vector2 at = menu->GetPointerPosition();
         if (own) {
-            MainMenu::instance->ShowMessage(std::string(Configuration::agreementsNotFulfilled),
-                                            std::string(Configuration::agreementsNotFulfilledGreen));
+            menu->ShowBubbleLeagueInfo(std::string(Configuration::agreementsNotFulfilled),
+                                       std::string(Configuration::agreementsNotFulfilledGreen), at);
         } else {
-            MainMenu::instance->ShowMessageFullText(
-                std::string(Configuration::agreementsNotFulfilledAnother));
+            menu->ShowBubble(std::string(Configuration::agreementsNotFulfilledAnother), at);
         }
     });
 }
@@ -551,6 +567,7 @@ void League::ChangeSezon(engine::GameObject& button) {
         return;
     }
     selectedSezon = static_cast<int>(found - variables->sezonName.begin());
+    ShowCountdown(selectedSezon);
     if (engine::Text* title = titleObject != nullptr ? titleObject->GetComponent<engine::Text>() : nullptr)
         title->text = picked->text;
     engine::GameObject* parent = titleObject != nullptr ? titleObject->Parent() : nullptr;
@@ -585,9 +602,7 @@ void League::ShowSezons(engine::GameObject& button) {
 }
 
 std::string League::ShortenName(const std::string& name, int length) {
-    const auto limit = static_cast<std::size_t>(length);
-    if (name.size() < limit) return name;
-    return name.substr(0, limit - 3) + ".." + name.back();
+    return vortello::ShortenName(name, length);
 }
 
 // The owner panel -----------------------------------------------------------------------------------

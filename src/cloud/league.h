@@ -98,6 +98,7 @@ public:
 private:
     void ClearWindow();
     void ShowTitle(int sezon);
+    void ShowCountdown(int sezon);
     void BuildSezonRows();
     void FillSezonRow(engine::GameObject& row, int index);
     void LoadRanking(int sezon);

@@ -25,6 +25,7 @@ LocalTime LeagueCounter::DefaultTarget() {
 
 void LeagueCounter::ListFields(engine::FieldList& fields) {
     fields.AddComponentReference("timerText", timerText);
+    fields.AddComponentReference("leagueTimerText", leagueTimerText);
     fields.Add("normalGradient", normalGradient);
     fields.Add("warningGradient", warningGradient);
     fields.Add("errorGradient", errorGradient);
@@ -48,6 +49,7 @@ void LeagueCounter::ListMethods(engine::MethodList& methods) {
 
 void LeagueCounter::RemapReferences(const engine::CopyMap& map) {
     map.Remap(timerText);
+    map.Remap(leagueTimerText);
 }
 
 void LeagueCounter::Start() {
@@ -91,15 +93,13 @@ engine::Routine LeagueCounter::UpdateTimer() {
 bool LeagueCounter::ShowTimeLeft() {
     const auto span =
         std::chrono::duration_cast<std::chrono::milliseconds>(targetDate - services_->clock->LocalNow());
-    if (span <= std::chrono::milliseconds::zero()) {
-        if (timerText != nullptr) timerText->text = "";
-        return false;
+    const bool running = span > std::chrono::milliseconds::zero();
+    for (engine::Text* text : {timerText, leagueTimerText}) {
+        if (text == nullptr) continue;
+        text->text = running ? FormatTimeSpan(span) : "";
+        if (running) text->colourPreset = GradientFor(span);
     }
-    if (timerText != nullptr) {
-        timerText->text = FormatTimeSpan(span);
-        timerText->colourPreset = GradientFor(span);
-    }
-    return true;
+    return running;
 }
 
 std::string LeagueCounter::GradientFor(std::chrono::milliseconds span) const {

@@ -39,6 +39,8 @@ public:
     std::string GradientFor(std::chrono::milliseconds span) const;
 
     engine::Text* timerText = nullptr;
+    // The league screen's copy, in its header; the league shows it only with the running season.
+    engine::Text* leagueTimerText = nullptr;
     std::string normalGradient = "normalGradient";
     std::string warningGradient = "warningGradient";
     std::string errorGradient = "errorGradient";

@@ -355,7 +355,8 @@ void RequestFlags::ScoreAction() {
     if (user != nullptr && user->updateScoreFailed && !counter.isHighScoreLoaded) {
         Info("===> APP: SCORE COUNTER: UPDATE ACTION: User logged in?");
         counter.isHighScoreLoaded = true;
-        counter.highScoureCount = static_cast<float>(user->userHighScore);
+        // A failed exchange knows nothing new of the best: it may raise the local one, never lower it.
+        counter.highScoureCount = std::max(counter.highScoureCount, static_cast<float>(user->userHighScore));
     }
 }
 
@@ -430,8 +431,9 @@ void RequestFlags::AdvertisementAction() {
     User* user = User::instance;
     const bool rightsReady = user != nullptr && user->isRightsReady;
     if (rightsReady && !testAdsReady) {
-        if ((user->isAdmin || user->isTester) && GoogleAds::instance != nullptr)
-            GoogleAds::instance->UseUnits(true);
+        const bool tests = user->isAdmin || user->isTester;
+        if (tests && GoogleAds::instance != nullptr) GoogleAds::instance->UseUnits(true);
+        if (UnityAds::instance != nullptr) UnityAds::instance->UseTestMode(tests);
         testAdsReady = true;
     }
     if (!rightsReady) return;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "accounts/user.h"
+#include "cloud/firebase_interface.h"
 #include "cloud/high_scores.h"
 #include "engine/continuation.h"
 #include "engine/audio_source.h"
@@ -198,10 +199,21 @@ void ScoreCounter::Start() {
 
 // The player's best and place in the all-time ranking; the answer sets the best-score text.
 void ScoreCounter::RequestBestScore() {
+    // Asked before the backend is up, the read would fail at once and say nothing of the ranking.
+    if (FirebaseInterface::instance == nullptr || !FirebaseInterface::instance->isInitialized) {
+        StartRoutine(RequestBestScoreOnceUp());
+        return;
+    }
     User* user = User::instance;
     if (user == nullptr) return;
     HighScores& loader = user->NewScoresLoader();
     loader.LoadScores(0, user->OwnEntryReader(User::RankingAnswer::Initial), nullptr);
+}
+
+engine::Routine ScoreCounter::RequestBestScoreOnceUp() {
+    while (FirebaseInterface::instance == nullptr || !FirebaseInterface::instance->isInitialized)
+        co_await engine::NextFrame();
+    RequestBestScore();
 }
 
 void ScoreCounter::OnDestroy() {

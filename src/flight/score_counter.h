@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/component.h"
+#include "engine/routine.h"
 #include "engine/shared_instance.h"
 #include "platform/services.h"
 
@@ -81,6 +82,7 @@ public:
 
 private:
     void RequestBestScore();
+    engine::Routine RequestBestScoreOnceUp();
     // The children of one missions-panel row, found on the first frame.
     struct MissionRow {
         engine::Text* name = nullptr;

@@ -10,6 +10,7 @@
 #include "ads/google_ads.h"
 #include "ads/unity_ads.h"
 #include "cloud/firebase_interface.h"
+#include "cloud/league_counter.h"
 #include "engine/button.h"
 #include "flight/background.h"
 #include "flight/game_manager.h"
@@ -66,7 +67,9 @@ void BuildManagers(GameParts& parts) {
     AddManager<Missions>(parts, "Missions", services);
     AddManager<StreakMissions>(parts, "StreakMissions", services);
     parts.buttons = &AddManager<Buttons>(parts, "Buttons", services);
-    AddManager<RequestFlags>(parts, "RequestFlags", services);
+    parts.requestFlags = &AddManager<RequestFlags>(parts, "RequestFlags", services);
+    // Counts while any screen shows it, so it lives with the managers.
+    parts.leagueCounter = &AddManager<LeagueCounter>(parts, "LeagueCounter", services);
     AddManager<InterfaceUI>(parts, "InterfaceUI", services);
     parts.shop = &AddManager<ShopUI>(parts, "ShopUI", services);
     parts.wallManager = &AddManager<WallManager>(parts, "WallManager", services);

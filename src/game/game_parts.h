@@ -11,10 +11,12 @@ class Buttons;
 class CloudGameVariables;
 class CloudVariables;
 class GameManager;
+class LeagueCounter;
 class MainMenu;
 class MainMenuSoundController;
 class MusicSelector;
 class Pause;
+class RequestFlags;
 class User;
 class ScoreCounter;
 class ShopUI;
@@ -48,6 +50,8 @@ struct GameParts {
     engine::GameObject* streakMissionsMenu = nullptr;  // the streak missions screen
     engine::GameObject* userMenu = nullptr;  // the user menu screen, under the main menu
     engine::GameObject* leagueMenu = nullptr;  // the league screen's root, under "Menu"
+    RequestFlags* requestFlags = nullptr;
+    LeagueCounter* leagueCounter = nullptr;  // the season's countdown, shown on home and in the league
 };
 
 }  // namespace vortello::game

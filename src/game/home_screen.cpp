@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "cloud/league_counter.h"
 #include "engine/button.h"
 #include "engine/rect_layout.h"
 #include "engine/text.h"
@@ -106,6 +107,15 @@ void BuildInviteButton(Scene& scene, GameObject& home, MainMenu& menu, Buttons& 
     invite.SetActive(false);
 }
 
+// The running season's time left, above the season's prizes; shown once the record is loaded.
+void BuildSeasonCountdown(Scene& scene, GameObject& home, MainMenu& menu, LeagueCounter& counter) {
+    GameObject& panel = MakeImage(scene, "LeagueCounter", home, {808, 55}, {300, 110}, "Graphics/Menu/Panel");
+    MakeText(scene, "Label", panel, {0, 25}, {280, 44}, "Season ends in", 28);
+    counter.timerText = TextOf(MakeText(scene, "Text", panel, {0, -22}, {290, 56}, "", 34));
+    menu.leagueCounter = &panel;
+    panel.SetActive(false);
+}
+
 void BuildOptionsButton(Scene& scene, GameObject& home, MainMenu& menu, Buttons& buttons) {
     GameObject& options =
         MakeButton(scene, "OptionsButton", home, {800, 470}, {260, 100}, "Graphics/Menu/Ok");
@@ -136,6 +146,7 @@ GameObject& BuildHomeScreen(GameParts& parts, GameObject& menu) {
     BuildBoostBadges(scene, home, mainMenu);
     BuildCalendar(scene, home, mainMenu);
     BuildInviteButton(scene, home, mainMenu, *parts.buttons, *parts.progress);
+    BuildSeasonCountdown(scene, home, mainMenu, *parts.leagueCounter);
     BuildOptionsButton(scene, home, mainMenu, *parts.buttons);
     BuildCraftOnShow(scene, home, *parts.progress);
     parts.buttons->homeMenu = &home;

@@ -164,13 +164,13 @@ void BuildSezonPicker(Scene& scene, GameObject& screen, League& league) {
     league.sezonObject = &row;
 }
 
-void BuildHeader(Scene& scene, GameObject& screen, League& league, Services* services) {
+void BuildHeader(Scene& scene, GameObject& screen, League& league, LeagueCounter& counter) {
     GameObject& header = MakeElement(scene, "Header", screen, {-560, 455}, {760, 150});
     league.titleObject = &MakeText(scene, "Title", header, {0, 25}, {760, 100}, "LEAGUE", 76);
     league.titleDateObject = &MakeText(scene, "DateText", header, {0, -50}, {760, 50}, "", 34);
     GameObject& timer = MakeText(scene, "Timer", screen, {-60, 490}, {360, 60}, "", 40);
-    auto& counter = timer.AddComponent<LeagueCounter>(services);
-    counter.timerText = TextOf(timer);
+    counter.leagueTimerText = TextOf(timer);
+    timer.SetActive(false);
     MakeText(scene, "LeaderCaption", screen, {-60, 430}, {360, 40}, "Leader", 28);
     league.playerText = TextOf(MakeText(scene, "Leader", screen, {-60, 390}, {360, 50}, "", 38));
 }
@@ -199,7 +199,7 @@ GameObject& BuildLeagueScreen(GameParts& parts, GameObject& menu) {
     GameObject& loading = MakeText(scene, "Loading", screen, {0, -110}, {800, 120}, "Loading...", 64);
     league.loadingObject = &loading;
 
-    BuildHeader(scene, screen, league, parts.services);
+    BuildHeader(scene, screen, league, *parts.leagueCounter);
     BuildSezonPicker(scene, screen, league);
     GameObject& back = MakeButton(scene, "BackButton", screen, {820, 470}, {220, 100}, "Graphics/Menu/Ok");
     MakeText(scene, "Text", back, {0, 0}, {200, 90}, "BACK", 56);

@@ -81,7 +81,9 @@ void BuildCardTemplate(Scene& scene, GameObject& row) {
                                  "Graphics/Menu/CardPanel");
     GameObject& imagePanel = MakeElement(scene, "ImagePanel", card, {0, 150}, {360, 300});
     GameObject& frame = MakeImage(scene, "ImageFrame", imagePanel, {0, 0}, {350, 290}, "Graphics/Menu/Frame");
-    MakeButton(scene, "Image", frame, {0, 0}, {260, 220}, "");
+    GameObject& picture = MakeButton(scene, "Image", frame, {0, 0}, {260, 220}, "");
+    // A craft's card shows the craft itself, animated as it flies; the shown picture is doubled.
+    MakeImage(scene, "CraftPreview", picture, {0, 0}, {130, 88}, "").SetActive(false);
     Badge(scene, "Coins", frame, {-105, 110}, "Graphics/Game/Coin");
     Badge(scene, "Gems", frame, {105, 110}, "Graphics/Game/Gem");
     Badge(scene, "Power", frame, {-105, -110}, "Graphics/Game/Powers/Bullet");

@@ -3,10 +3,12 @@
 #include <string>
 
 #include "accounts/user.h"
+#include "cloud/firebase_interface.h"
 #include "engine/button.h"
 #include "engine/image.h"
 #include "engine/input_field.h"
 #include "engine/text.h"
+#include "flight/request_flags.h"
 #include "game/account_links_screen.h"
 #include "game/ui_factory.h"
 #include "menus/buttons.h"
@@ -66,7 +68,8 @@ GameObject& MakeForm(Scene& scene, const std::string& name, GameObject& screen, 
 }
 
 // Who is playing, and the code that friends enter; the copy button's handler is the navigation's.
-void BuildIdentity(Scene& scene, GameObject& screen, CloudVariables& progress, Buttons& buttons) {
+void BuildIdentity(Scene& scene, GameObject& screen, CloudVariables& progress, Buttons& buttons,
+                   RequestFlags& flags) {
     GameObject& name =
         MakeText(scene, "PlayerName", screen, {-480, 330}, {760, 90}, PlayerNameText::kNoName, 60);
     name.AddComponent<PlayerNameText>().nameText = name.GetComponent<engine::Text>();
@@ -79,6 +82,12 @@ void BuildIdentity(Scene& scene, GameObject& screen, CloudVariables& progress, B
     MakeCaptionedButton(scene, "CopyButton", code, {370, 0}, {190, 90}, "Copy", 44)
         .GetComponent<engine::Button>()
         ->AddPressAction([&buttons, codeText] { buttons.CopyRefferalCode(codeText); });
+
+    // The number of the last present collected, which the player quotes to the game's owner.
+    GameObject& confirmation = MakeElement(scene, "ConfirmationPanel", screen, {-680, 460}, {520, 60});
+    MakeText(scene, "Label", confirmation, {-70, 0}, {360, 56}, "Present number:", 32);
+    flags.confirmationNumberObj =
+        TextOf(MakeText(scene, "ConfirmationNumber", confirmation, {180, 0}, {160, 56}, "N/A", 36));
 }
 
 void BuildBugForm(Scene& scene, GameObject& screen, User& user) {
@@ -93,7 +102,7 @@ void BuildBugForm(Scene& scene, GameObject& screen, User& user) {
     user.bugSendButton = &send;
 }
 
-void BuildGiftForm(Scene& scene, GameObject& screen, User& user) {
+void BuildGiftForm(Scene& scene, GameObject& screen, User& user, MainMenu& mainMenu) {
     GameObject& form = MakeForm(scene, "LeftPanel", screen, -620, "Gift code");
     MakeInputField(scene, "GiftCodeInput", form, {0, 130}, kFieldSize, "Enter the code", kCodeLimit,
                    kOneLine);
@@ -110,6 +119,9 @@ void BuildGiftForm(Scene& scene, GameObject& screen, User& user) {
     premium.GetComponent<engine::Text>()->colourPreset = "gold";
     premium.SetActive(false);
     user.rewardPanelPremium = &premium;
+    // Usable only once the backend, the sign-in, the game variables and the progress are all ready.
+    mainMenu.giftCodeFrame = &form;
+    form.SetActive(false);
 }
 
 void BuildRefferalForm(Scene& scene, GameObject& screen, User& user, MainMenu& mainMenu) {
@@ -123,6 +135,31 @@ void BuildRefferalForm(Scene& scene, GameObject& screen, User& user, MainMenu& m
         MakeCaptionedButton(scene, "DoNotUseButton", form, {0, -190}, {360, 100}, "Do not use");
     decline.GetComponent<engine::Button>()->AddPressAction([&user] { user.DoNotUseRefferal(); });
     mainMenu.refferalInput = &form;
+    // Offered only once a loaded record says the player has not answered it yet.
+    form.SetActive(false);
+}
+
+// Deleting the account ends the game and cannot be taken back, so it asks first; only the panel's
+// Delete deletes.
+void BuildAccountDeletion(Scene& scene, GameObject& screen) {
+    GameObject& open = MakeCaptionedButton(scene, "DeleteAccountButton", screen, {540, 470}, {300, 100},
+                                           "Delete account", 36);
+    GameObject& confirm =
+        MakeButton(scene, "DeleteAccountPanel", screen, {0, 0}, {1920, 1080}, "Graphics/Game/PauseOverlay");
+    GameObject& frame = MakeImage(scene, "Frame", confirm, {0, 0}, {900, 420}, "Graphics/Menu/Panel");
+    MakeText(scene, "Text", frame, {0, 90}, {820, 160}, "Delete account? This cannot be undone.", 50);
+    GameObject& remove = MakeCaptionedButton(scene, "DeleteButton", frame, {-200, -110}, kFormButtonSize, "Delete");
+    remove.GetComponent<engine::Image>()->colour = {0.85f, 0.25f, 0.25f, 1.0f};
+    GameObject& cancel = MakeCaptionedButton(scene, "CancelButton", frame, {200, -110}, kFormButtonSize, "Cancel");
+    confirm.SetActive(false);
+
+    GameObject* panel = &confirm;
+    open.GetComponent<engine::Button>()->AddPressAction([panel] { panel->SetActive(true); });
+    cancel.GetComponent<engine::Button>()->AddPressAction([panel] { panel->SetActive(false); });
+    remove.GetComponent<engine::Button>()->AddPressAction([panel] {
+        panel->SetActive(false);
+        if (FirebaseInterface::instance != nullptr) FirebaseInterface::instance->DeleteAccount();
+    });
 }
 
 }  // namespace
@@ -136,12 +173,13 @@ void BuildUserScreen(GameParts& parts, GameObject& menu) {
     Buttons* buttons = parts.buttons;
     back.GetComponent<engine::Button>()->AddPressAction([buttons] { buttons->showHome(); });
 
-    BuildIdentity(scene, screen, *parts.progress, *buttons);
+    BuildIdentity(scene, screen, *parts.progress, *buttons, *parts.requestFlags);
     parts.user->userMenu = &screen;
     BuildAccountLinks(parts, MakeElement(scene, "AccountLinks", screen, {0, 215}, {1700, 110}));
     BuildBugForm(scene, screen, *parts.user);
-    BuildGiftForm(scene, screen, *parts.user);
+    BuildGiftForm(scene, screen, *parts.user, *parts.mainMenu);
     BuildRefferalForm(scene, screen, *parts.user, *parts.mainMenu);
+    BuildAccountDeletion(scene, screen);
 
     parts.userMenu = &screen;
     screen.SetActive(false);

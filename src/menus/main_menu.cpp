@@ -613,7 +613,8 @@ void MainMenu::DisableEnableSaveOptions(bool enable) {
         calendarText->text = std::to_string(progress->streakDays);
     SetShown(calendarObj, true);
     SetShown(inviteFriendsButton, true);
-    if (progress == nullptr || progress->refferalClosed == 0) SetShown(refferalInput, true);
+    // Offered until the player declines it or names a friend; a record loaded later may say so.
+    SetShown(refferalInput, progress != nullptr && progress->refferalClosed == 0 && progress->refferedBy.empty());
     const CloudGameVariables* variables = CloudGameVariables::instance;
     if (variables != nullptr && variables->currentSezon > 0) SetShown(leagueCounter, true);
 }

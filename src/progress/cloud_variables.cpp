@@ -18,6 +18,7 @@
 #include "engine/sprite_renderer.h"
 #include "engine/text.h"
 #include "flight/game_manager.h"
+#include "flight/player.h"
 #include "flight/wall_manager.h"
 #include "platform/date_text.h"
 #include "progress/checked_math.h"
@@ -308,8 +309,12 @@ void CloudVariables::setShopAnimation(engine::GameObject* obj, int index) const 
 }
 
 void CloudVariables::ShowCraftIn(engine::GameObject& shown, const engine::GameObject& craft) const {
+    // The craft as it flies: a craft that has just crashed wears its crash picture until the next flight.
     std::string sprite;
-    if (const auto* renderer = craft.GetComponent<engine::SpriteRenderer>()) sprite = renderer->sprite;
+    if (const auto* pilot = craft.GetComponent<Player>(); pilot != nullptr && !pilot->aliveImage.empty())
+        sprite = pilot->aliveImage;
+    else if (const auto* renderer = craft.GetComponent<engine::SpriteRenderer>())
+        sprite = renderer->sprite;
     if (auto* image = shown.GetComponent<engine::Image>())
         image->sprite = sprite;
     else if (auto* renderer = shown.GetComponent<engine::SpriteRenderer>())
@@ -629,6 +634,11 @@ CloudVariables::ReadResult CloudVariables::ReadRecordString(std::string_view rec
 }
 
 CloudVariables::ReadResult CloudVariables::ReadSave(std::string_view cipherText, SaveReadRoom& room) {
+    if (cipherText.empty()) {
+        // A record made without progress (by another program, or a sign-in alone): nothing to apply.
+        Info("App: Save data: the record holds no save yet");
+        return ReadResult::Rejected;
+    }
     if (services_ == nullptr || services_->crypto == nullptr ||
         !DecryptSaveTextInto(*services_->crypto, Configuration::SaveEncryptionKey(), cipherText,
                              Configuration::Deployment().SAVE_IV_BYTE, room.cipher, room.plain)) {
@@ -652,7 +662,8 @@ CloudVariables::ReadResult CloudVariables::ReadSave(std::string_view cipherText,
     }
 
     if (saveDate != MinimumDate() && !(saveDate < save.saveTime)) {
-        Error("App: Save data: Convert string to class failed - wrong asave date " + FormatDateText(saveDate));
+        // The reload of the save just written, or an older one: the progress held is kept.
+        Info("App: Save data: Convert string to class failed - wrong asave date " + FormatDateText(saveDate));
         return ReadResult::Rejected;
     }
     ApplySave(save);

@@ -197,7 +197,14 @@ void ShopUI::FillCard(engine::GameObject& card, int index, int subIndex) {
     if (element == nullptr || progress == nullptr) return;
     engine::GameObject* frame = card.FindChild("ImagePanel/ImageFrame");
     engine::GameObject* picture = frame != nullptr ? frame->FindChild("Image") : nullptr;
-    SetPicture(picture, element->imagePath);
+    engine::GameObject* preview = picture != nullptr ? picture->FindChild("CraftPreview") : nullptr;
+    if (subIndex == Configuration::SHOP_CATEGORY_AVATARS && preview != nullptr) {
+        // The pressable picture stays, clear, over the craft it shows.
+        if (auto* image = picture->GetComponent<engine::Image>()) image->colour.a = 0.0f;
+        progress->setShopAnimation(preview, index);
+    } else {
+        SetPicture(picture, element->imagePath);
+    }
     SetTextAt(card, "ItemNameText", element->name);
     SetTextAt(card, "ItemDescription", element->info);
     SetBadges(frame, subIndex, *element);

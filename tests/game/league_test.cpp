@@ -140,10 +140,24 @@ TEST_F(LeagueTest, ANotApprovedPlayerGetsTheMarkInsteadOfAPrize) {
     EXPECT_TRUE(rows[2].notApproved);
     EXPECT_EQ(rows[2].background, league.TheLeague().ownLeagueAgreementsNotFulfilled);
 
-    // The mark explains itself.
+    // The mark explains itself in a bubble beside the row: another player's in the small one, the
+    // player's own in the two-line one.
     league.cloud.world.Scene().Pointer().QueuePress(*league.RowObjects()[1]->FindChild("Info"));
     league.cloud.world.Frame();
-    EXPECT_EQ(MainMenu::instance->messageTextFull, std::string(Configuration::agreementsNotFulfilledAnother));
+    EXPECT_TRUE(league.cloud.world.IsActive("Menu/BubblePanel"));
+    EXPECT_EQ(league.cloud.world.Object("Menu/BubblePanel/Text")->GetComponent<engine::Text>()->text,
+              std::string(Configuration::agreementsNotFulfilledAnother));
+    league.cloud.world.Scene().Pointer().QueuePress(*league.RowObjects()[2]->FindChild("Info"));
+    league.cloud.world.Frame();
+    EXPECT_TRUE(league.cloud.world.IsActive("Menu/BubblePanelLeagueInfo"));
+    const auto line = [&](const char* name) {
+        return league.cloud.world.Object(std::string("Menu/BubblePanelLeagueInfo/Panel/") + name)
+            ->GetComponent<engine::Text>()
+            ->text;
+    };
+    EXPECT_EQ(line("Text"), std::string(Configuration::agreementsNotFulfilled));
+    EXPECT_EQ(line("Text2"), std::string(Configuration::agreementsNotFulfilledGreen));
+    EXPECT_EQ(MainMenu::instance->messageTextFull, "");
 }
 
 TEST_F(LeagueTest, TheWorldRankingMarksNobodyAndShowsNoPrizes) {

@@ -89,13 +89,14 @@ protected:
         for (int frame = 0; frame < 30 && answer.kind == Answer::None; ++frame) cloud.world.Frame();
         return answer;
     }
-    // The player's place as the account reads it after a ranking.
+    // What the account reads after a ranking that could not be shown: the report, while the places
+    // stay as the player's own ranking answers left them (this read may be another season's).
     void ExpectFailureReport(const std::string& message) {
         EXPECT_EQ(Player().updateScoreFailedMessage, message);
         EXPECT_FALSE(Player().updateScoreInProgress);
         EXPECT_TRUE(Player().updateScoreFailed);
-        EXPECT_EQ(Player().userPosition, 0);
-        EXPECT_EQ(Player().userPositionSezon, 0);
+        EXPECT_EQ(Player().userPosition, 4);
+        EXPECT_EQ(Player().userPositionSezon, 9);
     }
     void PlaceThePlayerSomewhere() {
         Player().updateScoreFailed = false;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "adapters/temporary_folder.h"
 #include "cloud_world.h"
 #include "engine/input_field.h"
 #include "flight/player.h"
@@ -87,6 +88,11 @@ protected:
         Type(std::string(kGiftForm) + "/GiftCodeInput", code);
         cloud.world.Press(std::string(kGiftForm) + "/SendButton");
         cloud.Settle();
+        // The save of the try, and the reload that follows it, land before the player's next entry.
+        cloud.world.FramesUntil([] {
+            const User& user = *User::instance;
+            return !user.isCloudDataLoadSaveInProgress && !user.isGameDataLoadInProgress && !user.isCloudDataLoadFailed;
+        }, 30);
     }
     void EnterRefferal(const std::string& code) {
         OpenUserMenu();
@@ -384,6 +390,23 @@ TEST_F(UserFormsTest, DecliningClosesTheFormForGood) {
     EXPECT_EQ(cloud.world.RecordSaves(), 1);
 }
 
+TEST_F(UserFormsTest, ASecondCodeIsRefusedAndTheFirstFriendKeepsTheBonus) {
+    Put({"refferalCodes", "FRIEND42"}, {{"user", std::string("g-friend")}});
+    Put({"refferalCodes", "OTHER77"}, {{"user", std::string("g-other")}});
+    EnterRefferal("FRIEND42");
+    ASSERT_EQ(Menu().messageTitle, "Success!");
+
+    // Another device of the player, whose progress has not heard of the first code yet.
+    Progress().refferedBy = "";
+    std::optional<FirebaseInterface::RefferalAnswer> answer;
+    cloud.Firebase().SetPlayerRefferedBy("OTHER77", [&answer](const auto& given) { answer = given; });
+    cloud.Settle();
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(answer->at("success"), "Code already used");
+    EXPECT_EQ(answer->at("description"), "You have already entered a friend's referral code.");
+    EXPECT_EQ(CloudWorld::Text(cloud.StoredUser(Progress().documentId), "refferedBy"), "FRIEND42");
+}
+
 TEST_F(UserFormsTest, TheFiveHundredthWallPaysTheBonusAndAPresentForTheOwner) {
     Put({"refferalCodes", "FRIEND42"}, {{"user", std::string("g-friend")}});
     Progress().refferedBy = "FRIEND42";
@@ -413,6 +436,43 @@ TEST_F(UserFormsTest, TheFiveHundredthWallPaysTheBonusAndAPresentForTheOwner) {
     cloud.Settle();
     EXPECT_EQ(Progress().coins, coins + 2 * perWall + Configuration::refferalCoins);
     EXPECT_EQ(ParametersOf(cloud.world.Events(), "refferal_bonus_received").size(), 1u);
+}
+
+// Once declined or used, the form stays away at every later start, where the record says so.
+TEST(RefferalFormTest, ADeclinedOrUsedFormIsNotOfferedAgainAtTheNextStart) {
+    struct Case {
+        const char* name;
+        const char* button;
+    };
+    for (const Case& c : {Case{"declined", "DoNotUseButton"}, Case{"used", "SendButton"}}) {
+        SCOPED_TRACE(c.name);
+        TemporaryFolder folder("vortello-refferal-form");
+        const TestWorld::Setup setup{.player = {.id = kPlayer, .name = "Zoe"},
+                                     .cloudFile = folder.Path() / "cloud.db"};
+        {
+            CloudWorld cloud(setup);
+            cloud.world.UntilRecordLoaded();
+            auto written = cloud.Await<Status>([](DocumentDatabase& db, auto done) {
+                db.Set({"refferalCodes", "FRIEND42"}, {{"user", std::string("g-friend")}}, std::move(done));
+            });
+            ASSERT_TRUE(written.Ok());
+            cloud.world.Press("Menu/UserButton");
+            ASSERT_TRUE(cloud.world.IsActive(kRefferalForm));
+            cloud.world.Object(std::string(kRefferalForm) + "/InputField")
+                ->GetComponent<engine::InputField>()
+                ->Submit("FRIEND42");
+            cloud.world.Press(std::string(kRefferalForm) + "/" + c.button);
+            cloud.Settle();
+            ASSERT_EQ(CloudVariables::instance->refferalClosed, 1);
+        }
+        CloudWorld again(setup);
+        again.world.UntilRecordLoaded();
+        again.Settle();
+        EXPECT_EQ(CloudVariables::instance->refferalClosed, 1);
+        again.world.Press("Menu/UserButton");
+        EXPECT_TRUE(again.world.IsActive("Menu/userMenu"));
+        EXPECT_FALSE(again.world.IsActive(kRefferalForm));
+    }
 }
 
 }  // namespace
