@@ -685,24 +685,55 @@ HighScores& User::NewScoresLoader() {
     return loader;
 }
 
-// The player's row of a ranking text: place and best score.
-std::optional<std::pair<std::int64_t, std::int64_t>> User::OwnRankingRow(const std::string& data) {
+// The player's entry in a ranking text, looked for here; nothing is looked for without a player or a
+// table to show it in.
+std::optional<HighScores::UserEntry> User::SearchOwnEntry(const std::string& data) const {
+    const std::string id = GetUserId();
+    if (id.empty() || scoresObj.Get() == nullptr) return std::nullopt;
+    return HighScores::FindUserScore(id, data, *services_->log);
+}
+
+ScoresCallBack User::OwnEntryReader(RankingAnswer ranking) {
+    return engine::ForOwner(*this, [this, ranking](int, std::string data) {
+        const std::string id = scoresObj.Get() != nullptr ? GetUserId() : std::string();
+        auto found = std::make_shared<std::optional<HighScores::UserEntry>>();
+        Log& log = *services_->log;
+        services_->backgroundWork->Run(
+            [found, id, data = std::move(data), &log]() mutable {
+                if (!id.empty()) *found = HighScores::FindUserScore(id, data, log);
+                std::string().swap(data);
+            },
+            engine::ForOwner(*this, [this, ranking, found] { Answer(ranking, *found); }));
+    });
+}
+
+void User::Answer(RankingAnswer ranking, const std::optional<HighScores::UserEntry>& found) {
+    if (ranking == RankingAnswer::Initial) {
+        OnInitialAnswer(found);
+    } else {
+        OnRankingAnswer(ranking, found);
+    }
+}
+
+// The player's row of a ranking: place and best score.
+std::optional<std::pair<std::int64_t, std::int64_t>> User::OwnRankingRow(
+    const std::optional<HighScores::UserEntry>& found) {
     HighScores* table = scoresObj.Get();
-    if (table == nullptr || !table->LoadUserScore(GetUserId(), data)) return std::nullopt;
+    if (table == nullptr || !table->UseUserScore(found)) return std::nullopt;
     const auto& row = table->scoresTable.front();
     if (!row) return std::nullopt;
     return std::pair<std::int64_t, std::int64_t>{row->position, row->score};
 }
 
 void User::GetHighScoreCallback(int, const std::string& data) {
-    OnRankingAnswer(RankingAnswer::AllTime, data);
+    OnRankingAnswer(RankingAnswer::AllTime, SearchOwnEntry(data));
 }
 
 void User::GetHighScoreSezonCallback(int, const std::string& data) {
-    OnRankingAnswer(RankingAnswer::Season, data);
+    OnRankingAnswer(RankingAnswer::Season, SearchOwnEntry(data));
 }
 
-void User::OnRankingAnswer(RankingAnswer ranking, const std::string& data) {
+void User::OnRankingAnswer(RankingAnswer ranking, const std::optional<HighScores::UserEntry>& found) {
     if (GetUserId().empty()) {
         updateScoreFailedMessage = "Log-in\nto save score";
         updateScoreFailed = true;
@@ -710,7 +741,7 @@ void User::OnRankingAnswer(RankingAnswer ranking, const std::string& data) {
         updateScoreInProgress = false;
         return;
     }
-    if (const auto row = OwnRankingRow(data)) {
+    if (const auto row = OwnRankingRow(found)) {
         Info("App: Get High Score: User score is found");
         if (ranking == RankingAnswer::AllTime) {
             userHighScore = row->second;
@@ -733,8 +764,12 @@ void User::OnRankingAnswer(RankingAnswer ranking, const std::string& data) {
 }
 
 void User::InitializeHighScoreCallback(int, const std::string& data) {
+    OnInitialAnswer(SearchOwnEntry(data));
+}
+
+void User::OnInitialAnswer(const std::optional<HighScores::UserEntry>& found) {
     if (!GetUserId().empty()) {
-        const auto row = OwnRankingRow(data);
+        const auto row = OwnRankingRow(found);
         if (row) {
             Info("App: Initialize High Score: User score is found");
             userHighScore = row->second;

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "cloud/high_scores.h"
+#include "cloud/scores.h"
 #include "documents/document.h"
 #include "engine/component.h"
 #include "engine/game_object.h"
@@ -99,6 +101,11 @@ public:
     void GetHighScoreCallback(int index, const std::string& data);
     void GetHighScoreSezonCallback(int index, const std::string& data);
     void InitializeHighScoreCallback(int index, const std::string& data);
+    enum class RankingAnswer { AllTime, Season, Initial };
+    // The game's own callBack for a ranking read of the player's place, answering as the callback of
+    // `ranking` above does, a frame later: the text is searched for the player's entry and freed on
+    // the worker, since a million players' would hold the frame.
+    ScoresCallBack OwnEntryReader(RankingAnswer ranking);
     void SaveHighScore(const std::string& userId, int score);
     // A new object with a ranking loader, kept in scoresObj; the one it replaces goes.
     HighScores& NewScoresLoader();
@@ -178,7 +185,6 @@ private:
         // Besides the new-player path, when no record was found.
         std::function<void()> nothingFound = {};
     };
-    enum class RankingAnswer { AllTime, Season };
 
     void LoadRecord(RecordLoad load, bool authentication);
     void OnRecordLookUps(const RecordLoad& load, const std::vector<Document>& byAndroid,
@@ -194,8 +200,11 @@ private:
 
     void OnSignInAnswer(SignInStatus status, bool silent);
     engine::Routine ConnectivityProbe();
-    void OnRankingAnswer(RankingAnswer ranking, const std::string& data);
-    std::optional<std::pair<std::int64_t, std::int64_t>> OwnRankingRow(const std::string& data);
+    void Answer(RankingAnswer ranking, const std::optional<HighScores::UserEntry>& found);
+    void OnRankingAnswer(RankingAnswer ranking, const std::optional<HighScores::UserEntry>& found);
+    void OnInitialAnswer(const std::optional<HighScores::UserEntry>& found);
+    std::optional<HighScores::UserEntry> SearchOwnEntry(const std::string& data) const;
+    std::optional<std::pair<std::int64_t, std::int64_t>> OwnRankingRow(const std::optional<HighScores::UserEntry>& found);
     std::string ScoreRecord(int score) const;
 
     void SetShown(engine::GameObject* object, bool shown) const;

@@ -476,6 +476,7 @@ public:
     Result<std::string> Add(const std::string& collection, const DocumentFields& fields);
     Status Delete(const DocumentPath& path);
     Result<QueryResult> Query(const DocumentQuery& query);
+    Status Stream(const DocumentQuery& query, DocumentSink& sink);
     Status Commit(const ConditionalWrite& write);
 
     void PostLog(LogLevel level, std::string line) {
@@ -509,6 +510,8 @@ private:
     std::optional<Failure> Holds(const WriteCondition& condition);
     Status Transaction(const std::function<std::optional<Failure>()>& steps);
     Statement& QueryStatement(const std::string& sql);
+    // True when every document was handed over in the stored order, which was the query's.
+    Result<bool> StreamInStoredOrder(const DocumentQuery& query, DocumentSink& sink);
     DocumentFields Decode(const DocumentPath& path, const DocumentJson& body);
     Failure Error(int code, const std::string& doing) const { return FailureOf(db_, code, doing); }
 
@@ -962,6 +965,75 @@ Result<QueryResult> SqliteDocumentDatabase::Store::Query(const DocumentQuery& qu
     return result;
 }
 
+// Query's read without the list: each document goes to the sink as its row is read, so a million of
+// them never live at once. The stored order is the query's for fields of one kind; a document whose
+// JSON tree is kept (a number beyond 32 bits), or one out of order, sends the read through Query.
+Status SqliteDocumentDatabase::Store::Stream(const DocumentQuery& query, DocumentSink& sink) {
+    if (problem_) return *problem_;
+    Result<bool> streamed = StreamInStoredOrder(query, sink);
+    if (!streamed.Ok()) return streamed.Error();
+    if (streamed.Value()) return Done{};
+    sink.Restart();
+    Result<QueryResult> sorted = Query(query);
+    if (!sorted.Ok()) return sorted.Error();
+    for (const Document& document : sorted.Value().documents) sink.Take(document);
+    return Done{};
+}
+
+Result<bool> SqliteDocumentDatabase::Store::StreamInStoredOrder(const DocumentQuery& query, DocumentSink& sink) {
+    const std::vector<std::string> read = FieldsToRead(query);
+    const CoveredRead* covered = CoveredReadFor(query, read);
+    if (covered != nullptr) {
+        if (auto problem = Usable()) return *problem;  // its index may be made only then
+    }
+    Statement& statement = QueryStatement(covered != nullptr ? CoveredSql(*covered) : QuerySql(query));
+    if (!statement.Prepared()) return Error(statement.PrepareCode(), "cannot prepare a query");
+    Use use(statement);
+    int index = 1;
+    use->Blob(index++, query.collection);
+    for (const FieldEquals& condition : query.conditions) {
+        if (NarrowsInSql(condition)) BindConditionValue(statement, index++, condition.value);
+    }
+    // Fields read only for the conditions or the order are not handed over.
+    const bool projects = std::any_of(read.begin(), read.end(), [&query](const std::string& field) {
+        return std::find(query.fields.begin(), query.fields.end(), field) == query.fields.end();
+    });
+    // Two documents, the one read and the one before it, swapped rather than copied.
+    Stored document, previous;
+    bool first = true;
+    Document handed;
+    std::string body;
+    int code;
+    while ((code = use->Step()) == SQLITE_ROW) {
+        document.tree.reset();
+        const std::string_view stored = covered != nullptr ? CoveredBody(*covered, *use, body) : use->Column(1);
+        // As in Query: one document another program made unreadable is left out, not the whole read.
+        if (auto failure = Parse({query.collection, std::string(use->Column(0))}, stored, document, read)) {
+            PostLog(LogLevel::Warning, "App: Cloud: " + failure->reason + "; it is left out of the query");
+            continue;
+        }
+        const bool meets = std::all_of(query.conditions.begin(), query.conditions.end(),
+                                       [&](const FieldEquals& c) { return FieldIs(document, c.field, c.value); });
+        if (!meets) continue;
+        if (document.tree || (!first && CompareDocuments(previous, document, query.order) > 0)) return false;
+        if (projects) {
+            handed.id = document.id;
+            handed.fields = Projected(document.fields, query.fields);
+            sink.Take(handed);
+        } else {
+            handed.id.swap(document.id);
+            handed.fields.swap(document.fields);
+            sink.Take(handed);
+            handed.id.swap(document.id);
+            handed.fields.swap(document.fields);
+        }
+        std::swap(previous, document);
+        first = false;
+    }
+    if (code != SQLITE_DONE) return Error(code, "cannot query \"" + query.collection + "\"");
+    return true;
+}
+
 std::optional<Failure> SqliteDocumentDatabase::Store::Holds(const WriteCondition& condition) {
     std::optional<Stored> body;
     if (auto failure = Read(condition.path, body)) return failure;
@@ -1141,6 +1213,12 @@ void SqliteDocumentDatabase::Delete(DocumentPath path, WriteDone done) {
 void SqliteDocumentDatabase::Query(DocumentQuery query, QueryDone done) {
     Enqueue([this, query = std::move(query), done = std::move(done)](Store& store) mutable {
         PostAnswer(mainLoop_, done, store.Query(query));
+    });
+}
+
+void SqliteDocumentDatabase::Stream(DocumentQuery query, std::shared_ptr<DocumentSink> sink, WriteDone done) {
+    Enqueue([this, query = std::move(query), sink = std::move(sink), done = std::move(done)](Store& store) mutable {
+        PostAnswer(mainLoop_, done, store.Stream(query, *sink));
     });
 }
 

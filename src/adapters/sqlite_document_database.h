@@ -51,6 +51,7 @@ public:
     void Add(std::string collection, DocumentFields fields, AddDone done) override;
     void Delete(DocumentPath path, WriteDone done) override;
     void Query(DocumentQuery query, QueryDone done) override;
+    void Stream(DocumentQuery query, std::shared_ptr<DocumentSink> sink, WriteDone done) override;
     void Commit(ConditionalWrite write, WriteDone done) override;
 
     // Why the database cannot be used, once opening has failed; nullopt while it opens or is open.

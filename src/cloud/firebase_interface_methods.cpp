@@ -43,6 +43,7 @@ void FirebaseInterface::ListRankingMethods(engine::MethodList& methods) {
         return engine::ForOwner(*this, [this, name](int index, std::string data) {
             Info(std::string("App: Inspector: ") + name + ": index " + std::to_string(index) + ", " +
                  std::to_string(data.size()) + " characters");
+            FreeOnWorker(*services_->backgroundWork, std::move(data));
         });
     };
     const auto empty = [this](const char* name) {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <utility>
@@ -9,6 +10,7 @@
 #include "cloud/field_text.h"
 #include "cloud/player_records.h"
 #include "cloud/ranking_players.h"
+#include "cloud/ranking_scores.h"
 #include "documents/ranking_text.h"
 
 namespace vortello {
@@ -21,6 +23,7 @@ namespace score = schema::score;
 constexpr std::size_t kRankingEntryBytes = 64;
 // Each try meets a write of another game of the player's; more than this many means a fault.
 constexpr int kScoreWriteAttempts = 8;
+constexpr std::string_view kScoreInfoLog = "App: Firebase: Load scores: GetScoreInfo";
 constexpr std::string_view kFinalCallbackLog = "App: League: Load scores: Start final callback ";
 constexpr const char* kNoConnection = "No internet connection";
 constexpr const char* kNoScores = "No saved scores yet";
@@ -37,18 +40,33 @@ DocumentQuery RankingNamesQuery() {
             .fields = {schema::user::kPlayerId, schema::user::kIosId, schema::user::kName}};
 }
 
+// Hands each streamed document to `take`; `restart` forgets what was taken.
+class SinkOf : public DocumentSink {
+public:
+    SinkOf(std::function<void(const Document&)> take, std::function<void()> restart)
+        : take_(std::move(take)), restart_(std::move(restart)) {}
+    void Take(const Document& document) override { take_(document); }
+    void Restart() override { restart_(); }
+
+private:
+    std::function<void(const Document&)> take_;
+    std::function<void()> restart_;
+};
+
 }  // namespace
 
-// A ranking read as it goes to the background worker and comes back joined.
+// A ranking read as it goes: the scores as they stream in, then the players, indexed as their records
+// stream in, both on the store's thread; then the join, on the background worker. The store's sink and
+// the continuations share it; none of it is copied.
 struct Rankings::Join {
-    std::vector<Document> scores;  // in ranking order
-    std::vector<Document> users;   // in the store's order
+    RankingScores scores;  // in ranking order
+    RankingPlayers players;
     Answer answer;
     bool joined = false;  // false when the join stopped on the way
 };
 
 schema::ScoreInfo Rankings::ScoreInfoOf(const Document& document, Log& log) {
-    log.Info("App: Firebase: Load scores: GetScoreInfo");
+    log.Info(kScoreInfoLog);
     return {.record = TextOf(document, score::kRecord),
             .score = TextOf(document, score::kScore),
             .date = TextOf(document, score::kDate)};
@@ -150,53 +168,67 @@ void Rankings::Read(int index, RankingDone done) {
         .collection = schema::ScoresOf(index),
         .order = {{score::kScore, SortDirection::Descending}, {score::kDate, SortDirection::Ascending}},
         .fields = {score::kRecord, score::kScore, score::kDate}};
-    db_.Query(std::move(ranking), guard_.Bind([this, index, done = std::move(done)](Result<QueryResult> scores) {
-        if (!scores.Ok() || scores.Value().documents.empty()) {
-            Answer none{.text = {}, .failure = scores.Ok() ? kNoScores : kNoConnection};
-            done(index, none);
-            return;
-        }
-        ReadNames(index, std::move(scores).Value().documents, done);
-    }));
-}
-
-void Rankings::ReadNames(int index, std::vector<Document> scores, RankingDone done) {
-    // Shared, not copied, by the completions (the fault injector's delay copies them).
     auto join = std::make_shared<Join>();
-    join->scores = std::move(scores);
-    db_.Query(RankingNamesQuery(), guard_.Bind([this, index, join, done = std::move(done)](Result<QueryResult> users) {
-        if (!users.Ok()) {
-            Answer none{.text = {}, .failure = kNoConnection};
-            done(index, none);
-            return;
-        }
-        join->users = std::move(users).Value().documents;
-        // A million players take a second or more to join: off the main loop, so no frame waits.
-        Log& log = log_;
-        work_.Run([join, &log] { JoinNames(*join, log); },
-                  guard_.Bind([this, index, join, done] { Deliver(index, *join, done); }));
-    }));
+    auto scores = std::make_shared<SinkOf>(
+        [join](const Document& stored) {
+            join->scores.Add({TextOf(stored, score::kRecord), TextOf(stored, score::kScore),
+                              TextOf(stored, score::kDate)});
+        },
+        [join] { join->scores.Clear(); });
+    db_.Stream(std::move(ranking), std::move(scores),
+               guard_.Bind([this, index, join, done = std::move(done)](Status read) {
+                   if (!read.Ok() || join->scores.Size() == 0) {
+                       FreeOnWorker(work_, std::move(join->scores));
+                       Answer none{.text = {}, .failure = read.Ok() ? kNoScores : kNoConnection};
+                       done(index, none);
+                       return;
+                   }
+                   ReadNames(index, join, done);
+               }));
 }
 
-// The records are indexed by id once (the first of an id wins, as a search through them in their
-// order would find it). Runs on the worker: only the join and the log.
+void Rankings::ReadNames(int index, const std::shared_ptr<Join>& join, RankingDone done) {
+    auto players = std::make_shared<SinkOf>(
+        [join, first = true](const Document& user) mutable {
+            // Sized here, off the main loop: at least one record per score is the usual case.
+            if (std::exchange(first, false)) join->players.Reserve(join->scores.Size());
+            join->players.Add(user);
+        },
+        [join] { join->players.Clear(); });
+    db_.Stream(RankingNamesQuery(), std::move(players),
+               guard_.Bind([this, index, join, done = std::move(done)](Status read) {
+                   if (!read.Ok()) {
+                       FreeOnWorker(work_, std::move(*join));
+                       Answer none{.text = {}, .failure = kNoConnection};
+                       done(index, none);
+                       return;
+                   }
+                   // A million players take a second or more to join: off the main loop, so no frame waits.
+                   Log& log = log_;
+                   work_.Run([join, &log] { JoinNames(*join, log); },
+                             guard_.Bind([this, index, join, done] { Deliver(index, *join, done); }));
+               }));
+}
+
+// Each score in ranking order, with the name of the record it names. The first record of an id is the
+// one indexed, as a search through them in their order would find it. Runs on the worker: only the
+// join and the log.
 void Rankings::JoinNames(Join& join, Log& log) {
-    const RankingPlayers players(join.users);
-    // Released here, buffers included, rather than on the main loop, where a million documents would
-    // hold a frame.
-    join.users = std::vector<Document>();
     std::string& ranking = join.answer.text;
-    ranking.reserve(join.scores.size() * kRankingEntryBytes);
+    ranking.reserve(join.scores.Size() * kRankingEntryBytes);
     std::string line(PlayerRecords::kAccountInfoLog);  // one buffer for every entry's log line
-    for (const Document& score : join.scores) {
-        const schema::ScoreInfo info = ScoreInfoOf(score, log);
-        const std::optional<RankingPlayers::Player> player = players.Find(info.record);
+    for (std::size_t i = 0; i < join.scores.Size(); ++i) {
+        log.Info(kScoreInfoLog);
+        const RankingScores::Info info = join.scores.At(i);
+        const std::optional<RankingPlayers::Player> player = join.players.Find(info[0]);
         if (!player) continue;
         line.resize(PlayerRecords::kAccountInfoLog.size());
         log.Info(line.append(player->logged));
-        AppendRankingEntry(ranking, player->written, info.score, info.date);
+        AppendRankingEntry(ranking, player->written, info[1], info[2]);
     }
-    join.scores = std::vector<Document>();
+    // Released here, buffers included, rather than on the main loop, where they would hold a frame.
+    join.scores = RankingScores();
+    join.players = RankingPlayers();
     // Logged here: the line is as long as the text, and made and freed off the main loop too.
     if (!ranking.empty()) log.Info(std::string(kFinalCallbackLog) + ranking);
     join.joined = true;
@@ -211,7 +243,7 @@ void Rankings::Deliver(int index, Join& join, const RankingDone& done) {
     done(index, join.answer);
     // Tens of megabytes for a million players when nobody took them: freed by the worker, not in this
     // frame.
-    work_.Run([ranking = std::move(join.answer.text)]() mutable { std::string().swap(ranking); }, [] {});
+    FreeOnWorker(work_, std::move(join.answer.text));
 }
 
 }  // namespace vortello

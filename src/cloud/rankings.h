@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -48,7 +49,7 @@ public:
 
 private:
     struct Join;
-    void ReadNames(int index, std::vector<Document> scores, RankingDone done);
+    void ReadNames(int index, const std::shared_ptr<Join>& join, RankingDone done);
     static void JoinNames(Join& join, Log& log);
     void Deliver(int index, Join& join, const RankingDone& done);
     void WriteBetter(const Document& stored, int score, int index, LocalTime date, int attempt, SaveEnded ended);

@@ -402,16 +402,18 @@ void RequestFlags::FetchRankings(User& user) {
     Info("===> APP: USER: Get high score");
     user.getHighScore = false;
     HighScores& loader = user.NewScoresLoader();
+    // A ranking is looked through off the main loop; "nothing to show" is answered at once, before the
+    // failure report that follows it.
     const auto allTime = engine::ForOwner(user, [&user](int index, const std::string& data) {
         user.GetHighScoreCallback(index, data);
     });
-    loader.LoadScores(0, allTime, allTime);
+    loader.LoadScores(0, user.OwnEntryReader(User::RankingAnswer::AllTime), allTime);
     if (MainMenu::instance != nullptr && MainMenu::instance->highScoreType == 1) {
         user.updateScoreInProgress = true;
         const auto season = engine::ForOwner(user, [&user](int index, const std::string& data) {
             user.GetHighScoreSezonCallback(index, data);
         });
-        loader.LoadScores(CurrentSeason(), season, season);
+        loader.LoadScores(CurrentSeason(), user.OwnEntryReader(User::RankingAnswer::Season), season);
     }
     Info("===> APP: USER: UPDATE ACTION: Get high score: Refresh");
 }

@@ -207,10 +207,7 @@ void ScoreCounter::RequestBestScore() {
     User* user = User::instance;
     if (user == nullptr) return;
     HighScores& loader = user->NewScoresLoader();
-    loader.LoadScores(0, engine::ForOwner(*user, [user](int index, const std::string& data) {
-                          user->InitializeHighScoreCallback(index, data);
-                      }),
-                      nullptr);
+    loader.LoadScores(0, user->OwnEntryReader(User::RankingAnswer::Initial), nullptr);
 }
 
 engine::Routine ScoreCounter::RequestBestScoreOnceUp() {

@@ -108,6 +108,27 @@ TEST_F(PlayerScoresTest, ThePlaceIsReadFromTheRankingAfterTheSave) {
     EXPECT_EQ(Session().userHighScore, 12);
 }
 
+// A million players' ranking text takes milliseconds to look through: the game's own reads do it on
+// the worker, and only the entry found comes back to the main loop.
+TEST_F(PlayerScoresTest, TheGamesOwnPlaceReadLooksThroughTheRankingOffTheMainLoop) {
+    SaveScore(12);
+    // A score that is no number sorts first, and its entry cannot be read.
+    auto added = cloud.Await<Result<std::string>>([&](DocumentDatabase& db, auto done) {
+        db.Add("scores0", {{"user", documentId}, {"score", std::string("lots")}, {"date", MakeLocalTime(2026, 5, 1)}},
+               std::move(done));
+    });
+    ASSERT_TRUE(added.Ok());
+
+    Session().GetHighScore();
+    cloud.Settle();
+    const std::string skipped = "App: League: the player's ranking entry 1 is skipped: its score is no 32-bit whole number";
+    EXPECT_TRUE(cloud.world.Logged(skipped));
+    EXPECT_EQ(cloud.world.Adapters().CapturedLog().LinesByCreatingThread(skipped), 0);
+    EXPECT_EQ(Session().userPosition, 2);
+    EXPECT_EQ(Session().userHighScore, 12);
+    EXPECT_FALSE(Session().updateScoreInProgress);
+}
+
 TEST_F(PlayerScoresTest, ARankingWithoutThePlayersEntryIsNoSavedScoresYet) {
     Session().GetHighScore();
     cloud.Settle();
