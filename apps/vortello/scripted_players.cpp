@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "accounts/user.h"
@@ -209,6 +210,7 @@ ScriptedFrame ScriptedMenuVisitor(std::optional<std::string> screen,
         }
         MainMenu* menu = MainMenu::instance;
         if (menu != nullptr && panel == "reward") menu->ShowReward(250, 12, false);
+        if (menu != nullptr && panel == "title" && menu->titleMenu != nullptr) menu->titleMenu->SetActive(true);
         if (menu != nullptr && panel == "message")
             menu->ShowMessage("No internet", "Check your internet connection to play!");
         if (menu != nullptr && panel == "badges" && CloudVariables::instance != nullptr) {
@@ -338,6 +340,13 @@ ScriptedFrame GhostPlayer() {
 bool GroupEveryFrame(const engine::Scene& scene) {
     return WallManager::instance != nullptr && Player::instance != nullptr && Player::instance->isStarted &&
            WallManager::instance->timeToNextWall <= static_cast<float>(scene.Clock().deltaTime);
+}
+
+ScriptedFrame WithoutDailyTitle(ScriptedFrame inner) {
+    return [inner = std::move(inner)](engine::Scene& scene, int frame) {
+        if (RequestFlags::instance != nullptr) RequestFlags::instance->titleLoaded = true;
+        if (inner) inner(scene, frame);
+    };
 }
 
 }  // namespace vortello::desktop

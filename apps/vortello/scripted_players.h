@@ -38,6 +38,9 @@ ScriptedFrame ScriptedAdWatcher();
 ScriptedFrame ScriptedLeagueVisitor(std::optional<std::string> sezon, std::optional<int> panel, bool toEnd);
 // Flies a ghost craft through the walls, for frame-time runs.
 ScriptedFrame GhostPlayer();
+// Runs `inner` (if any) with the season's once-a-day title step marked done, so that a picture shows
+// the screen it was taken for rather than that panel over it.
+ScriptedFrame WithoutDailyTitle(ScriptedFrame inner);
 // The most a flight ever holds: a group comes every frame.
 bool GroupEveryFrame(const engine::Scene& scene);
 
