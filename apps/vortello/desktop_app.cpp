@@ -100,11 +100,18 @@ struct Presenter {
     const char* rendererName;
     bool vsync;
     bool software;
-    Overlay* overlay = nullptr;
+    std::vector<std::unique_ptr<Overlay>> overlays;
+
+    // True when an overlay keeps the event from the game.
+    bool OverlayTakes(const SDL_Event& event) {
+        for (auto it = overlays.rbegin(); it != overlays.rend(); ++it)
+            if ((*it)->Takes(event)) return true;
+        return false;
+    }
 
     void PaintAll(engine::Scene& scene) {
         painter.Paint(scene);
-        if (overlay != nullptr) overlay->Paint();
+        for (const auto& overlay : overlays) overlay->Paint();
     }
 };
 
@@ -233,7 +240,7 @@ int Play(FrameSource& game, const AppSettings& settings, Presenter& out) {
     while (!out.input.QuitRequested() && !scene.DeviceInfo().quitRequested) {
         SDL_Event event;
         while (SDL_PollEvent(&event) != 0)
-            if (out.overlay == nullptr || !out.overlay->Takes(event)) out.input.Handle(event, scene);
+            if (!out.OverlayTakes(event)) out.input.Handle(event, scene);
         const auto now = Clock::now();
         const int steps = pacer.Advance(std::chrono::duration<double>(now - last).count());
         last = now;
@@ -349,6 +356,7 @@ int RunDesktop(FrameSource& game, const AppSettings& settings) {
     if (settings.fontPath.empty()) std::fprintf(stderr, "vortello: no font found, texts are not drawn\n");
     SoundPlayer sound(settings.sound);
     InputRouter input(settings.pauseControlPath);
+    input.SetHoldPaths(settings.holdPaths);
     for (const AppSettings::KeyControl& control : settings.keyControls)
         input.BindKey(control.key, control.controls, control.onlyWhile);
     engine::Scene& scene = game.Scene();
@@ -357,10 +365,8 @@ int RunDesktop(FrameSource& game, const AppSettings& settings) {
     if (settings.showFrameTime)
         std::fprintf(stderr, "vortello: %zu pictures made in %.1f ms\n", painter.Sprites().Count(), MillisecondsSince(preparing));
 
-    Presenter presenter{window.get(), renderer.get(), painter, sound, input, info.name, vsync, software};
-    const std::unique_ptr<Overlay> overlay =
-        settings.makeOverlay ? settings.makeOverlay(renderer.get(), painter) : nullptr;
-    presenter.overlay = overlay.get();
+    Presenter presenter{window.get(), renderer.get(), painter, sound, input, info.name, vsync, software, {}};
+    for (const auto& make : settings.makeOverlays) presenter.overlays.push_back(make(renderer.get(), painter));
     if (shooting) return Shoot(game, settings, presenter);
     if (settings.measureFrames) return Measure(game, settings, presenter);
     return Play(game, settings, presenter);

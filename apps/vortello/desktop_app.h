@@ -39,6 +39,8 @@ struct AppSettings {
     int height = 720;
     std::string fontPath;
     std::string pauseControlPath;
+    // Objects that show while the flight holds for taps (see InputRouter::SetHoldPaths).
+    std::vector<std::string> holdPaths;
     // Screenshot run: this many frames, one step each, then the picture; no real-time pacing.
     std::optional<std::string> screenshot;
     int frames = 120;
@@ -52,8 +54,9 @@ struct AppSettings {
     std::function<void(engine::Scene&, int)> beforeScriptedFrame;
     bool sound = true;
     bool showFrameTime = false;
-    // Made once the window and its painter exist.
-    std::function<std::unique_ptr<Overlay>(SDL_Renderer*, ScenePainter&)> makeOverlay;
+    // Made once the window and its painter exist; painted in this order, the last on top, and the
+    // last one asked first for each event.
+    std::vector<std::function<std::unique_ptr<Overlay>(SDL_Renderer*, ScenePainter&)>> makeOverlays;
     // Keys (SDL key codes) that press the first of their controls on screen, only while the object
     // named last is on screen where one is named.
     struct KeyControl {

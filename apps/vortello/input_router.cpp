@@ -1,5 +1,6 @@
 #include "input_router.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/input_field.h"
@@ -73,7 +74,7 @@ void InputRouter::Handle(const SDL_Event& event, engine::Scene& scene) {
             break;
         case SDL_KEYDOWN:
             if (event.key.repeat != 0) break;
-            if (event.key.keysym.sym == SDLK_SPACE) {
+            if (event.key.keysym.sym == SDLK_SPACE || (event.key.keysym.sym == SDLK_ESCAPE && HoldShown(scene))) {
                 if (auto p = scene.FreeTapPoint()) scene.Pointer().QueueTap(*p);
             } else if (event.key.keysym.sym == SDLK_ESCAPE && scene.Find(pausePath_) != nullptr) {
                 scene.Pointer().QueuePress(*scene.Find(pausePath_));
@@ -88,6 +89,11 @@ void InputRouter::Handle(const SDL_Event& event, engine::Scene& scene) {
 
 void InputRouter::BindKey(SDL_Keycode key, std::vector<std::string> controlPaths, std::string onlyWhile) {
     keys_.push_back({key, std::move(controlPaths), std::move(onlyWhile)});
+}
+
+bool InputRouter::HoldShown(const engine::Scene& scene) const {
+    return std::any_of(holdPaths_.begin(), holdPaths_.end(),
+                       [&scene](const std::string& path) { return scene.Find(path) != nullptr; });
 }
 
 void InputRouter::PressBound(SDL_Keycode key, engine::Scene& scene) const {

@@ -36,6 +36,9 @@ public:
     // A key that presses the first of these controls that is on screen (after the pause control,
     // for Escape); with `onlyWhile`, only while that object is on screen too.
     void BindKey(SDL_Keycode key, std::vector<std::string> controlPaths, std::string onlyWhile = "");
+    // While one of these objects is on screen (a hold of the flight that taps end), Escape is a tap
+    // away from every control, as space is, instead of a press of the bound controls.
+    void SetHoldPaths(std::vector<std::string> paths) { holdPaths_ = std::move(paths); }
 
     // Moved this far (canvas pixels), a press on a scroll view is a drag.
     static constexpr float kDragStart = 12.0f;
@@ -66,9 +69,11 @@ private:
         std::string onlyWhile;
     };
     void PressBound(SDL_Keycode key, engine::Scene& scene) const;
+    bool HoldShown(const engine::Scene& scene) const;
 
     std::optional<Drag> drag_;
     std::vector<KeyBinding> keys_;
+    std::vector<std::string> holdPaths_;
 
     std::string pausePath_;
     CanvasView view_;

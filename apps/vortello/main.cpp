@@ -21,6 +21,8 @@
 #include "game/deployment_file.h"
 #include "game/desktop_adapters.h"
 #include "game/game_runtime.h"
+#include "flight_facts.h"
+#include "flight_notes.h"
 #include "house_advert.h"
 #include "scene_painter.h"
 #include "scripted_players.h"
@@ -186,6 +188,7 @@ int main(int argc, char** argv) {
     app.height = options.height;
     app.fontPath = desktop::FindFont();
     app.pauseControlPath = kPauseControlPath;
+    app.holdPaths = {"Game/PauseOverlay", "Game/DoubleTap"};
     app.screenshot = options.screenshot;
     app.frames = options.frames;
     if (options.taps) app.beforeScriptedFrame = desktop::ScriptedPlayer(runtime, options.showcase);
@@ -193,7 +196,7 @@ int main(int argc, char** argv) {
     if (options.missions || options.streak) app.beforeScriptedFrame = desktop::ScriptedMissionsVisitor(options.streak);
     if (options.links || options.linksSignIn) app.beforeScriptedFrame = desktop::ScriptedLinker(options.linksSignIn);
     if (options.advert) app.beforeScriptedFrame = desktop::ScriptedAdWatcher();
-    app.makeOverlay = [&adapters, &runtime](SDL_Renderer* renderer, desktop::ScenePainter& painter) {
+    app.makeOverlays.push_back([&adapters, &runtime](SDL_Renderer* renderer, desktop::ScenePainter& painter) {
         std::vector<LocalAdSchedule*> networks = {&adapters.FirstAds(), &adapters.SecondAds()};
         // Banners show over flights; in the menu the navigation bar has the bottom strip.
         auto inFlight = [&runtime] {
@@ -202,7 +205,11 @@ int main(int argc, char** argv) {
         };
         return std::make_unique<desktop::HouseAdvert>(renderer, painter.Sprites(), painter.Texts(), networks,
                                                       std::vector<LocalAdSchedule*>{&adapters.FirstAds()}, inFlight);
-    };
+    });
+    // Under the advertisements, which cover everything while they show.
+    app.makeOverlays.insert(app.makeOverlays.begin(), [](SDL_Renderer* renderer, desktop::ScenePainter& painter) {
+        return std::make_unique<desktop::FlightNotes>(renderer, painter, desktop::ReadFlightFacts);
+    });
     if (options.screen || options.panel) app.beforeScriptedFrame = desktop::ScriptedMenuVisitor(options.screen, options.panel, *adapters.Service().clock);
     app.keyControls = KeyControls();
     app.playerName = [] {
@@ -217,6 +224,8 @@ int main(int argc, char** argv) {
         app.loadReached = desktop::GroupEveryFrame;
         app.beforeScriptedFrame = desktop::GhostPlayer();
     }
+    if (options.screenshot && options.panel != "title")
+        app.beforeScriptedFrame = desktop::WithoutDailyTitle(std::move(app.beforeScriptedFrame));
     app.sound = !options.mute;
     app.showFrameTime = options.verbose;
     const int status = desktop::RunDesktop(frames, app);

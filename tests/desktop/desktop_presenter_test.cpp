@@ -24,6 +24,7 @@
 #include "engine/sprite_renderer.h"
 #include "engine/text.h"
 #include "frame_pacer.h"
+#include "flight_notes.h"
 #include "input_router.h"
 #include "procedural_art.h"
 #include "scene_painter.h"
@@ -506,6 +507,69 @@ TEST_F(RouterTest, ABoundKeyPressesTheFirstOfItsControlsOnScreenAndEscapeKeepsTh
     Key(SDLK_RETURN);
     scene_.Step(1.0 / 60.0);
     EXPECT_EQ(plays, 1);
+}
+
+// Paused, a second Escape must not leave the flight by the bound quit control: it goes on from the
+// hold as a tap would.
+TEST_F(RouterTest, WhileAHoldShowsEscapeTapsInsteadOfPressingTheBoundControls) {
+    int quits = 0;
+    AddControl("Quit", {800, 400}, quits);
+    router_.BindKey(SDLK_ESCAPE, {"Game/Quit"});
+    router_.SetHoldPaths({"Game/PauseOverlay"});
+    GameObject& overlay = AddElement(scene_, "PauseOverlay", {0, 0}, {1920, 1080}, game_);
+    Key(SDLK_ESCAPE);
+    scene_.Step(1.0 / 60.0);
+    EXPECT_EQ(quits, 0);
+    ASSERT_EQ(recorder_->taps.size(), 1u);
+    EXPECT_FALSE(scene_.IsPointerOverControl(recorder_->taps[0]));
+    overlay.SetActive(false);
+    Key(SDLK_ESCAPE);
+    scene_.Step(1.0 / 60.0);
+    EXPECT_EQ(quits, 1);
+}
+
+// The end panel's score and best, and "New best!" only for a flight above the best it started with,
+// continues included; a hold says what its next tap does.
+TEST(FlightNotesTest, TheEndPanelTellsScoreBestAndANewBestAndAHoldItsNextTap) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 64, 36, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    ScenePainter painter(renderer, "");
+    FlightNotes notes(renderer, painter, [] { return FlightFacts{}; });
+    const engine::Rect panel{460, 80, 1000, 760};
+    auto texts = [&notes](const FlightFacts& facts) {
+        std::vector<std::string> out;
+        for (const FlightNote& note : notes.Notes(facts)) out.push_back(note.text);
+        return out;
+    };
+    using Lines = std::vector<std::string>;
+    struct Step {
+        const char* what;
+        FlightFacts facts;
+        Lines shown;
+    };
+    const std::vector<Step> steps = {
+        {"a flight starts under a best of 7", {.score = 0, .best = 7}, {}},
+        {"it ends at 4", {.score = 4, .best = 7, .endPanel = panel}, {"Score", "4", "Best", "7"}},
+        {"a continue flies on past the best", {.score = 9, .best = 9}, {}},
+        {"and ends there", {.score = 9, .best = 9, .endPanel = panel}, {"Score", "9", "Best", "9", "New best!"}},
+        {"a restart starts from the new best", {.score = 0, .best = 9}, {}},
+        {"a flight at the best is no new one", {.score = 9, .best = 9, .endPanel = panel}, {"Score", "9", "Best", "9"}},
+        {"the pause button's hold",
+         {.hold = FlightFacts::Hold::Paused, .holdText = engine::Rect{560, 460, 800, 160}},
+         {"Tap twice to resume"}},
+        {"its first tap taken",
+         {.hold = FlightFacts::Hold::Paused, .confirmed = true, .holdText = engine::Rect{560, 460, 800, 160}},
+         {"Tap once more to resume"}},
+        {"the first wall's hold",
+         {.hold = FlightFacts::Hold::FirstWall, .holdText = engine::Rect{510, 130, 900, 100}},
+         {"Tap twice to fly on"}},
+    };
+    for (const Step& step : steps) EXPECT_EQ(texts(step.facts), step.shown) << step.what;
+    // The lines sit inside the panel, beside the place.
+    for (const FlightNote& note : notes.Notes({.score = 3, .best = 9, .endPanel = panel}))
+        EXPECT_TRUE(panel.Contains(note.centre)) << note.text;
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
 }
 
 TEST_F(RouterTest, ATouchTapsOnceAndItsMouseEchoIsIgnored) {

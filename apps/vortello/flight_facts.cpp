@@ -1,0 +1,57 @@
+#include "flight_facts.h"
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+
+#include "engine/game_object.h"
+#include "engine/rect_layout.h"
+#include "engine/text.h"
+#include "flight/game_manager.h"
+#include "flight/pause.h"
+#include "flight/score_counter.h"
+
+namespace vortello::desktop {
+
+namespace {
+
+const engine::GameObject* Shown(const engine::GameObject* object) {
+    return object != nullptr && object->ActiveInHierarchy() ? object : nullptr;
+}
+
+std::optional<engine::Rect> RectOf(const engine::GameObject* object) {
+    const auto* layout = object != nullptr ? object->GetComponent<engine::RectLayout>() : nullptr;
+    if (layout == nullptr) return std::nullopt;
+    return layout->ScreenRect();
+}
+
+// The rank text holds a place once the ranking has answered; before, it says what it waits for.
+bool HoldsPlace(const engine::Text* rank) {
+    return rank != nullptr && !rank->text.empty() &&
+           std::all_of(rank->text.begin(), rank->text.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
+}
+
+}  // namespace
+
+FlightFacts ReadFlightFacts() {
+    FlightFacts facts;
+    const ScoreCounter* score = ScoreCounter::instance;
+    const GameManager* game = GameManager::instance;
+    if (score == nullptr || game == nullptr) return facts;
+    facts.score = static_cast<int>(score->scoreCount);
+    facts.best = static_cast<int>(score->highScoureCount);
+    if (Shown(game->finalMenu) != nullptr && HoldsPlace(score->positionMenu)) facts.endPanel = RectOf(game->finalMenu);
+    const Pause* pause = Pause::instance;
+    if (pause == nullptr) return facts;
+    facts.confirmed = !pause->startPasue;
+    if (pause->isTapPause && Shown(game->doubleTap) != nullptr) {
+        facts.hold = FlightFacts::Hold::FirstWall;
+        facts.holdText = RectOf(game->doubleTap);
+    } else if (const engine::GameObject* overlay = Shown(pause->bigPause)) {
+        facts.hold = FlightFacts::Hold::Paused;
+        facts.holdText = RectOf(overlay->FindChild("Text"));
+    }
+    return facts;
+}
+
+}  // namespace vortello::desktop
