@@ -15,6 +15,7 @@
 #include "adapters/file_settings.h"
 #include "adapters/stderr_log.h"
 #include "adapters/temporary_folder.h"
+#include "copy_notice.h"
 #include "desktop_app.h"
 #include "desktop_options.h"
 #include "engine/scene.h"
@@ -205,6 +206,10 @@ int main(int argc, char** argv) {
         };
         return std::make_unique<desktop::HouseAdvert>(renderer, painter.Sprites(), painter.Texts(), networks,
                                                       std::vector<LocalAdSchedule*>{&adapters.FirstAds()}, inFlight);
+    });
+    app.makeOverlays.insert(app.makeOverlays.begin(), [&clipboard](SDL_Renderer* renderer, desktop::ScenePainter& painter) {
+        return std::make_unique<desktop::CopyNotice>(renderer, painter.Texts(), [&clipboard] { return clipboard.Copies(); },
+                                                     [] { return static_cast<double>(SDL_GetTicks64()) / 1000.0; });
     });
     // Under the advertisements, which cover everything while they show.
     app.makeOverlays.insert(app.makeOverlays.begin(), [](SDL_Renderer* renderer, desktop::ScenePainter& painter) {

@@ -10,6 +10,7 @@
 
 #include "canvas_view.h"
 #include "colour_presets.h"
+#include "copy_notice.h"
 #include "demo_scene.h"
 #include "desktop_app.h"
 #include "engine/animator.h"
@@ -568,6 +569,27 @@ TEST(FlightNotesTest, TheEndPanelTellsScoreBestAndANewBestAndAHoldItsNextTap) {
     // The lines sit inside the panel, beside the place.
     for (const FlightNote& note : notes.Notes({.score = 3, .best = 9, .endPanel = panel}))
         EXPECT_TRUE(panel.Contains(note.centre)) << note.text;
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
+}
+
+// Each copy says so for a moment; a copy made before the window was up does not.
+TEST(CopyNoticeTest, EachCopyShowsTheNoticeForAMoment) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 64, 36, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    TextTextures texts(renderer, "");
+    int copies = 1;
+    double now = 10.0;
+    CopyNotice notice(renderer, texts, [&copies] { return copies; }, [&now] { return now; });
+    EXPECT_EQ(notice.Line(), std::nullopt);
+    copies = 2;
+    EXPECT_EQ(notice.Line(), "Copied!");
+    now += CopyNotice::kSeconds - 0.1;
+    EXPECT_EQ(notice.Line(), "Copied!");
+    now += 0.2;
+    EXPECT_EQ(notice.Line(), std::nullopt);
+    copies = 3;
+    EXPECT_EQ(notice.Line(), "Copied!") << "a second copy shows it again";
     SDL_DestroyRenderer(renderer);
     SDL_FreeSurface(surface);
 }
