@@ -358,7 +358,7 @@ int RunDesktop(FrameSource& game, const AppSettings& settings) {
     InputRouter input(settings.pauseControlPath);
     input.SetHoldPaths(settings.holdPaths);
     for (const AppSettings::KeyControl& control : settings.keyControls)
-        input.BindKey(control.key, control.controls, control.onlyWhile);
+        input.BindKey(control.key, control.controls, control.onlyWhile, control.otherwise);
     engine::Scene& scene = game.Scene();
     const auto preparing = Clock::now();
     painter.Prepare(scene);

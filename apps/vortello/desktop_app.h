@@ -63,6 +63,8 @@ struct AppSettings {
         int key;
         std::vector<std::string> controls;
         std::string onlyWhile;
+        // When none of the controls is on screen: run instead, as the screen's own entry would.
+        std::function<void()> otherwise = nullptr;
     };
     std::vector<KeyControl> keyControls;
     // Who is playing, for the window title; empty while nobody is.

@@ -87,8 +87,9 @@ void InputRouter::Handle(const SDL_Event& event, engine::Scene& scene) {
     }
 }
 
-void InputRouter::BindKey(SDL_Keycode key, std::vector<std::string> controlPaths, std::string onlyWhile) {
-    keys_.push_back({key, std::move(controlPaths), std::move(onlyWhile)});
+void InputRouter::BindKey(SDL_Keycode key, std::vector<std::string> controlPaths, std::string onlyWhile,
+                          std::function<void()> otherwise) {
+    keys_.push_back({key, std::move(controlPaths), std::move(onlyWhile), std::move(otherwise)});
 }
 
 bool InputRouter::HoldShown(const engine::Scene& scene) const {
@@ -104,6 +105,10 @@ void InputRouter::PressBound(SDL_Keycode key, engine::Scene& scene) const {
                 scene.Pointer().QueuePress(*control);
                 return;
             }
+        }
+        if (binding.otherwise) {
+            binding.otherwise();
+            return;
         }
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,7 +36,9 @@ public:
     bool QuitRequested() const { return quit_; }
     // A key that presses the first of these controls that is on screen (after the pause control,
     // for Escape); with `onlyWhile`, only while that object is on screen too.
-    void BindKey(SDL_Keycode key, std::vector<std::string> controlPaths, std::string onlyWhile = "");
+    // With `otherwise`, a key whose controls are all off screen runs it (still only while `onlyWhile`).
+    void BindKey(SDL_Keycode key, std::vector<std::string> controlPaths, std::string onlyWhile = "",
+                 std::function<void()> otherwise = nullptr);
     // While one of these objects is on screen (a hold of the flight that taps end), Escape is a tap
     // away from every control, as space is, instead of a press of the bound controls.
     void SetHoldPaths(std::vector<std::string> paths) { holdPaths_ = std::move(paths); }
@@ -67,6 +70,7 @@ private:
         SDL_Keycode key;
         std::vector<std::string> paths;
         std::string onlyWhile;
+        std::function<void()> otherwise;
     };
     void PressBound(SDL_Keycode key, engine::Scene& scene) const;
     bool HoldShown(const engine::Scene& scene) const;

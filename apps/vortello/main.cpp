@@ -22,8 +22,9 @@
 #include "game/deployment_file.h"
 #include "game/desktop_adapters.h"
 #include "game/game_runtime.h"
-#include "flight_facts.h"
-#include "flight_notes.h"
+#include "menus/buttons.h"
+#include "screen_facts.h"
+#include "screen_notes.h"
 #include "house_advert.h"
 #include "scene_painter.h"
 #include "scripted_players.h"
@@ -114,7 +115,10 @@ std::vector<desktop::AppSettings::KeyControl> KeyControls() {
         {SDLK_3, {"Menu/LeagueButton"}, ""},
         {SDLK_4, {kShopControlPath}, ""},
         {SDLK_5, {"Menu/UserButton"}, ""},
-        {SDLK_o, {"Menu/HomeMenu/OptionsButton"}, ""},
+        // From any menu screen, as the home screen's entry does from there.
+        {SDLK_o, {"Menu/HomeMenu/OptionsButton"}, "Menu", [] {
+             if (Buttons::instance != nullptr) Buttons::instance->activateMenu("options");
+         }},
     };
 }
 
@@ -213,7 +217,7 @@ int main(int argc, char** argv) {
     });
     // Under the advertisements, which cover everything while they show.
     app.makeOverlays.insert(app.makeOverlays.begin(), [](SDL_Renderer* renderer, desktop::ScenePainter& painter) {
-        return std::make_unique<desktop::FlightNotes>(renderer, painter, desktop::ReadFlightFacts);
+        return std::make_unique<desktop::ScreenNotes>(renderer, painter, desktop::ReadScreenFacts);
     });
     if (options.screen || options.panel) app.beforeScriptedFrame = desktop::ScriptedMenuVisitor(options.screen, options.panel, *adapters.Service().clock);
     app.keyControls = KeyControls();

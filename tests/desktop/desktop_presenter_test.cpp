@@ -25,7 +25,7 @@
 #include "engine/sprite_renderer.h"
 #include "engine/text.h"
 #include "frame_pacer.h"
-#include "flight_notes.h"
+#include "screen_notes.h"
 #include "input_router.h"
 #include "procedural_art.h"
 #include "scene_painter.h"
@@ -508,6 +508,21 @@ TEST_F(RouterTest, ABoundKeyPressesTheFirstOfItsControlsOnScreenAndEscapeKeepsTh
     Key(SDLK_RETURN);
     scene_.Step(1.0 / 60.0);
     EXPECT_EQ(plays, 1);
+
+    // A key whose control shows on one screen only does the same from the others by its own action.
+    int opened = 0, shortcuts = 0;
+    GameObject& entry = AddControl("Options", {0, 300}, opened);
+    router_.BindKey(SDLK_o, {"Game/Options"}, "Game/Home", [&shortcuts] { ++shortcuts; });
+    Key(SDLK_o);
+    scene_.Step(1.0 / 60.0);
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(shortcuts, 0);
+    entry.SetActive(false);
+    Key(SDLK_o);
+    EXPECT_EQ(shortcuts, 1);
+    home.SetActive(false);
+    Key(SDLK_o);
+    EXPECT_EQ(shortcuts, 1) << "only while its screen shows";
 }
 
 // Paused, a second Escape must not leave the flight by the bound quit control: it goes on from the
@@ -531,21 +546,21 @@ TEST_F(RouterTest, WhileAHoldShowsEscapeTapsInsteadOfPressingTheBoundControls) {
 
 // The end panel's score and best, and "New best!" only for a flight above the best it started with,
 // continues included; a hold says what its next tap does.
-TEST(FlightNotesTest, TheEndPanelTellsScoreBestAndANewBestAndAHoldItsNextTap) {
+TEST(ScreenNotesTest, TheEndPanelTellsScoreBestAndANewBestAndAHoldItsNextTap) {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 64, 36, 32, SDL_PIXELFORMAT_RGBA32);
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
     ScenePainter painter(renderer, "");
-    FlightNotes notes(renderer, painter, [] { return FlightFacts{}; });
+    ScreenNotes notes(renderer, painter, [] { return ScreenFacts{}; });
     const engine::Rect panel{460, 80, 1000, 760};
-    auto texts = [&notes](const FlightFacts& facts) {
+    auto texts = [&notes](const ScreenFacts& facts) {
         std::vector<std::string> out;
-        for (const FlightNote& note : notes.Notes(facts)) out.push_back(note.text);
+        for (const ScreenNote& note : notes.Notes(facts)) out.push_back(note.text);
         return out;
     };
     using Lines = std::vector<std::string>;
     struct Step {
         const char* what;
-        FlightFacts facts;
+        ScreenFacts facts;
         Lines shown;
     };
     const std::vector<Step> steps = {
@@ -556,18 +571,20 @@ TEST(FlightNotesTest, TheEndPanelTellsScoreBestAndANewBestAndAHoldItsNextTap) {
         {"a restart starts from the new best", {.score = 0, .best = 9}, {}},
         {"a flight at the best is no new one", {.score = 9, .best = 9, .endPanel = panel}, {"Score", "9", "Best", "9"}},
         {"the pause button's hold",
-         {.hold = FlightFacts::Hold::Paused, .holdText = engine::Rect{560, 460, 800, 160}},
+         {.hold = ScreenFacts::Hold::Paused, .holdText = engine::Rect{560, 460, 800, 160}},
          {"Tap twice to resume"}},
         {"its first tap taken",
-         {.hold = FlightFacts::Hold::Paused, .confirmed = true, .holdText = engine::Rect{560, 460, 800, 160}},
+         {.hold = ScreenFacts::Hold::Paused, .confirmed = true, .holdText = engine::Rect{560, 460, 800, 160}},
          {"Tap once more to resume"}},
         {"the first wall's hold",
-         {.hold = FlightFacts::Hold::FirstWall, .holdText = engine::Rect{510, 130, 900, 100}},
+         {.hold = ScreenFacts::Hold::FirstWall, .holdText = engine::Rect{510, 130, 900, 100}},
          {"Tap twice to fly on"}},
     };
     for (const Step& step : steps) EXPECT_EQ(texts(step.facts), step.shown) << step.what;
+    EXPECT_EQ(texts({.home = engine::Rect{0, 0, 1920, 1080}, .coins = 1250, .gems = 12}), (Lines{"1250", "12"}));
+    EXPECT_EQ(texts({.slowDownButton = engine::Rect{20, 20, 160, 160}, .slowDowns = 2}), Lines{"2"});
     // The lines sit inside the panel, beside the place.
-    for (const FlightNote& note : notes.Notes({.score = 3, .best = 9, .endPanel = panel}))
+    for (const ScreenNote& note : notes.Notes({.score = 3, .best = 9, .endPanel = panel}))
         EXPECT_TRUE(panel.Contains(note.centre)) << note.text;
     SDL_DestroyRenderer(renderer);
     SDL_FreeSurface(surface);

@@ -1,4 +1,4 @@
-#include "flight_facts.h"
+#include "screen_facts.h"
 
 #include <algorithm>
 #include <cctype>
@@ -10,6 +10,8 @@
 #include "flight/game_manager.h"
 #include "flight/pause.h"
 #include "flight/score_counter.h"
+#include "menus/buttons.h"
+#include "progress/cloud_variables.h"
 
 namespace vortello::desktop {
 
@@ -33,11 +35,19 @@ bool HoldsPlace(const engine::Text* rank) {
 
 }  // namespace
 
-FlightFacts ReadFlightFacts() {
-    FlightFacts facts;
+ScreenFacts ReadScreenFacts() {
+    ScreenFacts facts;
     const ScoreCounter* score = ScoreCounter::instance;
     const GameManager* game = GameManager::instance;
+    if (const CloudVariables* progress = CloudVariables::instance) {
+        facts.coins = progress->coins;
+        facts.gems = progress->gems;
+        facts.slowDowns = progress->wallSpeedCount;
+    }
+    const Buttons* menu = Buttons::instance;
+    if (menu != nullptr && Shown(menu->homeMenu) != nullptr) facts.home = RectOf(menu->homeMenu);
     if (score == nullptr || game == nullptr) return facts;
+    if (Shown(game->slowDownIcon) != nullptr) facts.slowDownButton = RectOf(game->slowDownIcon);
     facts.score = static_cast<int>(score->scoreCount);
     facts.best = static_cast<int>(score->highScoureCount);
     if (Shown(game->finalMenu) != nullptr && HoldsPlace(score->positionMenu)) facts.endPanel = RectOf(game->finalMenu);
@@ -45,10 +55,10 @@ FlightFacts ReadFlightFacts() {
     if (pause == nullptr) return facts;
     facts.confirmed = !pause->startPasue;
     if (pause->isTapPause && Shown(game->doubleTap) != nullptr) {
-        facts.hold = FlightFacts::Hold::FirstWall;
+        facts.hold = ScreenFacts::Hold::FirstWall;
         facts.holdText = RectOf(game->doubleTap);
     } else if (const engine::GameObject* overlay = Shown(pause->bigPause)) {
-        facts.hold = FlightFacts::Hold::Paused;
+        facts.hold = ScreenFacts::Hold::Paused;
         facts.holdText = RectOf(overlay->FindChild("Text"));
     }
     return facts;

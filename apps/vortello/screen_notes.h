@@ -14,8 +14,15 @@ namespace vortello::desktop {
 
 class ScenePainter;
 
-// What the flight's screen is doing, read from the game each frame.
-struct FlightFacts {
+// What the home and flight screens are doing, read from the game each frame.
+struct ScreenFacts {
+    // The home screen, in canvas coordinates, while it shows, with the player's coins and gems.
+    std::optional<engine::Rect> home = std::nullopt;
+    int coins = 0;
+    int gems = 0;
+    // The slow-down button while it shows, and the slow-downs in stock.
+    std::optional<engine::Rect> slowDownButton = std::nullopt;
+    int slowDowns = 0;
     // The flight's points and the best before or including it.
     int score = 0;
     int best = 0;
@@ -30,26 +37,30 @@ struct FlightFacts {
 };
 
 // A line the notes write, centred on a canvas point.
-struct FlightNote {
+struct ScreenNote {
     std::string text;
     engine::Vector2 centre;
     int size = 40;
     bool gold = false;
+    // A picture drawn left of the text, as tall as the text, or behind it as its badge.
+    std::string icon = "";
+    bool iconBehind = false;
 };
 
-// Says on the flight's screen what its own texts leave out: the flight's score and the best beside
-// the place on the end panel, with a "New best!" when the flight beat the best it started with, and
-// what the next tap of a hold does. Presentation only: it reads the game and never changes it.
-class FlightNotes : public Overlay {
+// Says on the home and flight screens what their own texts leave out: the player's coins and gems at
+// home; the slow-downs in stock on their button; the flight's score and the best beside the place on
+// the end panel, with a "New best!" when the flight beat the best it started with; and what the next
+// tap of a hold does. Presentation only: it reads the game and never changes it.
+class ScreenNotes : public Overlay {
 public:
-    using Reader = std::function<FlightFacts()>;
-    FlightNotes(SDL_Renderer* renderer, ScenePainter& painter, Reader read);
+    using Reader = std::function<ScreenFacts()>;
+    ScreenNotes(SDL_Renderer* renderer, ScenePainter& painter, Reader read);
 
     void Paint() override;
     bool Takes(const SDL_Event&) override { return false; }
 
     // The lines for these facts; remembers the best a flight started with, so call it once a frame.
-    std::vector<FlightNote> Notes(const FlightFacts& facts);
+    std::vector<ScreenNote> Notes(const ScreenFacts& facts);
 
 private:
     SDL_Renderer* renderer_;
