@@ -109,6 +109,13 @@ struct Presenter {
         return false;
     }
 
+    // The scene's sounds, then the window's own.
+    void PlaySounds(engine::Scene& scene, const AppSettings& settings) {
+        sound.Sync(scene);
+        if (settings.soundCues)
+            for (const std::string& cue : settings.soundCues(input.ControlPresses())) sound.Cue(cue);
+    }
+
     void PaintAll(engine::Scene& scene) {
         painter.Paint(scene);
         for (const auto& overlay : overlays) overlay->Paint();
@@ -130,7 +137,7 @@ void DropEvents() {
 bool ScriptedStep(FrameSource& game, const AppSettings& settings, Presenter& out, int frame) {
     if (settings.beforeScriptedFrame) settings.beforeScriptedFrame(game.Scene(), frame);
     game.Frame();
-    out.sound.Sync(game.Scene());
+    out.PlaySounds(game.Scene(), settings);
     return !game.Scene().DeviceInfo().quitRequested;
 }
 
@@ -198,7 +205,7 @@ int Measure(FrameSource& game, const AppSettings& settings, Presenter& out) {
         if (settings.beforeScriptedFrame) settings.beforeScriptedFrame(scene, frame++);
         const auto start = Clock::now();
         game.Frame();
-        out.sound.Sync(scene);
+        out.PlaySounds(scene, settings);
         const double stepped = MillisecondsSince(start);
         out.painter.Paint(scene);
         const double drawn = MillisecondsSince(start);
@@ -251,7 +258,7 @@ int Play(FrameSource& game, const AppSettings& settings, Presenter& out) {
         }
         const auto workStart = Clock::now();
         for (int i = 0; i < steps; ++i) game.Frame();
-        if (steps > 0) out.sound.Sync(scene);
+        if (steps > 0) out.PlaySounds(scene, settings);
         out.PaintAll(scene);
         SyncLayout(out.input, out.painter, out.window, out.renderer);
         if (!settings.showFrameTime && settings.playerName && scene.Clock().frameCount % 30 == 0)

@@ -53,6 +53,9 @@ struct AppSettings {
     // to script taps; it stands for the player, so its time is not counted.
     std::function<void(engine::Scene&, int)> beforeScriptedFrame;
     bool sound = true;
+    // The window's own sounds for this turn, given the presses of controls so far; played after the
+    // scene's.
+    std::function<std::vector<std::string>(int controlPresses)> soundCues;
     bool showFrameTime = false;
     // Made once the window and its painter exist; painted in this order, the last on top, and the
     // last one asked first for each event.

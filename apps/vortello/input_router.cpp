@@ -78,6 +78,7 @@ void InputRouter::Handle(const SDL_Event& event, engine::Scene& scene) {
                 if (auto p = scene.FreeTapPoint()) scene.Pointer().QueueTap(*p);
             } else if (event.key.keysym.sym == SDLK_ESCAPE && scene.Find(pausePath_) != nullptr) {
                 scene.Pointer().QueuePress(*scene.Find(pausePath_));
+                ++controlPresses_;
             } else {
                 PressBound(event.key.keysym.sym, scene);
             }
@@ -97,12 +98,13 @@ bool InputRouter::HoldShown(const engine::Scene& scene) const {
                        [&scene](const std::string& path) { return scene.Find(path) != nullptr; });
 }
 
-void InputRouter::PressBound(SDL_Keycode key, engine::Scene& scene) const {
+void InputRouter::PressBound(SDL_Keycode key, engine::Scene& scene) {
     for (const KeyBinding& binding : keys_) {
         if (binding.key != key || (!binding.onlyWhile.empty() && scene.Find(binding.onlyWhile) == nullptr)) continue;
         for (const std::string& path : binding.paths) {
             if (engine::GameObject* control = scene.Find(path)) {
                 scene.Pointer().QueuePress(*control);
+                ++controlPresses_;
                 return;
             }
         }
@@ -158,6 +160,7 @@ void InputRouter::PointerDown(engine::Vector2 point, engine::Scene& scene) {
         drag_ = Drag{engine::Handle<engine::ScrollView>(view), point, point, false};
         return;
     }
+    if (scene.IsPointerOverControl(point)) ++controlPresses_;
     scene.Pointer().QueueTap(point);
 }
 
@@ -177,10 +180,12 @@ void InputRouter::PointerMoved(engine::Vector2 point) {
 
 void InputRouter::PointerUp(engine::Scene& scene) {
     if (!drag_) return;
-    if (!drag_->dragging)
+    if (!drag_->dragging) {
+        if (scene.IsPointerOverControl(drag_->start)) ++controlPresses_;
         scene.Pointer().QueueTap(drag_->start);
-    else if (drag_->view)
+    } else if (drag_->view) {
         drag_->view->EndDrag();
+    }
     drag_.reset();
 }
 

@@ -34,6 +34,8 @@ public:
     void SetLayout(const CanvasView& view, float pixelRatio, int windowWidth, int windowHeight);
     void Handle(const SDL_Event& event, engine::Scene& scene);
     bool QuitRequested() const { return quit_; }
+    // Presses of controls so far, by pointer or key.
+    int ControlPresses() const { return controlPresses_; }
     // A key that presses the first of these controls that is on screen (after the pause control,
     // for Escape); with `onlyWhile`, only while that object is on screen too.
     // With `otherwise`, a key whose controls are all off screen runs it (still only while `onlyWhile`).
@@ -72,7 +74,7 @@ private:
         std::string onlyWhile;
         std::function<void()> otherwise;
     };
-    void PressBound(SDL_Keycode key, engine::Scene& scene) const;
+    void PressBound(SDL_Keycode key, engine::Scene& scene);
     bool HoldShown(const engine::Scene& scene) const;
 
     std::optional<Drag> drag_;
@@ -85,6 +87,7 @@ private:
     int windowWidth_ = 1;
     int windowHeight_ = 1;
     bool quit_ = false;
+    int controlPresses_ = 0;
 };
 
 }  // namespace vortello::desktop

@@ -19,6 +19,7 @@
 #include "desktop_app.h"
 #include "desktop_options.h"
 #include "engine/scene.h"
+#include "feedback_cues.h"
 #include "game/deployment_file.h"
 #include "game/desktop_adapters.h"
 #include "game/game_runtime.h"
@@ -236,6 +237,9 @@ int main(int argc, char** argv) {
     if (options.screenshot && options.panel != "title")
         app.beforeScriptedFrame = desktop::WithoutDailyTitle(std::move(app.beforeScriptedFrame));
     app.sound = !options.mute;
+    app.soundCues = [cues = std::make_shared<desktop::FeedbackCues>()](int presses) {
+        return cues->Cues(desktop::ReadScreenFacts(), presses);
+    };
     app.showFrameTime = options.verbose;
     const int status = desktop::RunDesktop(frames, app);
     // Progress the game did not save itself is kept too, as a mobile device keeps it on quitting.

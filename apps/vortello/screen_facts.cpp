@@ -7,8 +7,10 @@
 #include "engine/game_object.h"
 #include "engine/rect_layout.h"
 #include "engine/text.h"
+#include "flight/background.h"
 #include "flight/game_manager.h"
 #include "flight/pause.h"
+#include "flight/player.h"
 #include "flight/score_counter.h"
 #include "menus/buttons.h"
 #include "progress/cloud_variables.h"
@@ -47,6 +49,11 @@ ScreenFacts ReadScreenFacts() {
     const Buttons* menu = Buttons::instance;
     if (menu != nullptr && Shown(menu->homeMenu) != nullptr) facts.home = RectOf(menu->homeMenu);
     if (score == nullptr || game == nullptr) return facts;
+    facts.flight = Shown(game->BackgroundPanel) != nullptr;
+    const Player* craft = Player::instance;
+    facts.crashed = craft != nullptr && craft->isStarted && !craft->isAlive;
+    const auto* backdrop = game->BackgroundPanel != nullptr ? game->BackgroundPanel->GetComponent<Background>() : nullptr;
+    if (backdrop != nullptr) facts.lastFlap = backdrop->lastClickedTime;
     if (Shown(game->slowDownIcon) != nullptr) facts.slowDownButton = RectOf(game->slowDownIcon);
     facts.score = static_cast<int>(score->scoreCount);
     facts.best = static_cast<int>(score->highScoureCount);

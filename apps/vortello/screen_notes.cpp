@@ -27,8 +27,7 @@ ScreenNotes::ScreenNotes(SDL_Renderer* renderer, ScenePainter& painter, Reader r
     : renderer_(renderer), painter_(painter), read_(std::move(read)) {}
 
 std::vector<ScreenNote> ScreenNotes::Notes(const ScreenFacts& facts) {
-    // A flight starts, and starts again after a restart, from no points; a continue keeps them.
-    if (facts.score == 0) bestAtStart_ = facts.best;
+    const bool newBest = best_.NewBest(facts);
     std::vector<ScreenNote> notes;
     if (facts.home) {
         // Under the player's name, where the title leaves room.
@@ -52,7 +51,7 @@ std::vector<ScreenNote> ScreenNotes::Notes(const ScreenFacts& facts) {
         notes.push_back({std::to_string(facts.score), {middle.x - side, y - 20.0f}, 90});
         notes.push_back({"Best", {middle.x + side, y + 55.0f}, 44});
         notes.push_back({std::to_string(facts.best), {middle.x + side, y - 20.0f}, 90});
-        if (facts.score > bestAtStart_) notes.push_back({"New best!", {middle.x + side, y - 100.0f}, 50, true});
+        if (newBest) notes.push_back({"New best!", {middle.x + side, y - 100.0f}, 50, true});
     }
     if (facts.hold != ScreenFacts::Hold::None && facts.holdText) {
         const engine::Rect& text = *facts.holdText;

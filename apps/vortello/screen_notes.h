@@ -34,6 +34,23 @@ struct ScreenFacts {
     Hold hold = Hold::None;
     bool confirmed = false;
     std::optional<engine::Rect> holdText = std::nullopt;
+    // A flight's screen is up; its craft has crashed; the running time of the latest flap.
+    bool flight = false;
+    bool crashed = false;
+    float lastFlap = 0.0f;
+};
+
+// Whether a flight beat the best it started with: a flight starts, and starts again after a restart,
+// from no points, while a continue keeps them. Shown facts must reach it every frame.
+class BestWatch {
+public:
+    bool NewBest(const ScreenFacts& facts) {
+        if (facts.score == 0) bestAtStart_ = facts.best;
+        return facts.score > bestAtStart_;
+    }
+
+private:
+    int bestAtStart_ = 0;
 };
 
 // A line the notes write, centred on a canvas point.
@@ -66,7 +83,7 @@ private:
     SDL_Renderer* renderer_;
     ScenePainter& painter_;
     Reader read_;
-    int bestAtStart_ = 0;
+    BestWatch best_;
 };
 
 }  // namespace vortello::desktop

@@ -61,7 +61,10 @@ void SoundPlayer::PlayEffect(const std::string& clip, float volume) {
     if (channel >= 0) Mix_Volume(channel, MixVolume(volume));
 }
 
+void SoundPlayer::Cue(const std::string& clip) { PlayEffect(clip, musicVolume_); }
+
 void SoundPlayer::PlayMusic(const std::string& clip, float volume) {
+    if (!clip.empty()) musicVolume_ = volume;
     if (clip != musicClip_) {
         musicClip_ = clip;
         if (open_) {

@@ -12,6 +12,7 @@
 #include "colour_presets.h"
 #include "copy_notice.h"
 #include "demo_scene.h"
+#include "feedback_cues.h"
 #include "desktop_app.h"
 #include "engine/animator.h"
 #include "engine/audio_source.h"
@@ -588,6 +589,39 @@ TEST(ScreenNotesTest, TheEndPanelTellsScoreBestAndANewBestAndAHoldItsNextTap) {
         EXPECT_TRUE(panel.Contains(note.centre)) << note.text;
     SDL_DestroyRenderer(renderer);
     SDL_FreeSurface(surface);
+}
+
+// Each change of a frame sounds once, in the frame it happens.
+TEST(FeedbackCuesTest, EachChangeSoundsOnceInItsFrame) {
+    FeedbackCues cues;
+    const engine::Rect panel{460, 80, 1000, 760};
+    using Cues = std::vector<std::string>;
+    struct Frame {
+        const char* what;
+        ScreenFacts facts;
+        int presses;
+        Cues heard;
+    };
+    const std::vector<Frame> frames = {
+        {"the menu, first seen", {.coins = 300}, 0, {}},
+        {"nothing changed", {.coins = 300}, 0, {}},
+        {"the play control pressed", {.coins = 300}, 1, {"Sounds/Button"}},
+        {"a flight with a best of 2", {.coins = 300, .best = 2, .flight = true}, 1, {}},
+        {"a flap", {.coins = 300, .best = 2, .flight = true, .lastFlap = 1.5f}, 1, {"Sounds/Flap"}},
+        {"a point's coin has its own sound",
+         {.coins = 301, .score = 3, .best = 3, .flight = true, .lastFlap = 1.5f}, 1, {}},
+        {"the crash",
+         {.coins = 301, .score = 3, .best = 3, .flight = true, .crashed = true, .lastFlap = 1.5f}, 1, {"Sounds/Crash"}},
+        {"the end panel with a new best",
+         {.coins = 301, .score = 3, .best = 3, .endPanel = panel, .flight = true, .crashed = true, .lastFlap = 1.5f},
+         1, {"Sounds/NewBest"}},
+        {"still on it",
+         {.coins = 301, .score = 3, .best = 3, .endPanel = panel, .flight = true, .crashed = true, .lastFlap = 1.5f},
+         1, {}},
+        {"back home, a purchase", {.coins = 101, .best = 3}, 2, {"Sounds/Button", "Sounds/Purchase"}},
+        {"a reward", {.coins = 101, .gems = 5, .best = 3}, 2, {"Sounds/Coin"}},
+    };
+    for (const Frame& frame : frames) EXPECT_EQ(cues.Cues(frame.facts, frame.presses), frame.heard) << frame.what;
 }
 
 // Each copy says so for a moment; a copy made before the window was up does not.
