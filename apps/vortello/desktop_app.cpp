@@ -364,6 +364,7 @@ int RunDesktop(FrameSource& game, const AppSettings& settings) {
     SoundPlayer sound(settings.sound);
     InputRouter input(settings.pauseControlPath);
     input.SetHoldPaths(settings.holdPaths);
+    input.SetPauseBlockers(settings.pauseBlockers);
     for (const AppSettings::KeyControl& control : settings.keyControls)
         input.BindKey(control.key, control.controls, control.onlyWhile, control.otherwise);
     engine::Scene& scene = game.Scene();

@@ -41,6 +41,8 @@ struct AppSettings {
     std::string pauseControlPath;
     // Objects that show while the flight holds for taps (see InputRouter::SetHoldPaths).
     std::vector<std::string> holdPaths;
+    // Objects that show at a flight's end (see InputRouter::SetPauseBlockers).
+    std::vector<std::string> pauseBlockers;
     // Screenshot run: this many frames, one step each, then the picture; no real-time pacing.
     std::optional<std::string> screenshot;
     int frames = 120;

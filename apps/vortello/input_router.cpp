@@ -74,9 +74,10 @@ void InputRouter::Handle(const SDL_Event& event, engine::Scene& scene) {
             break;
         case SDL_KEYDOWN:
             if (event.key.repeat != 0) break;
-            if (event.key.keysym.sym == SDLK_SPACE || (event.key.keysym.sym == SDLK_ESCAPE && HoldShown(scene))) {
+            if (event.key.keysym.sym == SDLK_SPACE || (event.key.keysym.sym == SDLK_ESCAPE && AnyShown(holdPaths_, scene))) {
                 if (auto p = scene.FreeTapPoint()) scene.Pointer().QueueTap(*p);
-            } else if (event.key.keysym.sym == SDLK_ESCAPE && scene.Find(pausePath_) != nullptr) {
+            } else if (event.key.keysym.sym == SDLK_ESCAPE && scene.Find(pausePath_) != nullptr &&
+                       !AnyShown(pauseBlockers_, scene)) {
                 scene.Pointer().QueuePress(*scene.Find(pausePath_));
                 ++controlPresses_;
             } else {
@@ -93,9 +94,8 @@ void InputRouter::BindKey(SDL_Keycode key, std::vector<std::string> controlPaths
     keys_.push_back({key, std::move(controlPaths), std::move(onlyWhile), std::move(otherwise)});
 }
 
-bool InputRouter::HoldShown(const engine::Scene& scene) const {
-    return std::any_of(holdPaths_.begin(), holdPaths_.end(),
-                       [&scene](const std::string& path) { return scene.Find(path) != nullptr; });
+bool InputRouter::AnyShown(const std::vector<std::string>& paths, const engine::Scene& scene) {
+    return std::any_of(paths.begin(), paths.end(), [&scene](const std::string& path) { return scene.Find(path) != nullptr; });
 }
 
 void InputRouter::PressBound(SDL_Keycode key, engine::Scene& scene) {

@@ -44,6 +44,9 @@ public:
     // While one of these objects is on screen (a hold of the flight that taps end), Escape is a tap
     // away from every control, as space is, instead of a press of the bound controls.
     void SetHoldPaths(std::vector<std::string> paths) { holdPaths_ = std::move(paths); }
+    // While one of these is on screen (a flight's end), Escape skips the pause control, which could
+    // pause nothing, for the bound controls.
+    void SetPauseBlockers(std::vector<std::string> paths) { pauseBlockers_ = std::move(paths); }
 
     // Moved this far (canvas pixels), a press on a scroll view is a drag.
     static constexpr float kDragStart = 12.0f;
@@ -75,11 +78,12 @@ private:
         std::function<void()> otherwise;
     };
     void PressBound(SDL_Keycode key, engine::Scene& scene);
-    bool HoldShown(const engine::Scene& scene) const;
+    static bool AnyShown(const std::vector<std::string>& paths, const engine::Scene& scene);
 
     std::optional<Drag> drag_;
     std::vector<KeyBinding> keys_;
     std::vector<std::string> holdPaths_;
+    std::vector<std::string> pauseBlockers_;
 
     std::string pausePath_;
     CanvasView view_;

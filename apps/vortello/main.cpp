@@ -195,6 +195,7 @@ int main(int argc, char** argv) {
     app.fontPath = desktop::FindFont();
     app.pauseControlPath = kPauseControlPath;
     app.holdPaths = {"Game/PauseOverlay", "Game/DoubleTap"};
+    app.pauseBlockers = {"Game/FinalMenu", "Game/FinalSelectMenu"};
     app.screenshot = options.screenshot;
     app.frames = options.frames;
     if (options.taps) app.beforeScriptedFrame = desktop::ScriptedPlayer(runtime, options.showcase);

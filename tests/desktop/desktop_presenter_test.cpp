@@ -528,7 +528,7 @@ TEST_F(RouterTest, ABoundKeyPressesTheFirstOfItsControlsOnScreenAndEscapeKeepsTh
 
 // Paused, a second Escape must not leave the flight by the bound quit control: it goes on from the
 // hold as a tap would.
-TEST_F(RouterTest, WhileAHoldShowsEscapeTapsInsteadOfPressingTheBoundControls) {
+TEST_F(RouterTest, EscapeTapsWhileAHoldShowsAndLeavesPastThePauseAtAFlightsEnd) {
     int quits = 0;
     AddControl("Quit", {800, 400}, quits);
     router_.BindKey(SDLK_ESCAPE, {"Game/Quit"});
@@ -543,6 +543,19 @@ TEST_F(RouterTest, WhileAHoldShowsEscapeTapsInsteadOfPressingTheBoundControls) {
     Key(SDLK_ESCAPE);
     scene_.Step(1.0 / 60.0);
     EXPECT_EQ(quits, 1);
+
+    // At a flight's end the pause control, still on screen, would pause nothing: Escape leaves.
+    int pauses = 0;
+    AddControl("PauseButton", {-800, 400}, pauses);
+    router_.SetPauseBlockers({"Game/FinalMenu"});
+    Key(SDLK_ESCAPE);
+    scene_.Step(1.0 / 60.0);
+    EXPECT_EQ(pauses, 1);
+    AddElement(scene_, "FinalMenu", {0, 0}, {1000, 760}, game_);
+    Key(SDLK_ESCAPE);
+    scene_.Step(1.0 / 60.0);
+    EXPECT_EQ(pauses, 1);
+    EXPECT_EQ(quits, 2);
 }
 
 // The end panel's score and best, and "New best!" only for a flight above the best it started with,
