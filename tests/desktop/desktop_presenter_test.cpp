@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <set>
 #include <string>
@@ -875,6 +876,54 @@ TEST(GeneratedArt, IsRepeatableAndDistinctAndShapedByKind) {
     EXPECT_GT(difference / static_cast<long>(w1.rgba.size()), 8);
 }
 
+// The mean colour of a picture's opaque pixels, as r, g, b.
+std::array<double, 3> MeanColour(const Picture& p) {
+    std::array<double, 3> sum{};
+    double count = 0;
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) {
+            const std::uint32_t c = p.At(x, y);
+            if ((c & 0xff) < 128) continue;
+            for (int k = 0; k < 3; ++k) sum[k] += (c >> (24 - 8 * k)) & 0xff;
+            ++count;
+        }
+    for (double& v : sum) v /= std::max(count, 1.0);
+    return sum;
+}
+
+double ColourDistance(const Picture& a, const Picture& b) {
+    const auto ma = MeanColour(a), mb = MeanColour(b);
+    return std::hypot(ma[0] - mb[0], ma[1] - mb[1], ma[2] - mb[2]);
+}
+
+// One look per thing: the shop's card, the home screen and the flight name a craft, world or wall
+// skin from different folders and must still show the same picture; a skin's numbered flight
+// pictures must read as that skin; the crafts named after a shape have it.
+TEST(GeneratedArt, TheShopAndTheFlightShowOneLookOfEachThing) {
+    for (const auto& [shop, flight] : std::vector<std::pair<const char*, const char*>>{
+             {"Graphics/Shop/Planes/GreenPlane", "Graphics/Game/Planes/GreenPlane"},
+             {"Graphics/Shop/Backgrounds/00_02_FrostpeakSkies/FrostpeakSkies",
+              "Graphics/Game/Backgrounds/00_02_FrostpeakSkies/FrostpeakSkies"},
+             {"Graphics/Shop/ShieldSilver", "Graphics/Game/Shield"}})
+        EXPECT_EQ(MakeArt(shop).rgba, MakeArt(flight).rgba) << flight;
+    const Picture card = MakeArt("Graphics/Shop/Walls/00_02_FrostBlock/FrostBlock");
+    const Picture other = MakeArt("Graphics/Game/Walls/00_01_WardenStones/WardenStones_1");
+    for (int k = 1; k <= 3; ++k) {
+        const Picture flown = MakeArt("Graphics/Game/Walls/00_02_FrostBlock/FrostBlock_" + std::to_string(k));
+        EXPECT_LT(ColourDistance(card, flown), 12.0) << k;
+        EXPECT_GT(ColourDistance(other, flown), 30.0) << k;
+    }
+    // A crashed craft is the same craft, greyed.
+    EXPECT_LT(ColourDistance(MakeArt("Graphics/Game/Planes/Ball"), MakeArt("Graphics/Game/Planes/Ball_Dead")),
+              ColourDistance(MakeArt("Graphics/Game/Planes/Ball"), MakeArt("Graphics/Game/Planes/Copter_Dead")) + 1.0);
+    // A plane's tail fin stands at its top left; a ball and a bee have none there.
+    const auto finPixel = [](const char* name) { return MakeArt(name).At(12, 14) & 0xff; };
+    EXPECT_EQ(finPixel("Graphics/Game/Planes/GreenPlane"), 0xffu);
+    EXPECT_EQ(finPixel("Graphics/Game/Planes/Ball"), 0u);
+    EXPECT_EQ(finPixel("Graphics/Game/Planes/Bee"), 0u);
+    EXPECT_NE(MakeArt("Graphics/Game/Planes/Ball").rgba, MakeArt("Graphics/Game/Planes/Bee").rgba);
+}
+
 // The stand-in art is the game's look: a faster generator must draw the very same pixels.
 TEST(GeneratedArt, KeepsEveryKindsPixels) {
     const struct {
@@ -882,13 +931,13 @@ TEST(GeneratedArt, KeepsEveryKindsPixels) {
         std::uint64_t pixels;  // NameHash of the RGBA bytes
     } pictures[] = {
         {"Graphics/Game/Planes/GreenPlane", 0xab66a1c679b25dabULL},
-        {"Graphics/Game/Planes/GreenPlane_Dead", 0xa87185044a63513eULL},
-        {"Graphics/Game/Walls/00_01_WardenStones/WardenStones_1", 0xc4b38adb745bee1dULL},
+        {"Graphics/Game/Planes/GreenPlane_Dead", 0x160c0b16f016d66aULL},
+        {"Graphics/Game/Walls/00_01_WardenStones/WardenStones_1", 0xb8d20f957489e5e5ULL},
         {"Graphics/Game/Backgrounds/00_01_SkyboundValley/SkyBoundValley", 0xf64e72babee95353ULL},
         {"Graphics/Game/Gem", 0xd79fc79849a02240ULL},
         {"Graphics/Game/Coin", 0x0ecbb01f6019a9b7ULL},
         {"Graphics/Game/Powers/Bullet", 0xa080f7e2cf5b9db7ULL},
-        {"Graphics/Game/Shield", 0xf7ed9190df8113e3ULL},
+        {"Graphics/Game/Shield", 0x9bf4ae9b80e5a13fULL},
         {"Graphics/Game/Button", 0x0bccbb926d93cc1bULL},
         {"Graphics/Game/Overlay", 0x0f0be5291d4d5583ULL},
         {"Graphics/Game/Pause", 0x471df847187ed07bULL},
