@@ -22,6 +22,7 @@
 #include "engine/image.h"
 #include "engine/input_field.h"
 #include "engine/rect_layout.h"
+#include "engine/rigidbody.h"
 #include "engine/scene.h"
 #include "engine/scroll_view.h"
 #include "engine/sprite_renderer.h"
@@ -199,6 +200,47 @@ TEST(ScenePainter, TurnsCounterClockwiseAndFollowsScale) {
     EXPECT_TRUE(IsEmptyCanvas(target.AtWorld({1.5f, -1.5f})));
     EXPECT_TRUE(IsBlue(target.AtWorld({-7.2f, -3.0f})));
     EXPECT_TRUE(IsEmptyCanvas(target.AtWorld({-6.0f, -3.8f})));
+}
+
+// A falling craft tilts with its speed, a craft at rest does not; its crash shakes the world and
+// throws out a burst. The model is never touched: only what is drawn moves.
+TEST(ScenePainter, TiltsAFallingCraftAndShakesTheWorldAtItsCrash) {
+    engine::Scene scene;
+    auto& wall = AddSprite(scene, "wall", {5, 2, 0}, kRed, {2.0f, 2.0f});
+    auto& craft = AddSprite(scene, "craft", {-4, 0, 0}, engine::Colour{1, 1, 1, 1}, {2.0f, 1.4f});
+    craft.sprite = "Graphics/Game/Planes/Test";
+    PaintTarget target(960, 540);
+    target.Paint(scene);
+    target.Paint(scene);  // some pictures are scaled ahead from their second frame on
+    const std::vector<Uint8> upright = target.Bytes();
+    auto& body = craft.Object().AddComponent<engine::Rigidbody>();
+    body.gravityScale = 0.0f;  // waiting at rest before the start
+    body.velocity = {0.0f, 4.0f};
+    target.Paint(scene);
+    EXPECT_EQ(target.Bytes(), upright) << "a craft at rest stays level";
+    body.gravityScale = 1.0f;
+    target.Paint(scene);
+    EXPECT_NE(target.Bytes(), upright) << "a rising craft noses up";
+    EXPECT_EQ(body.velocity.y, 4.0f);
+    EXPECT_EQ(craft.Object().Rotation(), 0.0f);
+
+    EXPECT_TRUE(IsRed(target.AtWorld({5.0f, 2.95f})));
+    scene.Step(1.0 / 60.0);
+    craft.sprite = "Graphics/Game/Planes/Test_Dead";
+    target.Paint(scene);
+    target.Paint(scene);
+    bool burst = false;
+    for (int y = 0; y < 540; ++y)
+        for (int x = 0; x < 480; ++x) {
+            const SDL_Color c = target.At(x, y);
+            burst = burst || (c.r == 255 && c.b == 40);
+        }
+    EXPECT_TRUE(burst);
+    EXPECT_FALSE(IsRed(target.AtWorld({5.0f, 2.95f}))) << "the world is shaken down at the crash";
+    for (int i = 0; i < 60; ++i) scene.Step(1.0 / 60.0);
+    target.Paint(scene);
+    EXPECT_TRUE(IsRed(target.AtWorld({5.0f, 2.95f}))) << "and back a moment later";
+    (void)wall;
 }
 
 TEST(ScenePainter, SkipsInactiveObjectsDisabledRenderersAndInvisibleColours) {
