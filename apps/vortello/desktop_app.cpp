@@ -19,6 +19,7 @@
 #include "scene_painter.h"
 #include "sdl.h"
 #include "sound_player.h"
+#include "window_state.h"
 
 namespace vortello::desktop {
 
@@ -234,6 +235,15 @@ void ShowPlayerInTitle(SDL_Window* window, const AppSettings& settings) {
     if (title != SDL_GetWindowTitle(window)) SDL_SetWindowTitle(window, title.c_str());
 }
 
+// The windowed size, not the full screen's, is the one to open at next time.
+void RememberSize(SDL_Window* window, const AppSettings& settings) {
+    if (settings.windowSizeFile.empty() || (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return;
+    WindowSize size;
+    SDL_GetWindowSize(window, &size.width, &size.height);
+    if (!WriteWindowSize(settings.windowSizeFile, size))
+        std::fprintf(stderr, "vortello: cannot keep the window's size in %s\n", settings.windowSizeFile.c_str());
+}
+
 int Play(FrameSource& game, const AppSettings& settings, Presenter& out) {
     engine::Scene& scene = game.Scene();
     FramePacer pacer;
@@ -247,7 +257,7 @@ int Play(FrameSource& game, const AppSettings& settings, Presenter& out) {
     while (!out.input.QuitRequested() && !scene.DeviceInfo().quitRequested) {
         SDL_Event event;
         while (SDL_PollEvent(&event) != 0)
-            if (!out.OverlayTakes(event)) out.input.Handle(event, scene);
+            if (!ToggleFullscreen(out.window, event) && !out.OverlayTakes(event)) out.input.Handle(event, scene);
         const auto now = Clock::now();
         const int steps = pacer.Advance(std::chrono::duration<double>(now - last).count());
         last = now;
@@ -283,6 +293,7 @@ int Play(FrameSource& game, const AppSettings& settings, Presenter& out) {
         }
         if (!waitsForDisplay) SleepUntilNextStep(pacer);
     }
+    RememberSize(out.window, settings);
     if (settings.showFrameTime && !frameTimes.Empty()) {
         const FrameTimes::Summary s = frameTimes.Summarise();
         std::fprintf(stderr, "vortello: %zu frames drawn (%s renderer), work per frame: median %.2f ms, p99 %.2f ms, worst %.2f ms\n",
@@ -323,13 +334,17 @@ int RunDesktop(FrameSource& game, const AppSettings& settings) {
     }
     Uint32 windowFlags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (shooting) windowFlags |= SDL_WINDOW_HIDDEN;
+    WindowSize size{settings.width, settings.height};
+    if (!shooting && !settings.windowSizeFile.empty())
+        if (const auto kept = ReadWindowSize(settings.windowSizeFile)) size = *kept;
     std::unique_ptr<SDL_Window, WindowDeleter> window(SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                                                       SDL_WINDOWPOS_CENTERED, settings.width,
-                                                                       settings.height, windowFlags));
+                                                                       SDL_WINDOWPOS_CENTERED, size.width,
+                                                                       size.height, windowFlags));
     if (!window) {
         std::fprintf(stderr, "vortello: no window: %s\n", SDL_GetError());
         return kExitNoDisplay;
     }
+    SetWindowIcon(window.get(), settings.iconSprite);
     // A screenshot must read back exactly what was drawn, which the software renderer always can.
     const Uint32 rendererFlags = shooting ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC;
     std::unique_ptr<SDL_Renderer, RendererDeleter> renderer(SDL_CreateRenderer(window.get(), -1, rendererFlags));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -37,6 +38,11 @@ struct AppSettings {
     std::string title = "Vortello";
     int width = 1280;
     int height = 720;
+    // The picture whose art is the window's icon.
+    std::string iconSprite = "Graphics/Game/Planes/GreenPlane";
+    // Where the window's size is remembered across runs (see window_state.h); empty for a run whose
+    // size is given.
+    std::filesystem::path windowSizeFile;
     std::string fontPath;
     std::string pauseControlPath;
     // Objects that show while the flight holds for taps (see InputRouter::SetHoldPaths).

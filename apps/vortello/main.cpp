@@ -192,6 +192,10 @@ int main(int argc, char** argv) {
     desktop::AppSettings app;
     app.width = options.width;
     app.height = options.height;
+    // A size given on the command line wins; otherwise the window opens as the player left it.
+    const desktop::DesktopOptions defaults;
+    if (options.width == defaults.width && options.height == defaults.height)
+        app.windowSizeFile = folder->path / "window-size";
     app.fontPath = desktop::FindFont();
     app.pauseControlPath = kPauseControlPath;
     app.holdPaths = {"Game/PauseOverlay", "Game/DoubleTap"};
