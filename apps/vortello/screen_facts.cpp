@@ -13,6 +13,7 @@
 #include "flight/player.h"
 #include "flight/score_counter.h"
 #include "menus/buttons.h"
+#include "menus/main_menu.h"
 #include "progress/cloud_variables.h"
 
 namespace vortello::desktop {
@@ -35,6 +36,15 @@ bool HoldsPlace(const engine::Text* rank) {
            std::all_of(rank->text.begin(), rank->text.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
 }
 
+// A panel of the main menu over the home screen: the notes of the screen under it keep out of it.
+bool PanelOverMenu() {
+    const MainMenu* menu = MainMenu::instance;
+    if (menu == nullptr) return false;
+    for (const engine::GameObject* panel : {menu->titleMenu, menu->messagePanel, menu->rewardPanel, menu->blockedPanel})
+        if (Shown(panel) != nullptr) return true;
+    return false;
+}
+
 }  // namespace
 
 ScreenFacts ReadScreenFacts() {
@@ -47,7 +57,7 @@ ScreenFacts ReadScreenFacts() {
         facts.slowDowns = progress->wallSpeedCount;
     }
     const Buttons* menu = Buttons::instance;
-    if (menu != nullptr && Shown(menu->homeMenu) != nullptr) facts.home = RectOf(menu->homeMenu);
+    if (menu != nullptr && Shown(menu->homeMenu) != nullptr && !PanelOverMenu()) facts.home = RectOf(menu->homeMenu);
     if (score == nullptr || game == nullptr) return facts;
     facts.flight = Shown(game->BackgroundPanel) != nullptr;
     const Player* craft = Player::instance;
