@@ -118,6 +118,7 @@ struct Presenter {
     }
 
     void PaintAll(engine::Scene& scene) {
+        painter.SetHeldPoint(input.HeldPoint());
         painter.Paint(scene);
         for (const auto& overlay : overlays) overlay->Paint();
     }

@@ -37,7 +37,10 @@ void InputRouter::Handle(const SDL_Event& event, engine::Scene& scene) {
                 PointerDown(*p, scene);
             break;
         case SDL_MOUSEBUTTONUP:
-            if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID) PointerUp(scene);
+            if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID) {
+                held_.reset();
+                PointerUp(scene);
+            }
             break;
         case SDL_MOUSEMOTION:
             if (event.motion.which == SDL_TOUCH_MOUSEID) break;
@@ -70,6 +73,7 @@ void InputRouter::Handle(const SDL_Event& event, engine::Scene& scene) {
                 PointerMoved(*p);
             break;
         case SDL_FINGERUP:
+            held_.reset();
             PointerUp(scene);
             break;
         case SDL_KEYDOWN:
@@ -154,6 +158,7 @@ void InputRouter::Paste(engine::InputField& field) {
 }
 
 void InputRouter::PointerDown(engine::Vector2 point, engine::Scene& scene) {
+    held_ = point;
     // A press anywhere ends the editing; a press on a field focuses that field again.
     if (engine::InputField* focused = engine::InputField::Focused()) focused->Unfocus();
     if (engine::ScrollView* view = ScrollViewAt(point, scene)) {

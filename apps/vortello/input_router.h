@@ -36,6 +36,8 @@ public:
     bool QuitRequested() const { return quit_; }
     // Presses of controls so far, by pointer or key.
     int ControlPresses() const { return controlPresses_; }
+    // Where the pointer is held down (canvas pixels), while it is.
+    std::optional<engine::Vector2> HeldPoint() const { return held_; }
     // A key that presses the first of these controls that is on screen (after the pause control,
     // for Escape); with `onlyWhile`, only while that object is on screen too.
     // With `otherwise`, a key whose controls are all off screen runs it (still only while `onlyWhile`).
@@ -92,6 +94,7 @@ private:
     int windowHeight_ = 1;
     bool quit_ = false;
     int controlPresses_ = 0;
+    std::optional<engine::Vector2> held_;
 };
 
 }  // namespace vortello::desktop

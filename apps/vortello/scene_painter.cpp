@@ -42,6 +42,7 @@ constexpr double kBurstSeconds = 0.55;
 constexpr int kBurstPieces = 14;
 constexpr double kPopSeconds = 0.25;
 constexpr float kPop = 0.3f;
+constexpr float kPressedScale = 0.93f;
 
 // Sets the texture's colour and alpha modulation, skipping the calls that would change nothing.
 void Tint(SDL_Texture* texture, float r, float g, float b, Uint8 alpha, bool blend) {
@@ -148,6 +149,7 @@ void ScenePainter::Paint(const engine::Scene& scene) {
         return a.sequence < b.sequence;
     });
 
+    pressed_ = PressedControl(scene);
     for (const GameObject* object : screen_) DrawScreenObject(*object, true);
     for (const WorldItem& item : world_) DrawSprite(scene, *item.renderer);
     DrawBurst();
@@ -191,6 +193,12 @@ ScenePainter::Look ScenePainter::LookOf(const GameObject& object) {
     if (animator != nullptr && animator->Enabled() && object.GetComponent<engine::Image>() == nullptr)
         look.scale *= 1.0f + kPulse * static_cast<float>(std::sin(now_ * 6.0 * animator->speed));
     look.scale *= ScorePop(object);
+    // A held control and what it holds sink a little.
+    for (const GameObject* up = &object; up != nullptr && pressed_ != nullptr; up = up->Parent())
+        if (up == pressed_) {
+            look.scale *= kPressedScale;
+            break;
+        }
     return look;
 }
 
@@ -276,6 +284,21 @@ void ScenePainter::DrawBurst() {
         SDL_SetRenderDrawColor(renderer_, 255, static_cast<Uint8>(120 + (i % 4) * 35), 40, Byte(1.0f - k));
         SDL_RenderFillRectF(renderer_, &piece);
     }
+}
+
+// The control on top under the held pointer that a press would reach; screen-wide backdrops that only
+// catch presses do not count.
+const GameObject* ScenePainter::PressedControl(const engine::Scene& scene) const {
+    if (!held_) return nullptr;
+    const GameObject* top = nullptr;
+    for (const GameObject* object : screen_) {
+        const auto* button = object->GetComponent<engine::Button>();
+        const auto* layout = object->GetComponent<engine::RectLayout>();
+        if (button == nullptr || !button->Enabled() || !button->interactable || layout == nullptr) continue;
+        if (layout->RectSize().x >= 0.9f * static_cast<float>(scene.ScreenInfo().width)) continue;
+        if (layout->ShowsPoint(*held_)) top = object;
+    }
+    return top;
 }
 
 // The flight's score, a text named "Score" on the flight's screen, grows for a moment when it changes.

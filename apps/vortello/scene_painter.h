@@ -46,6 +46,8 @@ public:
     void Paint(const engine::Scene& scene);
     // The canvas placement used by the latest Paint.
     const CanvasView& View() const { return view_; }
+    // Where the pointer is held down (canvas pixels): the control on top there looks pressed.
+    void SetHeldPoint(std::optional<engine::Vector2> point) { held_ = point; }
 
     SpriteTextures& Sprites() { return sprites_; }
     TextTextures& Texts() { return texts_; }
@@ -90,6 +92,7 @@ private:
     engine::Vector2 Shake() const;
     void DrawBurst();
     float ScorePop(const engine::GameObject& object);
+    const engine::GameObject* PressedControl(const engine::Scene& scene) const;
     void DrawScreenObject(const engine::GameObject& object, bool backdropsOnly);
     void DrawScreenParts(const engine::GameObject& object, const SDL_FRect& rect, const Look& look, bool backdropsOnly);
     // The view of the scroll views around the object, in output pixels; nothing outside them.
@@ -111,6 +114,8 @@ private:
     double now_ = 0.0;
     int drawn_ = 0;
     Crash crash_;
+    std::optional<engine::Vector2> held_;
+    const engine::GameObject* pressed_ = nullptr;
     std::string scoreShown_;
     double scoreChangedAt_ = -1.0;
 };

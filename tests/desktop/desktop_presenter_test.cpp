@@ -335,6 +335,31 @@ TEST(ScenePainter, DimsAControlThatCannotBePressed) {
     EXPECT_FALSE(IsEmptyCanvas(off));
 }
 
+// Held down, the control on top there sinks; the screen-wide backdrop under it does not, nor a
+// control elsewhere.
+TEST(ScenePainter, TheControlUnderTheHeldPointerLooksPressed) {
+    engine::Scene scene;
+    GameObject& backdrop = AddElement(scene, "Backdrop", {0, 0}, {1920, 1080});
+    backdrop.AddComponent<engine::Button>();
+    for (const float x : {-400.0f, 400.0f}) {
+        GameObject& b = AddElement(scene, x < 0 ? "Held" : "Other", {x, 0}, {300, 300}, &backdrop);
+        b.AddComponent<engine::Image>().colour = {1, 1, 1, 1};
+        b.AddComponent<engine::Button>();
+    }
+    PaintTarget target(960, 540);
+    const Vector2 heldEdge{410 + 6, 540}, otherEdge{1210 + 6, 540};  // just inside their left edges
+    target.Paint(scene);
+    EXPECT_EQ(target.AtCanvas(heldEdge).r, 255);
+    target.Painter().SetHeldPoint(Vector2{560, 540});
+    target.Paint(scene);
+    const SDL_Color edge = target.AtCanvas(heldEdge);
+    EXPECT_FALSE(edge.r == 255 && edge.g == 255 && edge.b == 255) << "the held control sank away from its edge";
+    EXPECT_EQ(target.AtCanvas(otherEdge).r, 255);
+    target.Painter().SetHeldPoint(std::nullopt);
+    target.Paint(scene);
+    EXPECT_EQ(target.AtCanvas(heldEdge).r, 255);
+}
+
 TEST(ScenePainter, ShowsABadgeOnlyForAMomentAfterItsStateTurnsOne) {
     engine::Scene scene;
     GameObject& badge = AddElement(scene, "MissionComplete", {0, 0}, {600, 300});
