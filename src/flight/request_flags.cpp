@@ -75,6 +75,7 @@ void RequestFlags::ListFields(engine::FieldList& fields) {
         });
     fields.Add("agreementsLoaded", agreementsLoaded);
     fields.Add("titleLoaded", titleLoaded);
+    fields.Add("menuShownSeconds", menuShownSeconds);
     fields.Add("shopLoaded", shopLoaded);
     fields.Add("adLoaded", adLoaded);
     fields.Add("giftsReady", giftsReady);
@@ -207,6 +208,8 @@ void RequestFlags::MainMenuAction() {
         disableSaveOptions = false;
         menu.DisableEnableSaveOptions(false);
     }
+    const engine::GameObject* menuScreen = menu.titleMenu != nullptr ? menu.titleMenu->Parent() : nullptr;
+    if (menuScreen != nullptr && menuScreen->ActiveInHierarchy()) menuShownSeconds += World().Clock().deltaTime;
     // The agreements, the title, gift codes, bug reports and web pages all wait for the remote game
     // variables, which never count as loaded until their component exists.
     const CloudVariables& progress = *CloudVariables::instance;
@@ -216,7 +219,7 @@ void RequestFlags::MainMenuAction() {
     FirebaseInterface& cloud = *FirebaseInterface::instance;
     if (!agreementsLoaded) ReadAgreementsOnce(menu, progress);
     if (!titleLoaded && agreementsLoaded && !cloud.updateAgreementsInProgress &&
-        !User::instance->GetUserId().empty())
+        !User::instance->GetUserId().empty() && menuShownSeconds >= kTitleAfterMenuSeconds)
         ShowTitleOnce(menu);
     if (!giftsReady) PrepareGiftForm(progress);
     if (!bugsReady) PrepareBugForm(progress);

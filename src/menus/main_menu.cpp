@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <utility>
 
 #include "accounts/user.h"
 #include "cloud/firebase_interface.h"
@@ -593,7 +594,12 @@ void MainMenu::DisableEnableSaveOptions(bool enable) {
     saveOptionsEnabled = enable;
     for (engine::Button* button : {shopButton, leagueButton, playButton, missionsButton, optionsButton})
         SetInteractable(button);
-    CloseUserMenu();
+    // Its forms need the record. A save of the user screen's forms reloads the record, which closes
+    // them for the few frames of the load; the player is brought back to them when it is in.
+    if (!enable) {
+        reopenUserMenu_ = userMenu != nullptr && userMenu->ActiveSelf();
+        CloseUserMenu();
+    }
     for (engine::GameObject* overlay : {homeObjDisabled, missionObjDisabled, leagueObjDisabled,
                                         shopObjDisabled, optionsObjDisabled, playObjDisabled})
         SetShown(overlay, false);
@@ -617,6 +623,16 @@ void MainMenu::DisableEnableSaveOptions(bool enable) {
     SetShown(refferalInput, progress != nullptr && progress->refferalClosed == 0 && progress->refferedBy.empty());
     const CloudGameVariables* variables = CloudGameVariables::instance;
     if (variables != nullptr && variables->currentSezon > 0) SetShown(leagueCounter, true);
+    ReopenUserMenu();
+}
+
+// Only when the player is still on the home screen the closing left them on.
+void MainMenu::ReopenUserMenu() {
+    const bool wanted = std::exchange(reopenUserMenu_, false);
+    const Buttons* buttons = Buttons::instance;
+    if (!wanted || buttons == nullptr || buttons->homeMenu == nullptr || !buttons->homeMenu->ActiveInHierarchy())
+        return;
+    Buttons::instance->activateMenu("user");
 }
 
 }  // namespace vortello

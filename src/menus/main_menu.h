@@ -175,6 +175,7 @@ private:
     bool GiftMayFall() const;
     void CheckSpawnGift();
     void ShowMessagePanel();
+    void ReopenUserMenu();
     void MoveToHeight(engine::GameObject* panel, float screenY) const;
     float FingerHeight() const;
     void BindBadgeInfo(engine::Button* button, const std::string& info);
@@ -183,6 +184,8 @@ private:
     std::optional<RankingShown> rankingShown_;
     std::optional<std::string> nameShown_;
     int giftCheckMinuteLogged_ = -1;
+    // The user screen was closed by a reload of the record and comes back with it.
+    bool reopenUserMenu_ = false;
 };
 
 }  // namespace vortello
