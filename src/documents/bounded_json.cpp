@@ -4,8 +4,6 @@ namespace vortello {
 
 namespace {
 
-using Event = DocumentJson::parse_event_t;
-
 // nlohmann's message without its "[json.exception.parse_error.101] " tag.
 std::string WithoutTag(const std::string& message) {
     const std::size_t tagEnd = message.find("] ");
@@ -25,19 +23,14 @@ std::string OverflowedNumber(const std::string& message) {
 }  // namespace
 
 BoundedJson ReadBoundedJson(std::string_view text) {
-    bool tooDeep = false;
-    // The parser keeps its own stack on the heap; what it would hand on beyond the limit is left out
-    // and the whole text refused below.
-    auto limit = [&tooDeep](int depth, Event event, DocumentJson&) {
-        if ((event == Event::object_start || event == Event::array_start) && depth >= kMaxJsonNesting) {
-            tooDeep = true;
-            return false;
-        }
-        return true;
-    };
+    // nlohmann's parser and its tree's destructor keep their stacks on the heap, so the text is read
+    // whole and only then measured, to a depth of no more than the limit. (Its parser callback could
+    // stop at the limit, but it scans every object's members again as each one closes, which makes a
+    // large import take minutes.)
     try {
-        DocumentJson json = DocumentJson::parse(text.begin(), text.end(), limit);
-        if (tooDeep) return {std::nullopt, "JSON nested deeper than " + std::to_string(kMaxJsonNesting) + " levels"};
+        DocumentJson json = DocumentJson::parse(text);
+        if (!NestsWithin(json, kMaxJsonNesting))
+            return {std::nullopt, "JSON nested deeper than " + std::to_string(kMaxJsonNesting) + " levels"};
         return {std::move(json), ""};
     } catch (const DocumentJson::parse_error& error) {
         return {std::nullopt, WithoutTag(error.what()), true};
