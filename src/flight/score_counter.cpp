@@ -17,10 +17,10 @@
 #include "flight/game_manager.h"
 #include "flight/pause.h"
 #include "flight/player.h"
-#include "menus/main_menu.h"
 #include "progress/checked_math.h"
 #include "progress/cloud_variables.h"
 #include "progress/configuration.h"
+#include "progress/menu_controls.h"
 #include "progress/missions.h"
 #include "progress/streak_missions.h"
 
@@ -301,7 +301,7 @@ void ScoreCounter::SendHighScore() {
     User* user = User::instance;
     int position = 0;
     if (user != nullptr) {
-        const bool season = MainMenu::instance != nullptr && MainMenu::instance->highScoreType == 1;
+        const bool season = MenuControls::instance != nullptr && MenuControls::instance->HighScoreType() == 1;
         position = season ? user->userPositionSezon : user->userPosition;
     }
     CloudVariables* progress = CloudVariables::instance;
