@@ -201,7 +201,8 @@ std::string GameManager::UserId() const {
 
 void GameManager::Awake() {
     Info("App: GameManager: Awake!");
-    ClaimInstance(this);
+    engine::SharedInstance<GameManager>::ClaimInstance(this);
+    engine::SharedInstance<MissionCompleteView>::ClaimInstance(this);
     const CloudVariables* progress = CloudVariables::instance;
     const int backgroundNumber = progress != nullptr ? progress->backgroundNumber : 0;
     const int planeNumber = progress != nullptr ? progress->planeNumber : 0;
@@ -246,7 +247,8 @@ void GameManager::Start() {
 }
 
 void GameManager::OnDestroy() {
-    ReleaseInstance(this);
+    engine::SharedInstance<GameManager>::ReleaseInstance(this);
+    engine::SharedInstance<MissionCompleteView>::ReleaseInstance(this);
 }
 
 void GameManager::ClearFlightCurrencies() {

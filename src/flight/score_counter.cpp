@@ -174,7 +174,8 @@ void ScoreCounter::ShowTotals() {
 
 void ScoreCounter::Start() {
     Info("App: ScoreCounter: Start!");
-    ClaimInstance(this);
+    engine::SharedInstance<ScoreCounter>::ClaimInstance(this);
+    engine::SharedInstance<MissionProgressView>::ClaimInstance(this);
     scoreCount = 0.0f;
     isCoinsLoaded = false;
     isHighScoreLoaded = false;
@@ -220,7 +221,8 @@ engine::Routine ScoreCounter::RequestBestScoreOnceUp() {
 }
 
 void ScoreCounter::OnDestroy() {
-    ReleaseInstance(this);
+    engine::SharedInstance<ScoreCounter>::ReleaseInstance(this);
+    engine::SharedInstance<MissionProgressView>::ReleaseInstance(this);
 }
 
 void ScoreCounter::UpdateScore() {
