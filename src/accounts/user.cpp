@@ -14,12 +14,13 @@
 #include "flight/game_manager.h"
 #include "flight/request_flags.h"
 #include "flight/score_counter.h"
-#include "menus/main_menu.h"
 #include "platform/date_text.h"
 #include "progress/checked_math.h"
 #include "progress/cloud_game_variables.h"
 #include "progress/cloud_variables.h"
 #include "progress/configuration.h"
+#include "progress/menu_controls.h"
+#include "progress/notices.h"
 #include "progress/save_string.h"
 
 namespace vortello {
@@ -303,7 +304,7 @@ void User::InGameLoginSuccess() {
     isCloudDataLoadFailed = true;
     SetShown(googlePlayGamesLogInObj, false);
     SetShown(appleLinkGameCenterObj, false);
-    if (MainMenu::instance != nullptr) MainMenu::instance->HideMessage();
+    if (Notices::instance != nullptr) Notices::instance->HideMessage();
     GetHighScore();
 }
 
@@ -311,10 +312,8 @@ void User::InGameLoginFailed(bool) {
     if (isMessageShown) return;
     SetShown(googlePlayGamesLogInObj, true);
     SetShown(appleLinkGameCenterObj, false);
-    if (MainMenu* menu = MainMenu::instance) {
-        menu->DisableEnableLoginOptions(false);
-        menu->ShowMessage("Login failed", "Your progress will not be saved.");
-    }
+    if (MenuControls::instance != nullptr) MenuControls::instance->DisableEnableLoginOptions(false);
+    if (Notices::instance != nullptr) Notices::instance->ShowMessage("Login failed", "Your progress will not be saved.");
     isMessageShown = true;
 }
 
@@ -424,7 +423,7 @@ void User::HandRecordOn(const RecordLoad& load, const Document& record) {
 // A blocked record is never applied nor saved over; every reload ends here again.
 void User::Blocked() {
     LoadDataFailed();
-    if (MainMenu::instance != nullptr) SetShown(MainMenu::instance->blockedPanel, true);
+    if (MenuControls::instance != nullptr) MenuControls::instance->ShowBlockedPanel();
     isInternetMessageShown = true;
 }
 
@@ -443,8 +442,8 @@ bool User::LoadDataMainCallback(const std::string& userId, const std::string& sa
     if (progress.ReadRecordString(saveData) == CloudVariables::ReadResult::Unreadable)
         KeepUnreadableSave(SavePartOf(saveData));
     if (progress.coinsReceived > 0 || progress.gemsReceived > 0) {
-        if (MainMenu::instance != nullptr)
-            MainMenu::instance->ShowReward(progress.coinsReceived, progress.gemsReceived, false);
+        if (Notices::instance != nullptr)
+            Notices::instance->ShowReward(progress.coinsReceived, progress.gemsReceived, false);
         if (progress.coinsReceived > 0) {
             AddHeld(progress.coins, progress.coinsReceived);
             progress.coinsReceived = 0;
@@ -470,7 +469,7 @@ void User::KeepUnreadableSave(const std::string& save) {
 }
 
 void User::LoadDataSuccess() {
-    if (MainMenu::instance != nullptr) MainMenu::instance->DisableEnableSaveOptions(true);
+    if (MenuControls::instance != nullptr) MenuControls::instance->DisableEnableSaveOptions(true);
     isInternetMessageShown = false;
     CloudVariables& progress = *CloudVariables::instance;
     progress.ShowShopObjects();
@@ -490,10 +489,9 @@ void User::LoadDataSuccess() {
 
 void User::LoadDataFailed() {
     if (!isInternetMessageShown) {
-        if (MainMenu* menu = MainMenu::instance) {
-            menu->DisableEnableSaveOptions(false);
-            menu->ShowMessage("No internet", "Check your internet connection to play!");
-        }
+        if (MenuControls::instance != nullptr) MenuControls::instance->DisableEnableSaveOptions(false);
+        if (Notices::instance != nullptr)
+            Notices::instance->ShowMessage("No internet", "Check your internet connection to play!");
         isInternetMessageShown = true;
     }
     SetShown(loadingObject, false);

@@ -19,11 +19,12 @@
 #include "engine/continuation.h"
 #include "engine/inspector.h"
 #include "engine/text.h"
-#include "menus/main_menu.h"
 #include "progress/checked_math.h"
 #include "progress/cloud_game_variables.h"
 #include "progress/cloud_variables.h"
 #include "progress/configuration.h"
+#include "progress/menu_controls.h"
+#include "progress/notices.h"
 
 namespace vortello {
 
@@ -164,8 +165,8 @@ void FirebaseInterface::InitializeFirebase() {
 
 // The platform has already logged its reason; the player learns it once, here.
 void FirebaseInterface::OnDependenciesMissing(const std::optional<std::string>& problem) {
-    if (problem && MainMenu::instance != nullptr) {
-        MainMenu::instance->ShowMessage("Playing offline", "The online save cannot be used on this device (" +
+    if (problem && Notices::instance != nullptr) {
+        Notices::instance->ShowMessage("Playing offline", "The online save cannot be used on this device (" +
                                                                *problem +
                                                                "). You can play on, but nothing is stored online.");
     }
@@ -257,7 +258,7 @@ void FirebaseInterface::DeleteAccount() {
     auto finish = engine::ForOwner(*this, [this, name = PlayerName()](const Status&) {
         StartRoutine(NotifyPlayer(Configuration::Deployment().APP_OWNER_ID_IOS, "Account removed!",
                                   name + " just deleted an account."));
-        if (MainMenu::instance != nullptr) MainMenu::instance->QuitGame();
+        if (MenuControls::instance != nullptr) MenuControls::instance->QuitGame();
     });
     const std::string documentId = DocumentId();
     if (documentId.empty()) {
@@ -416,8 +417,8 @@ void FirebaseInterface::UpdateCredentials(const AccountLinks::Link& link, const 
 void FirebaseInterface::DeleteCredentials(const AccountLinks::Link& link, const std::string& linkedId) {
     parts_->links.FindRecords(link, linkedId, engine::ForOwner(*this, [this, &link, linkedId](Result<QueryResult> found) {
         if (!found.Ok()) {
-            if (MainMenu::instance != nullptr) {
-                MainMenu::instance->ShowMessageFullText("Log-out not possible, please check your internet connection.");
+            if (Notices::instance != nullptr) {
+                Notices::instance->ShowMessageFullText("Log-out not possible, please check your internet connection.");
             }
             return;
         }
@@ -562,26 +563,26 @@ struct FirebaseInterface::Boost {
     bool CloudVariables::*active;
     LocalTime CloudVariables::*endDate;
     int CloudVariables::*multiplier;  // none for the premium boost
-    void (MainMenu::*badge)(bool);
+    void (Notices::*badge)(bool);
 };
 
 const FirebaseInterface::Boost& FirebaseInterface::PremiumBoost() {
     static const Boost boost{Grants::BoostKind::Premium, &CloudVariables::subsriptionActive,
-                             &CloudVariables::subsriptionEndDate, nullptr, &MainMenu::ShowHideSubscriptionBadge};
+                             &CloudVariables::subsriptionEndDate, nullptr, &Notices::ShowHideSubscriptionBadge};
     return boost;
 }
 
 const FirebaseInterface::Boost& FirebaseInterface::CoinsBoost() {
     static const Boost boost{Grants::BoostKind::Coins, &CloudVariables::coinsSubsriptionActive,
                              &CloudVariables::coinsSubsriptionEndDate, &CloudVariables::coinsMultiplier,
-                             &MainMenu::ShowHideCoinsSubscriptionBadge};
+                             &Notices::ShowHideCoinsSubscriptionBadge};
     return boost;
 }
 
 const FirebaseInterface::Boost& FirebaseInterface::GemsBoost() {
     static const Boost boost{Grants::BoostKind::Gems, &CloudVariables::gemsSubsriptionActive,
                              &CloudVariables::gemsSubsriptionEndDate, &CloudVariables::gemsMultiplier,
-                             &MainMenu::ShowHideGemsSubscriptionBadge};
+                             &Notices::ShowHideGemsSubscriptionBadge};
     return boost;
 }
 
@@ -619,7 +620,7 @@ void FirebaseInterface::GrantBoost(const Boost& boost, const std::string& docume
     parts_->grants.GrantBoost(
         boost.kind, documentId, months, days, factor,
         engine::ForOwner(*this, [&boost, factor, granted = std::move(granted)](const Grants::BoostGrant& grant) {
-            MainMenu* menu = MainMenu::instance;
+            Notices* menu = Notices::instance;
             if (grant.outcome == Grants::BoostGrant::Outcome::Granted) {
                 CloudVariables& progress = *CloudVariables::instance;
                 if (boost.multiplier != nullptr) progress.*boost.multiplier = factor;
@@ -696,7 +697,7 @@ void FirebaseInterface::CreditPresents(const std::vector<Grants::Present>& prese
     }
     Info("App: League: Check presents: Presents calculated: " + std::to_string(coins) + " " + std::to_string(gems));
     if (coins > 0 || gems > 0) {
-        if (MainMenu::instance != nullptr) MainMenu::instance->ShowReward(coins, gems, false);
+        if (Notices::instance != nullptr) Notices::instance->ShowReward(coins, gems, false);
         progress.UpdateCoins();
         progress.UpdateGems();
     }

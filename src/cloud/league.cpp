@@ -19,12 +19,12 @@
 #include "engine/inspector.h"
 #include "engine/rect_layout.h"
 #include "engine/scene.h"
-#include "menus/main_menu.h"
 #include "platform/date_text.h"
 #include "progress/cloud_game_variables.h"
 #include "progress/cloud_variables.h"
 #include "progress/configuration.h"
 #include "progress/interface_ui.h"
+#include "progress/notices.h"
 
 namespace vortello {
 
@@ -493,7 +493,7 @@ void League::MarkNotApproved(engine::GameObject& row, const std::string& backgro
     info->SetActive(true);
     // The notice opens beside the row, at the height of the finger that asked.
     OnPress(info, [own] {
-        MainMenu* menu = MainMenu::instance;
+        Notices* menu = Notices::instance;
         if (menu == nullptr) return;
         const engine::Vector2 at = menu->GetPointerPosition();
         if (own) {
@@ -664,8 +664,8 @@ void League::ShowDetails(engine::GameObject& button) {
                     Warning("App: League: ShowDetails: the player's record cannot be read");
                     // Said once, instead of a panel that stays on "Loading..." for ever.
                     ShowChild(*shownPanel, "Loading", false);
-                    if (MainMenu::instance != nullptr)
-                        MainMenu::instance->ShowMessage("Record not readable",
+                    if (Notices::instance != nullptr)
+                        Notices::instance->ShowMessage("Record not readable",
                                                         "This player's saved progress cannot be read.");
                     return false;
                 }
@@ -715,7 +715,7 @@ void League::SaveData(engine::GameObject& button) {
     const std::optional<std::int64_t> gems = WholeNumber(InputText(*panel, "GemObject/GemInput"));
     const auto refuse = [&](const std::string& why) {
         Warning("App: League: SaveData: " + why + "; no present is sent");
-        if (MainMenu::instance != nullptr) MainMenu::instance->ShowMessage("Present not sent", why);
+        if (Notices::instance != nullptr) Notices::instance->ShowMessage("Present not sent", why);
         ShowChild(*panel, "Loading", false);
     };
     if (row->coins < 0 || row->gems < 0) return refuse("The player's record is not loaded yet");

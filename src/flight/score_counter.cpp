@@ -17,10 +17,10 @@
 #include "flight/game_manager.h"
 #include "flight/pause.h"
 #include "flight/player.h"
-#include "menus/main_menu.h"
 #include "progress/checked_math.h"
 #include "progress/cloud_variables.h"
 #include "progress/configuration.h"
+#include "progress/menu_controls.h"
 #include "progress/missions.h"
 #include "progress/streak_missions.h"
 
@@ -174,7 +174,8 @@ void ScoreCounter::ShowTotals() {
 
 void ScoreCounter::Start() {
     Info("App: ScoreCounter: Start!");
-    ClaimInstance(this);
+    engine::SharedInstance<ScoreCounter>::ClaimInstance(this);
+    engine::SharedInstance<MissionProgressView>::ClaimInstance(this);
     scoreCount = 0.0f;
     isCoinsLoaded = false;
     isHighScoreLoaded = false;
@@ -217,7 +218,8 @@ engine::Routine ScoreCounter::RequestBestScoreOnceUp() {
 }
 
 void ScoreCounter::OnDestroy() {
-    ReleaseInstance(this);
+    engine::SharedInstance<ScoreCounter>::ReleaseInstance(this);
+    engine::SharedInstance<MissionProgressView>::ReleaseInstance(this);
 }
 
 void ScoreCounter::UpdateScore() {
@@ -298,7 +300,7 @@ void ScoreCounter::SendHighScore() {
     User* user = User::instance;
     int position = 0;
     if (user != nullptr) {
-        const bool season = MainMenu::instance != nullptr && MainMenu::instance->highScoreType == 1;
+        const bool season = MenuControls::instance != nullptr && MenuControls::instance->HighScoreType() == 1;
         position = season ? user->userPositionSezon : user->userPosition;
     }
     CloudVariables* progress = CloudVariables::instance;

@@ -9,6 +9,7 @@
 #include "engine/routine.h"
 #include "engine/shared_instance.h"
 #include "platform/services.h"
+#include "progress/mission_views.h"
 
 namespace vortello {
 
@@ -21,8 +22,12 @@ class Text;
 // Points of a flight, the coins per passed group, the local best, the rank at the end of a flight,
 // the next-mission line and the in-flight missions panel, and the per-flight evaluation of the daily
 // and points-based streak missions.
-class ScoreCounter : public engine::ComponentOf<ScoreCounter>, public engine::SharedInstance<ScoreCounter> {
+class ScoreCounter : public engine::ComponentOf<ScoreCounter>,
+                     public engine::SharedInstance<ScoreCounter>,
+                     public MissionProgressView {
 public:
+    using engine::SharedInstance<ScoreCounter>::instance;
+
     // Local setting: the best score shown after "World score: ".
     static constexpr const char* kHighScoreKey = "HighScore";
 
@@ -50,7 +55,7 @@ public:
     void UpdateUniqueCoinsMission();
     void UpdateUniqueSlowDownMission();
     void UpdateUniqueAdditionalLivesMission();
-    void UpdateMissionsProgress();
+    void UpdateMissionsProgress() override;
 
     float scoreCount = 0.0f;
     float highScoureCount = 0.0f;

@@ -254,7 +254,9 @@ void MainMenu::ListMessageMethods(engine::MethodList& methods) {
 
 void MainMenu::Awake() {
     services_->log->Info("App: MainMenu: Awake!");
-    ClaimInstance(this);
+    engine::SharedInstance<MainMenu>::ClaimInstance(this);
+    engine::SharedInstance<Notices>::ClaimInstance(this);
+    engine::SharedInstance<MenuControls>::ClaimInstance(this);
     mainMenuActive = true;
     LocalSettings& settings = *services_->settings;
     backgroundSezon = settings.GetInt("BackgroundSezon", 0);
@@ -380,7 +382,9 @@ void MainMenu::CheckSpawnGift() {
 }
 
 void MainMenu::OnDestroy() {
-    ReleaseInstance(this);
+    engine::SharedInstance<MainMenu>::ReleaseInstance(this);
+    engine::SharedInstance<Notices>::ReleaseInstance(this);
+    engine::SharedInstance<MenuControls>::ReleaseInstance(this);
 }
 
 void MainMenu::PlayGame() {
@@ -588,6 +592,14 @@ void MainMenu::CloseUserMenu() {
     userMenu->SetActive(false);
     // The user screen was the one on show: home takes its place, so the bar shows where the player is.
     if (Buttons::instance != nullptr) Buttons::instance->activateMenu("home");
+}
+
+void MainMenu::ShowBlockedPanel() {
+    SetShown(blockedPanel, true);
+}
+
+void MainMenu::HideRefferalInput() {
+    SetShown(refferalInput, false);
 }
 
 void MainMenu::DisableEnableSaveOptions(bool enable) {

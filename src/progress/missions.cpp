@@ -1,10 +1,10 @@
+#include "progress/mission_views.h"
 #include "progress/missions.h"
 
 #include "engine/button.h"
 #include "engine/copy_map.h"
 #include "engine/game_object.h"
 #include "engine/inspector.h"
-#include "flight/score_counter.h"
 #include "progress/cloud_variables.h"
 #include "progress/configuration.h"
 #include "progress/mission_cards.h"
@@ -175,7 +175,7 @@ void Missions::CheckMissionComplete() {
     if (missionsStatus.empty()) return;
     const std::size_t count = Configuration::missionsList().size();
     Info("App: GameManager: MissionComplete: Check mission complete! " + std::to_string(count));
-    if (ScoreCounter::instance != nullptr) ScoreCounter::instance->UpdateMissionsProgress();
+    if (MissionProgressView::instance != nullptr) MissionProgressView::instance->UpdateMissionsProgress();
     if (CloudVariables::instance == nullptr) return;
     mission_cards::AnnounceCompletions(CloudVariables::instance->rewardsStatus, missionsStatus,
                                        services_ != nullptr ? services_->log : nullptr);

@@ -1,10 +1,10 @@
+#include "progress/mission_views.h"
 #include "progress/streak_missions.h"
 
 #include "engine/button.h"
 #include "engine/copy_map.h"
 #include "engine/game_object.h"
 #include "engine/inspector.h"
-#include "flight/score_counter.h"
 #include "progress/cloud_game_variables.h"
 #include "progress/cloud_variables.h"
 #include "progress/configuration.h"
@@ -214,7 +214,7 @@ void StreakMissions::CheckMissionComplete() {
     if (missionsStatus.empty()) return;
     const std::size_t count = Configuration::streakMissionsList().size();
     Info("App: GameManager: MissionComplete: Check mission complete! " + std::to_string(count));
-    if (ScoreCounter::instance != nullptr) ScoreCounter::instance->UpdateMissionsProgress();
+    if (MissionProgressView::instance != nullptr) MissionProgressView::instance->UpdateMissionsProgress();
     if (CloudVariables::instance == nullptr) return;
     mission_cards::AnnounceCompletions(CloudVariables::instance->streakRewardsStatus, missionsStatus,
                                        services_ != nullptr ? services_->log : nullptr);
