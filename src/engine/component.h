@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/routine.h"
@@ -91,7 +92,11 @@ public:
         KindButton = 8,
         KindLayout = 16,
         KindUiElement = 32,
+        // Has its own OnCollisionEnter or OnTriggerEnter: touches of its object are reported.
+        KindCollisionListener = 64,
+        KindTriggerListener = 128,
     };
+    static constexpr unsigned kListenerKinds = KindCollisionListener | KindTriggerListener;
     unsigned Kinds() const { return kinds_; }
     // The kinds of this type: each engine type the frame loop looks for adds its own.
     virtual unsigned EngineKinds() const { return 0; }
@@ -121,6 +126,18 @@ private:
     RoutineHandle nextRoutineId_ = 1;
     mutable std::shared_ptr<const bool> life_;
 };
+
+// The listener kinds of type T, from which of the touch hooks it (or a base below Component)
+// overrides: a hook left as Component's keeps its member pointer type.
+template <class T>
+constexpr unsigned ListenerKindsOf() {
+    unsigned kinds = 0;
+    if constexpr (!std::is_same_v<decltype(&T::OnCollisionEnter), void (Component::*)(const Collision&)>)
+        kinds |= Component::KindCollisionListener;
+    if constexpr (!std::is_same_v<decltype(&T::OnTriggerEnter), void (Component::*)(Collider&)>)
+        kinds |= Component::KindTriggerListener;
+    return kinds;
+}
 
 // Supplies Clone for a concrete component type.
 template <class Derived>

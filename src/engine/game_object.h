@@ -133,7 +133,7 @@ public:
     T& AddComponent(Args&&... args) {
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *component;
-        Attach(std::move(component));
+        Attach(std::move(component), ListenerKindsOf<T>());
         return ref;
     }
     template <class T>
@@ -158,6 +158,9 @@ public:
         return nullptr;
     }
     Component* FindComponentByTypeName(std::string_view typeName) const;
+    // Component::KindCollisionListener and KindTriggerListener of the components attached: which
+    // touches of this object anything would hear.
+    unsigned ListenerKinds() const { return listenerKinds_; }
     // The first live component of an engine kind (Component::Kind), without a cast per component.
     Component* FindKind(unsigned kind) const {
         for (Component* c : Components())
@@ -171,7 +174,8 @@ private:
     friend class SceneLists;
     friend bool TreeBefore(const Component& a, const Component& b);
 
-    void Attach(std::unique_ptr<Component> component);
+    // listenerKinds: the component's type's ListenerKindsOf, which only its maker knows.
+    void Attach(std::unique_ptr<Component> component, unsigned listenerKinds);
     void AdoptChild(std::unique_ptr<GameObject> child);
     std::unique_ptr<GameObject> ReleaseChild(GameObject* child);
     void PropagateActivation(bool becameActive);
@@ -187,6 +191,7 @@ private:
     bool isRoot_ = false;
     bool reachable_ = false;
     bool removalBelow_ = false;
+    unsigned listenerKinds_ = 0;
     std::uint64_t place_ = 0;
     GameObject* parent_ = nullptr;
     Transform transform_;

@@ -108,7 +108,7 @@ std::unique_ptr<GameObject> Scene::CopyTree(const GameObject& original, CopyMap&
     copy->children_.reserve(original.children_.size());
     copy->childViews_.reserve(original.childViews_.size());
     for (const Component* c : original.Components())
-        if (!c->destroyRequested_) copy->Attach(c->Clone());
+        if (!c->destroyRequested_) copy->Attach(c->Clone(), c->kinds_);
     for (const GameObject* child : original.Children())
         if (!child->IsDestroyed()) copy->AdoptChild(CopyTree(*child, map));
     return copy;

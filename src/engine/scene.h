@@ -124,7 +124,7 @@ public:
     // where a tap means a tap on the flight.
     std::optional<Vector2> FreeTapPoint() const;
     // Whether the two colliders touched at the latest contact check: a touch reports only when it
-    // begins.
+    // begins. Only pairs someone hears are checked (see ContactPass); others read false.
     bool AreTouching(const Collider& a, const Collider& b) const;
 
     Time& Clock() { return time_; }
