@@ -6,6 +6,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/pooled_storage.h"
 #include "engine/routine.h"
 
 namespace vortello::engine {
@@ -42,6 +43,10 @@ public:
     Component(const Component& other) : enabled_(other.enabled_) {}
     Component& operator=(const Component&) = delete;
     virtual ~Component();
+    // Components come and go with every wall block: their memory is pooled (the sized delete
+    // gets the derived type's size through the virtual destructor).
+    static void* operator new(std::size_t bytes) { return PooledAllocate(bytes); }
+    static void operator delete(void* block, std::size_t bytes) noexcept { PooledRelease(block, bytes); }
 
     // The type name tools use to address the component ("GameManager").
     virtual std::string_view TypeName() const = 0;

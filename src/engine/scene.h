@@ -157,7 +157,7 @@ private:
     void ReportLine(const std::string& line) const;
     GameObject* FindObject(std::string_view nameOrPath, bool includeInactive) const;
     std::unique_ptr<GameObject> BuildCopy(const GameObject& original);
-    std::unique_ptr<GameObject> CopyTree(const GameObject& original, CopyMap& map);
+    std::unique_ptr<GameObject> CopyTree(const GameObject& original, std::string name, CopyMap& map);
     static void RemapTree(GameObject& copy, const CopyMap& map);
     GameObject& Adopt(std::unique_ptr<GameObject> object, GameObject* parent);
     void PlaceRoot(std::unique_ptr<GameObject> object);
