@@ -57,45 +57,43 @@ const std::vector<SweepAndPrune::IndexPair>& SweepAndPrune::Overlapping(std::spa
                                                                         const ClassTable& wanted) {
     pairs_.clear();
     for (auto& byX : byX_) byX.clear();
-    for (std::uint32_t i = 0; i < bounds.size(); ++i)
-        if (!HasNaN(bounds[i])) byX_[classes[i]].push_back(i);
-    const auto leftOf = [&bounds](std::uint32_t a, std::uint32_t b) { return bounds[a].x < bounds[b].x; };
-    for (auto& byX : byX_) std::sort(byX.begin(), byX.end(), leftOf);
+    for (std::uint32_t i = 0; i < bounds.size(); ++i) {
+        const Rect& r = bounds[i];
+        // The same sums Rect::Overlaps makes, so that both agree to the last bit.
+        if (!HasNaN(r)) byX_[classes[i]].push_back({r.x, r.xMax(), r.y, r.yMax(), i});
+    }
+    for (auto& byX : byX_)
+        std::sort(byX.begin(), byX.end(), [](const Edges& a, const Edges& b) { return a.left < b.left; });
     for (std::size_t c = 0; c < kClasses; ++c) {
         if (byX_[c].empty()) continue;
-        if ((wanted[c] >> c & 1u) != 0) Within(bounds, byX_[c]);
+        if ((wanted[c] >> c & 1u) != 0) Within(byX_[c]);
         for (std::size_t d = c + 1; d < kClasses; ++d)
-            if ((wanted[c] >> d & 1u) != 0 && !byX_[d].empty()) Across(bounds, byX_[c], byX_[d]);
+            if ((wanted[c] >> d & 1u) != 0 && !byX_[d].empty()) Across(byX_[c], byX_[d]);
     }
     std::sort(pairs_.begin(), pairs_.end());
     return pairs_;
 }
 
-void SweepAndPrune::Within(std::span<const Rect> bounds, const std::vector<std::uint32_t>& byX) {
+void SweepAndPrune::Within(const std::vector<Edges>& byX) {
     for (std::size_t a = 0; a < byX.size(); ++a) {
-        const Rect& first = bounds[byX[a]];
-        const float right = first.xMax();
+        const Edges& first = byX[a];
         // Sorted by left edge: once one starts beyond this right edge, all the rest do.
-        for (std::size_t b = a + 1; b < byX.size() && bounds[byX[b]].x <= right; ++b) {
-            if (first.Overlaps(bounds[byX[b]])) pairs_.push_back(std::minmax(byX[a], byX[b]));
+        for (std::size_t b = a + 1; b < byX.size() && byX[b].left <= first.right; ++b) {
+            if (first.Overlaps(byX[b])) pairs_.push_back(std::minmax(first.index, byX[b].index));
         }
     }
 }
 
 // Each pair once: from the one of `first` when the other starts no further left, else from the
 // one of `second`.
-void SweepAndPrune::Across(std::span<const Rect> bounds, const std::vector<std::uint32_t>& first,
-                           const std::vector<std::uint32_t>& second) {
-    const auto sweep = [this, bounds](const std::vector<std::uint32_t>& from, const std::vector<std::uint32_t>& past,
-                                      bool sameLeftEdge) {
+void SweepAndPrune::Across(const std::vector<Edges>& first, const std::vector<Edges>& second) {
+    const auto sweep = [this](const std::vector<Edges>& from, const std::vector<Edges>& past, bool sameLeftEdge) {
         std::size_t start = 0;
-        for (std::uint32_t i : from) {
-            const Rect& own = bounds[i];
-            while (start < past.size() &&
-                   (sameLeftEdge ? bounds[past[start]].x < own.x : bounds[past[start]].x <= own.x))
+        for (const Edges& own : from) {
+            while (start < past.size() && (sameLeftEdge ? past[start].left < own.left : past[start].left <= own.left))
                 ++start;
-            for (std::size_t k = start; k < past.size() && bounds[past[k]].x <= own.xMax(); ++k)
-                if (own.Overlaps(bounds[past[k]])) pairs_.push_back(std::minmax(i, past[k]));
+            for (std::size_t k = start; k < past.size() && past[k].left <= own.right; ++k)
+                if (own.Overlaps(past[k])) pairs_.push_back(std::minmax(own.index, past[k].index));
         }
     };
     sweep(first, second, true);

@@ -34,11 +34,18 @@ public:
                                               const ClassTable& wanted);
 
 private:
-    void Within(std::span<const Rect> bounds, const std::vector<std::uint32_t>& byX);
-    void Across(std::span<const Rect> bounds, const std::vector<std::uint32_t>& first,
-                const std::vector<std::uint32_t>& second);
+    // A bound's edges side by side, so that the sweep reads its list in order.
+    struct Edges {
+        float left, right, bottom, top;
+        std::uint32_t index;
+        bool Overlaps(const Edges& o) const {
+            return left <= o.right && o.left <= right && bottom <= o.top && o.bottom <= top;
+        }
+    };
+    void Within(const std::vector<Edges>& byX);
+    void Across(const std::vector<Edges>& first, const std::vector<Edges>& second);
 
-    std::array<std::vector<std::uint32_t>, kClasses> byX_;  // per class, sorted by left edge
+    std::array<std::vector<Edges>, kClasses> byX_;  // per class, sorted by left edge
     std::vector<IndexPair> pairs_;
     std::vector<std::uint8_t> oneClass_;
 };

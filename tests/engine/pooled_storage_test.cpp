@@ -82,6 +82,31 @@ TEST(PooledStorageTest, ThreadsMakingAndFreeingAtOnceKeepTheirBlocks) {
     for (bool each : ok) EXPECT_TRUE(each);
 }
 
+// Blocks made on one thread and freed on others (a handle dropped on a worker, say), by threads
+// that then end, come back whole to whoever takes them next.
+TEST(PooledStorageTest, BlocksFreedByOtherThreadsServeAgain) {
+    for (int round = 0; round < 3; ++round) {
+        std::vector<Held> made;
+        for (int i = 0; i < 1000; ++i) {
+            made.push_back({static_cast<unsigned char*>(PooledAllocate(48)), 48, static_cast<unsigned char>(i)});
+            Fill(made.back());
+        }
+        std::vector<Held> kept(made.begin(), made.begin() + 500);
+        std::thread freer([&made] {
+            for (std::size_t i = 500; i < made.size(); ++i) PooledRelease(made[i].at, made[i].bytes);
+        });
+        freer.join();
+        for (int i = 0; i < 1000; ++i) {
+            kept.push_back({static_cast<unsigned char*>(PooledAllocate(40)), 40, static_cast<unsigned char>(i + 7)});
+            Fill(kept.back());
+        }
+        for (const Held& h : kept) {
+            ASSERT_TRUE(Intact(h)) << "round " << round;
+            PooledRelease(h.at, h.bytes);
+        }
+    }
+}
+
 // Objects and components of different sizes go back under their own sizes: copies made after many
 // removals are whole.
 TEST(PooledStorageTest, CopiesMadeAfterRemovalsAreWhole) {
