@@ -108,6 +108,12 @@ ContactPass::ContactPass(std::size_t expected) : sweep_(expected) {
     begun_.reserve(expected);
 }
 
+bool ContactPass::Touch(Collider& a, Collider& b) {
+    // Most pairs of a crowd are plainly inside each other or plainly apart.
+    if (const std::optional<bool> settled = DiscsDecide(a.ContactDiscs(), b.ContactDiscs())) return *settled;
+    return OutlinesTouch(a.ContactOutline(), b.ContactOutline());
+}
+
 ContactPass::Key ContactPass::KeyOf(const Collider* a, const Collider* b) { return std::minmax(a, b); }
 
 bool ContactPass::WasTouching(const Key& key) const {
@@ -129,7 +135,7 @@ const std::vector<ContactPass::ColliderPair>& ContactPass::Check(std::span<Colli
     for (const auto& [i, j] : sweep_.Overlapping(bounds_, classes_, kHeardPairs)) {
         Collider* a = colliders[i];
         Collider* b = colliders[j];
-        if (a->Owner() == b->Owner() || !OutlinesTouch(a->ContactOutline(), b->ContactOutline())) continue;
+        if (a->Owner() == b->Owner() || !Touch(*a, *b)) continue;
         const Key key = KeyOf(a, b);
         touchingNow_.push_back(key);
         if (!WasTouching(key)) begun_.emplace_back(a, b);

@@ -76,6 +76,7 @@ public:
 private:
     using Key = std::pair<const Collider*, const Collider*>;
     static Key KeyOf(const Collider* a, const Collider* b);
+    static bool Touch(Collider& a, Collider& b);
     bool WasTouching(const Key& key) const;
 
     SweepAndPrune sweep_;
