@@ -249,8 +249,8 @@ std::string User::GetUserName() const {
 bool User::IsUserAuthenticated() const {
     const GamesService& games = *services_->gamesService;
     if (!games.IsPresent()) return false;
-    const std::string id = GetUserId();
-    return games.LocalUser().authenticated && id != "1000" && !id.empty();
+    const GamesPlayer& player = games.LocalUser();
+    return player.authenticated && player.id != "1000" && !player.id.empty();
 }
 
 // Sign-in ----------------------------------------------------------------------------------------

@@ -61,6 +61,15 @@ Rect Collider::WorldBounds() const {
 void Collider::TakeContactShape() {
     WriteWorldOutline(contactOutline_.Resize(CornerCount()));
     contactBounds_ = BoundsOf(contactOutline_.View());
+    contactDiscsTaken_ = false;
+}
+
+const OutlineDiscs& Collider::ContactDiscs() {
+    if (!contactDiscsTaken_) {
+        contactDiscs_ = DiscsOf(contactOutline_.View());
+        contactDiscsTaken_ = true;
+    }
+    return contactDiscs_;
 }
 
 void BoxCollider::ListFields(FieldList& fields) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/component.h"
+#include "engine/contact_test.h"
 #include "engine/math.h"
 
 namespace vortello::engine {
@@ -84,9 +85,13 @@ private:
     void TakeContactShape();
     std::span<const Vector2> ContactOutline() const { return contactOutline_.View(); }
     const Rect& ContactBounds() const { return contactBounds_; }
+    // Worked out on first use in a step: most colliders of a step never meet another.
+    const OutlineDiscs& ContactDiscs();
 
     OutlineBuffer contactOutline_;
     Rect contactBounds_;
+    OutlineDiscs contactDiscs_;
+    bool contactDiscsTaken_ = false;
 };
 
 class BoxCollider : public Collider {
