@@ -17,7 +17,7 @@ public:
     static constexpr std::size_t kMaxPendingOneShots = 32;
 
     std::string_view TypeName() const override { return "AudioSource"; }
-    void ListFields(FieldList& fields) override;
+    void DeclareFields(FieldTable& fields) override;
 
     struct OneShot {
         std::string clip;
