@@ -1,8 +1,8 @@
 #include "progress/missions.h"
 
 #include "engine/button.h"
-#include "engine/copy_map.h"
 #include "engine/game_object.h"
+#include "engine/field_table.h"
 #include "engine/inspector.h"
 #include "flight/score_counter.h"
 #include "progress/cloud_variables.h"
@@ -41,7 +41,7 @@ std::string ProgressText(const MissionInterface& mission, int progress) {
 
 }  // namespace
 
-void Missions::ListFields(engine::FieldList& fields) {
+void Missions::DeclareFields(engine::FieldTable& fields) {
     fields.Add("missionObject", missionObject);
     fields.Add("parentObject", parentObject);
     fields.Add("dot", dot);
@@ -67,13 +67,6 @@ void Missions::ListMethods(engine::MethodList& methods) {
     methods.Add("UpdateMissions", [this] { UpdateMissions(); });
 }
 
-void Missions::RemapReferences(const engine::CopyMap& map) {
-    map.Remap(missionObject);
-    map.Remap(parentObject);
-    map.Remap(dot);
-    map.Remap(scroll);
-    map.Remap(missionsTable);
-}
 
 void Missions::Awake() {
     ClaimInstance(this);

@@ -36,9 +36,8 @@ public:
     explicit Missions(Services* services) : services_(services) {}
 
     std::string_view TypeName() const override { return "Missions"; }
-    void ListFields(engine::FieldList& fields) override;
+    void DeclareFields(engine::FieldTable& fields) override;
     void ListMethods(engine::MethodList& methods) override;
-    void RemapReferences(const engine::CopyMap& map) override;
     void Awake() override;
     void Start() override;
     void Update() override;

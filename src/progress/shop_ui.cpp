@@ -2,9 +2,9 @@
 
 #include "accounts/user.h"
 #include "engine/button.h"
-#include "engine/copy_map.h"
 #include "engine/game_object.h"
 #include "engine/image.h"
+#include "engine/field_table.h"
 #include "engine/inspector.h"
 #include "engine/rect_layout.h"
 #include "engine/scene.h"
@@ -75,7 +75,7 @@ void SetButtonLook(engine::Button* button, const std::string& caption, bool inte
 
 }  // namespace
 
-void ShopUI::ListFields(engine::FieldList& fields) {
+void ShopUI::DeclareFields(engine::FieldTable& fields) {
     fields.Add("menuTemplateObject", menuTemplateObject);
     fields.Add("menuParentObject", menuParentObject);
     fields.Add("categoryTemplateObject", categoryTemplateObject);
@@ -117,12 +117,6 @@ void ShopUI::ListMethods(engine::MethodList& methods) {
     });
 }
 
-void ShopUI::RemapReferences(const engine::CopyMap& map) {
-    map.Remap(menuTemplateObject);
-    map.Remap(menuParentObject);
-    map.Remap(categoryTemplateObject);
-    map.Remap(categoryParentObject);
-}
 
 void ShopUI::Awake() {
     Info("App: Shop: Awake!");

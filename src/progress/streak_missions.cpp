@@ -1,8 +1,8 @@
 #include "progress/streak_missions.h"
 
 #include "engine/button.h"
-#include "engine/copy_map.h"
 #include "engine/game_object.h"
+#include "engine/field_table.h"
 #include "engine/inspector.h"
 #include "flight/score_counter.h"
 #include "progress/cloud_game_variables.h"
@@ -50,7 +50,7 @@ bool HasDescription(Reward reward) {
 
 }  // namespace
 
-void StreakMissions::ListFields(engine::FieldList& fields) {
+void StreakMissions::DeclareFields(engine::FieldTable& fields) {
     fields.Add("missionObject", missionObject);
     fields.Add("parentObject", parentObject);
     fields.Add("dot", dot);
@@ -78,13 +78,6 @@ void StreakMissions::ListMethods(engine::MethodList& methods) {
     methods.Add("UpdateMissions", [this] { UpdateMissions(); });
 }
 
-void StreakMissions::RemapReferences(const engine::CopyMap& map) {
-    map.Remap(missionObject);
-    map.Remap(parentObject);
-    map.Remap(dot);
-    map.Remap(scroll);
-    map.Remap(missionsTable);
-}
 
 void StreakMissions::Awake() {
     ClaimInstance(this);
