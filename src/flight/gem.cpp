@@ -2,6 +2,7 @@
 
 #include "engine/audio_source.h"
 #include "engine/game_object.h"
+#include "engine/field_table.h"
 #include "engine/inspector.h"
 #include "engine/scene.h"
 #include "flight/game_manager.h"
@@ -24,7 +25,7 @@ bool FlightRunning() {
 
 }  // namespace
 
-void Gem::ListFields(engine::FieldList& fields) {
+void Gem::DeclareFields(engine::FieldTable& fields) {
     fields.Add("gemSpeed", gemSpeed);
     // Settable by reference too: the generator hands its collect sound over when it places a gem.
     fields.AddCustom(

@@ -5,6 +5,7 @@
 
 #include "engine/collider.h"
 #include "engine/game_object.h"
+#include "engine/field_table.h"
 #include "engine/inspector.h"
 #include "engine/scene.h"
 #include "engine/sprite_renderer.h"
@@ -37,8 +38,8 @@ bool PauseButtonPauseOn() {
 
 }  // namespace
 
-void GhostPower::ListFields(engine::FieldList& fields) {
-    SpecialPower::ListFields(fields);
+void GhostPower::DeclareFields(engine::FieldTable& fields) {
+    SpecialPower::DeclareFields(fields);
     fields.Add("duration", duration);
     fields.Add("flickerStartTime", flickerStartTime);
     fields.Add("timeRemaining", timeRemaining);

@@ -1,7 +1,7 @@
 #include "flight/gift_spawner.h"
 
-#include "engine/copy_map.h"
 #include "engine/game_object.h"
+#include "engine/field_table.h"
 #include "engine/inspector.h"
 #include "engine/rect_layout.h"
 #include "engine/scene.h"
@@ -9,13 +9,10 @@
 
 namespace vortello {
 
-void GiftSpawner::ListFields(engine::FieldList& fields) {
+void GiftSpawner::DeclareFields(engine::FieldTable& fields) {
     fields.Add("giftPrefab", giftPrefab);
 }
 
-void GiftSpawner::RemapReferences(const engine::CopyMap& map) {
-    map.Remap(giftPrefab);
-}
 
 void GiftSpawner::ListMethods(engine::MethodList& methods) {
     methods.Add("SpawnGift", [this] { SpawnGift(); });

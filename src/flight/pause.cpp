@@ -1,8 +1,8 @@
 #include "flight/pause.h"
 
 #include "engine/audio_source.h"
-#include "engine/copy_map.h"
 #include "engine/game_object.h"
+#include "engine/field_table.h"
 #include "engine/inspector.h"
 #include "flight/game_manager.h"
 #include "flight/player.h"
@@ -17,20 +17,15 @@ void Show(engine::GameObject* object, bool shown) {
 }
 }  // namespace
 
-void Pause::ListFields(engine::FieldList& fields) {
+void Pause::DeclareFields(engine::FieldTable& fields) {
     fields.Add("smallPause", smallPause);
     fields.Add("bigPause", bigPause);
-    fields.AddComponentReference("backgroundAudio", backgroundAudio);
+    fields.Add("backgroundAudio", backgroundAudio);
     fields.Add("startPasue", startPasue);
     fields.Add("pauseState", pauseState);
     fields.Add("isTapPause", isTapPause);
 }
 
-void Pause::RemapReferences(const engine::CopyMap& map) {
-    map.Remap(smallPause);
-    map.Remap(bigPause);
-    map.Remap(backgroundAudio);
-}
 
 void Pause::ListMethods(engine::MethodList& methods) {
     methods.Add("OnPointerDown", [this] { OnPointerDown(); });
