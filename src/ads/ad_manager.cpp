@@ -5,9 +5,9 @@
 #include "ads/google_ads.h"
 #include "ads/unity_ads.h"
 #include "engine/button.h"
-#include "engine/copy_map.h"
 #include "engine/game_object.h"
 #include "engine/image.h"
+#include "engine/field_table.h"
 #include "engine/inspector.h"
 #include "engine/scene.h"
 #include "flight/game_manager.h"
@@ -44,7 +44,7 @@ int ShowOnSecond(bool menuUnit) {
 
 }  // namespace
 
-void AdManager::ListFields(engine::FieldList& fields) {
+void AdManager::DeclareFields(engine::FieldTable& fields) {
     fields.Add("menuAdObject", menuAdObject);
     fields.Add("shopAdObject", shopAdObject);
     fields.Add("enabledElement", enabledElement);
@@ -56,10 +56,6 @@ void AdManager::ListFields(engine::FieldList& fields) {
     fields.Add("requestRewardedAd", requestRewardedAd);
 }
 
-void AdManager::RemapReferences(const engine::CopyMap& map) {
-    map.Remap(menuAdObject);
-    map.Remap(shopAdObject);
-}
 
 void AdManager::ListMethods(engine::MethodList& methods) {
     methods.Add("RequestBanner", [this] { RequestBanner(); });

@@ -6,6 +6,7 @@
 #include "ads/ad_manager.h"
 #include "ads/ad_player.h"
 #include "ads/hand_to_main_loop.h"
+#include "engine/field_table.h"
 #include "engine/inspector.h"
 #include "progress/cloud_variables.h"
 #include "progress/configuration.h"
@@ -24,7 +25,7 @@ std::string AmountText(double amount) {
 
 }  // namespace
 
-void GoogleAds::ListFields(engine::FieldList& fields) {
+void GoogleAds::DeclareFields(engine::FieldTable& fields) {
     fields.Add("adId", adId);
     fields.Add("adIdMenu", adIdMenu);
     fields.Add("adIdBanner", adIdBanner);

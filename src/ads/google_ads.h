@@ -24,7 +24,7 @@ public:
     explicit GoogleAds(Services* services) : services_(services) {}
 
     std::string_view TypeName() const override { return "GoogleAds"; }
-    void ListFields(engine::FieldList& fields) override;
+    void DeclareFields(engine::FieldTable& fields) override;
     void ListMethods(engine::MethodList& methods) override;
     void Awake() override;
     void Start() override;

@@ -6,6 +6,7 @@
 #include "accounts/user.h"
 #include "ads/ad_manager.h"
 #include "ads/ad_player.h"
+#include "engine/field_table.h"
 #include "engine/inspector.h"
 #include "flight/main_menu_sound_controller.h"
 #include "progress/cloud_variables.h"
@@ -21,7 +22,7 @@ bool ScreenActive(const char* name) {
 
 }  // namespace
 
-void UnityAds::ListFields(engine::FieldList& fields) {
+void UnityAds::DeclareFields(engine::FieldTable& fields) {
     fields.Add("gameId", gameId);
     fields.Add("adId", adId);
     fields.Add("adIdMenu", adIdMenu);

@@ -21,7 +21,7 @@ public:
     explicit UnityAds(Services* services) : services_(services) {}
 
     std::string_view TypeName() const override { return "UnityAds"; }
-    void ListFields(engine::FieldList& fields) override;
+    void DeclareFields(engine::FieldTable& fields) override;
     void ListMethods(engine::MethodList& methods) override;
     void Awake() override;
     void Start() override;
