@@ -11,8 +11,8 @@ namespace vortello::engine {
 class GameObject;
 
 // The objects of a copied tree and their copies. A copy re-points each component's references
-// through it (Component::RemapReferences, from its field table): what pointed inside the original points inside the copy,
-// what pointed outside stays.
+// through it (Component::RemapReferences, from its field table): what pointed inside the original
+// points inside the copy, what pointed outside stays.
 class CopyMap {
 public:
     void Add(const GameObject* original, GameObject* copy) { pairs_.emplace_back(original, copy); }

@@ -111,8 +111,6 @@ public:
                                return true;
                            }});
     }
-    // A whole number that must lie in [min, max].
-    void AddInRange(std::string name, int& field, int min, int max);
 
     void AddReadOnly(std::string name, std::function<FieldValue()> get);
     void AddCustom(std::string name, std::function<FieldValue()> get,

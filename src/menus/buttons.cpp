@@ -2,8 +2,8 @@
 
 #include "accounts/user.h"
 #include "ads/ad_manager.h"
-#include "engine/copy_map.h"
 #include "engine/game_object.h"
+#include "engine/field_table.h"
 #include "engine/inspector.h"
 #include "engine/scene.h"
 #include "engine/text.h"
@@ -34,7 +34,7 @@ void SetScreen(engine::GameObject* menu, engine::GameObject* button, engine::Gam
 
 }  // namespace
 
-void Buttons::ListFields(engine::FieldList& fields) {
+void Buttons::DeclareFields(engine::FieldTable& fields) {
     fields.Add("mainMenu", mainMenu);
     fields.Add("gameMenu", gameMenu);
     fields.Add("homeMenu", homeMenu);
@@ -57,15 +57,6 @@ void Buttons::ListFields(engine::FieldList& fields) {
     fields.Add("optionsMenu", optionsMenu);
 }
 
-void Buttons::RemapReferences(const engine::CopyMap& map) {
-    for (engine::GameObject** object :
-         {&mainMenu,           &gameMenu,      &homeMenu,         &homeButton,
-          &homeButtonActive,   &missionsMenu,  &missionsButton,   &missionsButtonActive,
-          &streakMissionsMenu, &leagueMenu,    &leagueButton,     &leagueButtonActive,
-          &shopMenu,           &shopMenuItems, &shopButton,       &shopButtonActive,
-          &userMenu,           &userButton,    &userButtonActive, &optionsMenu})
-        map.Remap(*object);
-}
 
 void Buttons::ListMethods(engine::MethodList& methods) {
     methods.Add("RestartGame", [this] { RestartGame(); });

@@ -3,8 +3,8 @@
 #include <charconv>
 #include <string>
 
-#include "engine/copy_map.h"
 #include "engine/game_object.h"
+#include "engine/field_table.h"
 #include "engine/inspector.h"
 #include "engine/rect_layout.h"
 
@@ -22,7 +22,7 @@ std::string Number(float value) {
 
 }  // namespace
 
-void PullToRefresh::ListFields(engine::FieldList& fields) {
+void PullToRefresh::DeclareFields(engine::FieldTable& fields) {
     fields.Add("content", content);
     fields.Add("extraPullThreshold", extraPullThreshold);
     fields.Add("isTriggered", isTriggered);
@@ -30,11 +30,6 @@ void PullToRefresh::ListFields(engine::FieldList& fields) {
     fields.Add("button", button);
 }
 
-void PullToRefresh::RemapReferences(const engine::CopyMap& map) {
-    map.Remap(content);
-    map.Remap(scrollRect);
-    map.Remap(button);
-}
 
 void PullToRefresh::ListMethods(engine::MethodList& methods) {
     methods.Add("OnEndDrag", [this] { OnEndDrag(); });
