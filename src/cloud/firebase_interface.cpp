@@ -18,6 +18,7 @@
 #include "cloud/ranking_players.h"
 #include "documents/ranking_text.h"
 #include "engine/continuation.h"
+#include "engine/field_table.h"
 #include "engine/inspector.h"
 #include "engine/text.h"
 #include "menus/main_menu.h"
@@ -117,7 +118,7 @@ const FirebaseInterface::Link& FirebaseInterface::AppleLink() {
     return link;
 }
 
-void FirebaseInterface::ListFields(engine::FieldList& fields) {
+void FirebaseInterface::DeclareFields(engine::FieldTable& fields) {
     fields.Add("isInitialized", isInitialized);
     fields.Add("saveScoreInProgress", saveScoreInProgress);
     fields.Add("loadDataAfterSave", loadDataAfterSave);

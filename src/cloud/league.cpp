@@ -13,9 +13,9 @@
 #include "cloud/short_name.h"
 #include "engine/button.h"
 #include "engine/continuation.h"
-#include "engine/copy_map.h"
 #include "engine/image.h"
 #include "engine/input_field.h"
+#include "engine/field_table.h"
 #include "engine/inspector.h"
 #include "engine/rect_layout.h"
 #include "engine/scene.h"
@@ -131,7 +131,7 @@ engine::FieldValue RowFields(engine::GameObject& row) {
 
 }  // namespace
 
-void League::ListFields(engine::FieldList& fields) {
+void League::DeclareFields(engine::FieldTable& fields) {
     fields.Add("titleObject", titleObject);
     fields.Add("titleDateObject", titleDateObject);
     fields.Add("leagueParentObject", leagueParentObject);
@@ -146,7 +146,7 @@ void League::ListFields(engine::FieldList& fields) {
     fields.Add("gradientGold", gradientGold);
     fields.Add("gradientSilver", gradientSilver);
     fields.Add("gradientBronze", gradientBronze);
-    fields.AddComponentReference("playerText", playerText);
+    fields.Add("playerText", playerText);
     fields.AddReadOnly("leagueObjects", [this] {
         engine::FieldArray rows;
         for (const auto& row : leagueObjects) rows.emplace_back(engine::MakeReference(row.Get()));
@@ -237,17 +237,6 @@ void League::ListMethods(engine::MethodList& methods) {
     });
 }
 
-void League::RemapReferences(const engine::CopyMap& map) {
-    map.Remap(titleObject);
-    map.Remap(titleDateObject);
-    map.Remap(leagueParentObject);
-    map.Remap(sezonParentObject);
-    map.Remap(loadingObject);
-    map.Remap(leagueObject);
-    map.Remap(sezonObject);
-    map.Remap(emptyObject);
-    map.Remap(playerText);
-}
 
 void League::Awake() {
     Info("App: League: Awake!");
