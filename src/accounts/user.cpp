@@ -6,8 +6,8 @@
 #include "cloud/firebase_interface.h"
 #include "cloud/high_scores.h"
 #include "engine/continuation.h"
-#include "engine/copy_map.h"
 #include "engine/input_field.h"
+#include "engine/field_table.h"
 #include "engine/inspector.h"
 #include "engine/scene.h"
 #include "engine/text.h"
@@ -54,7 +54,7 @@ std::string SavePartOf(std::string_view recordText) {
 
 }  // namespace
 
-void User::ListFields(engine::FieldList& fields) {
+void User::DeclareFields(engine::FieldTable& fields) {
     fields.Add("isCloudDataLoaded", isCloudDataLoaded);
     fields.Add("isCloudDataLoadFailed", isCloudDataLoadFailed);
     fields.Add("isCloudDataLoadSaveInProgress", isCloudDataLoadSaveInProgress);
@@ -175,15 +175,6 @@ void User::ListSessionMethods(engine::MethodList& methods) {
     ranking("GetHighScoreCallback", &User::GetHighScoreCallback);
     ranking("GetHighScoreSezonCallback", &User::GetHighScoreSezonCallback);
     ranking("InitializeHighScoreCallback", &User::InitializeHighScoreCallback);
-}
-
-void User::RemapReferences(const engine::CopyMap& map) {
-    for (engine::GameObject** object :
-         {&userMenu, &facebookLogInObj, &facebookLogOutObj, &facebookLogInObjUserMenu,
-          &facebookLogOutObjUserMenu, &appleLogInObj, &appleLogOutObj, &appleLogInObjUserMenu,
-          &appleLogOutObjUserMenu, &appleLinkGameCenterObj, &googlePlayGamesLogInObj, &loadingObject})
-        map.Remap(*object);
-    RemapFormReferences(map);
 }
 
 void User::Awake() {
