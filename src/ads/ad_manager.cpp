@@ -45,7 +45,7 @@ int ShowOnSecond(bool menuUnit) {
 }  // namespace
 
 void AdManager::DeclareFields(engine::FieldTable& fields) {
-    fields.Add("menuAdObject", menuAdObject);
+    fields.Add("menuAdObject", menuAdObject, engine::Required);
     fields.Add("shopAdObject", shopAdObject);
     fields.Add("enabledElement", enabledElement);
     fields.Add("disabledElement", disabledElement);

@@ -24,7 +24,7 @@ LocalTime LeagueCounter::DefaultTarget() {
 }
 
 void LeagueCounter::DeclareFields(engine::FieldTable& fields) {
-    fields.Add("timerText", timerText);
+    fields.Add("timerText", timerText, engine::Required);
     fields.Add("leagueTimerText", leagueTimerText);
     fields.Add("normalGradient", normalGradient);
     fields.Add("warningGradient", warningGradient);

@@ -14,7 +14,7 @@
 namespace vortello::engine {
 
 void ScrollView::DeclareFields(FieldTable& fields) {
-    fields.Add("content", content);
+    fields.Add("content", content, Required);
     fields.AddCustom(
         "horizontalPosition", [this] { return FieldValue(horizontalPosition); },
         [this](const FieldValue& value) {

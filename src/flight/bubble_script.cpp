@@ -8,7 +8,7 @@
 namespace vortello {
 
 void BubbleScript::DeclareFields(engine::FieldTable& fields) {
-    fields.Add("bubblePanel", bubblePanel);
+    fields.Add("bubblePanel", bubblePanel, engine::Required);
 }
 
 

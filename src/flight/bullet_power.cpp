@@ -10,7 +10,7 @@ namespace vortello {
 
 void BulletPower::DeclareFields(engine::FieldTable& fields) {
     SpecialPower::DeclareFields(fields);
-    fields.Add("bulletPrefab", bulletPrefab);
+    fields.Add("bulletPrefab", bulletPrefab, engine::Required);
 }
 
 

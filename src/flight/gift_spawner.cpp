@@ -10,7 +10,7 @@
 namespace vortello {
 
 void GiftSpawner::DeclareFields(engine::FieldTable& fields) {
-    fields.Add("giftPrefab", giftPrefab);
+    fields.Add("giftPrefab", giftPrefab, engine::Required);
 }
 
 

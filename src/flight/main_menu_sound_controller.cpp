@@ -10,8 +10,8 @@
 namespace vortello {
 
 void MainMenuSoundController::DeclareFields(engine::FieldTable& fields) {
-    fields.Add("audioData", audioData);
-    fields.Add("volumeSlider", volumeSlider);
+    fields.Add("audioData", audioData, engine::Required);
+    fields.Add("volumeSlider", volumeSlider, engine::Required);
 }
 
 

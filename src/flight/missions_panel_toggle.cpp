@@ -8,8 +8,8 @@
 namespace vortello {
 
 void MissionsPanelToggle::DeclareFields(engine::FieldTable& fields) {
-    fields.Add("panel", panel);
-    fields.Add("collapsed", collapsed);
+    fields.Add("panel", panel, engine::Required);
+    fields.Add("collapsed", collapsed, engine::Required);
 }
 
 

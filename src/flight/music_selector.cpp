@@ -9,8 +9,8 @@
 namespace vortello {
 
 void MusicSelector::DeclareFields(engine::FieldTable& fields) {
-    fields.Add("musicDropdown", musicDropdown);
-    fields.Add("audioSource", audioSource);
+    fields.Add("musicDropdown", musicDropdown, engine::Required);
+    fields.Add("audioSource", audioSource, engine::Required);
     fields.Add("musicClips", musicClips);
 }
 

@@ -9,8 +9,8 @@
 namespace vortello {
 
 void NextMissionLine::DeclareFields(engine::FieldTable& fields) {
-    fields.Add("line", line);
-    fields.Add("plate", plate);
+    fields.Add("line", line, engine::Required);
+    fields.Add("plate", plate, engine::Required);
     fields.Add("completedPreset", completedPreset);
 }
 

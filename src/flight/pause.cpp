@@ -18,9 +18,9 @@ void Show(engine::GameObject* object, bool shown) {
 }  // namespace
 
 void Pause::DeclareFields(engine::FieldTable& fields) {
-    fields.Add("smallPause", smallPause);
-    fields.Add("bigPause", bigPause);
-    fields.Add("backgroundAudio", backgroundAudio);
+    fields.Add("smallPause", smallPause, engine::Required);
+    fields.Add("bigPause", bigPause, engine::Required);
+    fields.Add("backgroundAudio", backgroundAudio, engine::Required);
     fields.Add("startPasue", startPasue);
     fields.Add("pauseState", pauseState);
     fields.Add("isTapPause", isTapPause);

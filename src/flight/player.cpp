@@ -44,7 +44,7 @@ void Player::DeclareFields(engine::FieldTable& fields) {
     fields.Add("deadImage", deadImage);
     fields.Add("moneyMultiplier", moneyMultiplier);
     fields.Add("speedMultiplier", speedMultiplier);
-    fields.Add("specialPowerObject", specialPowerObject);
+    fields.Add("specialPowerObject", specialPowerObject, engine::Required);
     fields.Add("specialPowerNumber", specialPowerNumber);
     fields.Add("specialPowerCounter", specialPowerCounter);
 }

@@ -71,11 +71,11 @@ void ScoreCounter::DeclareFields(engine::FieldTable& fields) {
     fields.Add("highScoureCount", highScoureCount);
     fields.Add("isCoinsLoaded", isCoinsLoaded);
     fields.Add("isHighScoreLoaded", isHighScoreLoaded);
-    fields.Add("score", score);
-    fields.Add("highScore", highScore);
+    fields.Add("score", score, engine::Required);
+    fields.Add("highScore", highScore, engine::Required);
     fields.Add("positionMenu", positionMenu);
-    fields.Add("coins", coins);
-    fields.Add("gems", gems);
+    fields.Add("coins", coins, engine::Required);
+    fields.Add("gems", gems, engine::Required);
     fields.Add("coinsObject", coinsObject);
     fields.Add("gemsObject", gemsObject);
     fields.Add("normal", normal);

@@ -10,7 +10,7 @@
 namespace vortello {
 
 void SoundController::DeclareFields(engine::FieldTable& fields) {
-    fields.Add("audioData", audioData);
+    fields.Add("audioData", audioData, engine::Required);
 }
 
 

@@ -76,9 +76,9 @@ WallManager::WallManager(Services* services) : services_(services) {
 
 void WallManager::DeclareFields(engine::FieldTable& fields) {
     fields.Add("wallsList", wallsList);
-    fields.Add("wall", wall);
-    fields.Add("gem", gem);
-    fields.Add("gemAudioData", gemAudioData);
+    fields.Add("wall", wall, engine::Required);
+    fields.Add("gem", gem, engine::Required);
+    fields.Add("gemAudioData", gemAudioData, engine::Required);
     fields.Add("timeFromLastWallCreation", timeFromLastWallCreation);
     fields.Add("timeToNextWall", timeToNextWall);
     fields.Add("numberOfWalls", numberOfWalls);

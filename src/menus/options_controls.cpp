@@ -21,12 +21,12 @@ std::string TrackName(const std::string& resource) {
 }  // namespace
 
 void OptionsControls::DeclareFields(engine::FieldTable& fields) {
-    fields.Add("volumeSlider", volumeSlider);
-    fields.Add("musicDropdown", musicDropdown);
-    fields.Add("rankingSlider", rankingSlider);
-    fields.Add("volumeText", volumeText);
-    fields.Add("musicText", musicText);
-    fields.Add("rankingText", rankingText);
+    fields.Add("volumeSlider", volumeSlider, engine::Required);
+    fields.Add("musicDropdown", musicDropdown, engine::Required);
+    fields.Add("rankingSlider", rankingSlider, engine::Required);
+    fields.Add("volumeText", volumeText, engine::Required);
+    fields.Add("musicText", musicText, engine::Required);
+    fields.Add("rankingText", rankingText, engine::Required);
 }
 
 void OptionsControls::ListMethods(engine::MethodList& methods) {

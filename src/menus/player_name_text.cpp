@@ -9,7 +9,7 @@
 namespace vortello {
 
 void PlayerNameText::DeclareFields(engine::FieldTable& fields) {
-    fields.Add("nameText", nameText);
+    fields.Add("nameText", nameText, engine::Required);
 }
 
 

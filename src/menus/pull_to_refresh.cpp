@@ -23,10 +23,10 @@ std::string Number(float value) {
 }  // namespace
 
 void PullToRefresh::DeclareFields(engine::FieldTable& fields) {
-    fields.Add("content", content);
+    fields.Add("content", content, engine::Required);
     fields.Add("extraPullThreshold", extraPullThreshold);
     fields.Add("isTriggered", isTriggered);
-    fields.Add("scrollRect", scrollRect);
+    fields.Add("scrollRect", scrollRect, engine::Required);
     fields.Add("button", button);
 }
 

@@ -7,7 +7,7 @@
 namespace vortello {
 
 void RefferalCodeText::DeclareFields(engine::FieldTable& fields) {
-    fields.Add("codeText", codeText);
+    fields.Add("codeText", codeText, engine::Required);
 }
 
 

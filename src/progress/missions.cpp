@@ -42,8 +42,8 @@ std::string ProgressText(const MissionInterface& mission, int progress) {
 }  // namespace
 
 void Missions::DeclareFields(engine::FieldTable& fields) {
-    fields.Add("missionObject", missionObject);
-    fields.Add("parentObject", parentObject);
+    fields.Add("missionObject", missionObject, engine::Required);
+    fields.Add("parentObject", parentObject, engine::Required);
     fields.Add("dot", dot);
     fields.Add("scroll", scroll);
     fields.Add("enabledMission", enabledMission);

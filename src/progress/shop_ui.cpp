@@ -76,10 +76,10 @@ void SetButtonLook(engine::Button* button, const std::string& caption, bool inte
 }  // namespace
 
 void ShopUI::DeclareFields(engine::FieldTable& fields) {
-    fields.Add("menuTemplateObject", menuTemplateObject);
-    fields.Add("menuParentObject", menuParentObject);
-    fields.Add("categoryTemplateObject", categoryTemplateObject);
-    fields.Add("categoryParentObject", categoryParentObject);
+    fields.Add("menuTemplateObject", menuTemplateObject, engine::Required);
+    fields.Add("menuParentObject", menuParentObject, engine::Required);
+    fields.Add("categoryTemplateObject", categoryTemplateObject, engine::Required);
+    fields.Add("categoryParentObject", categoryParentObject, engine::Required);
     fields.Add("enabledGradient", enabledGradient);
     fields.Add("enabledGemGradient", enabledGemGradient);
     fields.Add("disabledGradient", disabledGradient);

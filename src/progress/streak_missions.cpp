@@ -51,8 +51,8 @@ bool HasDescription(Reward reward) {
 }  // namespace
 
 void StreakMissions::DeclareFields(engine::FieldTable& fields) {
-    fields.Add("missionObject", missionObject);
-    fields.Add("parentObject", parentObject);
+    fields.Add("missionObject", missionObject, engine::Required);
+    fields.Add("parentObject", parentObject, engine::Required);
     fields.Add("dot", dot);
     fields.Add("scroll", scroll);
     fields.Add("enabledMission", enabledMission);
