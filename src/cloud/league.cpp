@@ -299,9 +299,11 @@ void League::BuildSezonRows() {
         if (row != sezonObject) Object().World().Destroy(*row);
     const int count = static_cast<int>(variables->sezonName.size());
     InterfaceUI::instance->CreateElementsUI(
-        *sezonObject, *sezonParentObject, count, offset,
-        [this](engine::GameObject& row, int index, int, int) { FillSezonRow(row, index); }, {}, false,
-        nullptr, -1, 0);
+        {.templateObject = *sezonObject,
+         .parentObject = *sezonParentObject,
+         .numberOfElements = count,
+         .freeSpace = offset,
+         .callback = [this](engine::GameObject& row, int index, int, int) { FillSezonRow(row, index); }});
     SetBottomOffset(*sezonParentObject, count < 4 ? 0.0f : static_cast<float>((3 - count) * 150));
 }
 
@@ -404,10 +406,15 @@ void League::ShowRanking(int index, const LeagueTablePlan& plan) {
     leagueObjects.assign(table.scoresTable.size(), nullptr);
     if (InterfaceUI::instance != nullptr && leagueObject != nullptr && leagueParentObject != nullptr) {
         InterfaceUI::instance->CreateElementsUI(
-            *leagueObject, *leagueParentObject, n, offset,
-            [this](engine::GameObject& row, int slot, int, int sezon) { FillRow(row, slot, sezon); },
-            [this](engine::GameObject& row, int slot, int, int) { FillSpacer(row, slot); }, spacer,
-            emptyObject, -1, index);
+            {.templateObject = *leagueObject,
+             .parentObject = *leagueParentObject,
+             .numberOfElements = n,
+             .freeSpace = offset,
+             .callback = [this](engine::GameObject& row, int slot, int, int sezon) { FillRow(row, slot, sezon); },
+             .callbackEmpty = [this](engine::GameObject& row, int slot, int, int) { FillSpacer(row, slot); },
+             .showEmptyElement = spacer,
+             .emptyObject = emptyObject,
+             .sezonIndex = index});
     }
     // Room for the last place and the spacer before it, which the rows' own room leaves out.
     if (lastLeagueObject) ChangeBottomOffset(-400.0f);

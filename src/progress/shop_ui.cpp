@@ -179,9 +179,13 @@ void ShopUI::FillCategory(engine::GameObject& panel, int index) {
     if (auto* rowLayout = row->GetComponent<engine::RectLayout>(); rowLayout != nullptr && cardLayout != nullptr)
         rowLayout->leftOffset = -(cardLayout->size.x * static_cast<float>(count - 1));
     InterfaceUI::instance->CreateElementsUIShop(
-        *card, *row, count, kFreeSpace,
-        [this](engine::GameObject& copy, int element, int category, int) { FillCard(copy, element, category); }, {},
-        false, nullptr, index, 0);
+        {.templateObject = *card,
+         .parentObject = *row,
+         .numberOfElements = count,
+         .freeSpace = kFreeSpace,
+         .callback = [this](engine::GameObject& copy, int element, int category,
+                            int) { FillCard(copy, element, category); },
+         .subIndex = index});
     ScrollToStart(*row);
 }
 
