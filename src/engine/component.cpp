@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/game_object.h"
 #include "engine/field_table.h"
+#include "engine/game_object.h"
 #include "engine/inspector.h"
 #include "engine/life_flag.h"
 #include "engine/scene.h"

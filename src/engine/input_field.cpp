@@ -1,8 +1,8 @@
 #include "engine/input_field.h"
 
 #include "engine/copy_map.h"
-#include "engine/handle.h"
 #include "engine/field_table.h"
+#include "engine/handle.h"
 #include "engine/inspector.h"
 #include "engine/world_scope.h"
 

@@ -5,8 +5,8 @@
 
 #include "engine/copy_map.h"
 #include "engine/drag_handler.h"
-#include "engine/game_object.h"
 #include "engine/field_table.h"
+#include "engine/game_object.h"
 #include "engine/inspector.h"
 #include "engine/rect_layout.h"
 #include "engine/scene.h"

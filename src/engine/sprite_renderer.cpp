@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/game_object.h"
 #include "engine/field_table.h"
+#include "engine/game_object.h"
 #include "engine/inspector.h"
 
 namespace vortello::engine {

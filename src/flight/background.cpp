@@ -1,7 +1,7 @@
 #include "flight/background.h"
 
-#include "engine/game_object.h"
 #include "engine/field_table.h"
+#include "engine/game_object.h"
 #include "engine/inspector.h"
 #include "engine/scene.h"
 #include "flight/game_manager.h"

@@ -1,7 +1,7 @@
 #include "flight/bullet_power.h"
 
-#include "engine/game_object.h"
 #include "engine/field_table.h"
+#include "engine/game_object.h"
 #include "engine/inspector.h"
 #include "engine/scene.h"
 #include "flight/player.h"

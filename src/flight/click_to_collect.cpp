@@ -7,8 +7,8 @@
 
 #include "accounts/user.h"
 #include "engine/button.h"
-#include "engine/game_object.h"
 #include "engine/field_table.h"
+#include "engine/game_object.h"
 #include "engine/inspector.h"
 #include "engine/rect_layout.h"
 #include "engine/scene.h"

@@ -1,8 +1,8 @@
 #include "flight/gem.h"
 
 #include "engine/audio_source.h"
-#include "engine/game_object.h"
 #include "engine/field_table.h"
+#include "engine/game_object.h"
 #include "engine/inspector.h"
 #include "engine/scene.h"
 #include "flight/game_manager.h"

@@ -1,7 +1,7 @@
 #include "flight/gift_spawner.h"
 
-#include "engine/game_object.h"
 #include "engine/field_table.h"
+#include "engine/game_object.h"
 #include "engine/inspector.h"
 #include "engine/rect_layout.h"
 #include "engine/scene.h"

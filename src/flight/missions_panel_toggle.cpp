@@ -1,7 +1,7 @@
 #include "flight/missions_panel_toggle.h"
 
-#include "engine/game_object.h"
 #include "engine/field_table.h"
+#include "engine/game_object.h"
 #include "engine/inspector.h"
 #include "flight/player.h"
 

@@ -1,7 +1,7 @@
 #include "flight/next_mission_line.h"
 
-#include "engine/game_object.h"
 #include "engine/field_table.h"
+#include "engine/game_object.h"
 #include "engine/inspector.h"
 #include "engine/scene.h"
 #include "engine/text.h"

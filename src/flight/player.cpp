@@ -2,8 +2,8 @@
 
 #include "engine/animator.h"
 #include "engine/collider.h"
-#include "engine/game_object.h"
 #include "engine/field_table.h"
+#include "engine/game_object.h"
 #include "engine/inspector.h"
 #include "engine/rigidbody.h"
 #include "engine/scene.h"

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "engine/collider.h"
-#include "engine/game_object.h"
 #include "engine/field_table.h"
+#include "engine/game_object.h"
 #include "engine/inspector.h"
 #include "engine/scene.h"
 #include "engine/sprite_renderer.h"

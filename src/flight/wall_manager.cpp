@@ -5,9 +5,9 @@
 
 #include "engine/audio_source.h"
 #include "engine/collider.h"
+#include "engine/field_table.h"
 #include "engine/game_object.h"
 #include "engine/handle.h"
-#include "engine/field_table.h"
 #include "engine/inspector.h"
 #include "engine/rect_layout.h"
 #include "engine/scene.h"

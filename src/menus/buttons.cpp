@@ -2,8 +2,8 @@
 
 #include "accounts/user.h"
 #include "ads/ad_manager.h"
-#include "engine/game_object.h"
 #include "engine/field_table.h"
+#include "engine/game_object.h"
 #include "engine/inspector.h"
 #include "engine/scene.h"
 #include "engine/text.h"

@@ -3,8 +3,8 @@
 #include <charconv>
 #include <string>
 
-#include "engine/game_object.h"
 #include "engine/field_table.h"
+#include "engine/game_object.h"
 #include "engine/inspector.h"
 #include "engine/rect_layout.h"
 

@@ -2,9 +2,9 @@
 
 #include "accounts/user.h"
 #include "engine/button.h"
+#include "engine/field_table.h"
 #include "engine/game_object.h"
 #include "engine/image.h"
-#include "engine/field_table.h"
 #include "engine/inspector.h"
 #include "engine/rect_layout.h"
 #include "engine/scene.h"
