@@ -1,11 +1,19 @@
 #include "paced_frames.h"
 
+#include <sys/resource.h>
+
 #include <thread>
 
 namespace vortello::bench {
 
 double SecondsSince(SteadyClock::time_point start) {
     return std::chrono::duration<double>(SteadyClock::now() - start).count();
+}
+
+double MaxResidentMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
 }
 
 void Pacer::Wait() {

@@ -9,6 +9,8 @@ namespace vortello::bench {
 using SteadyClock = std::chrono::steady_clock;
 
 double SecondsSince(SteadyClock::time_point start);
+// The most memory this process has held resident so far, in megabytes.
+double MaxResidentMegabytes();
 
 // Frames at the game's pace: between frames the main thread waits for the next sixtieth of a second,
 // as a device waits for its display, instead of spinning beside the store's workers.

@@ -1,13 +1,15 @@
 // Whole rankings read through the game, on databases made by the operator tool's populate (100,000
 // and 1,000,000 players, each with a score in every ranking; made once and kept in the bench build
 // folder's cache): every score of the world ranking and every player record read, joined into the
-// ranking text and turned into rows, one HighScores::SetScore each. And the step times of a
-// late-game flight while a ranking of a million loads.
+// ranking text and turned into rows as the league owner's full table makes them (on the worker,
+// then taken in one frame). And the step times of a late-game flight while a ranking of a million
+// loads and the game looks for the player's place in it.
 //
 // The cloud answers as on a device, whenever its workers are done, and the game's frames go on at
-// 60 a second while it reads. Counters: seconds from the request to the last row, the frames that
-// took, the longest of them, and the ratio of the million's time to the hundred thousand's (the
-// goals: at most 1 s, and at most 12 times that).
+// 60 a second while it reads. Counters: seconds from the request to the rows (press to rows), the
+// frames that took, the longest of them (goal: at most 4 ms), the most memory the process held
+// (goal: at most 400 MB at a million; run one size alone to read it), and the ratio of the
+// million's time to the hundred thousand's.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -21,7 +23,9 @@
 
 #include "adapters/memory_settings.h"
 #include "cloud/firebase_interface.h"
+#include "accounts/user.h"
 #include "cloud/high_scores.h"
+#include "cloud/league_table.h"
 #include "documents/ranking_text.h"
 #include "game/game_runtime.h"
 #include "game/test_adapters.h"
@@ -29,6 +33,7 @@
 #include "paced_frames.h"
 #include "populated_database.h"
 #include "platform/date_text.h"
+#include "progress/configuration.h"
 
 namespace {
 
@@ -68,29 +73,34 @@ struct Request {
     std::size_t rows = 0;
 };
 
-void LoadRanking(HighScores& table, Request& request, std::function<void(const std::string&)> use) {
+void LoadRanking(HighScores& table, Request& request, std::function<void(std::string)> use) {
     table.LoadScores(
         0,
-        [&request, use = std::move(use)](int, const std::string& ranking) {
-            use(ranking);
-            request.answered = true;
-        },
+        [use = std::move(use)](int, std::string ranking) { use(std::move(ranking)); },
         [&request](int, const std::string&) { request.answered = request.empty = true; });
 }
 
-// Every entry of the ranking as a row, in its place.
-std::size_t FillRows(HighScores& table, const std::string& ranking) {
-    table.scoresTable.clear();
-    RankingTextReader reader(ranking);
-    RankingEntry entry;
-    std::size_t rows = 0;
-    for (auto outcome = reader.Next(entry); outcome != RankingTextReader::Outcome::End;
-         outcome = reader.Next(entry)) {
-        if (outcome != RankingTextReader::Outcome::Entry) continue;
-        table.SetScore(reader.Place() - 1, entry, 0, true);
-        ++rows;
-    }
-    return rows;
+// Every entry of the ranking as a row, in its place, made on the worker as the owner's league table
+// is; the table takes them in a later frame.
+void FillRows(game::GameRuntime& runtime, HighScores& table, Request& request, std::string ranking) {
+    struct Made {
+        std::string ranking;
+        LeagueTableRows table;
+    };
+    auto made = std::make_shared<Made>();
+    made->ranking = std::move(ranking);
+    Log& log = *runtime.Service().log;
+    runtime.Service().backgroundWork->Run(
+        [made, &log] {
+            made->table = MakeLeagueTableRows(made->ranking, nullptr, nullptr, "", true,
+                                              Configuration::LEAGUE_POSITIONS_NUMBER, log);
+            std::string().swap(made->ranking);
+        },
+        [made, &table, &request] {
+            table.ReplaceTable(std::move(made->table.rows));
+            request.rows = table.scoresTable.size();
+            request.answered = true;
+        });
 }
 
 std::map<int, double>& ReadSeconds() {
@@ -121,10 +131,10 @@ void BM_RankingRead(benchmark::State& state) {
     for (auto _ : state) {
         Request request;
         const auto start = Clock::now();
-        LoadRanking(table, request, [&](const std::string& ranking) {
-            const auto rowsStart = Clock::now();
-            rows = FillRows(table, ranking);
-            rowsSeconds = bench::SecondsSince(rowsStart);
+        auto rowsStart = start;
+        LoadRanking(table, request, [&](std::string ranking) {
+            rowsStart = Clock::now();
+            FillRows(runtime, table, request, std::move(ranking));
         });
         bench::Pacer pacer;
         while (!request.answered) {
@@ -135,6 +145,8 @@ void BM_RankingRead(benchmark::State& state) {
             ++frames;
         }
         const double took = bench::SecondsSince(start);
+        rowsSeconds = bench::SecondsSince(rowsStart);
+        rows = request.rows;
         state.SetIterationTime(took);
         seconds += took;
         if (request.empty || rows != static_cast<std::size_t>(players)) {
@@ -148,6 +160,7 @@ void BM_RankingRead(benchmark::State& state) {
     state.counters["frames"] = static_cast<double>(frames) / iterations;
     state.counters["longest_frame_ms"] = longestFrame * 1e3;
     state.counters["rows_ms"] = rowsSeconds * 1e3;
+    state.counters["max_rss_mb"] = bench::MaxResidentMegabytes();
     if (players != 100'000 && ReadSeconds().contains(100'000))
         state.counters["ratio_to_100k"] = ReadSeconds()[players] / ReadSeconds()[100'000];
 }
@@ -170,20 +183,14 @@ void BM_FlightWhileRankingLoads(benchmark::State& state) {
             state.SkipWithError("the backend had not started by the late game");
             return;
         }
-        game::GameRuntime& runtime = flight.Runtime();
-        HighScores& table =
-            runtime.Scene().CreateObject("Rankings").AddComponent<HighScores>(&runtime.Service());
-        Request request;
-        double placeSeconds = 0.0;
+        // As the menu asks for the player's place: the player is not in it yet, so the whole text is
+        // looked through.
+        User& user = *User::instance;
+        HighScores& table = user.NewScoresLoader();
         const auto start = Clock::now();
-        LoadRanking(table, request, [&](const std::string& ranking) {
-            // A player who is not in it yet: the whole text is looked through.
-            const auto placeStart = Clock::now();
-            if (!table.LoadUserScore("not-in-the-ranking", ranking)) request.rows = table.scoresTable.size();
-            placeSeconds = bench::SecondsSince(placeStart);
-        });
+        table.LoadScores(0, user.OwnEntryReader(User::RankingAnswer::AllTime), nullptr);
         bench::Pacer pacer;
-        while (!request.answered && flight.Flying()) {
+        while (user.updateScoreInProgress && flight.Flying()) {
             pacer.Wait();
             flight.Step(loading);
         }
@@ -193,8 +200,8 @@ void BM_FlightWhileRankingLoads(benchmark::State& state) {
             pacer.Wait();
             flight.Step(after);
         }
-        if (!flight.Flying() || request.empty) {
-            state.SkipWithError(request.empty ? "the ranking was empty" : "the flight ended");
+        if (!flight.Flying()) {
+            state.SkipWithError("the flight ended");
             return;
         }
         state.SetIterationTime(took);
@@ -204,7 +211,7 @@ void BM_FlightWhileRankingLoads(benchmark::State& state) {
         state.counters["max_us_loading"] = loading.MostMicros();
         state.counters["steps_over_1ms_loading"] = static_cast<double>(loading.StepsOver(1000.0));
         state.counters["answer_step_us"] = answerStepMicros;
-        state.counters["own_place_us"] = placeSeconds * 1e6;
+        state.counters["max_rss_mb"] = bench::MaxResidentMegabytes();
         state.counters["steps_over_1ms_after"] = static_cast<double>(after.StepsOver(1000.0));
         state.counters["p99_us_after"] = after.P99Micros();
         state.counters["max_us_after"] = after.MostMicros();

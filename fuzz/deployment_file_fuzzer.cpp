@@ -27,21 +27,35 @@ bool HasUnusualByte(const std::string& value) {
     });
 }
 
-std::string WithoutNames(std::string message, const game::DeploymentValues& values) {
+// The stretches of the message outside every place any name stands, each on its own. Names are cut
+// out all at once: taken out one by one, a short name inside a longer one would leave the rest of
+// the longer one behind, looking like a repeated value.
+std::vector<std::string> WordsBetweenNames(const std::string& message, const game::DeploymentValues& values) {
+    std::vector<bool> inName(message.size(), false);
     for (const auto& entry : values) {
         const std::string& name = entry.first;
         if (name.empty()) continue;
-        for (std::size_t at = message.find(name); at != std::string::npos; at = message.find(name, at))
-            message.erase(at, name.size());
+        for (std::size_t at = message.find(name); at != std::string::npos; at = message.find(name, at + 1))
+            std::fill_n(inName.begin() + static_cast<std::ptrdiff_t>(at), name.size(), true);
     }
-    return message;
+    std::vector<std::string> words(1);
+    for (std::size_t i = 0; i < message.size(); ++i) {
+        if (!inName[i]) {
+            words.back() += message[i];
+        } else if (!words.back().empty()) {
+            words.emplace_back();
+        }
+    }
+    return words;
 }
 
 void ExpectNoValueIn(const game::DeploymentValues& values, const std::string& message, const std::string& input) {
-    const std::string words = WithoutNames(message, values);
-    for (const auto& [name, value] : values)
-        if (HasUnusualByte(value) && words.find(value) != std::string::npos)
-            Fail("a message repeats a setting's value", input);
+    const std::vector<std::string> words = WordsBetweenNames(message, values);
+    for (const auto& [name, value] : values) {
+        if (!HasUnusualByte(value)) continue;
+        for (const std::string& stretch : words)
+            if (stretch.find(value) != std::string::npos) Fail("a message repeats a setting's value", input);
+    }
 }
 
 }  // namespace

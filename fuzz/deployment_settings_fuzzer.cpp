@@ -1,6 +1,7 @@
 // libFuzzer entry for the deployment settings check. An input is a list of "NAME=VALUE" lines, applied
 // together. Each entry is either stored exactly as given or refused with the old value kept and an error
-// line that never repeats the value (most of them are secrets); the save key stays 32 bytes.
+// line that never repeats the value (most of them are secrets); the save key stays 32 bytes. The names
+// and values come from the check's own list, so every setting is covered as soon as it is added.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -16,34 +17,6 @@ namespace {
 
 using namespace vortello;
 using C = Configuration;
-
-// The text settings of this world's deployment, by name.
-std::map<std::string, std::string*> TextSettings() {
-    DeploymentSettings& d = C::Deployment();
-    return {
-        {"GAME_SAVE_NAME", &d.GAME_SAVE_NAME},
-        {"GAME_KEY", &d.GAME_KEY},
-        {"APP_OWNER_ID_IOS", &d.APP_OWNER_ID_IOS},
-        {"AD_MOB_REWARDED_ID", &d.AD_MOB_REWARDED_ID},
-        {"AD_MOB_REWARDED_MENU_ID", &d.AD_MOB_REWARDED_MENU_ID},
-        {"AD_MOB_BANNER_ID", &d.AD_MOB_BANNER_ID},
-        {"AD_MOB_REWARDED_TEST_ID", &d.AD_MOB_REWARDED_TEST_ID},
-        {"AD_MOB_REWARDED_MENU_TEST_ID", &d.AD_MOB_REWARDED_MENU_TEST_ID},
-        {"AD_MOB_BANNER_TEST_ID", &d.AD_MOB_BANNER_TEST_ID},
-        {"UNITY_ADS_GAME_ID", &d.UNITY_ADS_GAME_ID},
-        {"UNITY_ADS_REWARDED_ID", &d.UNITY_ADS_REWARDED_ID},
-        {"UNITY_ADS_BANNER_ID", &d.UNITY_ADS_BANNER_ID},
-        {"UNITY_ADS_REWARDED_MENU_ID", &d.UNITY_ADS_REWARDED_MENU_ID},
-        {"CONNECTIVITY_PROBE_ADDRESS", &d.CONNECTIVITY_PROBE_ADDRESS},
-        {"PARTNER_SHOP_NAME", &d.PARTNER_SHOP_NAME}};
-}
-
-std::map<std::string, std::string> CurrentValues() {
-    std::map<std::string, std::string> values;
-    for (const auto& [name, target] : TextSettings()) values[name] = *target;
-    values["SAVE_IV_BYTE"] = std::to_string(C::Deployment().SAVE_IV_BYTE);
-    return values;
-}
 
 [[noreturn]] void Fail(const char* what, const std::string& name, const std::string& value) {
     std::fprintf(stderr, "deployment_settings_fuzzer: %s: %s = \"%s\"\n", what, name.c_str(), value.c_str());
@@ -73,29 +46,44 @@ std::string ErrorWithoutValue(const std::string& name) {
     return errors[0];
 }
 
+// Every error line is the value-free line of its setting. One that is not, and holds an entry's
+// value, shows a value that may be a secret.
+void ExpectNoValueRepeated(const std::map<std::string, std::string>& entries,
+                           const std::map<std::string, std::string>& valueFree,
+                           const std::vector<std::string>& errors) {
+    for (const std::string& error : errors) {
+        const bool fixed = std::any_of(valueFree.begin(), valueFree.end(),
+                                       [&error](const auto& line) { return line.second == error; });
+        if (fixed) continue;
+        for (const auto& [name, value] : entries)
+            if (!value.empty() && error.find(value) != std::string::npos)
+                Fail("a refused value is repeated in an error", name, value);
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const std::map<std::string, std::string> defaults = CurrentValues();
-    static const std::uint8_t defaultIvByte = C::Deployment().SAVE_IV_BYTE;
-    std::map<std::string, std::string> texts = defaults;
-    texts.erase("SAVE_IV_BYTE");
-    if (!C::ApplyDeploymentSettings(texts, nullptr)) Fail("the defaults were refused", "", "");
-    C::Deployment().SAVE_IV_BYTE = defaultIvByte;
+    static const std::map<std::string, std::string> defaults = C::DeploymentSettingValues();
+    if (!C::ApplyDeploymentSettings(defaults, nullptr)) Fail("the defaults were refused", "", "");
 
     const auto entries = ReadEntries(std::string_view(reinterpret_cast<const char*>(data), size));
     std::vector<std::string> errors;
     const bool allApplied = C::ApplyDeploymentSettings(entries, &errors);
     if (allApplied != errors.empty()) Fail("the result disagrees with the errors", "", "");
-    const auto after = CurrentValues();
+    const auto after = C::DeploymentSettingValues();
+
+    std::map<std::string, std::string> valueFree;
+    for (const auto& entry : entries) valueFree[entry.first] = ErrorWithoutValue(entry.first);
+    ExpectNoValueRepeated(entries, valueFree, errors);
 
     std::size_t refused = 0;
     for (const auto& [name, value] : entries) {
-        const std::string error = ErrorWithoutValue(name);
-        const bool wasRefused = std::find(errors.begin(), errors.end(), error) != errors.end();
+        const bool wasRefused = std::find(errors.begin(), errors.end(), valueFree.at(name)) != errors.end();
         const auto known = after.find(name);
         if (!wasRefused) {
             if (known == after.end()) Fail("an unknown name was accepted", name, value);
+            // The vector byte is stored as a number; "0x5a" and "90" are one value.
             if (name != "SAVE_IV_BYTE" && known->second != value) Fail("an accepted value was not stored", name, value);
             continue;
         }

@@ -6,6 +6,8 @@
 #include <optional>
 #include <utility>
 
+#include "documents/bounded_json.h"
+
 namespace vortello::cloudtool {
 
 namespace {
@@ -21,20 +23,10 @@ std::string Shown(const DocumentJson& json) {
     return json.dump(-1, ' ', false, DocumentJson::error_handler_t::replace);
 }
 
-// nlohmann's message without its "[json.exception.parse_error.101] " tag; it names line and column.
-std::string ParseProblem(const DocumentJson::parse_error& error) {
-    std::string message = error.what();
-    const std::size_t tagEnd = message.find("] ");
-    if (tagEnd != std::string::npos) message.erase(0, tagEnd + 2);
-    return "malformed JSON: " + message;
-}
-
 Parsed<DocumentJson> ParseJson(std::string_view text) {
-    try {
-        return DocumentJson::parse(text);
-    } catch (const DocumentJson::parse_error& error) {
-        return ParseProblem(error);
-    }
+    BoundedJson read = ReadBoundedJson(text);
+    if (!read.json) return (read.malformed ? "malformed JSON: " : "") + read.problem;
+    return std::move(*read.json);
 }
 
 std::string OutsideInt32(const DocumentJson& json) {

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "documents/bounded_json.h"
 #include "documents/document_json.h"
 #include "game/field_json.h"
 #include "game/game_runtime.h"
@@ -151,15 +152,20 @@ std::optional<DocumentPath> ReadPath(std::string_view text) {
 
 // A document's fields written as a JSON object; the error names what cannot be stored.
 std::optional<DocumentFields> ReadFields(std::string_view text, std::string& error) {
-    const DocumentJson json = DocumentJson::parse(text, nullptr, false);
-    if (json.is_discarded() || !json.is_object()) {
+    const BoundedJson read = ReadBoundedJson(text);
+    if (!read.json && !read.malformed) {
+        error = "the fields cannot be read: " + read.problem;
+        return std::nullopt;
+    }
+    if (!read.json || !read.json->is_object()) {
         error = "the fields are not a JSON object: " + Quoted(text);
         return std::nullopt;
     }
     std::vector<std::string> problems;
-    DocumentFields fields = FieldsFromJson(json, problems);
+    DocumentFields fields = FieldsFromJson(*read.json, problems);
     if (!problems.empty()) {
-        error = "the fields cannot be stored: " + problems.front();
+        // Field names and values come from the line: shown printable and cut short.
+        error = "the fields cannot be stored: " + Quoted(problems.front());
         return std::nullopt;
     }
     return fields;

@@ -19,6 +19,7 @@
 #include "scene_painter.h"
 #include "sdl.h"
 #include "sound_player.h"
+#include "window_state.h"
 
 namespace vortello::desktop {
 
@@ -100,11 +101,26 @@ struct Presenter {
     const char* rendererName;
     bool vsync;
     bool software;
-    Overlay* overlay = nullptr;
+    std::vector<std::unique_ptr<Overlay>> overlays;
+
+    // True when an overlay keeps the event from the game.
+    bool OverlayTakes(const SDL_Event& event) {
+        for (auto it = overlays.rbegin(); it != overlays.rend(); ++it)
+            if ((*it)->Takes(event)) return true;
+        return false;
+    }
+
+    // The scene's sounds, then the window's own.
+    void PlaySounds(engine::Scene& scene, const AppSettings& settings) {
+        sound.Sync(scene);
+        if (settings.soundCues)
+            for (const std::string& cue : settings.soundCues(input.ControlPresses())) sound.Cue(cue);
+    }
 
     void PaintAll(engine::Scene& scene) {
+        painter.SetHeldPoint(input.HeldPoint());
         painter.Paint(scene);
-        if (overlay != nullptr) overlay->Paint();
+        for (const auto& overlay : overlays) overlay->Paint();
     }
 };
 
@@ -123,7 +139,7 @@ void DropEvents() {
 bool ScriptedStep(FrameSource& game, const AppSettings& settings, Presenter& out, int frame) {
     if (settings.beforeScriptedFrame) settings.beforeScriptedFrame(game.Scene(), frame);
     game.Frame();
-    out.sound.Sync(game.Scene());
+    out.PlaySounds(game.Scene(), settings);
     return !game.Scene().DeviceInfo().quitRequested;
 }
 
@@ -191,7 +207,7 @@ int Measure(FrameSource& game, const AppSettings& settings, Presenter& out) {
         if (settings.beforeScriptedFrame) settings.beforeScriptedFrame(scene, frame++);
         const auto start = Clock::now();
         game.Frame();
-        out.sound.Sync(scene);
+        out.PlaySounds(scene, settings);
         const double stepped = MillisecondsSince(start);
         out.painter.Paint(scene);
         const double drawn = MillisecondsSince(start);
@@ -220,6 +236,15 @@ void ShowPlayerInTitle(SDL_Window* window, const AppSettings& settings) {
     if (title != SDL_GetWindowTitle(window)) SDL_SetWindowTitle(window, title.c_str());
 }
 
+// The windowed size, not the full screen's, is the one to open at next time.
+void RememberSize(SDL_Window* window, const AppSettings& settings) {
+    if (settings.windowSizeFile.empty() || (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return;
+    WindowSize size;
+    SDL_GetWindowSize(window, &size.width, &size.height);
+    if (!WriteWindowSize(settings.windowSizeFile, size))
+        std::fprintf(stderr, "vortello: cannot keep the window's size in %s\n", settings.windowSizeFile.c_str());
+}
+
 int Play(FrameSource& game, const AppSettings& settings, Presenter& out) {
     engine::Scene& scene = game.Scene();
     FramePacer pacer;
@@ -233,7 +258,7 @@ int Play(FrameSource& game, const AppSettings& settings, Presenter& out) {
     while (!out.input.QuitRequested() && !scene.DeviceInfo().quitRequested) {
         SDL_Event event;
         while (SDL_PollEvent(&event) != 0)
-            if (out.overlay == nullptr || !out.overlay->Takes(event)) out.input.Handle(event, scene);
+            if (!ToggleFullscreen(out.window, event) && !out.OverlayTakes(event)) out.input.Handle(event, scene);
         const auto now = Clock::now();
         const int steps = pacer.Advance(std::chrono::duration<double>(now - last).count());
         last = now;
@@ -244,7 +269,7 @@ int Play(FrameSource& game, const AppSettings& settings, Presenter& out) {
         }
         const auto workStart = Clock::now();
         for (int i = 0; i < steps; ++i) game.Frame();
-        if (steps > 0) out.sound.Sync(scene);
+        if (steps > 0) out.PlaySounds(scene, settings);
         out.PaintAll(scene);
         SyncLayout(out.input, out.painter, out.window, out.renderer);
         if (!settings.showFrameTime && settings.playerName && scene.Clock().frameCount % 30 == 0)
@@ -269,6 +294,7 @@ int Play(FrameSource& game, const AppSettings& settings, Presenter& out) {
         }
         if (!waitsForDisplay) SleepUntilNextStep(pacer);
     }
+    RememberSize(out.window, settings);
     if (settings.showFrameTime && !frameTimes.Empty()) {
         const FrameTimes::Summary s = frameTimes.Summarise();
         std::fprintf(stderr, "vortello: %zu frames drawn (%s renderer), work per frame: median %.2f ms, p99 %.2f ms, worst %.2f ms\n",
@@ -309,13 +335,17 @@ int RunDesktop(FrameSource& game, const AppSettings& settings) {
     }
     Uint32 windowFlags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (shooting) windowFlags |= SDL_WINDOW_HIDDEN;
+    WindowSize size{settings.width, settings.height};
+    if (!shooting && !settings.windowSizeFile.empty())
+        if (const auto kept = ReadWindowSize(settings.windowSizeFile)) size = *kept;
     std::unique_ptr<SDL_Window, WindowDeleter> window(SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                                                       SDL_WINDOWPOS_CENTERED, settings.width,
-                                                                       settings.height, windowFlags));
+                                                                       SDL_WINDOWPOS_CENTERED, size.width,
+                                                                       size.height, windowFlags));
     if (!window) {
         std::fprintf(stderr, "vortello: no window: %s\n", SDL_GetError());
         return kExitNoDisplay;
     }
+    SetWindowIcon(window.get(), settings.iconSprite);
     // A screenshot must read back exactly what was drawn, which the software renderer always can.
     const Uint32 rendererFlags = shooting ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC;
     std::unique_ptr<SDL_Renderer, RendererDeleter> renderer(SDL_CreateRenderer(window.get(), -1, rendererFlags));
@@ -349,18 +379,18 @@ int RunDesktop(FrameSource& game, const AppSettings& settings) {
     if (settings.fontPath.empty()) std::fprintf(stderr, "vortello: no font found, texts are not drawn\n");
     SoundPlayer sound(settings.sound);
     InputRouter input(settings.pauseControlPath);
+    input.SetHoldPaths(settings.holdPaths);
+    input.SetPauseBlockers(settings.pauseBlockers);
     for (const AppSettings::KeyControl& control : settings.keyControls)
-        input.BindKey(control.key, control.controls, control.onlyWhile);
+        input.BindKey(control.key, control.controls, control.onlyWhile, control.otherwise);
     engine::Scene& scene = game.Scene();
     const auto preparing = Clock::now();
     painter.Prepare(scene);
     if (settings.showFrameTime)
         std::fprintf(stderr, "vortello: %zu pictures made in %.1f ms\n", painter.Sprites().Count(), MillisecondsSince(preparing));
 
-    Presenter presenter{window.get(), renderer.get(), painter, sound, input, info.name, vsync, software};
-    const std::unique_ptr<Overlay> overlay =
-        settings.makeOverlay ? settings.makeOverlay(renderer.get(), painter) : nullptr;
-    presenter.overlay = overlay.get();
+    Presenter presenter{window.get(), renderer.get(), painter, sound, input, info.name, vsync, software, {}};
+    for (const auto& make : settings.makeOverlays) presenter.overlays.push_back(make(renderer.get(), painter));
     if (shooting) return Shoot(game, settings, presenter);
     if (settings.measureFrames) return Measure(game, settings, presenter);
     return Play(game, settings, presenter);

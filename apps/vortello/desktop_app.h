@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -37,8 +38,17 @@ struct AppSettings {
     std::string title = "Vortello";
     int width = 1280;
     int height = 720;
+    // The picture whose art is the window's icon.
+    std::string iconSprite = "Graphics/Game/Planes/GreenPlane";
+    // Where the window's size is remembered across runs (see window_state.h); empty for a run whose
+    // size is given.
+    std::filesystem::path windowSizeFile;
     std::string fontPath;
     std::string pauseControlPath;
+    // Objects that show while the flight holds for taps (see InputRouter::SetHoldPaths).
+    std::vector<std::string> holdPaths;
+    // Objects that show at a flight's end (see InputRouter::SetPauseBlockers).
+    std::vector<std::string> pauseBlockers;
     // Screenshot run: this many frames, one step each, then the picture; no real-time pacing.
     std::optional<std::string> screenshot;
     int frames = 120;
@@ -51,15 +61,21 @@ struct AppSettings {
     // to script taps; it stands for the player, so its time is not counted.
     std::function<void(engine::Scene&, int)> beforeScriptedFrame;
     bool sound = true;
+    // The window's own sounds for this turn, given the presses of controls so far; played after the
+    // scene's.
+    std::function<std::vector<std::string>(int controlPresses)> soundCues;
     bool showFrameTime = false;
-    // Made once the window and its painter exist.
-    std::function<std::unique_ptr<Overlay>(SDL_Renderer*, ScenePainter&)> makeOverlay;
+    // Made once the window and its painter exist; painted in this order, the last on top, and the
+    // last one asked first for each event.
+    std::vector<std::function<std::unique_ptr<Overlay>(SDL_Renderer*, ScenePainter&)>> makeOverlays;
     // Keys (SDL key codes) that press the first of their controls on screen, only while the object
     // named last is on screen where one is named.
     struct KeyControl {
         int key;
         std::vector<std::string> controls;
         std::string onlyWhile;
+        // When none of the controls is on screen: run instead, as the screen's own entry would.
+        std::function<void()> otherwise = nullptr;
     };
     std::vector<KeyControl> keyControls;
     // Who is playing, for the window title; empty while nobody is.

@@ -37,7 +37,7 @@ bool IsMenuScreenName(const std::string& name) {
 }
 
 bool IsMenuPanelName(const std::string& name) {
-    return name == "reward" || name == "message" || name == "badges";
+    return name == "reward" || name == "message" || name == "badges" || name == "title";
 }
 
 ParsedDesktopOptions ParseDesktopOptions(const std::vector<std::string>& arguments) {
@@ -124,7 +124,7 @@ ParsedDesktopOptions ParseDesktopOptions(const std::vector<std::string>& argumen
         } else if (arg == "--panel") {
             const std::string* v = value();
             if (v == nullptr) return missing();
-            if (!IsMenuPanelName(*v)) return {std::nullopt, "--panel needs reward, message or badges, got '" + *v + "'"};
+            if (!IsMenuPanelName(*v)) return {std::nullopt, "--panel needs reward, message, badges or title, got '" + *v + "'"};
             options.panel = *v;
         } else if (arg == "--size") {
             const std::string* v = value();

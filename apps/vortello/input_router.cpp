@@ -1,5 +1,6 @@
 #include "input_router.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/input_field.h"
@@ -36,7 +37,10 @@ void InputRouter::Handle(const SDL_Event& event, engine::Scene& scene) {
                 PointerDown(*p, scene);
             break;
         case SDL_MOUSEBUTTONUP:
-            if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID) PointerUp(scene);
+            if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID) {
+                held_.reset();
+                PointerUp(scene);
+            }
             break;
         case SDL_MOUSEMOTION:
             if (event.motion.which == SDL_TOUCH_MOUSEID) break;
@@ -69,14 +73,17 @@ void InputRouter::Handle(const SDL_Event& event, engine::Scene& scene) {
                 PointerMoved(*p);
             break;
         case SDL_FINGERUP:
+            held_.reset();
             PointerUp(scene);
             break;
         case SDL_KEYDOWN:
             if (event.key.repeat != 0) break;
-            if (event.key.keysym.sym == SDLK_SPACE) {
+            if (event.key.keysym.sym == SDLK_SPACE || (event.key.keysym.sym == SDLK_ESCAPE && AnyShown(holdPaths_, scene))) {
                 if (auto p = scene.FreeTapPoint()) scene.Pointer().QueueTap(*p);
-            } else if (event.key.keysym.sym == SDLK_ESCAPE && scene.Find(pausePath_) != nullptr) {
+            } else if (event.key.keysym.sym == SDLK_ESCAPE && scene.Find(pausePath_) != nullptr &&
+                       !AnyShown(pauseBlockers_, scene)) {
                 scene.Pointer().QueuePress(*scene.Find(pausePath_));
+                ++controlPresses_;
             } else {
                 PressBound(event.key.keysym.sym, scene);
             }
@@ -86,18 +93,28 @@ void InputRouter::Handle(const SDL_Event& event, engine::Scene& scene) {
     }
 }
 
-void InputRouter::BindKey(SDL_Keycode key, std::vector<std::string> controlPaths, std::string onlyWhile) {
-    keys_.push_back({key, std::move(controlPaths), std::move(onlyWhile)});
+void InputRouter::BindKey(SDL_Keycode key, std::vector<std::string> controlPaths, std::string onlyWhile,
+                          std::function<void()> otherwise) {
+    keys_.push_back({key, std::move(controlPaths), std::move(onlyWhile), std::move(otherwise)});
 }
 
-void InputRouter::PressBound(SDL_Keycode key, engine::Scene& scene) const {
+bool InputRouter::AnyShown(const std::vector<std::string>& paths, const engine::Scene& scene) {
+    return std::any_of(paths.begin(), paths.end(), [&scene](const std::string& path) { return scene.Find(path) != nullptr; });
+}
+
+void InputRouter::PressBound(SDL_Keycode key, engine::Scene& scene) {
     for (const KeyBinding& binding : keys_) {
         if (binding.key != key || (!binding.onlyWhile.empty() && scene.Find(binding.onlyWhile) == nullptr)) continue;
         for (const std::string& path : binding.paths) {
             if (engine::GameObject* control = scene.Find(path)) {
                 scene.Pointer().QueuePress(*control);
+                ++controlPresses_;
                 return;
             }
+        }
+        if (binding.otherwise) {
+            binding.otherwise();
+            return;
         }
     }
 }
@@ -141,12 +158,14 @@ void InputRouter::Paste(engine::InputField& field) {
 }
 
 void InputRouter::PointerDown(engine::Vector2 point, engine::Scene& scene) {
+    held_ = point;
     // A press anywhere ends the editing; a press on a field focuses that field again.
     if (engine::InputField* focused = engine::InputField::Focused()) focused->Unfocus();
     if (engine::ScrollView* view = ScrollViewAt(point, scene)) {
         drag_ = Drag{engine::Handle<engine::ScrollView>(view), point, point, false};
         return;
     }
+    if (scene.IsPointerOverControl(point)) ++controlPresses_;
     scene.Pointer().QueueTap(point);
 }
 
@@ -166,10 +185,12 @@ void InputRouter::PointerMoved(engine::Vector2 point) {
 
 void InputRouter::PointerUp(engine::Scene& scene) {
     if (!drag_) return;
-    if (!drag_->dragging)
+    if (!drag_->dragging) {
+        if (scene.IsPointerOverControl(drag_->start)) ++controlPresses_;
         scene.Pointer().QueueTap(drag_->start);
-    else if (drag_->view)
+    } else if (drag_->view) {
         drag_->view->EndDrag();
+    }
     drag_.reset();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,9 +34,21 @@ public:
     void SetLayout(const CanvasView& view, float pixelRatio, int windowWidth, int windowHeight);
     void Handle(const SDL_Event& event, engine::Scene& scene);
     bool QuitRequested() const { return quit_; }
+    // Presses of controls so far, by pointer or key.
+    int ControlPresses() const { return controlPresses_; }
+    // Where the pointer is held down (canvas pixels), while it is.
+    std::optional<engine::Vector2> HeldPoint() const { return held_; }
     // A key that presses the first of these controls that is on screen (after the pause control,
     // for Escape); with `onlyWhile`, only while that object is on screen too.
-    void BindKey(SDL_Keycode key, std::vector<std::string> controlPaths, std::string onlyWhile = "");
+    // With `otherwise`, a key whose controls are all off screen runs it (still only while `onlyWhile`).
+    void BindKey(SDL_Keycode key, std::vector<std::string> controlPaths, std::string onlyWhile = "",
+                 std::function<void()> otherwise = nullptr);
+    // While one of these objects is on screen (a hold of the flight that taps end), Escape is a tap
+    // away from every control, as space is, instead of a press of the bound controls.
+    void SetHoldPaths(std::vector<std::string> paths) { holdPaths_ = std::move(paths); }
+    // While one of these is on screen (a flight's end), Escape skips the pause control, which could
+    // pause nothing, for the bound controls.
+    void SetPauseBlockers(std::vector<std::string> paths) { pauseBlockers_ = std::move(paths); }
 
     // Moved this far (canvas pixels), a press on a scroll view is a drag.
     static constexpr float kDragStart = 12.0f;
@@ -64,11 +77,15 @@ private:
         SDL_Keycode key;
         std::vector<std::string> paths;
         std::string onlyWhile;
+        std::function<void()> otherwise;
     };
-    void PressBound(SDL_Keycode key, engine::Scene& scene) const;
+    void PressBound(SDL_Keycode key, engine::Scene& scene);
+    static bool AnyShown(const std::vector<std::string>& paths, const engine::Scene& scene);
 
     std::optional<Drag> drag_;
     std::vector<KeyBinding> keys_;
+    std::vector<std::string> holdPaths_;
+    std::vector<std::string> pauseBlockers_;
 
     std::string pausePath_;
     CanvasView view_;
@@ -76,6 +93,8 @@ private:
     int windowWidth_ = 1;
     int windowHeight_ = 1;
     bool quit_ = false;
+    int controlPresses_ = 0;
+    std::optional<engine::Vector2> held_;
 };
 
 }  // namespace vortello::desktop

@@ -4,7 +4,9 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace vortello::desktop {
 
@@ -210,12 +212,58 @@ bool Has(const std::string& lower, std::initializer_list<const char*> words) {
 }
 
 // A side view of a small plane facing right (the way the craft flies), filling a 3:2 picture.
-Picture Craft(NameDice& dice, bool dead) {
+bool ContainsDead(std::string_view name) {
+    std::string lower(name);
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char ch) { return std::tolower(ch); });
+    return lower.find("dead") != std::string::npos;
+}
+
+// A crashed craft's cross, over whatever shape it has.
+void CrossOut(Canvas& c) {
+    c.Fill(Polygon{{{78, 34}, {83, 29}, {114, 68}, {109, 73}}}, {0.1f, 0.1f, 0.1f, 1});
+    c.Fill(Polygon{{{109, 29}, {114, 34}, {83, 73}, {78, 68}}}, {0.1f, 0.1f, 0.1f, 1});
+}
+
+void Eye(Canvas& c, float x, float y) {
+    c.Fill(Ellipse(x, y, 9, 9), {1, 1, 1, 1});
+    c.Fill(Ellipse(x + 2, y, 4.5f, 4.5f), {0.08f, 0.08f, 0.12f, 1});
+}
+
+Picture Ball(Rgba body, Rgba accent, bool dead) {
+    Canvas c(144, 96);
+    c.Fill(Ellipse(72, 48, 44, 44), Shade(body, 0.45f));
+    c.FillWith(Ellipse(72, 48, 40, 40), [&](float, float y) { return Mix(Shade(body, 1.2f), Shade(body, 0.75f), (y - 8) / 80); });
+    c.Fill(Polygon{{{34, 44}, {110, 44}, {110, 52}, {34, 52}}}, accent);
+    c.Fill(Ellipse(60, 30, 10, 6), {1, 1, 1, 0.5f});
+    Eye(c, 92, 36);
+    if (dead) CrossOut(c);
+    return c.Take();
+}
+
+Picture Bee(Rgba body, bool dead) {
+    Canvas c(144, 96);
+    const Rgba stripe = {0.12f, 0.1f, 0.08f, 1};
+    c.Fill(Ellipse(62, 24, 22, 16), {0.85f, 0.92f, 1.0f, 0.75f});
+    c.Fill(Ellipse(84, 22, 18, 14), {0.85f, 0.92f, 1.0f, 0.75f});
+    c.Fill(Polygon{{{6, 56}, {24, 50}, {24, 62}}}, stripe);
+    c.Fill(Ellipse(72, 56, 56, 30), Shade(body, 0.45f));
+    c.FillWith(Ellipse(72, 56, 52, 26), [&](float x, float) {
+        return static_cast<int>((x - 20) / 14) % 2 == 0 ? body : stripe;
+    });
+    Eye(c, 108, 48);
+    if (dead) CrossOut(c);
+    return c.Take();
+}
+
+Picture Craft(NameDice& dice, bool dead, const std::string& lower) {
     Canvas c(144, 96);
     const float hue = dice.Next();
     Rgba body = Hsv(hue, 0.75f, 0.95f);
     Rgba accent = Hsv(hue + 0.45f + dice.Next() * 0.1f, 0.8f, 0.9f);
     if (dead) body = Mix(body, {0.35f, 0.35f, 0.35f, 1}, 0.7f), accent = Mix(accent, {0.25f, 0.25f, 0.25f, 1}, 0.7f);
+    // The crafts the shop names after what they are keep that shape; the others are planes.
+    if (lower.ends_with("/ball")) return Ball(body, accent, dead);
+    if (lower.ends_with("/bee")) return Bee(Mix(body, {1.0f, 0.8f, 0.1f, 1}, 0.7f), dead);
     const Rgba outline = Shade(body, 0.45f);
     c.Fill(Polygon{{{4, 50}, {34, 50}, {22, 6}, {4, 6}}}, outline);
     c.Fill(Polygon{{{8, 47}, {31, 47}, {21, 11}, {8, 11}}}, accent);
@@ -227,22 +275,39 @@ Picture Craft(NameDice& dice, bool dead) {
     c.Fill(Ellipse(98, 42, 16, 10), {0.1f, 0.15f, 0.25f, 1});
     c.Fill(Ellipse(99, 41, 12.5f, 7), {0.65f, 0.85f, 1.0f, 1});
     c.Fill(Ellipse(138, 52, 4, 26), {0.2f, 0.2f, 0.22f, 0.9f});
-    if (dead) {
-        c.Fill(Polygon{{{78, 34}, {83, 29}, {114, 68}, {109, 73}}}, {0.1f, 0.1f, 0.1f, 1});
-        c.Fill(Polygon{{{109, 29}, {114, 34}, {83, 73}, {78, 68}}}, {0.1f, 0.1f, 0.1f, 1});
-    }
+    if (dead) CrossOut(c);
     return c.Take();
 }
 
-Picture Wall(NameDice& dice) {
+// The skins of the catalogue in the colours their names promise, so each is recognisably its own.
+std::optional<Rgba> SkinColour(const std::string& lower) {
+    static const std::array<std::pair<const char*, Rgba>, 14> colours = {{
+        {"warden", {0.58f, 0.60f, 0.63f, 1}},   {"frost", {0.62f, 0.85f, 0.98f, 1}},
+        {"rust", {0.72f, 0.36f, 0.14f, 1}},     {"whisper", {0.72f, 0.64f, 0.88f, 1}},
+        {"bunless", {0.88f, 0.66f, 0.34f, 1}},  {"ecto", {0.42f, 0.86f, 0.28f, 1}},
+        {"stellar", {0.28f, 0.24f, 0.62f, 1}},  {"timber", {0.55f, 0.35f, 0.18f, 1}},
+        {"rocklock", {0.34f, 0.32f, 0.29f, 1}}, {"infernal", {0.88f, 0.18f, 0.08f, 1}},
+        {"hydro", {0.12f, 0.44f, 0.82f, 1}},    {"crystal", {0.70f, 0.97f, 0.95f, 1}},
+        {"blush", {0.96f, 0.55f, 0.70f, 1}},    {"veilglass", {0.50f, 0.78f, 0.70f, 1}},
+    }};
+    for (const auto& [word, colour] : colours)
+        if (lower.find(word) != std::string::npos) return colour;
+    return std::nullopt;
+}
+
+// The skin decides the colour, so every picture of one skin is recognisably that skin; the picture's
+// own name only varies its bricks. A rainbow skin colours each brick in turn.
+Picture Wall(NameDice& dice, NameDice& bricks, const std::string& lower) {
     static const std::array<Rgba, 6> palettes = {{{0.70f, 0.27f, 0.20f, 1},
                                                   {0.55f, 0.57f, 0.60f, 1},
                                                   {0.80f, 0.66f, 0.42f, 1},
                                                   {0.42f, 0.62f, 0.80f, 1},
                                                   {0.40f, 0.60f, 0.32f, 1},
                                                   {0.55f, 0.38f, 0.65f, 1}}};
-    const Rgba base = palettes[static_cast<std::size_t>(dice.Next() * palettes.size()) % palettes.size()];
-    const Rgba tint = Hsv(dice.Next(), 0.5f, 1.0f);
+    const bool rainbow = lower.find("rainbow") != std::string::npos;
+    const std::optional<Rgba> named = SkinColour(lower);
+    const Rgba base = named ? *named : palettes[static_cast<std::size_t>(dice.Next() * palettes.size()) % palettes.size()];
+    const Rgba tint = named ? *named : Hsv(dice.Next(), 0.5f, 1.0f);
     const Rgba brick = Mix(base, Mix(base, tint, 0.5f), 0.3f);
     const Rgba mortar = Shade(brick, 0.45f);
     Canvas c(128, 128);
@@ -253,8 +318,8 @@ Picture Wall(NameDice& dice) {
         for (int col = -1; col <= 128 / brickWidth; ++col) {
             const float x0 = static_cast<float>(col * brickWidth + offset) + 1.5f;
             const float y0 = static_cast<float>(row * rowHeight) + 1.5f;
-            const float k = 0.85f + dice.Next() * 0.3f;
-            const Rgba own = Shade(brick, k);
+            const float k = 0.85f + bricks.Next() * 0.3f;
+            const Rgba own = rainbow ? Hsv(static_cast<float>(row * 5 + col + 1) / 7.0f, 0.6f, 0.9f * k) : Shade(brick, k);
             c.FillWith(RoundRect(x0, y0, x0 + brickWidth - 3.0f, y0 + rowHeight - 3.0f, 2.0f),
                    [&](float, float y) { return Mix(Shade(own, 1.12f), Shade(own, 0.88f), (y - y0) / rowHeight); });
         }
@@ -412,8 +477,30 @@ std::uint64_t NameHash(std::string_view name) {
     return h;
 }
 
+std::string ArtSubject(std::string_view spriteName) {
+    std::string subject(spriteName);
+    // The shop's cards name the flight's crafts, worlds and wall skins from folders of their own.
+    for (const char* folder : {"Planes/", "Backgrounds/", "Walls/"}) {
+        const std::string shop = std::string("Graphics/Shop/") + folder;
+        if (subject.starts_with(shop)) subject = std::string("Graphics/Game/") + folder + subject.substr(shop.size());
+    }
+    // A wall skin's flight pictures are numbered "_1", "_2", ... after the skin.
+    if (subject.starts_with("Graphics/Game/Walls/")) {
+        const std::size_t cut = subject.find_last_of('_');
+        const bool numbered = cut != std::string::npos && cut + 1 < subject.size() &&
+                              std::all_of(subject.begin() + static_cast<std::ptrdiff_t>(cut) + 1, subject.end(),
+                                          [](unsigned char ch) { return std::isdigit(ch) != 0; });
+        if (numbered) subject.resize(cut);
+    }
+    // A crashed craft is the same craft.
+    if (subject.starts_with("Graphics/Game/Planes/") && subject.ends_with("_Dead")) subject.resize(subject.size() - 5);
+    // The continue chooser's life is the shop's additional life.
+    if (subject == "Graphics/Game/Shield") subject = "Graphics/Shop/ShieldSilver";
+    return subject;
+}
+
 ArtKind ArtKindOf(std::string_view spriteName) {
-    std::string lower(spriteName);
+    std::string lower = ArtSubject(spriteName);
     std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char ch) { return std::tolower(ch); });
     // The flight's badges carry their words: a plate, whatever they are about.
     if (Has(lower, {"/badges/"})) return ArtKind::Plate;
@@ -442,12 +529,13 @@ ArtKind ArtKindOf(std::string_view spriteName) {
 Picture MakeArt(std::string_view spriteName) { return MakeArt(spriteName, ArtKindOf(spriteName)); }
 
 Picture MakeArt(std::string_view spriteName, ArtKind kind) {
-    NameDice dice(NameHash(spriteName));
-    std::string lower(spriteName);
+    NameDice dice(NameHash(ArtSubject(spriteName)));
+    NameDice own(NameHash(spriteName));
+    std::string lower = ArtSubject(spriteName);
     std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char ch) { return std::tolower(ch); });
     switch (kind) {
-        case ArtKind::Craft: return Craft(dice, lower.find("dead") != std::string::npos);
-        case ArtKind::Wall: return Wall(dice);
+        case ArtKind::Craft: return Craft(dice, ContainsDead(spriteName), lower);
+        case ArtKind::Wall: return Wall(dice, own, lower);
         case ArtKind::Background: return Background(dice);
         case ArtKind::Gem: return Gem(dice);
         case ArtKind::Coin: return Coin(dice);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -29,5 +30,9 @@ Picture MakeArt(std::string_view spriteName);
 Picture MakeArt(std::string_view spriteName, ArtKind kind);
 
 std::uint64_t NameHash(std::string_view name);
+
+// What a picture name shows, whichever screen names it: the shop's card and the flight's picture of a
+// craft, world or wall skin (any of its numbered pictures) give one subject, so one look.
+std::string ArtSubject(std::string_view spriteName);
 
 }  // namespace vortello::desktop

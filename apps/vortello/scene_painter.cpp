@@ -9,6 +9,7 @@
 #include "engine/button.h"
 #include "engine/image.h"
 #include "engine/rect_layout.h"
+#include "engine/rigidbody.h"
 #include "engine/scene.h"
 #include "engine/scroll_view.h"
 #include "engine/sprite_renderer.h"
@@ -30,6 +31,18 @@ constexpr double kBadgeGrowSeconds = 0.15;
 constexpr double kBadgeSeconds = 1.6;
 constexpr double kBadgeFadeSeconds = 0.4;
 constexpr float kPulse = 0.04f;
+// A craft's tilt: degrees per unit of vertical speed, and the most nose up and nose down.
+constexpr float kTiltPerSpeed = 5.0f;
+constexpr float kMostNoseUp = 25.0f;
+constexpr float kMostNoseDown = 35.0f;
+// A crash's shake and burst, and the score's pop.
+constexpr double kShakeSeconds = 0.35;
+constexpr float kShakeCanvasPixels = 14.0f;
+constexpr double kBurstSeconds = 0.55;
+constexpr int kBurstPieces = 14;
+constexpr double kPopSeconds = 0.25;
+constexpr float kPop = 0.3f;
+constexpr float kPressedScale = 0.93f;
 
 // Sets the texture's colour and alpha modulation, skipping the calls that would change nothing.
 void Tint(SDL_Texture* texture, float r, float g, float b, Uint8 alpha, bool blend) {
@@ -136,8 +149,10 @@ void ScenePainter::Paint(const engine::Scene& scene) {
         return a.sequence < b.sequence;
     });
 
+    pressed_ = PressedControl(scene);
     for (const GameObject* object : screen_) DrawScreenObject(*object, true);
     for (const WorldItem& item : world_) DrawSprite(scene, *item.renderer);
+    DrawBurst();
     for (const GameObject* object : screen_) DrawScreenObject(*object, false);
 
     SDL_RenderSetClipRect(renderer_, nullptr);
@@ -177,6 +192,13 @@ ScenePainter::Look ScenePainter::LookOf(const GameObject& object) {
     const auto* animator = object.GetComponent<engine::Animator>();
     if (animator != nullptr && animator->Enabled() && object.GetComponent<engine::Image>() == nullptr)
         look.scale *= 1.0f + kPulse * static_cast<float>(std::sin(now_ * 6.0 * animator->speed));
+    look.scale *= ScorePop(object);
+    // A held control and what it holds sink a little.
+    for (const GameObject* up = &object; up != nullptr && pressed_ != nullptr; up = up->Parent())
+        if (up == pressed_) {
+            look.scale *= kPressedScale;
+            break;
+        }
     return look;
 }
 
@@ -188,7 +210,8 @@ void ScenePainter::DrawSprite(const engine::Scene& scene, const engine::SpriteRe
     if (texture == nullptr) return;
 
     const GameObject& object = renderer.Object();
-    const engine::Vector2 centre = view_.CanvasToWindow(camera.WorldToScreenPoint(object.Position().xy()));
+    const engine::Vector2 centre = view_.CanvasToWindow(camera.WorldToScreenPoint(object.Position().xy())) + Shake();
+    NoteCraft(object, renderer, centre);
     const engine::Vector2 scale = object.LossyScale();
     const float pixelsPerUnit = static_cast<float>(scene.ScreenInfo().height) / (2.0f * camera.orthographicSize) * view_.Scale();
     const float w = std::fabs(renderer.size.x * scale.x) * pixelsPerUnit;
@@ -198,7 +221,7 @@ void ScenePainter::DrawSprite(const engine::Scene& scene, const engine::SpriteRe
     if (renderer.size.x * scale.x < 0.0f) flip |= SDL_FLIP_HORIZONTAL;
     if (renderer.size.y * scale.y < 0.0f) flip |= SDL_FLIP_VERTICAL;
 
-    const double angle = -static_cast<double>(object.Rotation());  // SDL turns clockwise, y down
+    const double angle = -static_cast<double>(object.Rotation()) + CraftTilt(object, renderer);  // SDL: clockwise
     const bool turned = std::fabs(std::remainder(angle, 360.0)) > 0.01 || flip != SDL_FLIP_NONE;
     const Uint8 alpha = Byte(renderer.colour.a);
     // Without a GPU every blended or modulated pixel costs; a full screen of opaque, upright walls
@@ -217,6 +240,80 @@ void ScenePainter::DrawSprite(const engine::Scene& scene, const engine::SpriteRe
     else
         SDL_RenderCopyF(renderer_, texture, nullptr, &dst);
     ++drawn_;
+}
+
+double ScenePainter::CraftTilt(const GameObject& object, const engine::SpriteRenderer& renderer) {
+    const auto* body = object.GetComponent<engine::Rigidbody>();
+    if (body == nullptr || body->gravityScale == 0.0f || ArtKindOf(renderer.sprite) != ArtKind::Craft) return 0.0;
+    // Nose up while rising, down while falling; SDL turns clockwise, so nose up is negative.
+    return -static_cast<double>(std::clamp(body->velocity.y * kTiltPerSpeed, -kMostNoseDown, kMostNoseUp));
+}
+
+void ScenePainter::NoteCraft(const GameObject& object, const engine::SpriteRenderer& renderer, engine::Vector2 centre) {
+    if (object.GetComponent<engine::Rigidbody>() == nullptr || ArtKindOf(renderer.sprite) != ArtKind::Craft) return;
+    const bool dead = NameHas(renderer.sprite, "_dead");
+    if (dead && (crash_.craft != &object || !crash_.dead)) {
+        crash_.at = now_;
+        crash_.point = centre;
+    }
+    crash_.craft = &object;
+    crash_.dead = dead;
+}
+
+engine::Vector2 ScenePainter::Shake() const {
+    const double t = now_ - crash_.at;
+    if (crash_.at < 0.0 || t > kShakeSeconds) return {};
+    const float fade = static_cast<float>(1.0 - t / kShakeSeconds);
+    const float amount = kShakeCanvasPixels * view_.Scale() * fade;
+    return {amount * static_cast<float>(std::sin(t * 70.0)), amount * static_cast<float>(std::cos(t * 53.0))};
+}
+
+// Pieces flying out of the crash and fading, orange to yellow.
+void ScenePainter::DrawBurst() {
+    const double t = now_ - crash_.at;
+    if (crash_.at < 0.0 || t > kBurstSeconds) return;
+    const float k = static_cast<float>(t / kBurstSeconds);
+    const float reach = 160.0f * view_.Scale() * std::sqrt(k);
+    const float side = std::max(2.0f, 16.0f * view_.Scale() * (1.0f - k));
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    for (int i = 0; i < kBurstPieces; ++i) {
+        const float turn = 6.2831853f * static_cast<float>(i) / kBurstPieces + 0.3f * static_cast<float>(i % 3);
+        const float distance = reach * (0.7f + 0.3f * static_cast<float>((i * 7) % 5) / 4.0f);
+        const SDL_FRect piece{crash_.point.x + std::cos(turn) * distance - side / 2,
+                              crash_.point.y + std::sin(turn) * distance - side / 2, side, side};
+        SDL_SetRenderDrawColor(renderer_, 255, static_cast<Uint8>(120 + (i % 4) * 35), 40, Byte(1.0f - k));
+        SDL_RenderFillRectF(renderer_, &piece);
+    }
+}
+
+// The control on top under the held pointer that a press would reach; screen-wide backdrops that only
+// catch presses do not count.
+const GameObject* ScenePainter::PressedControl(const engine::Scene& scene) const {
+    if (!held_) return nullptr;
+    const GameObject* top = nullptr;
+    for (const GameObject* object : screen_) {
+        const auto* button = object->GetComponent<engine::Button>();
+        const auto* layout = object->GetComponent<engine::RectLayout>();
+        if (button == nullptr || !button->Enabled() || !button->interactable || layout == nullptr) continue;
+        if (layout->RectSize().x >= 0.9f * static_cast<float>(scene.ScreenInfo().width)) continue;
+        if (layout->ShowsPoint(*held_)) top = object;
+    }
+    return top;
+}
+
+// The flight's score, a text named "Score" on the flight's screen, grows for a moment when it changes.
+float ScenePainter::ScorePop(const GameObject& object) {
+    const auto* text = object.GetComponent<engine::Text>();
+    if (text == nullptr || object.Name() != "Score" || object.Parent() == nullptr || object.Parent()->Name() != "Game")
+        return 1.0f;
+    if (text->text != scoreShown_) {
+        // The first sight of a score, or its reset to 0, is no point scored.
+        if (!scoreShown_.empty() && text->text != "0") scoreChangedAt_ = now_;
+        scoreShown_ = text->text;
+    }
+    const double t = now_ - scoreChangedAt_;
+    if (scoreChangedAt_ < 0.0 || t > kPopSeconds) return 1.0f;
+    return 1.0f + kPop * static_cast<float>(1.0 - t / kPopSeconds);
 }
 
 void ScenePainter::DrawScreenObject(const GameObject& object, bool backdropsOnly) {

@@ -31,6 +31,10 @@ namespace vortello::desktop {
 // The designer's animations are played here from the animator parameters: a screen element with an
 // animator and a picture is a badge that pops up for a moment when its "state" turns 1 and is not
 // shown otherwise; a text with an animator pulses gently at the animator's speed.
+//
+// Motion the game's model leaves to its presenter: a falling craft (a craft picture on a body with
+// gravity) tilts with its vertical speed; the moment it turns into its crashed picture the world
+// shakes briefly and a burst flies out from it; the flight's score text pops when it changes.
 class ScenePainter {
 public:
     ScenePainter(SDL_Renderer* renderer, std::string fontPath);
@@ -42,6 +46,8 @@ public:
     void Paint(const engine::Scene& scene);
     // The canvas placement used by the latest Paint.
     const CanvasView& View() const { return view_; }
+    // Where the pointer is held down (canvas pixels): the control on top there looks pressed.
+    void SetHeldPoint(std::optional<engine::Vector2> point) { held_ = point; }
 
     SpriteTextures& Sprites() { return sprites_; }
     TextTextures& Texts() { return texts_; }
@@ -71,7 +77,22 @@ private:
         bool seen = false;
     };
 
+    // A crash seen by the painter: when and where (output pixels).
+    struct Crash {
+        const engine::GameObject* craft = nullptr;
+        bool dead = false;
+        double at = -1.0;
+        engine::Vector2 point;
+    };
+
     void DrawSprite(const engine::Scene& scene, const engine::SpriteRenderer& renderer);
+    // The tilt, in SDL's degrees, of a craft on a falling body; 0 for anything else.
+    static double CraftTilt(const engine::GameObject& object, const engine::SpriteRenderer& renderer);
+    void NoteCraft(const engine::GameObject& object, const engine::SpriteRenderer& renderer, engine::Vector2 centre);
+    engine::Vector2 Shake() const;
+    void DrawBurst();
+    float ScorePop(const engine::GameObject& object);
+    const engine::GameObject* PressedControl(const engine::Scene& scene) const;
     void DrawScreenObject(const engine::GameObject& object, bool backdropsOnly);
     void DrawScreenParts(const engine::GameObject& object, const SDL_FRect& rect, const Look& look, bool backdropsOnly);
     // The view of the scroll views around the object, in output pixels; nothing outside them.
@@ -92,6 +113,11 @@ private:
     std::unordered_map<const engine::GameObject*, Badge> badges_;
     double now_ = 0.0;
     int drawn_ = 0;
+    Crash crash_;
+    std::optional<engine::Vector2> held_;
+    const engine::GameObject* pressed_ = nullptr;
+    std::string scoreShown_;
+    double scoreChangedAt_ = -1.0;
 };
 
 }  // namespace vortello::desktop

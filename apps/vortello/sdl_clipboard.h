@@ -11,6 +11,11 @@ namespace vortello::desktop {
 class SdlClipboard : public Clipboard {
 public:
     void SetText(const std::string& text) override;
+    // Texts put on the clipboard so far, for the window's notice.
+    int Copies() const { return copies_; }
+
+private:
+    int copies_ = 0;
 };
 
 }  // namespace vortello::desktop

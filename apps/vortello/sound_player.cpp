@@ -61,7 +61,10 @@ void SoundPlayer::PlayEffect(const std::string& clip, float volume) {
     if (channel >= 0) Mix_Volume(channel, MixVolume(volume));
 }
 
+void SoundPlayer::Cue(const std::string& clip) { PlayEffect(clip, musicVolume_); }
+
 void SoundPlayer::PlayMusic(const std::string& clip, float volume) {
+    if (!clip.empty()) musicVolume_ = volume;
     if (clip != musicClip_) {
         musicClip_ = clip;
         if (open_) {
@@ -78,8 +81,8 @@ void SoundPlayer::Sync(engine::Scene& scene) {
     effectsStarted_ = 0;
     for (auto& [source, seen] : seen_) seen.alive = false;
     const engine::AudioSource* music = nullptr;
-    // Sources on hidden objects are asked too: their queued one-shots must not pile up.
-    for (engine::AudioSource* source : scene.FindObjectsOfType<engine::AudioSource>(true)) {
+    // The scene keeps the sources on its active tree listed; hidden ones queue nothing meanwhile.
+    for (engine::AudioSource* source : scene.AudioSources()) {
         const bool audible = source->IsActiveAndEnabled();
         const auto shots = source->TakeOneShots();
         for (const auto& shot : shots)

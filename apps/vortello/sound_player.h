@@ -26,6 +26,9 @@ public:
     bool Audible() const { return open_; }
     // Call after the frames of a loop turn.
     void Sync(engine::Scene& scene);
+    // An effect of the window's own (a press, a flap), at the volume of the scene's music source;
+    // counted with the effects Sync started.
+    void Cue(const std::string& clip);
 
     // What the latest Sync started, for tests: effects started and the music clip ("" for none).
     int EffectsStarted() const { return effectsStarted_; }
@@ -44,6 +47,7 @@ private:
     std::unordered_map<std::string, Mix_Chunk*> chunks_;
     std::unordered_map<const engine::AudioSource*, Seen> seen_;
     std::string musicClip_;
+    float musicVolume_ = 0.5f;
     int effectsStarted_ = 0;
 };
 

@@ -62,9 +62,12 @@ std::vector<std::int16_t> SynthesizeEffect(std::string_view clip) {
     std::vector<Note> notes;
     if (Has(lower, {"end", "crash", "die", "dead", "lose", "fail", "hit"})) {
         notes = {{base, 0.12}, {base * 0.75, 0.12}, {base * 0.5, 0.25}};
-    } else if (Has(lower, {"win", "reward", "unlock", "complete"})) {
+    } else if (Has(lower, {"flap"})) {
+        // A quick rising chirp, short enough for taps in a row.
+        notes = {{base * 1.5, 0.025}, {base * 2.25, 0.035}};
+    } else if (Has(lower, {"win", "reward", "unlock", "complete", "best"})) {
         notes = {{base, 0.08}, {base * 1.25, 0.08}, {base * 1.5, 0.08}, {base * 2.0, 0.2}};
-    } else if (Has(lower, {"gem", "coin", "collect"})) {
+    } else if (Has(lower, {"gem", "coin", "collect", "purchase"})) {
         notes = {{base * 2.0, 0.05}, {base * 3.0, 0.12}};
     } else if (Has(lower, {"score", "point"})) {
         notes = {{base * 1.5, 0.04}, {base * 2.0, 0.08}};

@@ -45,12 +45,21 @@ const SDL_Surface* SpriteTextures::Pixels(SDL_Texture* texture) const {
 SDL_Texture* SpriteTextures::Get(const std::string& spriteName) {
     if (const auto it = textures_.find(spriteName); it != textures_.end()) return it->second;
     // A failed upload is remembered as nothing, so it is not retried every frame.
-    return textures_[spriteName] = Upload(MakeArt(spriteName));
+    return textures_[spriteName] = Smoothed(Upload(MakeArt(spriteName)), ArtKindOf(spriteName));
 }
 
 SDL_Texture* SpriteTextures::ButtonPlate() {
-    if (plate_ == nullptr) plate_ = Upload(MakeArt("button plate", ArtKind::Plate));
+    if (plate_ == nullptr) plate_ = Smoothed(Upload(MakeArt("button plate", ArtKind::Plate)), ArtKind::Plate);
     return plate_;
+}
+
+// Backdrops, panels and veils are small pictures stretched over much of the window, which a nearest
+// scale would draw stair-stepped. They stand still and upright, so they are scaled once ahead
+// (PrescaledImages) and smooth costs nothing a frame; what moves or turns keeps the renderer's scale.
+SDL_Texture* SpriteTextures::Smoothed(SDL_Texture* texture, ArtKind kind) {
+    const bool stretched = kind == ArtKind::Background || kind == ArtKind::Plate || kind == ArtKind::Overlay;
+    if (texture != nullptr && stretched) SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    return texture;
 }
 
 }  // namespace vortello::desktop

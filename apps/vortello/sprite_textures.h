@@ -28,6 +28,7 @@ public:
 
 private:
     SDL_Texture* Upload(const Picture& picture);
+    static SDL_Texture* Smoothed(SDL_Texture* texture, ArtKind kind);
 
     SDL_Renderer* renderer_;
     std::unordered_map<std::string, SDL_Texture*> textures_;

@@ -6,15 +6,16 @@
 #include "engine/inspector.h"
 #include "engine/scene.h"
 #include "engine/text.h"
-#include "menus/main_menu.h"
 #include "progress/cloud_variables.h"
+#include "progress/menu_controls.h"
+#include "progress/notices.h"
 
 namespace vortello {
 
 namespace {
 
 void ShowMessage(const std::string& text) {
-    if (MainMenu::instance != nullptr) MainMenu::instance->ShowMessageFullText(text);
+    if (Notices::instance != nullptr) Notices::instance->ShowMessageFullText(text);
 }
 
 // The caption of a button: its own text or its first child's; "" without one.
@@ -200,8 +201,8 @@ void AppleUser::LogOutApple() {
     KeepAppleUserId("");
     if (CloudVariables::instance != nullptr) CloudVariables::instance->iosId.clear();
     AppleLoggedOutCallback();
-    if (MainMenu::instance != nullptr) {
-        MainMenu::instance->CloseUserMenu();
+    if (MenuControls::instance != nullptr) {
+        MenuControls::instance->CloseUserMenu();
     } else if (userMenu != nullptr) {
         userMenu->SetActive(false);
     }

@@ -5,15 +5,15 @@
 #include "engine/continuation.h"
 #include "engine/inspector.h"
 #include "engine/scene.h"
-#include "menus/main_menu.h"
 #include "progress/cloud_variables.h"
+#include "progress/notices.h"
 
 namespace vortello {
 
 namespace {
 
 void ShowMessage(const std::string& text) {
-    if (MainMenu::instance != nullptr) MainMenu::instance->ShowMessageFullText(text);
+    if (Notices::instance != nullptr) Notices::instance->ShowMessageFullText(text);
 }
 
 }  // namespace

@@ -14,12 +14,13 @@
 #include "flight/game_manager.h"
 #include "flight/request_flags.h"
 #include "flight/score_counter.h"
-#include "menus/main_menu.h"
 #include "platform/date_text.h"
 #include "progress/checked_math.h"
 #include "progress/cloud_game_variables.h"
 #include "progress/cloud_variables.h"
 #include "progress/configuration.h"
+#include "progress/menu_controls.h"
+#include "progress/notices.h"
 #include "progress/save_string.h"
 
 namespace vortello {
@@ -294,7 +295,7 @@ void User::InGameLoginSuccess() {
     isCloudDataLoadFailed = true;
     SetShown(googlePlayGamesLogInObj, false);
     SetShown(appleLinkGameCenterObj, false);
-    if (MainMenu::instance != nullptr) MainMenu::instance->HideMessage();
+    if (Notices::instance != nullptr) Notices::instance->HideMessage();
     GetHighScore();
 }
 
@@ -302,10 +303,8 @@ void User::InGameLoginFailed(bool) {
     if (isMessageShown) return;
     SetShown(googlePlayGamesLogInObj, true);
     SetShown(appleLinkGameCenterObj, false);
-    if (MainMenu* menu = MainMenu::instance) {
-        menu->DisableEnableLoginOptions(false);
-        menu->ShowMessage("Login failed", "Your progress will not be saved.");
-    }
+    if (MenuControls::instance != nullptr) MenuControls::instance->DisableEnableLoginOptions(false);
+    if (Notices::instance != nullptr) Notices::instance->ShowMessage("Login failed", "Your progress will not be saved.");
     isMessageShown = true;
 }
 
@@ -353,11 +352,15 @@ void User::LoadRecord(RecordLoad load, bool authentication) {
         std::move(byAndroid),
         engine::ForOwner(*this, [this, request, byIos](Result<QueryResult> first) mutable {
             if (!first.Ok()) {
-                Info("App: Firebase: Load: Data received: Task not completed " + first.Error().reason);
+                // The dispatcher retries on every pass: the same failure is said once, not each time.
+                const std::string failed = "App: Firebase: Load: Data received: Task not completed " + first.Error().reason;
+                if (failed != lastLoadFailure_) Info(failed);
+                lastLoadFailure_ = failed;
                 LoadDataFailed();
                 EndRecordLoad(*request);
                 return;
             }
+            lastLoadFailure_.clear();
             services_->database->Query(
                 std::move(byIos), engine::ForOwner(*this, [this, request, first = std::move(first.Value())](
                                                               Result<QueryResult> second) {
@@ -411,7 +414,7 @@ void User::HandRecordOn(const RecordLoad& load, const Document& record) {
 // A blocked record is never applied nor saved over; every reload ends here again.
 void User::Blocked() {
     LoadDataFailed();
-    if (MainMenu::instance != nullptr) SetShown(MainMenu::instance->blockedPanel, true);
+    if (MenuControls::instance != nullptr) MenuControls::instance->ShowBlockedPanel();
     isInternetMessageShown = true;
 }
 
@@ -427,13 +430,11 @@ void User::ClearLoadFlags() {
 
 bool User::LoadDataMainCallback(const std::string& userId, const std::string& saveData) {
     CloudVariables& progress = *CloudVariables::instance;
-    if (progress.ReadRecordString(saveData) == CloudVariables::ReadResult::Unreadable) {
-        KeepUnreadableRecord();
-        return false;
-    }
+    if (progress.ReadRecordString(saveData) == CloudVariables::ReadResult::Unreadable)
+        KeepUnreadableSave(SavePartOf(saveData));
     if (progress.coinsReceived > 0 || progress.gemsReceived > 0) {
-        if (MainMenu::instance != nullptr)
-            MainMenu::instance->ShowReward(progress.coinsReceived, progress.gemsReceived, false);
+        if (Notices::instance != nullptr)
+            Notices::instance->ShowReward(progress.coinsReceived, progress.gemsReceived, false);
         if (progress.coinsReceived > 0) {
             AddHeld(progress.coins, progress.coinsReceived);
             progress.coinsReceived = 0;
@@ -448,22 +449,18 @@ bool User::LoadDataMainCallback(const std::string& userId, const std::string& sa
     return true;
 }
 
-// A stored save that cannot be read (damaged, or written under another key) is never saved over:
-// this run plays on without storing, and the next start reads the record again.
-void User::KeepUnreadableRecord() {
-    if (unreadableRecord_) return;
-    unreadableRecord_ = true;
-    Error("App: Save data: the stored save cannot be read; it is kept as it is and nothing is saved over it");
-    if (MainMenu* menu = MainMenu::instance) {
-        menu->DisableEnableSaveOptions(false);
-        menu->ShowMessage(
-            "Save not readable",
-            "Your online save cannot be read, so this game is not saved. Please send us a bug report.");
-    }
+// A stored save that cannot be read (damaged, or written under another key) is played on like a
+// save that is not newer; its text goes with the next save into a field of its own, so that
+// nothing stored is lost and support can still look at it.
+void User::KeepUnreadableSave(const std::string& save) {
+    if (save == unreadableSave_) return;
+    unreadableSave_ = save;
+    Error("App: Save data: the stored save cannot be read; it is kept in the record as \"" +
+          std::string(kUnreadableSaveField) + "\" and the game saves on");
 }
 
 void User::LoadDataSuccess() {
-    if (MainMenu::instance != nullptr) MainMenu::instance->DisableEnableSaveOptions(true);
+    if (MenuControls::instance != nullptr) MenuControls::instance->DisableEnableSaveOptions(true);
     isInternetMessageShown = false;
     CloudVariables& progress = *CloudVariables::instance;
     progress.ShowShopObjects();
@@ -483,10 +480,9 @@ void User::LoadDataSuccess() {
 
 void User::LoadDataFailed() {
     if (!isInternetMessageShown) {
-        if (MainMenu* menu = MainMenu::instance) {
-            menu->DisableEnableSaveOptions(false);
-            menu->ShowMessage("No internet", "Check your internet connection to play!");
-        }
+        if (MenuControls::instance != nullptr) MenuControls::instance->DisableEnableSaveOptions(false);
+        if (Notices::instance != nullptr)
+            Notices::instance->ShowMessage("No internet", "Check your internet connection to play!");
         isInternetMessageShown = true;
     }
     SetShown(loadingObject, false);
@@ -498,7 +494,7 @@ void User::LoadDataFailed() {
 // Saving -----------------------------------------------------------------------------------------
 
 void User::LoadSaveGameSQL(bool saving) {
-    if (!IsUserAuthenticated() || (saving && unreadableRecord_)) return;
+    if (!IsUserAuthenticated()) return;
     isCloudDataLoadSaveInProgress = true;
     isGameDataLoadInProgress = true;
     if (!saving) {
@@ -513,6 +509,8 @@ void User::LoadSaveGameSQL(bool saving) {
     services_->database->Query(FirebaseInterface::instance->LoadUser(id, false),
                                engine::ForOwner(*this, [this, id](Result<QueryResult> found) {
                                    if (!found.Ok()) {
+                                       Error("App: Save data: the look-up of the record before a save failed, "
+                                             "nothing is saved: " + found.Error().reason);
                                        ClearLoadFlags();
                                        return;
                                    }
@@ -556,15 +554,21 @@ void User::KeepOutsideGrants(const Document& stored) {
 }
 
 void User::SaveGameSQLTask(const std::string& userId, const std::string& saveData) {
-    if (!IsUserAuthenticated() || unreadableRecord_) return;
+    if (!IsUserAuthenticated()) return;
     Info("App: Firebase: Load League User Callback: Panel: Save game 2");
-    FirebaseInterface::instance->SaveUser(userId, GetUserName(), saveData);
+    DocumentFields kept;
+    if (!unreadableSave_.empty()) {
+        kept = {{kUnreadableSaveField, unreadableSave_},
+                {std::string(kUnreadableSaveField) + "Date", services_->clock->LocalNow()}};
+    }
+    FirebaseInterface::instance->SaveUser(userId, GetUserName(), saveData, kept);
     Info("App: Firebase: Load League User Callback: Panel: Disable flag");
     isCloudDataLoadSaveInProgress = false;
 }
 
 void User::SaveDataSuccess() {
     creatingRecord_ = false;
+    unreadableSave_.clear();
     if (CloudVariables::instance != nullptr) CloudVariables::instance->ShowShopObjects();
     Info("App: Save data: Save to SQL success");
 }
@@ -670,24 +674,55 @@ HighScores& User::NewScoresLoader() {
     return loader;
 }
 
-// The player's row of a ranking text: place and best score.
-std::optional<std::pair<std::int64_t, std::int64_t>> User::OwnRankingRow(const std::string& data) {
+// The player's entry in a ranking text, looked for here; nothing is looked for without a player or a
+// table to show it in.
+std::optional<HighScores::UserEntry> User::SearchOwnEntry(const std::string& data) const {
+    const std::string id = GetUserId();
+    if (id.empty() || scoresObj.Get() == nullptr) return std::nullopt;
+    return HighScores::FindUserScore(id, data, *services_->log);
+}
+
+ScoresCallBack User::OwnEntryReader(RankingAnswer ranking) {
+    return engine::ForOwner(*this, [this, ranking](int, std::string data) {
+        const std::string id = scoresObj.Get() != nullptr ? GetUserId() : std::string();
+        auto found = std::make_shared<std::optional<HighScores::UserEntry>>();
+        Log& log = *services_->log;
+        services_->backgroundWork->Run(
+            [found, id, data = std::move(data), &log]() mutable {
+                if (!id.empty()) *found = HighScores::FindUserScore(id, data, log);
+                std::string().swap(data);
+            },
+            engine::ForOwner(*this, [this, ranking, found] { Answer(ranking, *found); }));
+    });
+}
+
+void User::Answer(RankingAnswer ranking, const std::optional<HighScores::UserEntry>& found) {
+    if (ranking == RankingAnswer::Initial) {
+        OnInitialAnswer(found);
+    } else {
+        OnRankingAnswer(ranking, found);
+    }
+}
+
+// The player's row of a ranking: place and best score.
+std::optional<std::pair<std::int64_t, std::int64_t>> User::OwnRankingRow(
+    const std::optional<HighScores::UserEntry>& found) {
     HighScores* table = scoresObj.Get();
-    if (table == nullptr || !table->LoadUserScore(GetUserId(), data)) return std::nullopt;
+    if (table == nullptr || !table->UseUserScore(found)) return std::nullopt;
     const auto& row = table->scoresTable.front();
     if (!row) return std::nullopt;
     return std::pair<std::int64_t, std::int64_t>{row->position, row->score};
 }
 
 void User::GetHighScoreCallback(int, const std::string& data) {
-    OnRankingAnswer(RankingAnswer::AllTime, data);
+    OnRankingAnswer(RankingAnswer::AllTime, SearchOwnEntry(data));
 }
 
 void User::GetHighScoreSezonCallback(int, const std::string& data) {
-    OnRankingAnswer(RankingAnswer::Season, data);
+    OnRankingAnswer(RankingAnswer::Season, SearchOwnEntry(data));
 }
 
-void User::OnRankingAnswer(RankingAnswer ranking, const std::string& data) {
+void User::OnRankingAnswer(RankingAnswer ranking, const std::optional<HighScores::UserEntry>& found) {
     if (GetUserId().empty()) {
         updateScoreFailedMessage = "Log-in\nto save score";
         updateScoreFailed = true;
@@ -695,7 +730,7 @@ void User::OnRankingAnswer(RankingAnswer ranking, const std::string& data) {
         updateScoreInProgress = false;
         return;
     }
-    if (const auto row = OwnRankingRow(data)) {
+    if (const auto row = OwnRankingRow(found)) {
         Info("App: Get High Score: User score is found");
         if (ranking == RankingAnswer::AllTime) {
             userHighScore = row->second;
@@ -718,8 +753,12 @@ void User::OnRankingAnswer(RankingAnswer ranking, const std::string& data) {
 }
 
 void User::InitializeHighScoreCallback(int, const std::string& data) {
+    OnInitialAnswer(SearchOwnEntry(data));
+}
+
+void User::OnInitialAnswer(const std::optional<HighScores::UserEntry>& found) {
     if (!GetUserId().empty()) {
-        const auto row = OwnRankingRow(data);
+        const auto row = OwnRankingRow(found);
         if (row) {
             Info("App: Initialize High Score: User score is found");
             userHighScore = row->second;

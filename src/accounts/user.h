@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "cloud/high_scores.h"
+#include "cloud/scores.h"
 #include "documents/document.h"
 #include "engine/component.h"
 #include "engine/game_object.h"
@@ -40,6 +42,8 @@ public:
     static constexpr const char* kLogCounterKey = "LogNumber";
     static constexpr const char* kLogSlotKey = "LogNumber_";
     static constexpr std::chrono::milliseconds kProbeTimeout{5000};
+    // Where a stored save that could not be read is kept when a new save goes over it.
+    static constexpr const char* kUnreadableSaveField = "saveUnreadable";
 
     explicit User(Services* services) : services_(services) {}
 
@@ -96,6 +100,11 @@ public:
     void GetHighScoreCallback(int index, const std::string& data);
     void GetHighScoreSezonCallback(int index, const std::string& data);
     void InitializeHighScoreCallback(int index, const std::string& data);
+    enum class RankingAnswer { AllTime, Season, Initial };
+    // The game's own callBack for a ranking read of the player's place, answering as the callback of
+    // `ranking` above does, a frame later: the text is searched for the player's entry and freed on
+    // the worker, since a million players' would hold the frame.
+    ScoresCallBack OwnEntryReader(RankingAnswer ranking);
     void SaveHighScore(const std::string& userId, int score);
     // A new object with a ranking loader, kept in scoresObj; the one it replaces goes.
     HighScores& NewScoresLoader();
@@ -175,14 +184,13 @@ private:
         // Besides the new-player path, when no record was found.
         std::function<void()> nothingFound = {};
     };
-    enum class RankingAnswer { AllTime, Season };
 
     void LoadRecord(RecordLoad load, bool authentication);
     void OnRecordLookUps(const RecordLoad& load, const std::vector<Document>& byAndroid,
                          const std::vector<Document>& byIos);
     void HandRecordOn(const RecordLoad& load, const Document& record);
     void Blocked();
-    void KeepUnreadableRecord();
+    void KeepUnreadableSave(const std::string& save);
     void LoadDataSuccess();
     void EndRecordLoad(const RecordLoad& load);
     void OnSaveLookUp(const std::string& userId, const std::vector<Document>& found);
@@ -191,8 +199,11 @@ private:
 
     void OnSignInAnswer(SignInStatus status, bool silent);
     engine::Routine ConnectivityProbe();
-    void OnRankingAnswer(RankingAnswer ranking, const std::string& data);
-    std::optional<std::pair<std::int64_t, std::int64_t>> OwnRankingRow(const std::string& data);
+    void Answer(RankingAnswer ranking, const std::optional<HighScores::UserEntry>& found);
+    void OnRankingAnswer(RankingAnswer ranking, const std::optional<HighScores::UserEntry>& found);
+    void OnInitialAnswer(const std::optional<HighScores::UserEntry>& found);
+    std::optional<HighScores::UserEntry> SearchOwnEntry(const std::string& data) const;
+    std::optional<std::pair<std::int64_t, std::int64_t>> OwnRankingRow(const std::optional<HighScores::UserEntry>& found);
     std::string ScoreRecord(int score) const;
 
     void SetShown(engine::GameObject* object, bool shown) const;
@@ -213,8 +224,10 @@ private:
     // A new player's record is being made: a second save that finds no record must not make another
     // (the sign-in's reload can race the first load's new-player path).
     bool creatingRecord_ = false;
-    // A stored save of the player's could not be read: nothing is written over it this run.
-    bool unreadableRecord_ = false;
+    // A stored save of the player's that could not be read, until a save has kept it in the record.
+    std::string unreadableSave_;
+    // The last failure of a record look-up, said once until a look-up works again.
+    std::string lastLoadFailure_;
     // The save text whose outside grants were credited on load: a save's look-up that still reads it
     // (the credit's own write has not landed, or failed) must not carry those grants again.
     std::string creditedSave_;

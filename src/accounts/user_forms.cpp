@@ -11,10 +11,11 @@
 #include "engine/continuation.h"
 #include "engine/inspector.h"
 #include "engine/scene.h"
-#include "menus/main_menu.h"
 #include "progress/checked_math.h"
 #include "progress/cloud_variables.h"
 #include "progress/configuration.h"
+#include "progress/menu_controls.h"
+#include "progress/notices.h"
 
 namespace vortello {
 
@@ -64,7 +65,7 @@ void User::SendBug(engine::GameObject* button) {
     emailInputField = FieldNextTo(button, "EmailInputField");
     bugInputField = FieldNextTo(button, "InputField");
     CloudVariables* progress = CloudVariables::instance;
-    MainMenu* menu = MainMenu::instance;
+    Notices* menu = Notices::instance;
     if (progress == nullptr) return;
     if (progress->emailBugTries <= 0) {
         for (engine::InputField* field : {emailInputField.Get(), bugInputField.Get()})
@@ -123,7 +124,7 @@ void User::MailBugReport(const std::string& address, const std::string& descript
 }
 
 void User::OnBugMailAnswer(const std::string& body, const Status& sent) {
-    MainMenu* menu = MainMenu::instance;
+    Notices* menu = Notices::instance;
     if (sent.Ok()) {
         Clear(emailInputField.Get());
         Clear(bugInputField.Get());
@@ -172,7 +173,7 @@ void User::OnGiftAnswer(engine::Handle<engine::GameObject> form, const std::map<
     const int gems = amount("gems");
     const int premium = amount("premium");
     CloudVariables& progress = *CloudVariables::instance;
-    MainMenu* menu = MainMenu::instance;
+    Notices* menu = Notices::instance;
     if (coins <= 0 && gems <= 0 && premium <= 0) {
         InvalidCodeCallback(form.Get());
         return;
@@ -221,7 +222,7 @@ void User::InvalidCodeCallback(engine::GameObject* form) {
             SetShown(form->FindChild("TryAgain"), true);
         }
     }
-    if (MainMenu::instance != nullptr) MainMenu::instance->ShowMessageFullText("Gift code is invalid.");
+    if (Notices::instance != nullptr) Notices::instance->ShowMessageFullText("Gift code is invalid.");
     SaveWhenLoaded();
 }
 
@@ -248,7 +249,7 @@ bool User::CheckInjection(const std::string& code) {
 void User::GetRefferedBy(engine::GameObject* button) {
     engine::InputField* field = FieldNextTo(button, "InputField");
     const std::string code = TextOf(field);
-    MainMenu* menu = MainMenu::instance;
+    Notices* menu = Notices::instance;
     // A player's own code would pay its owner for bringing themselves.
     const bool ownCode =
         CloudVariables::instance != nullptr && code == CloudVariables::instance->refferalCode;
@@ -278,7 +279,7 @@ void User::OnRefferalAnswer(const std::string& code, const std::map<std::string,
         const auto found = answer.find(key);
         return found != answer.end() ? found->second : std::string();
     };
-    MainMenu* menu = MainMenu::instance;
+    Notices* menu = Notices::instance;
     if (!text("success").empty()) {
         if (menu != nullptr) menu->ShowMessage(text("success"), text("description"));
         return;
@@ -291,7 +292,7 @@ void User::OnRefferalAnswer(const std::string& code, const std::map<std::string,
     if (FirebaseInterface::instance != nullptr)
         FirebaseInterface::instance->SendNotificationToRefferalOwner(
             code, title, "They used your referral code. Once they pass 500 walls, reward will be yours!");
-    if (menu != nullptr) SetShown(menu->refferalInput, false);
+    if (MenuControls::instance != nullptr) MenuControls::instance->HideRefferalInput();
     CloudVariables::instance->refferalClosed = 1;
     LoadSaveGameSQL(true);
 }
@@ -299,7 +300,7 @@ void User::OnRefferalAnswer(const std::string& code, const std::map<std::string,
 void User::DoNotUseRefferal() {
     if (CloudVariables::instance == nullptr) return;
     CloudVariables::instance->refferalClosed = 1;
-    if (MainMenu::instance != nullptr) SetShown(MainMenu::instance->refferalInput, false);
+    if (MenuControls::instance != nullptr) MenuControls::instance->HideRefferalInput();
     LoadSaveGameSQL(true);
 }
 
@@ -311,8 +312,8 @@ void User::GiveRefferalBonus() {
     AddHeld(progress.gems, Configuration::refferalGems);
     progress.UpdateGems();
     SaveWhenLoaded();
-    if (MainMenu::instance != nullptr)
-        MainMenu::instance->ShowReward(Configuration::refferalCoins, Configuration::refferalGems, 0);
+    if (Notices::instance != nullptr)
+        Notices::instance->ShowReward(Configuration::refferalCoins, Configuration::refferalGems, 0);
     if (FirebaseInterface::instance != nullptr)
         FirebaseInterface::instance->AddRefferalBonus(progress.refferedBy, Configuration::refferalCoins,
                                                       Configuration::refferalGems);

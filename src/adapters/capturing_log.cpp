@@ -13,6 +13,15 @@ void CapturingLog::Write(LogLevel level, std::string_view line) {
     if (!keep_) return;
     std::lock_guard lock(mutex_);
     lines_.push_back({level, std::string(line)});
+    byCreatingThread_.push_back(std::this_thread::get_id() == creatingThread_);
+}
+
+int CapturingLog::LinesByCreatingThread(std::string_view part) const {
+    std::lock_guard lock(mutex_);
+    int count = 0;
+    for (std::size_t i = 0; i < lines_.size(); ++i)
+        count += byCreatingThread_[i] && lines_[i].text.find(part) != std::string::npos ? 1 : 0;
+    return count;
 }
 
 std::vector<std::string> CapturingLog::Lines() const {
@@ -35,6 +44,7 @@ std::vector<std::string> CapturingLog::TakeLines() {
     {
         std::lock_guard lock(mutex_);
         taken.swap(lines_);
+        byCreatingThread_.clear();
     }
     std::vector<std::string> texts;
     texts.reserve(taken.size());

@@ -3,6 +3,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "adapters/stderr_log.h"
@@ -32,10 +33,15 @@ public:
     std::vector<std::string> TakeLines();
     bool Contains(std::string_view part) const;
     bool Contains(LogLevel level, std::string_view part) const;
+    // How many lines holding `part` the thread that made this log wrote (the main thread, in a game):
+    // tests of work that must stay off the main loop look at it.
+    int LinesByCreatingThread(std::string_view part) const;
 
 private:
     mutable std::mutex mutex_;
     std::vector<CapturedLine> lines_;
+    std::vector<bool> byCreatingThread_;  // one for each of lines_
+    std::thread::id creatingThread_ = std::this_thread::get_id();
     bool echo_;
     bool keep_;
     StderrLog echoLog_;

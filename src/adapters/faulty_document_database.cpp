@@ -102,6 +102,11 @@ void FaultyDocumentDatabase::Query(DocumentQuery query, QueryDone done) {
     inner_.Query(std::move(query), Delayed<Result<QueryResult>>(std::move(done)));
 }
 
+void FaultyDocumentDatabase::Stream(DocumentQuery query, std::shared_ptr<DocumentSink> sink, WriteDone done) {
+    if (Refuse({query.collection}, done)) return;
+    inner_.Stream(std::move(query), std::move(sink), Delayed<Status>(std::move(done)));
+}
+
 void FaultyDocumentDatabase::Commit(ConditionalWrite write, WriteDone done) {
     if (Refuse(CollectionsOf(write), done)) return;
     inner_.Commit(std::move(write), Delayed<Status>(std::move(done)));

@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,6 +39,7 @@ public:
     void Add(std::string collection, DocumentFields fields, AddDone done) override;
     void Delete(DocumentPath path, WriteDone done) override;
     void Query(DocumentQuery query, QueryDone done) override;
+    void Stream(DocumentQuery query, std::shared_ptr<DocumentSink> sink, WriteDone done) override;
     void Commit(ConditionalWrite write, WriteDone done) override;
 
 private:

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,6 +10,8 @@
 #include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
+#include <ctime>
 #include <csignal>
 #include <cstring>
 #include <fstream>
@@ -34,6 +37,8 @@ constexpr int kFormatVersion = 1;
 constexpr int kBusyTimeoutMs = 10000;
 constexpr int kAddAttempts = 16;
 constexpr std::string_view kMemory = ":memory:";
+// A file this large is read whole by its check only after the first answers (about 40 ms a 64 MB).
+constexpr std::uintmax_t kCheckLaterFrom = 64u << 20;
 
 // Collection and id are BLOBs, so any bytes (NUL included) are kept and compared as they are.
 // Every query the game makes is served by an index; the expressions here are the only field paths
@@ -101,8 +106,18 @@ const IndexedField* FindIndexed(const std::string& field) {
     return nullptr;
 }
 
+// SQLite names an operating system failure only by its kind ("disk I/O error"); the system's own
+// cause (a full disk, a missing permission) is what tells the player or operator what to do.
+std::string SystemCause(sqlite3* db, int code) {
+    const int kind = code & 0xff;
+    if (db == nullptr || (kind != SQLITE_IOERR && kind != SQLITE_CANTOPEN && kind != SQLITE_FULL)) return "";
+    const int error = sqlite3_system_errno(db);
+    return error != 0 ? std::string(" (") + std::strerror(error) + ")" : "";
+}
+
 Failure FailureOf(sqlite3* db, int code, const std::string& doing) {
-    const std::string reason = doing + ": " + (db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(code));
+    const std::string reason =
+        doing + ": " + (db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(code)) + SystemCause(db, code);
     switch (code & 0xff) {
         case SQLITE_CORRUPT:
         case SQLITE_NOTADB:
@@ -187,12 +202,19 @@ std::optional<std::string> ReadWholeFile(const fs::path& path, std::string& prob
     return text.str();
 }
 
-// A SQLite file starts with these 16 bytes; anything else in the file's place is not opened at all.
-bool HasSqliteHeader(const fs::path& path) {
+// A SQLite file starts with these 16 bytes; with anything else SQLite is never let read it. The bytes
+// are read through the connection's own file handle: closing any other descriptor of the file would
+// drop every POSIX lock this process holds on it, those of its other connections included.
+bool HasSqliteHeader(sqlite3* db) {
     static constexpr char kHeader[] = "SQLite format 3";  // 16 bytes with the closing NUL
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || file == nullptr ||
+        file->pMethods == nullptr) {
+        return false;
+    }
     char header[sizeof kHeader] = {};
-    std::ifstream in(path, std::ios::binary);
-    return in.read(header, sizeof header) && std::memcmp(header, kHeader, sizeof header) == 0;
+    return file->pMethods->xRead(file, header, sizeof header, 0) == SQLITE_OK &&
+           std::memcmp(header, kHeader, sizeof header) == 0;
 }
 
 void SyncDirectory(const fs::path& directory) {
@@ -205,6 +227,16 @@ void SyncDirectory(const fs::path& directory) {
 
 fs::path DirectoryOf(const fs::path& path) {
     return path.has_parent_path() ? path.parent_path() : fs::path(".");
+}
+
+// Local time as it can stand in a file name: 20260601-120000.
+std::string FileTimeStamp() {
+    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm local{};
+    ::localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+    return text;
 }
 
 constexpr std::string_view kBuildingMark = ".new-";
@@ -234,6 +266,23 @@ std::string RandomId(std::mt19937_64& random) {
     std::string id(20, ' ');
     for (char& c : id) c = kAlphabet[pick(random)];
     return id;
+}
+
+// A stored body as a JSON object, or in `why` what it is instead. Never the body's text: it may hold
+// a player's save or token.
+std::optional<DocumentJson> ParseBody(std::string_view body, std::string& why) {
+    try {
+        DocumentJson tree = DocumentJson::parse(body);
+        if (tree.is_object()) return tree;
+        why = "not a JSON object";
+    } catch (const DocumentJson::parse_error& error) {
+        why = "not JSON (at byte " + std::to_string(error.byte) + ")";
+    } catch (const DocumentJson::out_of_range&) {
+        why = "JSON with a number beyond the range of a double";
+    } catch (const DocumentJson::exception&) {
+        why = "not JSON";
+    }
+    return std::nullopt;
 }
 
 // A document as read. Most are taken by the quick reader, and their fields are exactly what is
@@ -412,6 +461,10 @@ public:
     ~Store() { Close(); }
 
     void Open();
+    // A large file is checked whole after opening, once the first operations are answered: the worker
+    // runs the check when it has nothing else to do, or before anything is written.
+    bool CheckPending() const { return checkPending_; }
+    void CheckWholeFile();
     std::optional<Failure> Problem() const {
         std::lock_guard lock(problemMutex_);
         return problem_;
@@ -423,6 +476,7 @@ public:
     Result<std::string> Add(const std::string& collection, const DocumentFields& fields);
     Status Delete(const DocumentPath& path);
     Result<QueryResult> Query(const DocumentQuery& query);
+    Status Stream(const DocumentQuery& query, DocumentSink& sink);
     Status Commit(const ConditionalWrite& write);
 
     void PostLog(LogLevel level, std::string line) {
@@ -433,8 +487,13 @@ private:
     std::optional<Failure> OpenFile();
     std::optional<Failure> OpenExisting(const fs::path& path);
     std::optional<Failure> CreateSeeded();
+    std::optional<Failure> LinkInPlace(const fs::path& building);
+    void SetAsideLeftovers();
     std::optional<Failure> Initialise();
-    std::optional<Failure> Check(sqlite3* db);
+    enum class WholeCheck { Now, Later };
+    std::optional<Failure> Check(sqlite3* db, WholeCheck wholeCheck);
+    std::optional<Failure> Usable();
+    std::optional<Failure> FinishOpening();
     std::optional<Failure> Exec(sqlite3* db, const char* sql, const std::string& doing);
     std::optional<Failure> Prepare();
     void Close();
@@ -451,6 +510,8 @@ private:
     std::optional<Failure> Holds(const WriteCondition& condition);
     Status Transaction(const std::function<std::optional<Failure>()>& steps);
     Statement& QueryStatement(const std::string& sql);
+    // True when every document was handed over in the stored order, which was the query's.
+    Result<bool> StreamInStoredOrder(const DocumentQuery& query, DocumentSink& sink);
     DocumentFields Decode(const DocumentPath& path, const DocumentJson& body);
     Failure Error(int code, const std::string& doing) const { return FailureOf(db_, code, doing); }
 
@@ -462,6 +523,7 @@ private:
     sqlite3* db_ = nullptr;
     mutable std::mutex problemMutex_;
     std::optional<Failure> problem_;
+    bool checkPending_ = false;
     std::unique_ptr<Statement> select_, upsert_, insert_, merge_, delete_, begin_, commit_, rollback_;
     std::map<std::string, std::unique_ptr<Statement>> queries_;
 };
@@ -490,6 +552,10 @@ std::optional<Failure> SqliteDocumentDatabase::Store::OpenFile() {
     RemoveAbandonedBuilds(file_, *this);
     std::error_code error;
     fs::file_status status = fs::status(file_, error);
+    if (status.type() == fs::file_type::not_found && fs::is_symlink(fs::symlink_status(file_, error))) {
+        return Fail(FailureKind::Offline, file_.string() + " is a link to " + fs::read_symlink(file_, error).string() +
+                                              ", which does not exist; it is left as it is");
+    }
     if (status.type() == fs::file_type::not_found) {
         if (auto failure = CreateSeeded()) return failure;
     } else if (error) {
@@ -501,11 +567,11 @@ std::optional<Failure> SqliteDocumentDatabase::Store::OpenFile() {
 }
 
 std::optional<Failure> SqliteDocumentDatabase::Store::OpenExisting(const fs::path& path) {
-    if (!HasSqliteHeader(path)) {
-        return Fail(FailureKind::Corrupt, path.string() + " is not a SQLite database; it is left as it is");
+    if (int code = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr); code != SQLITE_OK) {
+        return Fail(FailureKind::Offline, FailureOf(db_, code, "cannot open " + path.string()).reason);
     }
-    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-        return Fail(FailureKind::Offline, "cannot open " + path.string() + ": " + sqlite3_errmsg(db_));
+    if (!HasSqliteHeader(db_)) {
+        return Fail(FailureKind::Corrupt, path.string() + " is not a SQLite database; it is left as it is");
     }
     // Closing the last connection folds the log into the file; a damaged file must not get that.
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
@@ -514,16 +580,38 @@ std::optional<Failure> SqliteDocumentDatabase::Store::OpenExisting(const fs::pat
         return Fail(FailureKind::Offline, path.string() + " cannot be written; it is left as it is");
     }
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
-    if (auto failure = Check(db_)) {
+    std::error_code error;
+    const WholeCheck whole = fs::file_size(path, error) >= kCheckLaterFrom ? WholeCheck::Later : WholeCheck::Now;
+    if (auto failure = Check(db_, whole)) {
         failure->reason = path.string() + " " + failure->reason + "; it is left as it is";
         return failure;
     }
-    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
-    if (auto failure = Exec(db_, kCoveringIndexes, "cannot make its reading indexes")) return failure;
     // A ranking walks its index and fetches rows all over the file: with the default 2 MB page cache
     // every fetch goes back to the operating system. 64 MB holds a large ranking's pages once read.
     if (auto failure = Exec(db_, "PRAGMA cache_size = -65536", "cannot size the page cache")) return failure;
-    return Exec(db_, "PRAGMA synchronous = FULL", "cannot make writes durable");
+    if (auto failure = Exec(db_, "PRAGMA synchronous = FULL", "cannot make writes durable")) return failure;
+    checkPending_ = whole == WholeCheck::Later;
+    return checkPending_ ? std::nullopt : FinishOpening();
+}
+
+// Once the whole file is known sound: it may be written.
+std::optional<Failure> SqliteDocumentDatabase::Store::FinishOpening() {
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    return Exec(db_, kCoveringIndexes, "cannot make its reading indexes");
+}
+
+void SqliteDocumentDatabase::Store::CheckWholeFile() {
+    checkPending_ = false;
+    std::optional<Failure> failure = Check(db_, WholeCheck::Now);
+    if (failure) failure->reason = file_.string() + " " + failure->reason + "; it is left as it is";
+    if (!failure) failure = FinishOpening();
+    if (failure) Unavailable(std::move(*failure));
+}
+
+// Nothing is written, and no read needs what opening writes, before the whole file has been checked.
+std::optional<Failure> SqliteDocumentDatabase::Store::Usable() {
+    if (checkPending_) CheckWholeFile();
+    return problem_;
 }
 
 namespace {
@@ -541,7 +629,7 @@ std::variant<std::string, Failure> Pragma(sqlite3* db, const char* sql) {
 
 // Reads the whole database once: an unreadable page, a cut-off file or another program's database
 // is found here, before anything is written.
-std::optional<Failure> SqliteDocumentDatabase::Store::Check(sqlite3* db) {
+std::optional<Failure> SqliteDocumentDatabase::Store::Check(sqlite3* db, WholeCheck wholeCheck) {
     struct Expected {
         const char* pragma;
         std::string answer;
@@ -553,6 +641,7 @@ std::optional<Failure> SqliteDocumentDatabase::Store::Check(sqlite3* db) {
         {"PRAGMA journal_mode", "wal", "is not in WAL mode"},
     };
     for (const Expected& check : checks) {
+        if (&check == &checks[0] && wholeCheck == WholeCheck::Later) continue;
         auto answer = Pragma(db, check.pragma);
         if (Failure* failure = std::get_if<Failure>(&answer)) return *failure;
         const std::string& text = std::get<std::string>(answer);
@@ -614,11 +703,50 @@ std::optional<Failure> SqliteDocumentDatabase::Store::CreateSeeded() {
         if (!failure) failure = Initialise();
     }
     Close();
-    if (!failure && ::link(building.c_str(), file_.c_str()) != 0 && errno != EEXIST) {
-        failure = Fail(FailureKind::Offline, "cannot create " + file_.string() + ": " + std::strerror(errno));
-    }
+    if (!failure) failure = LinkInPlace(building);
     fs::remove(building, ignored);
     SyncDirectory(DirectoryOf(file_));
+    return failure;
+}
+
+// A log and index left by an earlier database of this name (a writer killed, the file then removed)
+// would be replayed onto the new one. They are kept for whoever wants to look, under the time.
+void SqliteDocumentDatabase::Store::SetAsideLeftovers() {
+    const std::string stamp = FileTimeStamp();
+    for (const char* suffix : {"-wal", "-shm"}) {
+        const fs::path left = file_.string() + suffix;
+        std::error_code error;
+        if (!fs::exists(fs::symlink_status(left, error))) continue;
+        fs::path kept = left.string() + "." + stamp;
+        for (int n = 1; fs::exists(fs::symlink_status(kept, error)); ++n) kept = left.string() + "." + stamp + "-" + std::to_string(n);
+        fs::rename(left, kept, error);
+        if (error) {
+            PostLog(LogLevel::Error, "App: Cloud: cannot move " + left.string() + " aside: " + error.message());
+        } else {
+            PostLog(LogLevel::Warning, "App: Cloud: moved " + left.string() + " to " + kept.string() +
+                                           ": it was left by an earlier database and must not meet the new one");
+        }
+    }
+}
+
+// Gives the complete new database its name, unless another process made one meanwhile. Creators take
+// turns on the folder (flock: no lock on the database files is touched), so what is set aside
+// beforehand can be nobody's live log.
+std::optional<Failure> SqliteDocumentDatabase::Store::LinkInPlace(const fs::path& building) {
+    const int folder = ::open(DirectoryOf(file_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        while (::flock(folder, LOCK_EX) != 0 && errno == EINTR) {
+        }
+    }
+    std::error_code error;
+    std::optional<Failure> failure;
+    if (!fs::exists(fs::symlink_status(file_, error))) {
+        SetAsideLeftovers();
+        if (::link(building.c_str(), file_.c_str()) != 0 && errno != EEXIST) {
+            failure = Fail(FailureKind::Offline, "cannot create " + file_.string() + ": " + std::strerror(errno));
+        }
+    }
+    if (folder >= 0) ::close(folder);
     return failure;
 }
 
@@ -675,11 +803,10 @@ std::optional<Failure> SqliteDocumentDatabase::Store::Parse(const DocumentPath& 
         document.fields = std::move(*fields);
         return std::nullopt;
     }
-    DocumentJson tree = DocumentJson::parse(body, nullptr, false);
-    if (tree.is_discarded() || !tree.is_object()) {
-        return Fail(FailureKind::Corrupt, "document " + PathText(path) + " is not a JSON object");
-    }
-    document.fields = Decode(path, tree);
+    std::string why;
+    std::optional<DocumentJson> tree = ParseBody(body, why);
+    if (!tree) return Fail(FailureKind::Corrupt, "document " + PathText(path) + " cannot be read: it is " + why);
+    document.fields = Decode(path, *tree);
     document.tree = std::move(tree);
     return std::nullopt;
 }
@@ -694,7 +821,9 @@ std::optional<Failure> SqliteDocumentDatabase::Store::Read(const DocumentPath& p
     document.reset();
     if (code == SQLITE_DONE) return std::nullopt;
     if (code != SQLITE_ROW) return Error(code, "cannot read " + PathText(path));
-    return Parse(path, select->Column(0), document.emplace());
+    std::optional<Failure> failure = Parse(path, select->Column(0), document.emplace());
+    if (failure) PostLog(LogLevel::Error, "App: Cloud: " + failure->reason);
+    return failure;
 }
 
 Result<DocumentSnapshot> SqliteDocumentDatabase::Store::Get(const DocumentPath& path) {
@@ -744,26 +873,26 @@ std::optional<Failure> SqliteDocumentDatabase::Store::WriteDelete(const Document
 }
 
 Status SqliteDocumentDatabase::Store::Set(const DocumentPath& path, const DocumentFields& fields) {
-    if (problem_) return *problem_;
+    if (auto problem = Usable()) return *problem;
     if (auto failure = WriteSet(path, fields)) return *failure;
     return Done{};
 }
 
 Status SqliteDocumentDatabase::Store::Merge(const DocumentPath& path, const DocumentFields& fields) {
-    if (problem_) return *problem_;
+    if (auto problem = Usable()) return *problem;
     if (auto failure = WriteMerge(path, fields)) return *failure;
     return Done{};
 }
 
 Status SqliteDocumentDatabase::Store::Delete(const DocumentPath& path) {
-    if (problem_) return *problem_;
+    if (auto problem = Usable()) return *problem;
     if (auto failure = WriteDelete(path)) return *failure;
     return Done{};
 }
 
 Result<std::string> SqliteDocumentDatabase::Store::Add(const std::string& collection,
                                                        const DocumentFields& fields) {
-    if (problem_) return *problem_;
+    if (auto unusable = Usable()) return *unusable;
     std::string problem;
     std::optional<std::string> text = FieldsToJsonText(fields, problem);
     if (!text) return Fail(FailureKind::Refused, "cannot add to \"" + collection + "\": " + problem);
@@ -790,6 +919,9 @@ Result<QueryResult> SqliteDocumentDatabase::Store::Query(const DocumentQuery& qu
     if (problem_) return *problem_;
     const std::vector<std::string> read = FieldsToRead(query);
     const CoveredRead* covered = CoveredReadFor(query, read);
+    if (covered != nullptr) {
+        if (auto problem = Usable()) return *problem;  // its index may be made only then
+    }
     Statement& statement = QueryStatement(covered != nullptr ? CoveredSql(*covered) : QuerySql(query));
     if (!statement.Prepared()) return Error(statement.PrepareCode(), "cannot prepare a query");
     std::vector<Stored> documents;
@@ -805,8 +937,10 @@ Result<QueryResult> SqliteDocumentDatabase::Store::Query(const DocumentQuery& qu
         while ((code = use->Step()) == SQLITE_ROW) {
             Stored document;
             const std::string_view stored = covered != nullptr ? CoveredBody(*covered, *use, body) : use->Column(1);
+            // One document another program made unreadable does not take the rest of the read with it.
             if (auto failure = Parse({query.collection, std::string(use->Column(0))}, stored, document, read)) {
-                return *failure;
+                PostLog(LogLevel::Warning, "App: Cloud: " + failure->reason + "; it is left out of the query");
+                continue;
             }
             const bool meets =
                 std::all_of(query.conditions.begin(), query.conditions.end(),
@@ -829,6 +963,75 @@ Result<QueryResult> SqliteDocumentDatabase::Store::Query(const DocumentQuery& qu
         result.documents.push_back(
             {std::move(document.id), Projected(std::move(document.fields), query.fields)});
     return result;
+}
+
+// Query's read without the list: each document goes to the sink as its row is read, so a million of
+// them never live at once. The stored order is the query's for fields of one kind; a document whose
+// JSON tree is kept (a number beyond 32 bits), or one out of order, sends the read through Query.
+Status SqliteDocumentDatabase::Store::Stream(const DocumentQuery& query, DocumentSink& sink) {
+    if (problem_) return *problem_;
+    Result<bool> streamed = StreamInStoredOrder(query, sink);
+    if (!streamed.Ok()) return streamed.Error();
+    if (streamed.Value()) return Done{};
+    sink.Restart();
+    Result<QueryResult> sorted = Query(query);
+    if (!sorted.Ok()) return sorted.Error();
+    for (const Document& document : sorted.Value().documents) sink.Take(document);
+    return Done{};
+}
+
+Result<bool> SqliteDocumentDatabase::Store::StreamInStoredOrder(const DocumentQuery& query, DocumentSink& sink) {
+    const std::vector<std::string> read = FieldsToRead(query);
+    const CoveredRead* covered = CoveredReadFor(query, read);
+    if (covered != nullptr) {
+        if (auto problem = Usable()) return *problem;  // its index may be made only then
+    }
+    Statement& statement = QueryStatement(covered != nullptr ? CoveredSql(*covered) : QuerySql(query));
+    if (!statement.Prepared()) return Error(statement.PrepareCode(), "cannot prepare a query");
+    Use use(statement);
+    int index = 1;
+    use->Blob(index++, query.collection);
+    for (const FieldEquals& condition : query.conditions) {
+        if (NarrowsInSql(condition)) BindConditionValue(statement, index++, condition.value);
+    }
+    // Fields read only for the conditions or the order are not handed over.
+    const bool projects = std::any_of(read.begin(), read.end(), [&query](const std::string& field) {
+        return std::find(query.fields.begin(), query.fields.end(), field) == query.fields.end();
+    });
+    // Two documents, the one read and the one before it, swapped rather than copied.
+    Stored document, previous;
+    bool first = true;
+    Document handed;
+    std::string body;
+    int code;
+    while ((code = use->Step()) == SQLITE_ROW) {
+        document.tree.reset();
+        const std::string_view stored = covered != nullptr ? CoveredBody(*covered, *use, body) : use->Column(1);
+        // As in Query: one document another program made unreadable is left out, not the whole read.
+        if (auto failure = Parse({query.collection, std::string(use->Column(0))}, stored, document, read)) {
+            PostLog(LogLevel::Warning, "App: Cloud: " + failure->reason + "; it is left out of the query");
+            continue;
+        }
+        const bool meets = std::all_of(query.conditions.begin(), query.conditions.end(),
+                                       [&](const FieldEquals& c) { return FieldIs(document, c.field, c.value); });
+        if (!meets) continue;
+        if (document.tree || (!first && CompareDocuments(previous, document, query.order) > 0)) return false;
+        if (projects) {
+            handed.id = document.id;
+            handed.fields = Projected(document.fields, query.fields);
+            sink.Take(handed);
+        } else {
+            handed.id.swap(document.id);
+            handed.fields.swap(document.fields);
+            sink.Take(handed);
+            handed.id.swap(document.id);
+            handed.fields.swap(document.fields);
+        }
+        std::swap(previous, document);
+        first = false;
+    }
+    if (code != SQLITE_DONE) return Error(code, "cannot query \"" + query.collection + "\"");
+    return true;
 }
 
 std::optional<Failure> SqliteDocumentDatabase::Store::Holds(const WriteCondition& condition) {
@@ -883,7 +1086,7 @@ Status SqliteDocumentDatabase::Store::Transaction(const std::function<std::optio
 }
 
 Status SqliteDocumentDatabase::Store::Commit(const ConditionalWrite& write) {
-    if (problem_) return *problem_;
+    if (auto problem = Usable()) return *problem;
     return Transaction([&]() -> std::optional<Failure> {
         for (const WriteCondition& condition : write.conditions) {
             if (auto failure = Holds(condition)) return failure;
@@ -943,10 +1146,13 @@ void SqliteDocumentDatabase::Enqueue(std::function<void(Store&)> task) {
 void SqliteDocumentDatabase::Run() {
     std::unique_lock lock(mutex_);
     while (true) {
-        work_.wait(lock, [this] { return stopping_ || !tasks_.empty(); });
-        if (tasks_.empty()) return;
-        auto task = std::move(tasks_.front());
-        tasks_.pop_front();
+        work_.wait(lock, [this] { return stopping_ || !tasks_.empty() || store_->CheckPending(); });
+        if (tasks_.empty() && stopping_) return;
+        std::function<void(Store&)> task = [](Store& store) { store.CheckWholeFile(); };
+        if (!tasks_.empty()) {
+            task = std::move(tasks_.front());
+            tasks_.pop_front();
+        }
         busy_ = true;
         lock.unlock();
         task(*store_);
@@ -1007,6 +1213,12 @@ void SqliteDocumentDatabase::Delete(DocumentPath path, WriteDone done) {
 void SqliteDocumentDatabase::Query(DocumentQuery query, QueryDone done) {
     Enqueue([this, query = std::move(query), done = std::move(done)](Store& store) mutable {
         PostAnswer(mainLoop_, done, store.Query(query));
+    });
+}
+
+void SqliteDocumentDatabase::Stream(DocumentQuery query, std::shared_ptr<DocumentSink> sink, WriteDone done) {
+    Enqueue([this, query = std::move(query), sink = std::move(sink), done = std::move(done)](Store& store) mutable {
+        PostAnswer(mainLoop_, done, store.Stream(query, *sink));
     });
 }
 

@@ -23,10 +23,16 @@ namespace vortello {
 //
 // Opening happens on the worker, before the first operation:
 // - No file: a new database is built beside it from the seed file (when one is named), and only a
-//   complete one takes the file's name, so a crash while seeding leaves no half-made database.
+//   complete one takes the file's name, so a crash while seeding leaves no half-made database. A log
+//   and index ("-wal", "-shm") left by an earlier file of that name are moved aside first (kept,
+//   named with the time, and logged), so they are never replayed onto the new database.
 // - A file that cannot be opened, is no SQLite database, fails the integrity check or holds another
-//   format is never written: Problem() says why (it is logged at error level too), and every
+//   format is never written: Problem() says why, with the system's cause where there is one (a full
+//   disk, a link to nothing); it is logged at error level too, and every
 //   operation fails Offline or Corrupt.
+// - A large file (64 MB and more) answers first: its whole-file check runs on the worker once the
+//   operations already asked are answered, or before the first write, whichever comes first; a
+//   damaged one is then left as it is and every later operation fails as above.
 // `file` ":memory:" keeps a database for this object's lifetime only (tests, tools).
 class SqliteDocumentDatabase : public DocumentDatabase {
 public:
@@ -45,6 +51,7 @@ public:
     void Add(std::string collection, DocumentFields fields, AddDone done) override;
     void Delete(DocumentPath path, WriteDone done) override;
     void Query(DocumentQuery query, QueryDone done) override;
+    void Stream(DocumentQuery query, std::shared_ptr<DocumentSink> sink, WriteDone done) override;
     void Commit(ConditionalWrite write, WriteDone done) override;
 
     // Why the database cannot be used, once opening has failed; nullopt while it opens or is open.

@@ -14,10 +14,10 @@
 #include "flight/main_menu_sound_controller.h"
 #include "flight/request_flags.h"
 #include "flight/wall_manager.h"
-#include "menus/main_menu.h"
 #include "progress/cloud_game_variables.h"
 #include "progress/cloud_variables.h"
 #include "progress/configuration.h"
+#include "progress/notices.h"
 
 namespace vortello {
 
@@ -115,7 +115,8 @@ bool AdManager::SecondNetworkReady() {
 
 void AdManager::Awake() {
     Info("App: AdManager: Awake!");
-    ClaimInstance(this);
+    engine::SharedInstance<AdManager>::ClaimInstance(this);
+    engine::SharedInstance<ContinueOffers>::ClaimInstance(this);
     adShown = false;
     requestRewardedAd = false;
 }
@@ -126,7 +127,8 @@ void AdManager::Start() {
 }
 
 void AdManager::OnDestroy() {
-    ReleaseInstance(this);
+    engine::SharedInstance<AdManager>::ReleaseInstance(this);
+    engine::SharedInstance<ContinueOffers>::ReleaseInstance(this);
 }
 
 // --- banner: one network at most ---
@@ -397,7 +399,7 @@ engine::Routine AdManager::ShowRewardDelayed(int coins, int gems, bool enableMus
     co_await engine::EndOfFrame();
     if (MainMenuSoundController::instance != nullptr && enableMusic)
         MainMenuSoundController::instance->UnMute();
-    if (MainMenu::instance != nullptr) MainMenu::instance->ShowReward(coins, gems, 0);
+    if (Notices::instance != nullptr) Notices::instance->ShowReward(coins, gems, 0);
 }
 
 void AdManager::HandleRewardBasedVideoClosedMenu() {

@@ -7,6 +7,7 @@
 #include "engine/component.h"
 #include "engine/routine.h"
 #include "engine/shared_instance.h"
+#include "flight/continue_offers.h"
 #include "platform/ad_network.h"
 #include "platform/services.h"
 
@@ -20,8 +21,12 @@ class GameObject;
 // game. The flight advertisement buys a continue after a crash, the menu advertisement pays coins
 // or gems a few times a day, and a banner runs during a flight. The premium boost skips every
 // advertisement: loads count as done at once and shows pay at once.
-class AdManager : public engine::ComponentOf<AdManager>, public engine::SharedInstance<AdManager> {
+class AdManager : public engine::ComponentOf<AdManager>,
+                  public engine::SharedInstance<AdManager>,
+                  public ContinueOffers {
 public:
+    using engine::SharedInstance<AdManager>::instance;
+
     explicit AdManager(Services* services) : services_(services) {}
 
     std::string_view TypeName() const override { return "AdManager"; }
@@ -33,11 +38,11 @@ public:
 
     using Handle = std::shared_ptr<RewardedAdHandle>;
 
-    void RequestBanner();
+    void RequestBanner() override;
     void DeleteBanner();
 
-    void RequestRewardBasedVideo();
-    void ShowRewardBasedVideo();
+    void RequestRewardBasedVideo() override;
+    void ShowRewardBasedVideo() override;
     void HandleRewardBasedVideoLoaded();
     void HandleRewardBasedVideoFailedToLoad();
     void HandleRewardBasedVideoRewarded(bool enableMusic);
@@ -58,7 +63,8 @@ public:
     // option 0: the flight advertisement; any other: the menu advertisement.
     void setRewordedAd(Handle handle, int option);
     void resetRewordedAd(const Handle& handle, int option);
-    bool CheckActiveObject(const std::string& name) const;
+    bool CheckActiveObject(const std::string& name) const override;
+    void ClearAdShown() override { adShown = false; }
     void EnableDisableMenuAds(bool enable);
 
     // Only the value 1 switches a network on.

@@ -10,9 +10,13 @@
 #include <string_view>
 #include <vector>
 
+#include "cloud/account_links.h"
+#include "cloud/grants.h"
 #include "cloud/scores.h"
+#include "documents/cloud_schema.h"
 #include "documents/document.h"
 #include "documents/document_query.h"
+#include "platform/document_database.h"
 #include "engine/component.h"
 #include "engine/routine.h"
 #include "engine/shared_instance.h"
@@ -24,12 +28,13 @@ namespace vortello {
 // The game's way to its cloud: the anonymous sign-in and dependency check at start, the push token
 // and messages, the notices sent through the relay, the player records in "users", the rankings,
 // and the grants (gift codes, presents, timed boosts, referral bonuses) with the players' rights.
-// Grants are money to players: gift uses, present collection, boost grants and referral bonuses are
-// conditional writes on what was read, so each lands exactly once, even when games race.
+// Each call is handed to the class of its concern (cloud/player_records.h, rankings.h, grants.h,
+// referrals.h, account_links.h, season_approvals.h, player_rights.h, cloud_start.h), which works on
+// the store alone; this component gives them the player's ids and applies their answers to the game.
 //
 // Every database operation is started on the main loop and answered there in a later frame; each
-// continuation is bound to this component (dropped once it is gone) and carries its own copy of what
-// it needs from the time of the request. A failed or cancelled operation takes only the failure
+// answer is bound to this component (dropped once it is gone) and carries its own copy of what it
+// needs from the time of the request. A failed or cancelled operation takes only the failure
 // branch an operation names; where it names none, the operation ends without effect.
 class FirebaseInterface : public engine::ComponentOf<FirebaseInterface>,
                           public engine::SharedInstance<FirebaseInterface> {
@@ -37,7 +42,7 @@ public:
     // [0] "android", [1] "ios", [2] "facebook", [3] "user", [4] "save", [5] "android" again.
     using AccountInfo = std::array<std::string, 6>;
 
-    explicit FirebaseInterface(Services* services) : services_(services) {}
+    explicit FirebaseInterface(Services* services);
 
     std::string_view TypeName() const override { return "FirebaseInterface"; }
     void DeclareFields(engine::FieldTable& fields) override;
@@ -57,7 +62,9 @@ public:
     // The seven "{?}"-separated texts the progress record is read from.
     std::string LoadUserParse(const Document& document);
     AccountInfo GetAccountInfo(const Document& document);
-    void SaveUser(const std::string& userId, const std::string& userName, const std::string& saveData);
+    // `kept`: fields written with this save only (a stored save that could not be read).
+    void SaveUser(const std::string& userId, const std::string& userName, const std::string& saveData,
+                  const DocumentFields& kept = {});
 
     void SaveFacebookCredentials(const std::string& userId, const std::string& facebookId);
     void UpdateFacebookCredentials(const std::string& facebookId, std::optional<Document> document,
@@ -83,6 +90,8 @@ public:
     // Stores `score` as the player's best in ranking `index` (0: the world ranking) when it beats the
     // stored one. The caller sets saveScoreInProgress before; every end of the save clears it.
     void SaveHighScore(int score, int index, LocalTime date);
+    // Writes the better score only while the stored one is still the one read; when another game
+    // wrote meanwhile, it reads again and keeps the higher.
     void UpdateScore(const Document& document, int score, int index, LocalTime date);
     void AddScore(int score, int index);
     // Adds the season's approvals to agreementsList (none for season 0), then reads the ranking.
@@ -155,62 +164,35 @@ public:
     std::string firebaseToken;
 
 private:
-    // What differs between the two account links; one lives for the run per provider, so
-    // continuations may keep a reference to it.
-    struct Link;
+    // The cloud's logic by concern; shared by copies of the component, which hold no state of it.
+    struct Parts;
 
     void ListRankingMethods(engine::MethodList& methods);
     void ListAccountMethods(engine::MethodList& methods);
-    static const Link& FacebookLink();
-    static const Link& AppleLink();
+    void ListGrantMethods(engine::MethodList& methods);
 
-    void OnSignedIn(const Status& signedIn);
-    void OnDependenciesChecked(DependencyStatus status);
-    void SaveUserAt(const DocumentPath& path, const DocumentFields& fields, bool byDocumentId);
-    void AddUser(const DocumentFields& fields);
+    void OnDependenciesMissing(const std::optional<std::string>& problem);
     void ReportSave(const Status& written, bool byDocumentId);
-
-    void ClaimRefferalCode(int attempt);
     void OnRefferalCodeClaimed(const std::string& code);
-    void MarkRefferedBy(const std::string& refferalCode, const std::string& documentId,
-                        RefferalCallback callback);
-
-    void SaveCredentials(const Link& link, const std::string& userId, const std::string& linkedId);
-    void CarryScores(const std::string& fromDocumentId);
-    void MergeUnclaimedRecord(const std::string& facebookId, const Document& record, const AccountInfo& info);
-    void UpdateCredentials(const Link& link, const std::string& linkedId, std::optional<Document> document,
-                           bool logIn, std::optional<AccountInfo> accountInfo);
-    void DeleteCredentials(const Link& link, const std::string& linkedId);
-    void AnswerLink(const Link& link, bool logIn, bool succeeded);
-    void AnswerAlreadyInUse(const Link& link);
-    void AnswerLoggedIn(const Link& link);
-
-    // Scores and rankings
-    struct RankingJoin;
-    void ReadRankingNames(int index, std::vector<Document> scores, ScoresCallBack callBack,
-                          ScoresCallBack emptyCallBack);
-    static void JoinRanking(RankingJoin& join, Log& log);
-    void DeliverRanking(int index, RankingJoin& join, const ScoresCallBack& callBack,
-                        const ScoresCallBack& emptyCallBack);
-    void EndScoreSave(bool written, const char* success, const char* failure);
+    void AnswerLinkHolder(const AccountLinks::Link& link, const std::string& linkedId, AccountLinks::Holder holder,
+                          const Document* record, const schema::AccountInfo* info);
+    void MergeUnclaimedRecord(const std::string& facebookId, const Document& record, const schema::AccountInfo& info);
+    void UpdateCredentials(const AccountLinks::Link& link, const std::string& linkedId, std::optional<Document> document,
+                           bool logIn, std::optional<schema::AccountInfo> accountInfo);
+    void DeleteCredentials(const AccountLinks::Link& link, const std::string& linkedId);
+    void AnswerLink(const AccountLinks::Link& link, bool logIn, bool succeeded);
+    void AnswerAlreadyInUse(const AccountLinks::Link& link);
+    void AddAgreements(const std::vector<std::string>& playerIds);
 
     // Grants and rights
-    struct Gift;
     struct Boost;
-    struct PresentCollection;
-    void ListGrantMethods(engine::MethodList& methods);
     static const Boost& PremiumBoost();
     static const Boost& CoinsBoost();
     static const Boost& GemsBoost();
-    void ReadGift(const std::string& giftCode, GiftCodeCallback callback, int attempt);
-    void RedeemGift(const std::string& giftCode, const Gift& gift, GiftCodeCallback callback, int attempt);
     void GrantBoost(const Boost& boost, const std::string& documentId, int months, int days, int factor,
-                    int attempt, GrantCallback granted);
-    void BoostGranted(const Boost& boost, LocalTime end, int factor);
-    void BoostGrantFailed(const Boost& boost);
+                    GrantCallback granted);
     void CheckBoost(const Boost& boost, const std::string& documentId, BoostCallback callback);
-    void MarkPresent(const std::shared_ptr<PresentCollection>& collection, std::size_t index);
-    void CreditPresents(const PresentCollection& collection);
+    void CreditPresents(const std::vector<Grants::Present>& presents);
 
     std::string PlayerId() const;
     std::string PlayerName() const;
@@ -219,8 +201,7 @@ private:
     void Error(std::string_view line) const;
 
     Services* services_ = nullptr;
-    CloudSignIn* auth_ = nullptr;
-    DocumentDatabase* db_ = nullptr;
+    std::shared_ptr<Parts> parts_;
 };
 
 }  // namespace vortello

@@ -30,11 +30,13 @@ std::optional<EntryValues> ValuesOf(const RankingEntry& entry, std::string& prob
     return EntryValues{*score, *date};
 }
 
-bool Approved(const RankingEntry& entry) {
+bool Approved(const RankingEntry& entry, const std::vector<std::string>* approvals) {
+    return approvals != nullptr && (Extensions::find(*approvals, entry[0]) || Extensions::find(*approvals, entry[1]));
+}
+
+const std::vector<std::string>* GameApprovals() {
     const FirebaseInterface* firebase = FirebaseInterface::instance;
-    if (firebase == nullptr || !firebase->agreementsList) return false;
-    return Extensions::find(*firebase->agreementsList, entry[0]) ||
-           Extensions::find(*firebase->agreementsList, entry[1]);
+    return firebase != nullptr && firebase->agreementsList ? &*firebase->agreementsList : nullptr;
 }
 
 // The owner-only columns too: they stay -1 (0 for the confirmation) until the owner panel fills them.
@@ -74,6 +76,7 @@ void HighScores::ListMethods(engine::MethodList& methods) {
             return engine::ForOwner(*this, [this, what](int index, std::string data) {
                 services_->log->Info(std::string("App: Inspector: HighScores.LoadScores: ") + what + " for index " +
                                      std::to_string(index) + ", " + std::to_string(data.size()) + " characters");
+                FreeOnWorker(*services_->backgroundWork, std::move(data));
             });
         };
         LoadScores(*sezon, report("ranking"), report("nothing to show"));
@@ -115,18 +118,23 @@ void HighScores::LoadScores(int sezon, ScoresCallBack callBack, ScoresCallBack e
 }
 
 void HighScores::SetScore(int index, const RankingEntry& data, int position, bool overwrite) {
+    FillRow(scoresTable, index, data, position, overwrite, GameApprovals(), *services_->log);
+}
+
+void HighScores::FillRow(Table& table, int index, const RankingEntry& data, int position, bool overwrite,
+                         const std::vector<std::string>* approvals, Log& log) {
     if (index < 0) {
-        Warn("App: League: there is no ranking slot " + std::to_string(index) + "; nothing is filled");
+        log.Warning("App: League: there is no ranking slot " + std::to_string(index) + "; nothing is filled");
         return;
     }
     const auto slot = static_cast<std::size_t>(index);
-    if (slot >= scoresTable.size()) scoresTable.resize(slot + 1);
-    std::optional<Scores>& row = scoresTable[slot];
+    if (slot >= table.size()) table.resize(slot + 1);
+    std::optional<Scores>& row = table[slot];
     if (!row || overwrite) row.emplace();
     std::string problem;
     const std::optional<EntryValues> values = ValuesOf(data, problem);
     if (!values) {
-        Warn("App: League: ranking slot " + std::to_string(index) + " is not filled: " + problem);
+        log.Warning("App: League: ranking slot " + std::to_string(index) + " is not filled: " + problem);
         return;
     }
     if (row->score >= values->score && !overwrite) return;
@@ -135,25 +143,41 @@ void HighScores::SetScore(int index, const RankingEntry& data, int position, boo
     row->userName = data[2];
     row->score = values->score;
     row->date = values->date;
-    if (Approved(data)) row->agreement = true;
+    if (Approved(data, approvals)) row->agreement = true;
+}
+
+void HighScores::ReplaceTable(Table rows) {
+    scoresTable.swap(rows);
+    FreeOnWorker(*services_->backgroundWork, std::move(rows));
 }
 
 bool HighScores::LoadUserScore(const std::string& userId, const std::string& saveString) {
-    scoresTable.assign(1, std::nullopt);
+    return UseUserScore(FindUserScore(userId, saveString, *services_->log));
+}
+
+std::optional<HighScores::UserEntry> HighScores::FindUserScore(std::string_view userId, std::string_view saveString,
+                                                               Log& log) {
     RankingTextReader reader(saveString);
-    RankingEntry entry;
+    UserEntry found;
     // Only the player's own entries are read; the others are only counted.
     while (reader.SeekFirstText(userId)) {
-        const RankingTextReader::Outcome outcome = reader.Next(entry);
+        const RankingTextReader::Outcome outcome = reader.Next(found.entry);
         const std::string place = std::to_string(reader.Place());
         std::string problem = reader.Problem();
-        if (outcome == RankingTextReader::Outcome::Entry && ValuesOf(entry, problem)) {
-            SetScore(0, entry, reader.Place(), false);
-            return true;
+        if (outcome == RankingTextReader::Outcome::Entry && ValuesOf(found.entry, problem)) {
+            found.place = reader.Place();
+            return found;
         }
-        Warn("App: League: the player's ranking entry " + place + " is skipped: " + problem);
+        log.Warning("App: League: the player's ranking entry " + place + " is skipped: " + problem);
     }
-    return false;
+    return std::nullopt;
+}
+
+bool HighScores::UseUserScore(const std::optional<UserEntry>& found) {
+    scoresTable.assign(1, std::nullopt);
+    if (!found) return false;
+    SetScore(0, found->entry, found->place, false);
+    return true;
 }
 
 void HighScores::Warn(const std::string& line) const {

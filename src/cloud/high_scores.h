@@ -19,6 +19,14 @@ namespace vortello {
 // row stays as it was (a fresh one, where the slot was empty), and the log says which entry it was.
 class HighScores : public engine::ComponentOf<HighScores> {
 public:
+    using Table = std::vector<std::optional<Scores>>;
+
+    // The player's first readable entry in a ranking text, and its place.
+    struct UserEntry {
+        RankingEntry entry;
+        int place = 0;
+    };
+
     explicit HighScores(Services* services) : services_(services) {}
 
     std::string_view TypeName() const override { return "HighScores"; }
@@ -35,7 +43,21 @@ public:
     // empty slot, when the player has none that can be read.
     bool LoadUserScore(const std::string& userId, const std::string& saveString);
 
-    std::vector<std::optional<Scores>> scoresTable;
+    // LoadUserScore in its two halves. The search needs nothing of the game, so it may run on a
+    // worker (a million players' text takes milliseconds to look through); the entries it skips are
+    // logged there.
+    static std::optional<UserEntry> FindUserScore(std::string_view userId, std::string_view saveString, Log& log);
+    // The table becomes one slot, filled from the entry found; false when none was.
+    bool UseUserScore(const std::optional<UserEntry>& found);
+
+    // SetScore's work on a table of one's own, for rows made off the main loop: `approvals` are the
+    // ids approved (a copy taken when the work started; nullptr: none).
+    static void FillRow(Table& table, int index, const RankingEntry& data, int position, bool overwrite,
+                        const std::vector<std::string>* approvals, Log& log);
+    // Takes a table made elsewhere in one step; the rows it replaces are freed on the worker.
+    void ReplaceTable(Table rows);
+
+    Table scoresTable;
 
 private:
     void Warn(const std::string& line) const;

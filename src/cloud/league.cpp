@@ -19,12 +19,12 @@
 #include "engine/inspector.h"
 #include "engine/rect_layout.h"
 #include "engine/scene.h"
-#include "menus/main_menu.h"
 #include "platform/date_text.h"
 #include "progress/cloud_game_variables.h"
 #include "progress/cloud_variables.h"
 #include "progress/configuration.h"
 #include "progress/interface_ui.h"
+#include "progress/notices.h"
 
 namespace vortello {
 
@@ -360,8 +360,9 @@ void League::LoadRanking(int sezon) {
                       }));
 }
 
-// Which entries are shown is worked out off the main loop: a season of a million players takes a
-// good part of a second to walk. The text goes to the worker as it came, without a copy.
+// Which entries are shown, and their rows, are worked out off the main loop: a season of a million
+// players takes a good part of a second to walk. The text goes to the worker as it came, without a
+// copy, and is freed there.
 void League::RankingReceived(int index, std::string data) {
     Info("App: Load: Scores: Callback: Sezon: " + std::to_string(index));
     const FirebaseInterface* firebase = FirebaseInterface::instance;
@@ -369,33 +370,38 @@ void League::RankingReceived(int index, std::string data) {
                        Extensions::find(*firebase->agreementsList, "final");
     struct Walk {
         std::string ranking;
-        std::optional<std::vector<std::string>> approved;
+        std::optional<std::vector<std::string>> approvals;
+        bool final = false;
         std::string playerId;
         bool owner = false;
-        LeagueTablePlan plan;
+        LeagueTableRows table;
     };
     auto walk = std::make_shared<Walk>();
     walk->ranking = std::move(data);
-    if (final) walk->approved = *firebase->agreementsList;
+    if (firebase != nullptr) walk->approvals = firebase->agreementsList;
+    walk->final = final;
     walk->playerId = PlayerId();
     walk->owner = IsOwner();
     Log& log = *services_->log;
     const int load = loadNumber_;
     services_->backgroundWork->Run(
         [walk, &log] {
-            walk->plan =
-                PlanLeagueTable(walk->ranking, walk->approved ? &*walk->approved : nullptr, walk->playerId,
-                                walk->owner, Configuration::LEAGUE_POSITIONS_NUMBER, log);
+            const std::vector<std::string>* approvals = walk->approvals ? &*walk->approvals : nullptr;
+            walk->table = MakeLeagueTableRows(walk->ranking, walk->final ? approvals : nullptr, approvals,
+                                              walk->playerId, walk->owner, Configuration::LEAGUE_POSITIONS_NUMBER,
+                                              log);
             std::string().swap(walk->ranking);
         },
         engine::ForOwner(*this, [this, walk, index, load] {
-            if (load == loadNumber_) ShowRanking(index, walk->plan);
+            if (load == loadNumber_) ShowRanking(index, walk->table);
         }));
 }
 
-void League::ShowRanking(int index, const LeagueTablePlan& plan) {
-    BuildTable(plan);
+void League::ShowRanking(int index, LeagueTableRows& made) {
     HighScores& table = *Table();
+    numberOfPlayers = made.plan.numberOfPlayers;
+    lastPlayerData = made.plan.lastPlayerData;
+    table.ReplaceTable(std::move(made.rows));
     int n = static_cast<int>(table.scoresTable.size());
     const bool spacer = n == Configuration::LEAGUE_POSITIONS_NUMBER + 1 && table.scoresTable[33].has_value();
     if (n > 0 && !table.scoresTable.back()) --n;
@@ -434,24 +440,6 @@ void League::NothingReceived(int, const std::string&) {
     if (auto* layout = spacer.GetComponent<engine::RectLayout>(); layout != nullptr && from != nullptr)
         layout->anchoredPosition = from->anchoredPosition;
     FillSpacer(spacer, 0);
-}
-
-void League::BuildTable(const LeagueTablePlan& plan) {
-    HighScores& table = *Table();
-    numberOfPlayers = plan.numberOfPlayers;
-    lastPlayerData = plan.lastPlayerData;
-    table.scoresTable.assign(static_cast<std::size_t>(plan.tableSize), std::nullopt);
-    for (const LeagueTablePlan::Fill& fill : plan.fills) {
-        const auto slot = static_cast<std::size_t>(fill.slot);
-        // The own row's slot exists only in a table of more places than a player sees.
-        if (slot >= table.scoresTable.size()) continue;
-        if (fill.moveDown && slot > 0) table.scoresTable[slot - 1] = std::move(table.scoresTable[slot]);
-        if (fill.clear) {
-            table.scoresTable[slot].reset();
-        } else {
-            table.SetScore(fill.slot, fill.entry, fill.position, fill.overwrite);
-        }
-    }
 }
 
 void League::FillRow(engine::GameObject& row, int slot, int sezon) {
@@ -501,7 +489,7 @@ void League::MarkNotApproved(engine::GameObject& row, const std::string& backgro
     info->SetActive(true);
     // The notice opens beside the row, at the height of the finger that asked.
     OnPress(info, [own] {
-        MainMenu* menu = MainMenu::instance;
+        Notices* menu = Notices::instance;
         if (menu == nullptr) return;
         const engine::Vector2 at = menu->GetPointerPosition();
         if (own) {
@@ -672,8 +660,8 @@ void League::ShowDetails(engine::GameObject& button) {
                     Warning("App: League: ShowDetails: the player's record cannot be read");
                     // Said once, instead of a panel that stays on "Loading..." for ever.
                     ShowChild(*shownPanel, "Loading", false);
-                    if (MainMenu::instance != nullptr)
-                        MainMenu::instance->ShowMessage("Record not readable",
+                    if (Notices::instance != nullptr)
+                        Notices::instance->ShowMessage("Record not readable",
                                                         "This player's saved progress cannot be read.");
                     return false;
                 }
@@ -723,7 +711,7 @@ void League::SaveData(engine::GameObject& button) {
     const std::optional<std::int64_t> gems = WholeNumber(InputText(*panel, "GemObject/GemInput"));
     const auto refuse = [&](const std::string& why) {
         Warning("App: League: SaveData: " + why + "; no present is sent");
-        if (MainMenu::instance != nullptr) MainMenu::instance->ShowMessage("Present not sent", why);
+        if (Notices::instance != nullptr) Notices::instance->ShowMessage("Present not sent", why);
         ShowChild(*panel, "Loading", false);
     };
     if (row->coins < 0 || row->gems < 0) return refuse("The player's record is not loaded yet");

@@ -103,8 +103,7 @@ private:
     void LoadRanking(int sezon);
     void RankingReceived(int index, std::string data);
     void NothingReceived(int index, const std::string& data);
-    void ShowRanking(int index, const LeagueTablePlan& plan);
-    void BuildTable(const LeagueTablePlan& plan);
+    void ShowRanking(int index, LeagueTableRows& made);
     void FillRow(engine::GameObject& row, int slot, int sezon);
     void MarkNotApproved(engine::GameObject& row, const std::string& background, bool own);
     void ShowPrize(engine::GameObject& row, int slot, int sezon);

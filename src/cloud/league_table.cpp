@@ -1,5 +1,6 @@
 #include "cloud/league_table.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "cloud/extensions.h"
@@ -16,7 +17,18 @@ bool IsApproved(const std::vector<std::string>& approved, const RankingEntry& en
 
 LeagueTablePlan PlanLeagueTable(std::string_view ranking, const std::vector<std::string>* approved,
                                 const std::string& playerId, bool owner, int positions, Log& log) {
+    std::vector<LeagueTablePlan::Fill> fills;
+    LeagueTablePlan plan = PlanLeagueTable(ranking, approved, playerId, owner, positions, log,
+                                           [&fills](LeagueTablePlan::Fill& fill) { fills.push_back(std::move(fill)); });
+    plan.fills = std::move(fills);
+    return plan;
+}
+
+LeagueTablePlan PlanLeagueTable(std::string_view ranking, const std::vector<std::string>* approved,
+                                const std::string& playerId, bool owner, int positions, Log& log,
+                                const std::function<void(LeagueTablePlan::Fill&)>& apply) {
     LeagueTablePlan plan;
+    const auto push = [&apply](LeagueTablePlan::Fill fill) { apply(fill); };
     RankingTextReader reader(ranking);
     RankingEntry entry;
     RankingEntry last;
@@ -35,7 +47,7 @@ LeagueTablePlan PlanLeagueTable(std::string_view ranking, const std::vector<std:
         if (approved != nullptr && !IsApproved(*approved, entry)) continue;
         if (walking) {
             if (i < positions || owner) {
-                plan.fills.push_back({.slot = i,
+                push({.slot = i,
                                       .entry = entry,
                                       .position = 0,
                                       .overwrite = false,
@@ -48,14 +60,14 @@ LeagueTablePlan PlanLeagueTable(std::string_view ranking, const std::vector<std:
         if (walking) {
             if (!playerId.empty() && entry[0] == playerId) {
                 if (!owner && i >= positions) {
-                    plan.fills.push_back({.slot = positions,
+                    push({.slot = positions,
                                           .entry = entry,
                                           .position = i + 1,
                                           .overwrite = false,
                                           .moveDown = false,
                                           .clear = false});
                 } else if (!owner) {
-                    plan.fills.push_back({.slot = positions,
+                    push({.slot = positions,
                                           .entry = {},
                                           .position = 0,
                                           .overwrite = false,
@@ -72,7 +84,7 @@ LeagueTablePlan PlanLeagueTable(std::string_view ranking, const std::vector<std:
         ++i;
     }
     for (std::size_t k = 0; k < tail.size(); ++k) {
-        plan.fills.push_back({.slot = positions - 1,
+        push({.slot = positions - 1,
                               .entry = std::move(tail[k].first),
                               .position = tail[k].second,
                               .overwrite = true,
@@ -83,6 +95,31 @@ LeagueTablePlan PlanLeagueTable(std::string_view ranking, const std::vector<std:
     if (i > 0) plan.lastPlayerData.assign(last.begin(), last.end());
     plan.tableSize = owner || i <= positions ? i : positions + 1;
     return plan;
+}
+
+LeagueTableRows MakeLeagueTableRows(std::string_view ranking, const std::vector<std::string>* approved,
+                                    const std::vector<std::string>* marked, const std::string& playerId,
+                                    bool owner, int positions, Log& log) {
+    LeagueTableRows made;
+    HighScores::Table& rows = made.rows;
+    // Sized once: an owner's million rows grown by doubling would be copied and held twice.
+    const auto entries = static_cast<std::size_t>(std::count(ranking.begin(), ranking.end(), '|')) + 1;
+    rows.reserve(owner ? entries : static_cast<std::size_t>(positions) + 1);
+    made.plan = PlanLeagueTable(ranking, approved, playerId, owner, positions, log,
+                                [&rows, marked, &log](LeagueTablePlan::Fill& fill) {
+                                    const auto slot = static_cast<std::size_t>(fill.slot);
+                                    if (slot >= rows.size()) rows.resize(slot + 1);
+                                    if (fill.moveDown && slot > 0) rows[slot - 1] = std::move(rows[slot]);
+                                    if (fill.clear) {
+                                        rows[slot].reset();
+                                    } else {
+                                        HighScores::FillRow(rows, fill.slot, fill.entry, fill.position,
+                                                            fill.overwrite, marked, log);
+                                    }
+                                });
+    // The own row's slot past the places shown exists only in a table of more places than a player sees.
+    rows.resize(static_cast<std::size_t>(made.plan.tableSize));
+    return made;
 }
 
 }  // namespace vortello

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "cloud/high_scores.h"
 #include "documents/ranking_text.h"
 #include "platform/log.h"
 
@@ -35,5 +37,22 @@ struct LeagueTablePlan {
 // they are placed again from 1. `positions` is the number of places a player sees (33).
 LeagueTablePlan PlanLeagueTable(std::string_view ranking, const std::vector<std::string>* approved,
                                 const std::string& playerId, bool owner, int positions, Log& log);
+// The same walk with each step handed to `apply` as it is found instead of kept in `fills`.
+LeagueTablePlan PlanLeagueTable(std::string_view ranking, const std::vector<std::string>* approved,
+                                const std::string& playerId, bool owner, int positions, Log& log,
+                                const std::function<void(LeagueTablePlan::Fill&)>& apply);
+
+// The table a plan makes, worked out whole off the main loop, so the frame that shows it only takes it
+// (HighScores::ReplaceTable): the owner's has a row for every place.
+struct LeagueTableRows {
+    LeagueTablePlan plan;  // without its fills: they are in the rows
+    HighScores::Table rows;
+};
+
+// Each step of the plan done as the league does it with SetScore; `marked` are the ids whose rows are
+// marked approved (nullptr: none).
+LeagueTableRows MakeLeagueTableRows(std::string_view ranking, const std::vector<std::string>* approved,
+                                    const std::vector<std::string>* marked, const std::string& playerId,
+                                    bool owner, int positions, Log& log);
 
 }  // namespace vortello

@@ -16,14 +16,34 @@ constexpr std::size_t kBytesPerPlayer = 96;
 
 }  // namespace
 
-RankingPlayers::RankingPlayers(const std::vector<Document>& users) {
-    // At most half full, so probe runs stay short.
-    const std::size_t capacity = std::bit_ceil(std::max<std::size_t>(2 * users.size(), 16));
-    slots_.resize(capacity);
-    mask_ = capacity - 1;
-    players_.reserve(users.size());
-    bytes_.reserve(users.size() * kBytesPerPlayer);
+RankingPlayers::RankingPlayers(std::size_t expected) {
+    Reserve(expected);
+    bytes_.reserve(expected * kBytesPerPlayer);
+}
+
+RankingPlayers::RankingPlayers(const std::vector<Document>& users) : RankingPlayers(users.size()) {
     for (const Document& user : users) Add(user);
+}
+
+void RankingPlayers::Clear() {
+    bytes_.clear();
+    players_.clear();
+    std::fill(slots_.begin(), slots_.end(), Slot{});
+}
+
+// At most half full, so probe runs stay short; the players already in move to the bigger table.
+void RankingPlayers::Reserve(std::size_t players) {
+    const std::size_t capacity = std::bit_ceil(std::max<std::size_t>(2 * players, 16));
+    if (capacity <= slots_.size()) return;
+    players_.reserve(players);
+    slots_.assign(capacity, Slot{});
+    mask_ = capacity - 1;
+    for (std::size_t i = 0; i < players_.size(); ++i) {
+        std::uint32_t tag = 0;
+        std::size_t slot = SlotOf(IdOf(players_[i]), tag);
+        while (slots_[slot].player != 0) slot = (slot + 1) & mask_;
+        slots_[slot] = {tag, static_cast<std::uint32_t>(i + 1)};
+    }
 }
 
 std::size_t RankingPlayers::SlotOf(std::string_view id, std::uint32_t& tag) const {
@@ -33,6 +53,7 @@ std::size_t RankingPlayers::SlotOf(std::string_view id, std::uint32_t& tag) cons
 }
 
 void RankingPlayers::Add(const Document& user) {
+    if (2 * (players_.size() + 1) > slots_.size()) Reserve(2 * (players_.size() + 1));
     std::uint32_t tag = 0;
     std::size_t slot = SlotOf(user.id, tag);
     for (; slots_[slot].player != 0; slot = (slot + 1) & mask_) {

@@ -23,7 +23,15 @@ public:
         std::string_view logged;   // "android ios", as the join's log line shows them
     };
 
+    // Room for about `expected` players; more only grow the table.
+    explicit RankingPlayers(std::size_t expected = 0);
     explicit RankingPlayers(const std::vector<Document>& users);
+
+    // A record met after another of the same id is left out: the first one is the player.
+    void Add(const Document& user);
+    void Clear();
+    // Room for `players` in all, made before they come.
+    void Reserve(std::size_t players);
 
     // The first record with that id; ids are unique in a collection, so it is the only one.
     std::optional<Player> Find(std::string_view id) const;
@@ -42,7 +50,6 @@ private:
         std::uint32_t player = 0;
     };
 
-    void Add(const Document& user);
     std::size_t SlotOf(std::string_view id, std::uint32_t& tag) const;
     std::string_view IdOf(const Entry& entry) const { return {bytes_.data() + entry.at, entry.idLength}; }
 

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "documents/bounded_json.h"
+
 namespace vortello {
 
 namespace {
@@ -67,6 +69,13 @@ template <class T>
 int Compare(const T& left, const T& right) {
     if (left < right) return -1;
     return right < left ? 1 : 0;
+}
+
+// A value for a message. Printing recurses, and a stored document may come from any program.
+std::string Shown(const DocumentJson& json) {
+    if (!NestsWithin(json, kMaxJsonNesting))
+        return "a value nested deeper than " + std::to_string(kMaxJsonNesting) + " levels";
+    return json.dump(-1, ' ', false, DocumentJson::error_handler_t::replace);
 }
 
 std::optional<DocumentFields> SeedFields(const DocumentJson& object, const std::string& where,
@@ -307,9 +316,7 @@ DocumentFields FieldsFromJson(const DocumentJson& object, std::vector<std::strin
         if (auto value = ValueFromJson(json)) {
             fields.emplace(name, std::move(*value));
         } else {
-            problems.push_back("field \"" + name + "\" holds " +
-                               json.dump(-1, ' ', false, DocumentJson::error_handler_t::replace) +
-                               ", which is no document value");
+            problems.push_back("field \"" + name + "\" holds " + Shown(json) + ", which is no document value");
         }
     }
     return fields;
@@ -360,11 +367,13 @@ bool StoredEquals(const DocumentJson* stored, const DocumentJson& wanted) {
 }
 
 std::optional<std::vector<SeedDocument>> ParseSeed(std::string_view text, std::string& problem) {
-    DocumentJson seed = DocumentJson::parse(text, nullptr, false);
-    if (seed.is_discarded() || !seed.is_object()) {
+    BoundedJson read = ReadBoundedJson(text);
+    if (!read.json || !read.json->is_object()) {
         problem = "the seed is not a JSON object of collections";
+        if (!read.json && !read.malformed) problem += ": " + read.problem;
         return std::nullopt;
     }
+    const DocumentJson& seed = *read.json;
     std::vector<SeedDocument> documents;
     for (const auto& [collection, members] : seed.items()) {
         if (collection.starts_with(kSeedNote)) continue;

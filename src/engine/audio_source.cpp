@@ -7,6 +7,7 @@ namespace vortello::engine {
 
 void AudioSource::PlayOneShot(const std::string& oneShotClip, float oneShotVolume) {
     ++playCount_;
+    if (!IsActiveAndEnabled()) return;
     if (oneShots_.size() == kMaxPendingOneShots) oneShots_.erase(oneShots_.begin());
     oneShots_.push_back({oneShotClip, oneShotVolume});
 }

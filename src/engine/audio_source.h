@@ -17,6 +17,7 @@ public:
     static constexpr std::size_t kMaxPendingOneShots = 32;
 
     std::string_view TypeName() const override { return "AudioSource"; }
+    unsigned EngineKinds() const override { return KindAudio; }
     void DeclareFields(FieldTable& fields) override;
 
     struct OneShot {
@@ -31,10 +32,13 @@ public:
     void Play() { playing_ = true; ++playCount_; }
     void Stop() { playing_ = false; }
     // Queues a one-shot for the presenter; past kMaxPendingOneShots the oldest untaken one is dropped.
+    // A source that is not active and enabled counts the request but queues nothing: it would be
+    // heard late, whenever its object shows again.
     void PlayOneShot(const std::string& oneShotClip, float oneShotVolume);
     bool IsPlaying() const { return playing_; }
     int PlayCount() const { return playCount_; }
     std::vector<OneShot> TakeOneShots();
+    void OnDisable() override { oneShots_.clear(); }
 
 private:
     bool playing_ = false;

@@ -95,6 +95,7 @@ public:
         KindButton = 8,
         KindLayout = 16,
         KindUiElement = 32,
+        KindAudio = 64,
     };
     unsigned Kinds() const { return kinds_; }
     // The kinds of this type: each engine type the frame loop looks for adds its own.

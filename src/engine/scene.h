@@ -92,6 +92,9 @@ public:
     // Depth first, parents before children, in creation order.
     void ForEachObject(bool includeInactive, const std::function<void(GameObject&)>& visit) const;
     std::vector<GameObject*> Roots() const;
+    // The audio sources on the live, active tree, enabled or not, in tree order; kept up to date, so a
+    // presenter playing them need not search the scene every frame.
+    const std::vector<AudioSource*>& AudioSources() const { return lists_.AudioSources(); }
     std::size_t ObjectCount() const;
     bool IsLive(const GameObject* object) const;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/audio_source.h"
 #include "engine/collider.h"
 #include "engine/component.h"
 #include "engine/game_object.h"
@@ -51,6 +52,7 @@ SceneLists::SceneLists() {
     colliders_.reserve(kKeptCapacity);
     renderers_.reserve(kKeptCapacity);
     routineOwners_.reserve(kKeptCapacity);
+    audio_.reserve(kKeptCapacity);
 }
 
 bool TreeBefore(const Component& a, const Component& b) {
@@ -81,6 +83,7 @@ unsigned SceneLists::ListsFor(const Component& c) {
         if ((c.kinds_ & Component::KindCollider) != 0) lists |= kColliders;
     }
     if ((c.kinds_ & Component::KindRenderer) != 0) lists |= kRenderers;
+    if ((c.kinds_ & Component::KindAudio) != 0) lists |= kAudio;
     if (c.routinesStarted_) lists |= kRoutines;
     return lists;
 }
@@ -94,6 +97,7 @@ void SceneLists::Relist(Component& component) {
     if ((changed & kColliders) != 0) Update(colliders_, component, (wanted & kColliders) != 0);
     if ((changed & kRenderers) != 0) Update(renderers_, component, (wanted & kRenderers) != 0);
     if ((changed & kRoutines) != 0) Update(routineOwners_, component, (wanted & kRoutines) != 0);
+    if ((changed & kAudio) != 0) Update(audio_, component, (wanted & kAudio) != 0);
     component.lists_ = wanted;
 }
 

@@ -9,6 +9,7 @@ namespace vortello::engine {
 class Collider;
 class Component;
 class GameObject;
+class AudioSource;
 class Rigidbody;
 class SpriteRenderer;
 
@@ -21,6 +22,7 @@ class SpriteRenderer;
 //   colliders    active colliders
 //   renderers    renderers, enabled or not, not destroyed (visibility)
 //   routines     components that have started a routine, not destroyed
+//   audio        audio sources, enabled or not, not destroyed (the presenter's sound)
 // The scene updates them whenever a component is attached, enabled, disabled or destroyed, starts
 // its first routine, and whenever an object is placed, re-parented, activated, deactivated or
 // destroyed. A pass that runs hooks walks a copy: what the hooks change counts from the next pass.
@@ -47,9 +49,10 @@ public:
     const std::vector<Collider*>& Colliders() const { return colliders_; }
     const std::vector<SpriteRenderer*>& Renderers() const { return renderers_; }
     const std::vector<Component*>& RoutineOwners() const { return routineOwners_; }
+    const std::vector<AudioSource*>& AudioSources() const { return audio_; }
 
 private:
-    enum List : unsigned { kActive = 1, kBodies = 2, kColliders = 4, kRenderers = 8, kRoutines = 16 };
+    enum List : unsigned { kActive = 1, kBodies = 2, kColliders = 4, kRenderers = 8, kRoutines = 16, kAudio = 32 };
 
     static unsigned ListsFor(const Component& component);
     void SetReach(GameObject& object, bool reachable);
@@ -60,6 +63,7 @@ private:
     std::vector<Collider*> colliders_;
     std::vector<SpriteRenderer*> renderers_;
     std::vector<Component*> routineOwners_;
+    std::vector<AudioSource*> audio_;
 };
 
 // Whether a walk of the tree meets a before b (both on placed objects).

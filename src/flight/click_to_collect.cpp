@@ -12,9 +12,9 @@
 #include "engine/inspector.h"
 #include "engine/rect_layout.h"
 #include "engine/scene.h"
-#include "menus/main_menu.h"
 #include "progress/checked_math.h"
 #include "progress/cloud_variables.h"
+#include "progress/notices.h"
 
 namespace vortello {
 
@@ -101,7 +101,7 @@ void ClickToCollect::OnPointerDown() {
             services_->log->Warning("App: ClickToCollect: gems held at " + std::to_string(progress->gems));
         progress->UpdateGems();
     }
-    if (MainMenu::instance != nullptr) MainMenu::instance->ShowReward(0, gemsToAdd, false);
+    if (Notices::instance != nullptr) Notices::instance->ShowReward(0, gemsToAdd, false);
     if (User::instance != nullptr && !User::instance->isCloudDataLoadFailed) User::instance->LoadSaveGameSQL(true);
     StartRoutine(GrowAndGo());
 }

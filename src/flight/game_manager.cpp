@@ -1,9 +1,9 @@
+#include "flight/continue_offers.h"
 #include "flight/game_manager.h"
 
 #include <charconv>
 
 #include "accounts/user.h"
-#include "ads/ad_manager.h"
 #include "cloud/firebase_interface.h"
 #include "engine/animator.h"
 #include "engine/audio_source.h"
@@ -21,10 +21,10 @@
 #include "flight/score_counter.h"
 #include "flight/special_power.h"
 #include "flight/wall_manager.h"
-#include "menus/main_menu.h"
 #include "progress/checked_math.h"
 #include "progress/cloud_variables.h"
 #include "progress/configuration.h"
+#include "progress/menu_controls.h"
 #include "progress/missions.h"
 #include "progress/streak_missions.h"
 
@@ -159,7 +159,8 @@ std::string GameManager::UserId() const {
 
 void GameManager::Awake() {
     Info("App: GameManager: Awake!");
-    ClaimInstance(this);
+    engine::SharedInstance<GameManager>::ClaimInstance(this);
+    engine::SharedInstance<MissionCompleteView>::ClaimInstance(this);
     const CloudVariables* progress = CloudVariables::instance;
     const int backgroundNumber = progress != nullptr ? progress->backgroundNumber : 0;
     const int planeNumber = progress != nullptr ? progress->planeNumber : 0;
@@ -204,7 +205,8 @@ void GameManager::Start() {
 }
 
 void GameManager::OnDestroy() {
-    ReleaseInstance(this);
+    engine::SharedInstance<GameManager>::ReleaseInstance(this);
+    engine::SharedInstance<MissionCompleteView>::ReleaseInstance(this);
 }
 
 void GameManager::ClearFlightCurrencies() {
@@ -228,10 +230,10 @@ void GameManager::ShowNextMissionText() {
 
 void GameManager::InitializeGame() {
     Event("game_game_manager_start");
-    if (AdManager::instance != nullptr) AdManager::instance->RequestBanner();
+    if (ContinueOffers::instance != nullptr) ContinueOffers::instance->RequestBanner();
     CloudVariables* progress = CloudVariables::instance;
     continueCliced = progress != nullptr ? progress->GetLivesCount() : Configuration::CONTINUE_AD_MASK;
-    if (AdManager::instance != nullptr) AdManager::instance->RequestRewardBasedVideo();
+    if (ContinueOffers::instance != nullptr) ContinueOffers::instance->RequestRewardBasedVideo();
     EnableDisableSlowDownWall(progress != nullptr && progress->wallSpeedCount > 0);
     ShowPowerButton();
 
@@ -289,11 +291,11 @@ void GameManager::StartGame(bool reset_all, bool enable_ads) {
     if (Player::instance != nullptr) Player::instance->ResetPlayer(reset_all, false);
     EnableDisableSlowDownWall(!slowDownUsed && progress != nullptr && progress->wallSpeedCount > 0);
     ShowPowerButton();
-    if (enable_ads && AdManager::instance != nullptr) AdManager::instance->RequestRewardBasedVideo();
+    if (enable_ads && ContinueOffers::instance != nullptr) ContinueOffers::instance->RequestRewardBasedVideo();
 }
 
 void GameManager::EndGame() {
-    AdManager* ads = AdManager::instance;
+    ContinueOffers* ads = ContinueOffers::instance;
     // Without the advertisement component nobody can tell the screens apart; the flight screen's
     // own root decides then.
     const bool onFlightScreen =
@@ -370,7 +372,7 @@ void GameManager::ShowFinalMenu(bool connecting_only) {
          std::to_string(coinsVipDuringGame) + " " + std::to_string(gemsDuringGame) + " " +
          std::to_string(gemsVipDuringGame));
 
-    const bool seasonRanking = MainMenu::instance != nullptr && MainMenu::instance->highScoreType != 0;
+    const bool seasonRanking = MenuControls::instance != nullptr && MenuControls::instance->HighScoreType() != 0;
     Show(finalMenuSezonScore, seasonRanking);
     Show(finalMenuWorldScore, !seasonRanking);
 
@@ -519,7 +521,7 @@ void GameManager::RestartGame() {
     const CloudVariables* progress = CloudVariables::instance;
     const int livesCount = progress != nullptr ? progress->livesCount : 1;
     continueCliced = livesCount < 2 ? 1 : 3;
-    if (AdManager::instance != nullptr) AdManager::instance->adShown = false;
+    if (ContinueOffers::instance != nullptr) ContinueOffers::instance->ClearAdShown();
     EnableDisableSlowDownWall(progress != nullptr && progress->wallSpeedCount > 0);
     if (Background::instance != nullptr)
         StartGame(true, true);
@@ -584,7 +586,7 @@ void GameManager::ContinueGameAD() {
     Show(finalMenu, false);
     Show(finalSelectMenu, false);
     clickedCounter = 1;
-    if (AdManager::instance != nullptr) AdManager::instance->ShowRewardBasedVideo();
+    if (ContinueOffers::instance != nullptr) ContinueOffers::instance->ShowRewardBasedVideo();
 }
 
 }  // namespace vortello

@@ -8,6 +8,7 @@
 #include "engine/shared_instance.h"
 #include "engine/routine.h"
 #include "platform/services.h"
+#include "progress/mission_views.h"
 
 namespace vortello {
 
@@ -22,8 +23,12 @@ class Player;
 
 // The spine of a flight: the craft choice, starting, ending and resuming a flight, the end panel and
 // its continue offers, and the in-flight badges.
-class GameManager : public engine::ComponentOf<GameManager>, public engine::SharedInstance<GameManager> {
+class GameManager : public engine::ComponentOf<GameManager>,
+                    public engine::SharedInstance<GameManager>,
+                    public MissionCompleteView {
 public:
+    using engine::SharedInstance<GameManager>::instance;
+
     explicit GameManager(Services* services) : services_(services) {}
 
     std::string_view TypeName() const override { return "GameManager"; }
@@ -44,7 +49,7 @@ public:
     void EnableDisableSlowDownWall(bool enable);
     void EnableSpecialPower();
     void DisableSpecialPower();
-    void ShowMissionComplete();
+    void ShowMissionComplete() override;
     void ShowBonusComplete();
 
     // Flight-screen commands.

@@ -75,6 +75,7 @@ void RequestFlags::DeclareFields(engine::FieldTable& fields) {
         });
     fields.Add("agreementsLoaded", agreementsLoaded);
     fields.Add("titleLoaded", titleLoaded);
+    fields.Add("menuShownSeconds", menuShownSeconds);
     fields.Add("shopLoaded", shopLoaded);
     fields.Add("adLoaded", adLoaded);
     fields.Add("giftsReady", giftsReady);
@@ -204,6 +205,8 @@ void RequestFlags::MainMenuAction() {
         disableSaveOptions = false;
         menu.DisableEnableSaveOptions(false);
     }
+    const engine::GameObject* menuScreen = menu.titleMenu != nullptr ? menu.titleMenu->Parent() : nullptr;
+    if (menuScreen != nullptr && menuScreen->ActiveInHierarchy()) menuShownSeconds += World().Clock().deltaTime;
     // The agreements, the title, gift codes, bug reports and web pages all wait for the remote game
     // variables, which never count as loaded until their component exists.
     const CloudVariables& progress = *CloudVariables::instance;
@@ -213,7 +216,7 @@ void RequestFlags::MainMenuAction() {
     FirebaseInterface& cloud = *FirebaseInterface::instance;
     if (!agreementsLoaded) ReadAgreementsOnce(menu, progress);
     if (!titleLoaded && agreementsLoaded && !cloud.updateAgreementsInProgress &&
-        !User::instance->GetUserId().empty())
+        !User::instance->GetUserId().empty() && menuShownSeconds >= kTitleAfterMenuSeconds)
         ShowTitleOnce(menu);
     if (!giftsReady) PrepareGiftForm(progress);
     if (!bugsReady) PrepareBugForm(progress);
@@ -352,7 +355,8 @@ void RequestFlags::ScoreAction() {
     if (user != nullptr && user->updateScoreFailed && !counter.isHighScoreLoaded) {
         Info("===> APP: SCORE COUNTER: UPDATE ACTION: User logged in?");
         counter.isHighScoreLoaded = true;
-        counter.highScoureCount = static_cast<float>(user->userHighScore);
+        // A failed exchange knows nothing new of the best: it may raise the local one, never lower it.
+        counter.highScoureCount = std::max(counter.highScoureCount, static_cast<float>(user->userHighScore));
     }
 }
 
@@ -398,16 +402,18 @@ void RequestFlags::FetchRankings(User& user) {
     Info("===> APP: USER: Get high score");
     user.getHighScore = false;
     HighScores& loader = user.NewScoresLoader();
+    // A ranking is looked through off the main loop; "nothing to show" is answered at once, before the
+    // failure report that follows it.
     const auto allTime = engine::ForOwner(user, [&user](int index, const std::string& data) {
         user.GetHighScoreCallback(index, data);
     });
-    loader.LoadScores(0, allTime, allTime);
+    loader.LoadScores(0, user.OwnEntryReader(User::RankingAnswer::AllTime), allTime);
     if (MainMenu::instance != nullptr && MainMenu::instance->highScoreType == 1) {
         user.updateScoreInProgress = true;
         const auto season = engine::ForOwner(user, [&user](int index, const std::string& data) {
             user.GetHighScoreSezonCallback(index, data);
         });
-        loader.LoadScores(CurrentSeason(), season, season);
+        loader.LoadScores(CurrentSeason(), user.OwnEntryReader(User::RankingAnswer::Season), season);
     }
     Info("===> APP: USER: UPDATE ACTION: Get high score: Refresh");
 }

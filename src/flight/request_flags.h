@@ -34,12 +34,16 @@ public:
 
     // Seconds between two connectivity re-checks while the connection is known to be down.
     static constexpr int kConnectivityRecheckSeconds = 10;
+    // The season's title panel waits until the player has had the menu on screen this long, so it
+    // never covers the first look at the game.
+    static constexpr double kTitleAfterMenuSeconds = 3.0;
 
     bool disableSaveOptions = false;
     bool internetConnectionProblem = false;
     LocalTime lastCheck{};
     bool agreementsLoaded = false;
     bool titleLoaded = false;
+    double menuShownSeconds = 0.0;
     bool shopLoaded = false;
     bool adLoaded = false;
     bool giftsReady = false;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "accounts/user.h"
+#include "cloud/firebase_interface.h"
 #include "cloud/high_scores.h"
 #include "engine/continuation.h"
 #include "engine/audio_source.h"
@@ -16,10 +17,10 @@
 #include "flight/game_manager.h"
 #include "flight/pause.h"
 #include "flight/player.h"
-#include "menus/main_menu.h"
 #include "progress/checked_math.h"
 #include "progress/cloud_variables.h"
 #include "progress/configuration.h"
+#include "progress/menu_controls.h"
 #include "progress/missions.h"
 #include "progress/streak_missions.h"
 
@@ -155,7 +156,8 @@ void ScoreCounter::ShowTotals() {
 
 void ScoreCounter::Start() {
     Info("App: ScoreCounter: Start!");
-    ClaimInstance(this);
+    engine::SharedInstance<ScoreCounter>::ClaimInstance(this);
+    engine::SharedInstance<MissionProgressView>::ClaimInstance(this);
     scoreCount = 0.0f;
     isCoinsLoaded = false;
     isHighScoreLoaded = false;
@@ -180,17 +182,26 @@ void ScoreCounter::Start() {
 
 // The player's best and place in the all-time ranking; the answer sets the best-score text.
 void ScoreCounter::RequestBestScore() {
+    // Asked before the backend is up, the read would fail at once and say nothing of the ranking.
+    if (FirebaseInterface::instance == nullptr || !FirebaseInterface::instance->isInitialized) {
+        StartRoutine(RequestBestScoreOnceUp());
+        return;
+    }
     User* user = User::instance;
     if (user == nullptr) return;
     HighScores& loader = user->NewScoresLoader();
-    loader.LoadScores(0, engine::ForOwner(*user, [user](int index, const std::string& data) {
-                          user->InitializeHighScoreCallback(index, data);
-                      }),
-                      nullptr);
+    loader.LoadScores(0, user->OwnEntryReader(User::RankingAnswer::Initial), nullptr);
+}
+
+engine::Routine ScoreCounter::RequestBestScoreOnceUp() {
+    while (FirebaseInterface::instance == nullptr || !FirebaseInterface::instance->isInitialized)
+        co_await engine::NextFrame();
+    RequestBestScore();
 }
 
 void ScoreCounter::OnDestroy() {
-    ReleaseInstance(this);
+    engine::SharedInstance<ScoreCounter>::ReleaseInstance(this);
+    engine::SharedInstance<MissionProgressView>::ReleaseInstance(this);
 }
 
 void ScoreCounter::UpdateScore() {
@@ -271,7 +282,7 @@ void ScoreCounter::SendHighScore() {
     User* user = User::instance;
     int position = 0;
     if (user != nullptr) {
-        const bool season = MainMenu::instance != nullptr && MainMenu::instance->highScoreType == 1;
+        const bool season = MenuControls::instance != nullptr && MenuControls::instance->HighScoreType() == 1;
         position = season ? user->userPositionSezon : user->userPosition;
     }
     CloudVariables* progress = CloudVariables::instance;

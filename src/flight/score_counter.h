@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "engine/component.h"
+#include "engine/routine.h"
 #include "engine/shared_instance.h"
 #include "platform/services.h"
+#include "progress/mission_views.h"
 
 namespace vortello {
 
@@ -20,8 +22,12 @@ class Text;
 // Points of a flight, the coins per passed group, the local best, the rank at the end of a flight,
 // the next-mission line and the in-flight missions panel, and the per-flight evaluation of the daily
 // and points-based streak missions.
-class ScoreCounter : public engine::ComponentOf<ScoreCounter>, public engine::SharedInstance<ScoreCounter> {
+class ScoreCounter : public engine::ComponentOf<ScoreCounter>,
+                     public engine::SharedInstance<ScoreCounter>,
+                     public MissionProgressView {
 public:
+    using engine::SharedInstance<ScoreCounter>::instance;
+
     // Local setting: the best score shown after "World score: ".
     static constexpr const char* kHighScoreKey = "HighScore";
 
@@ -48,7 +54,7 @@ public:
     void UpdateUniqueCoinsMission();
     void UpdateUniqueSlowDownMission();
     void UpdateUniqueAdditionalLivesMission();
-    void UpdateMissionsProgress();
+    void UpdateMissionsProgress() override;
 
     float scoreCount = 0.0f;
     float highScoureCount = 0.0f;
@@ -80,6 +86,7 @@ public:
 
 private:
     void RequestBestScore();
+    engine::Routine RequestBestScoreOnceUp();
     // The children of one missions-panel row, found on the first frame.
     struct MissionRow {
         engine::Text* name = nullptr;

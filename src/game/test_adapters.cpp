@@ -15,7 +15,7 @@ TestAdapters::TestAdapters(Options options, std::unique_ptr<LocalSettings> setti
       settings_(std::move(settings)),
       webRequests_(mainLoop_),
       mail_(mainLoop_),
-      cloudSignIn_(mainLoop_),
+      cloudSignIn_(mainLoop_, &cloudStore_),
       push_(mainLoop_, *settings_, crypto_),
       gamesService_(mainLoop_, *settings_, crypto_, log_, options.player),
       crashReporting_(log_),

@@ -107,6 +107,7 @@ private:
     std::unique_ptr<LocalSettings> settings_;
     RecordingWebRequests webRequests_;
     RecordingMail mail_;
+    // Checks the store itself, not the fault injector: a damaged file means offline, as on the desktop.
     LocalCloudSignIn cloudSignIn_;
     LocalPushMessaging push_;
     LocalGamesService gamesService_;

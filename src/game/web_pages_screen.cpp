@@ -13,7 +13,7 @@ namespace {
 
 using engine::GameObject;
 
-constexpr engine::Vector2 kButtonSize{400, 110};
+constexpr engine::Vector2 kButtonSize{340, 100};
 constexpr float kButtonGap = 130;
 
 // Presses go through the shared instance, so the buttons work wherever the element is moved.
@@ -21,7 +21,7 @@ GameObject& PageButton(engine::Scene& scene, GameObject& pages, const std::strin
                        const std::string& caption, void (Browser::*open)()) {
     GameObject& button =
         MakeButton(scene, name, pages, {0, kButtonGap * (1 - row)}, kButtonSize, "Graphics/Menu/Ok");
-    MakeText(scene, "Text", button, {0, 0}, {360, 80}, caption, 48);
+    MakeText(scene, "Text", button, {0, 0}, {310, 76}, caption, 44);
     button.GetComponent<engine::Button>()->AddPressAction([open] {
         if (Browser::instance != nullptr) (Browser::instance->*open)();
     });
@@ -35,7 +35,7 @@ void BuildWebPagesScreen(GameParts& parts, GameObject& parent) {
     engine::Scene& scene = *parts.scene;
     scene.CreateObject("Browser", parts.managers).AddComponent<Browser>(parts.services);
 
-    GameObject& pages = MakeElement(scene, "WebPages", parent, {720, -40}, {420, 3 * kButtonGap});
+    GameObject& pages = MakeElement(scene, "WebPages", parent, {700, -40}, {360, 3 * kButtonGap});
     MainMenu& menu = *parts.mainMenu;
     menu.gameWebPage = &PageButton(scene, pages, "GameWebPage", 0, "WEBSITE", &Browser::OpenWebsiteURL);
     menu.shopWebPage = &PageButton(scene, pages, "ShopWebPage", 1, "WEB SHOP", &Browser::OpenShopURL);

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <utility>
 
 #include "accounts/user.h"
 #include "cloud/firebase_interface.h"
@@ -215,7 +216,9 @@ void MainMenu::ListMessageMethods(engine::MethodList& methods) {
 
 void MainMenu::Awake() {
     services_->log->Info("App: MainMenu: Awake!");
-    ClaimInstance(this);
+    engine::SharedInstance<MainMenu>::ClaimInstance(this);
+    engine::SharedInstance<Notices>::ClaimInstance(this);
+    engine::SharedInstance<MenuControls>::ClaimInstance(this);
     mainMenuActive = true;
     LocalSettings& settings = *services_->settings;
     backgroundSezon = settings.GetInt("BackgroundSezon", 0);
@@ -341,7 +344,9 @@ void MainMenu::CheckSpawnGift() {
 }
 
 void MainMenu::OnDestroy() {
-    ReleaseInstance(this);
+    engine::SharedInstance<MainMenu>::ReleaseInstance(this);
+    engine::SharedInstance<Notices>::ReleaseInstance(this);
+    engine::SharedInstance<MenuControls>::ReleaseInstance(this);
 }
 
 void MainMenu::PlayGame() {
@@ -551,11 +556,24 @@ void MainMenu::CloseUserMenu() {
     if (Buttons::instance != nullptr) Buttons::instance->activateMenu("home");
 }
 
+void MainMenu::ShowBlockedPanel() {
+    SetShown(blockedPanel, true);
+}
+
+void MainMenu::HideRefferalInput() {
+    SetShown(refferalInput, false);
+}
+
 void MainMenu::DisableEnableSaveOptions(bool enable) {
     saveOptionsEnabled = enable;
     for (engine::Button* button : {shopButton, leagueButton, playButton, missionsButton, optionsButton})
         SetInteractable(button);
-    CloseUserMenu();
+    // Its forms need the record. A save of the user screen's forms reloads the record, which closes
+    // them for the few frames of the load; the player is brought back to them when it is in.
+    if (!enable) {
+        reopenUserMenu_ = userMenu != nullptr && userMenu->ActiveSelf();
+        CloseUserMenu();
+    }
     for (engine::GameObject* overlay : {homeObjDisabled, missionObjDisabled, leagueObjDisabled,
                                         shopObjDisabled, optionsObjDisabled, playObjDisabled})
         SetShown(overlay, false);
@@ -579,6 +597,16 @@ void MainMenu::DisableEnableSaveOptions(bool enable) {
     SetShown(refferalInput, progress != nullptr && progress->refferalClosed == 0 && progress->refferedBy.empty());
     const CloudGameVariables* variables = CloudGameVariables::instance;
     if (variables != nullptr && variables->currentSezon > 0) SetShown(leagueCounter, true);
+    ReopenUserMenu();
+}
+
+// Only when the player is still on the home screen the closing left them on.
+void MainMenu::ReopenUserMenu() {
+    const bool wanted = std::exchange(reopenUserMenu_, false);
+    const Buttons* buttons = Buttons::instance;
+    if (!wanted || buttons == nullptr || buttons->homeMenu == nullptr || !buttons->homeMenu->ActiveInHierarchy())
+        return;
+    Buttons::instance->activateMenu("user");
 }
 
 }  // namespace vortello

@@ -12,6 +12,8 @@
 #include "engine/shared_instance.h"
 #include "engine/text.h"
 #include "platform/services.h"
+#include "progress/menu_controls.h"
+#include "progress/notices.h"
 
 namespace vortello {
 
@@ -24,8 +26,13 @@ class Slider;
 // The main menu screen: its background picture, the ranking-type choice, the ways every other part
 // talks to the player (message panel, bubbles, reward panel, boost badges), the save-dependent
 // options, the play and quit commands and the hourly gift.
-class MainMenu : public engine::ComponentOf<MainMenu>, public engine::SharedInstance<MainMenu> {
+class MainMenu : public engine::ComponentOf<MainMenu>,
+                 public engine::SharedInstance<MainMenu>,
+                 public Notices,
+                 public MenuControls {
 public:
+    using engine::SharedInstance<MainMenu>::instance;
+
     static constexpr int GIFT_INTERVAL_SECONDS = 3600;
     static constexpr float GIFT_FIRST_MINUTES = 1.0f;
 
@@ -41,36 +48,38 @@ public:
 
     void PlayGame();
     // Ends the application.
-    void QuitGame();
+    void QuitGame() override;
     // Hides the user menu; when it was the screen on show, the menu goes home.
-    void CloseUserMenu();
-    void DisableEnableSaveOptions(bool enable);
-    void DisableEnableLoginOptions(bool enable) { DisableEnableSaveOptions(enable); }
+    void CloseUserMenu() override;
+    void DisableEnableSaveOptions(bool enable) override;
+    void ShowBlockedPanel() override;
+    void HideRefferalInput() override;
+    int HighScoreType() const override { return highScoreType; }
     // Coins and gems just credited, on the reward panel. Every caller shows it at once; `async` is
     // kept for their calls.
-    void ShowReward(int coins, int gems, bool async);
+    void ShowReward(int coins, int gems, bool async) override;
     void HideReward();
     // Shows the message panel with a title and a text; a new message replaces the one on screen.
-    void ShowMessage(const std::string& title, const std::string& text);
+    void ShowMessage(const std::string& title, const std::string& text) override;
     // The message panel with one full text and no title.
-    void ShowMessageFullText(const std::string& message);
-    void HideMessage();
+    void ShowMessageFullText(const std::string& message) override;
+    void HideMessage() override;
     // Bubbles: at the height of a screen point, or of the finger.
-    void ShowBubble(const std::string& message, engine::Vector2 position);
+    void ShowBubble(const std::string& message, engine::Vector2 position) override;
     void ShowBubbleLeagueInfo(const std::string& message, const std::string& message2,
-                              engine::Vector2 position);
+                              engine::Vector2 position) override;
     void ShowBubbleInfo(const std::string& message);
     void ShowBubbleBigInfo(const std::string& message);
     void ShowBubbleInfoNoArrow(const std::string& message);
     void ShowBubbleBigInfoNoArrow(const std::string& message);
     void HideBubble();
     // Screen position of the finger or the mouse.
-    engine::Vector2 GetPointerPosition() const;
+    engine::Vector2 GetPointerPosition() const override;
     // Answers of the boost checks and grants: the badge with the days left, or none. Each answer
     // also tells the dispatcher that its check has been answered.
-    void ShowHideSubscriptionBadge(bool show);
-    void ShowHideCoinsSubscriptionBadge(bool show);
-    void ShowHideGemsSubscriptionBadge(bool show);
+    void ShowHideSubscriptionBadge(bool show) override;
+    void ShowHideCoinsSubscriptionBadge(bool show) override;
+    void ShowHideGemsSubscriptionBadge(bool show) override;
 
     static bool isTitleShown;
     bool mainMenuActive = false;
@@ -174,6 +183,7 @@ private:
     bool GiftMayFall() const;
     void CheckSpawnGift();
     void ShowMessagePanel();
+    void ReopenUserMenu();
     void MoveToHeight(engine::GameObject* panel, float screenY) const;
     float FingerHeight() const;
     void BindBadgeInfo(engine::Button* button, const std::string& info);
@@ -182,6 +192,8 @@ private:
     std::optional<RankingShown> rankingShown_;
     std::optional<std::string> nameShown_;
     int giftCheckMinuteLogged_ = -1;
+    // The user screen was closed by a reload of the record and comes back with it.
+    bool reopenUserMenu_ = false;
 };
 
 }  // namespace vortello

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <utility>
 
 namespace vortello {
 
@@ -18,5 +19,12 @@ public:
     virtual ~BackgroundWork() = default;
     virtual void Run(std::function<void()> work, std::function<void()> done) = 0;
 };
+
+// Destroys `value` on the worker: tens of megabytes (a million players' ranking text or rows) freed
+// in a frame would hold it.
+template <class T>
+void FreeOnWorker(BackgroundWork& work, T value) {
+    work.Run([value = std::move(value)]() mutable { [[maybe_unused]] const T gone = std::move(value); }, [] {});
+}
 
 }  // namespace vortello

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -55,6 +56,19 @@ struct ConditionalWrite {
     std::vector<DocumentWrite> writes = {};
 };
 
+// Takes the documents of a streamed query one by one, on the database's own thread: it may touch only
+// what it owns, and the log. A whole ranking or every player record is read this way without being
+// held as documents.
+class DocumentSink {
+public:
+    virtual ~DocumentSink() = default;
+    // The next document in the query's order; the reference is good for this call only.
+    virtual void Take(const Document& document) = 0;
+    // Drops what was taken so far: the documents come again from the first. Only when the stored
+    // order turned out not to be the query's, which the database then puts right first.
+    virtual void Restart() = 0;
+};
+
 // The cloud document database: collections of documents addressed by id, with field values of the
 // four document types and equality queries with an order.
 //
@@ -90,6 +104,10 @@ public:
     // Deleting a missing document succeeds.
     virtual void Delete(DocumentPath path, WriteDone done) = 0;
     virtual void Query(DocumentQuery query, QueryDone done) = 0;
+    // The documents of `query`, in its order, handed to `sink` as they are read; `done` runs on the
+    // main loop, as for any operation, once the last was handed over (or the read failed: what the
+    // sink took is then to be thrown away).
+    virtual void Stream(DocumentQuery query, std::shared_ptr<DocumentSink> sink, WriteDone done) = 0;
     // Checks the conditions and applies the writes as one atomic step, against every other writer of
     // the same database (other processes included); Conflict when a condition fails.
     virtual void Commit(ConditionalWrite write, WriteDone done) = 0;

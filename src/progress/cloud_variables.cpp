@@ -634,6 +634,11 @@ CloudVariables::ReadResult CloudVariables::ReadRecordString(std::string_view rec
 }
 
 CloudVariables::ReadResult CloudVariables::ReadSave(std::string_view cipherText, SaveReadRoom& room) {
+    if (cipherText.empty()) {
+        // A record made without progress (by another program, or a sign-in alone): nothing to apply.
+        Info("App: Save data: the record holds no save yet");
+        return ReadResult::Rejected;
+    }
     if (services_ == nullptr || services_->crypto == nullptr ||
         !DecryptSaveTextInto(*services_->crypto, Configuration::SaveEncryptionKey(), cipherText,
                              Configuration::Deployment().SAVE_IV_BYTE, room.cipher, room.plain)) {
@@ -657,7 +662,8 @@ CloudVariables::ReadResult CloudVariables::ReadSave(std::string_view cipherText,
     }
 
     if (saveDate != MinimumDate() && !(saveDate < save.saveTime)) {
-        Error("App: Save data: Convert string to class failed - wrong asave date " + FormatDateText(saveDate));
+        // The reload of the save just written, or an older one: the progress held is kept.
+        Info("App: Save data: Convert string to class failed - wrong asave date " + FormatDateText(saveDate));
         return ReadResult::Rejected;
     }
     ApplySave(save);

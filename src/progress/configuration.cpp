@@ -555,6 +555,13 @@ bool Configuration::ApplyDeploymentSettings(const std::map<std::string, std::str
     return allApplied;
 }
 
+std::map<std::string, std::string> Configuration::DeploymentSettingValues() {
+    std::map<std::string, std::string> values;
+    for (const TextSetting& setting : TextSettings()) values[setting.name] = Deployment().*setting.target;
+    values["SAVE_IV_BYTE"] = std::to_string(Deployment().SAVE_IV_BYTE);
+    return values;
+}
+
 DeploymentSettings& Configuration::Deployment() {
     return engine::WorldLocal<DeploymentSettings>::Get();
 }

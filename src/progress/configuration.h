@@ -121,6 +121,9 @@ struct Configuration {
     // never echoed, since most of them are secrets. Returns true when every entry was applied.
     static bool ApplyDeploymentSettings(const std::map<std::string, std::string>& values,
                                         std::vector<std::string>* errors);
+    // Every deployment setting by the name ApplyDeploymentSettings knows it by, with its value in the
+    // form it takes back (SAVE_IV_BYTE in decimal).
+    static std::map<std::string, std::string> DeploymentSettingValues();
     // AES-256 key of the save string: GAME_SAVE_NAME followed by GAME_KEY, 32 bytes.
     static std::string SaveEncryptionKey();
     // The text with GAME_SAVE_NAME named instead of shown: the game-variables record is looked up by

@@ -9,8 +9,8 @@
 #include "engine/scene.h"
 #include "engine/scroll_view.h"
 #include "engine/text.h"
-#include "flight/game_manager.h"
 #include "platform/log.h"
+#include "progress/mission_views.h"
 
 namespace vortello::mission_cards {
 
@@ -92,7 +92,7 @@ void AnnounceCompletions(const std::vector<RewardStatus>& record, std::vector<Re
                  std::string(StatusName(record[i])) + " " + std::string(StatusName(snapshot[i])));
             if (snapshot[i] != RewardStatus::CAUGHT) {
                 info("App: GameManager: MissionComplete: Check mission complete! Show complete");
-                if (GameManager::instance != nullptr) GameManager::instance->ShowMissionComplete();
+                if (MissionCompleteView::instance != nullptr) MissionCompleteView::instance->ShowMissionComplete();
             }
         }
         snapshot[i] = record[i];

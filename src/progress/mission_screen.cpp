@@ -4,9 +4,9 @@
 #include "engine/field_table.h"
 #include "engine/game_object.h"
 #include "engine/inspector.h"
-#include "flight/score_counter.h"
 #include "progress/cloud_variables.h"
 #include "progress/mission_cards.h"
+#include "progress/mission_views.h"
 #include "progress/missions.h"
 #include "progress/streak_missions.h"
 
@@ -105,7 +105,7 @@ void MissionScreen<Screen>::CheckMissionComplete() {
     if (missionsStatus.empty()) return;
     const std::size_t count = Screen::Catalogue().size();
     Info("App: GameManager: MissionComplete: Check mission complete! " + std::to_string(count));
-    if (ScoreCounter::instance != nullptr) ScoreCounter::instance->UpdateMissionsProgress();
+    if (MissionProgressView::instance != nullptr) MissionProgressView::instance->UpdateMissionsProgress();
     if (CloudVariables::instance == nullptr) return;
     mission_cards::AnnounceCompletions(Screen::RecordStatuses(*CloudVariables::instance), missionsStatus,
                                        services_ != nullptr ? services_->log : nullptr);

@@ -232,7 +232,7 @@ protected:
     std::optional<Status> SendAndWait(CurlMail& mail, const MailServer& server, const MailMessage& mailed) {
         std::optional<Status> outcome;
         mail.Send(server, mailed, [&outcome](Status sent) { outcome = std::move(sent); });
-        loop.Drain();
+        // Checked before any drain: a refused connection may already have posted by the next one.
         EXPECT_FALSE(outcome.has_value()) << "the completion must wait for a later frame";
         const auto deadline = std::chrono::steady_clock::now() + 30s;
         while (!outcome && std::chrono::steady_clock::now() < deadline) {

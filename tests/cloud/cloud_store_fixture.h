@@ -78,6 +78,10 @@ struct CloudStore {
         return Finish<Result<QueryResult>>(*database,
                                            [&](DocumentDatabase& db, auto done) { db.Query(query, done); });
     }
+    Status Stream(const DocumentQuery& query, std::shared_ptr<DocumentSink> sink) {
+        return Finish<Status>(*database,
+                              [&](DocumentDatabase& db, auto done) { db.Stream(query, sink, done); });
+    }
     Status Commit(const ConditionalWrite& write) {
         return Finish<Status>(*database, [&](DocumentDatabase& db, auto done) { db.Commit(write, done); });
     }

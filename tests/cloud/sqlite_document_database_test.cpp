@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
 #include <climits>
 #include <filesystem>
@@ -288,6 +289,62 @@ TEST_F(SqliteDocumentDatabaseTest, StoredNumbersOfAnySizeReadAsSaturated32BitInt
     EXPECT_EQ(
         Ids(store.Query({.collection = "gifts", .order = {{"coins", SortDirection::Descending}}}).Value()),
         (std::vector<std::string>{"BIG", "MAX", "ONE"}));
+}
+
+// Bodies another program wrote that no reader can take; each is left out of reads, named by its id.
+TEST_F(SqliteDocumentDatabaseTest, AnUnreadableDocumentIsLeftOutOfQueriesAndItsGetFailsNamingIt) {
+    const Timestamp day = MakeLocalTime(2026, 12, 1, 8, 30, 0);
+    ASSERT_TRUE(store.Set({"scores0", "good1"}, {{"user", "u1"s}, {"score", std::int32_t{40}}, {"date", day}}).Ok());
+    ASSERT_TRUE(store.Set({"scores0", "good2"}, {{"user", "u2"s}, {"score", std::int32_t{70}}, {"date", day}}).Ok());
+    store.database.reset();
+    struct Case {
+        const char* id;
+        const char* body;
+        const char* why;
+    };
+    const std::vector<Case> cases{
+        {"huge", R"({"user": "u3", "score": 1e999, "date": "x"})", "a number beyond the range of a double"},
+        {"list", "[1, 2, 3]", "not a JSON object"},
+        {"text", R"("just text")", "not a JSON object"},
+    };
+    for (const Case& c : cases) {
+        RunSql(store.File(), std::string("INSERT INTO documents VALUES (CAST('scores0' AS BLOB), CAST('") + c.id +
+                                 "' AS BLOB), '" + c.body + "')");
+    }
+    store.Open();
+    struct Read {
+        DocumentQuery query;
+        std::vector<std::string> ids;  // in id order
+    };
+    const std::vector<Read> reads{
+        // The ranking's index carries only its three fields, so a body that is no object reads there as
+        // a document without them; the number no reader can take is still found and left out.
+        {{.collection = "scores0",
+          .order = {{"score", SortDirection::Descending}, {"date", SortDirection::Ascending}},
+          .fields = {"user", "score", "date"}},
+         {"good1", "good2", "list", "text"}},
+        {{.collection = "scores0", .order = {{"score", SortDirection::Descending}}}, {"good1", "good2"}},
+        {{.collection = "scores0"}, {"good1", "good2"}},
+        {{.collection = "scores0", .conditions = {{"user", "u1"s}}}, {"good1"}},
+    };
+    for (const Read& read : reads) {
+        Result<QueryResult> found = store.Query(read.query);
+        ASSERT_TRUE(found.Ok()) << found.Error().reason;
+        std::vector<std::string> ids = Ids(found.Value());
+        std::sort(ids.begin(), ids.end());
+        EXPECT_EQ(ids, read.ids);
+    }
+    for (const Case& c : cases) {
+        const std::string named = "document \"scores0/" + std::string(c.id) + "\"";
+        EXPECT_TRUE(store.log.Contains(LogLevel::Warning, named)) << c.id;
+        Result<DocumentSnapshot> got = store.Get({"scores0", c.id});
+        ASSERT_FALSE(got.Ok()) << c.id;
+        EXPECT_EQ(got.Error().kind, FailureKind::Corrupt) << c.id;
+        EXPECT_NE(got.Error().reason.find(named), std::string::npos) << got.Error().reason;
+        EXPECT_NE(got.Error().reason.find(c.why), std::string::npos) << got.Error().reason;
+        EXPECT_TRUE(store.log.Contains(LogLevel::Error, named)) << c.id;
+    }
+    EXPECT_TRUE(store.Get({"scores0", "good1"}).Ok());
 }
 
 TEST_F(SqliteDocumentDatabaseTest, HostileIdsCollectionsFieldsAndTextsAreKeptVerbatim) {

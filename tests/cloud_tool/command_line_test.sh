@@ -51,6 +51,19 @@ usage_case fraction 'field "score": 2.5 is not a whole number' put users a '{"sc
 usage_case above_int32 'field "score": 2147483648 is outside the 32-bit integers' merge users a '{"score": 2147483648}'
 usage_case below_int32 'field "score": -2147483649 is outside the 32-bit integers' add users '{"score": -2147483649}'
 usage_case huge 'is outside the 32-bit integers' put users a '{"score": 1e300}'
+# Numbers beyond what a double holds, and nesting no document has: refused before anything prints them.
+beyond='the number 1e400 is beyond the range of numbers'
+usage_case put_beyond_double "$beyond" put users a '{"score": 1e400}'
+usage_case merge_beyond_double 'the number -1e400 is beyond the range of numbers' merge users a '{"score": -1e400}'
+usage_case add_beyond_double "$beyond" add users '{"score": 1e400}'
+usage_case where_beyond_double "--where score=1e400: $beyond" query users --where score=1e400
+deep="$(printf '[%.0s' {1..60000})$(printf ']%.0s' {1..60000})"
+usage_case put_deep 'JSON nested deeper than 64 levels' put users a "{\"x\": $deep}"
+usage_case put_deep_top 'JSON nested deeper than 64 levels' put users a "$deep"
+printf '{"c": {"d": {"x": %s%s}}}' "$(printf '[%.0s' {1..200000})" "$(printf ']%.0s' {1..200000})" >"$work/deep.json"
+usage_case import_deep 'deep.json: JSON nested deeper than 64 levels; nothing was imported' import "$work/deep.json"
+printf '{"c": {"d": {"x": 1e400}}}' >"$work/beyond.json"
+usage_case import_beyond_double "beyond.json: $beyond; nothing was imported" import "$work/beyond.json"
 usage_case null_value 'field "x": null is no document value' put users a '{"x": null}'
 usage_case quoted_name 'field "a\nb": null is no document value' put users a $'{"a\\nb": null}'
 usage_case list_value 'field "x": [1] is no document value' put users a '{"x": [1]}'

@@ -66,7 +66,7 @@ TEST(DesktopOptions, AScreenOrPanelPictureNamesOneTheMenuHas) {
     } cases[] = {
         {{"--screenshot", "a.png", "--screen", "missions"},
          "--screen needs home, mission, streakMission, league, shop, user or options, got 'missions'"},
-        {{"--screenshot", "a.png", "--panel", "gift"}, "--panel needs reward, message or badges, got 'gift'"},
+        {{"--screenshot", "a.png", "--panel", "gift"}, "--panel needs reward, message, badges or title, got 'gift'"},
         {{"--screen", "shop"}, "--screen goes with --screenshot"},
         {{"--panel", "reward"}, "--panel goes with --screenshot"},
         {{"--screenshot", "a.png", "--shop", "--screen", "home"}, "--shop and --screen are two pictures"},

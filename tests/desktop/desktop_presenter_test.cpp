@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <set>
 #include <string>
@@ -10,7 +11,9 @@
 
 #include "canvas_view.h"
 #include "colour_presets.h"
+#include "copy_notice.h"
 #include "demo_scene.h"
+#include "feedback_cues.h"
 #include "desktop_app.h"
 #include "engine/animator.h"
 #include "engine/audio_source.h"
@@ -19,11 +22,13 @@
 #include "engine/image.h"
 #include "engine/input_field.h"
 #include "engine/rect_layout.h"
+#include "engine/rigidbody.h"
 #include "engine/scene.h"
 #include "engine/scroll_view.h"
 #include "engine/sprite_renderer.h"
 #include "engine/text.h"
 #include "frame_pacer.h"
+#include "screen_notes.h"
 #include "input_router.h"
 #include "procedural_art.h"
 #include "scene_painter.h"
@@ -197,6 +202,47 @@ TEST(ScenePainter, TurnsCounterClockwiseAndFollowsScale) {
     EXPECT_TRUE(IsEmptyCanvas(target.AtWorld({-6.0f, -3.8f})));
 }
 
+// A falling craft tilts with its speed, a craft at rest does not; its crash shakes the world and
+// throws out a burst. The model is never touched: only what is drawn moves.
+TEST(ScenePainter, TiltsAFallingCraftAndShakesTheWorldAtItsCrash) {
+    engine::Scene scene;
+    auto& wall = AddSprite(scene, "wall", {5, 2, 0}, kRed, {2.0f, 2.0f});
+    auto& craft = AddSprite(scene, "craft", {-4, 0, 0}, engine::Colour{1, 1, 1, 1}, {2.0f, 1.4f});
+    craft.sprite = "Graphics/Game/Planes/Test";
+    PaintTarget target(960, 540);
+    target.Paint(scene);
+    target.Paint(scene);  // some pictures are scaled ahead from their second frame on
+    const std::vector<Uint8> upright = target.Bytes();
+    auto& body = craft.Object().AddComponent<engine::Rigidbody>();
+    body.gravityScale = 0.0f;  // waiting at rest before the start
+    body.velocity = {0.0f, 4.0f};
+    target.Paint(scene);
+    EXPECT_EQ(target.Bytes(), upright) << "a craft at rest stays level";
+    body.gravityScale = 1.0f;
+    target.Paint(scene);
+    EXPECT_NE(target.Bytes(), upright) << "a rising craft noses up";
+    EXPECT_EQ(body.velocity.y, 4.0f);
+    EXPECT_EQ(craft.Object().Rotation(), 0.0f);
+
+    EXPECT_TRUE(IsRed(target.AtWorld({5.0f, 2.95f})));
+    scene.Step(1.0 / 60.0);
+    craft.sprite = "Graphics/Game/Planes/Test_Dead";
+    target.Paint(scene);
+    target.Paint(scene);
+    bool burst = false;
+    for (int y = 0; y < 540; ++y)
+        for (int x = 0; x < 480; ++x) {
+            const SDL_Color c = target.At(x, y);
+            burst = burst || (c.r == 255 && c.b == 40);
+        }
+    EXPECT_TRUE(burst);
+    EXPECT_FALSE(IsRed(target.AtWorld({5.0f, 2.95f}))) << "the world is shaken down at the crash";
+    for (int i = 0; i < 60; ++i) scene.Step(1.0 / 60.0);
+    target.Paint(scene);
+    EXPECT_TRUE(IsRed(target.AtWorld({5.0f, 2.95f}))) << "and back a moment later";
+    (void)wall;
+}
+
 TEST(ScenePainter, SkipsInactiveObjectsDisabledRenderersAndInvisibleColours) {
     engine::Scene scene;
     GameObject& hidden = scene.CreateObject("hidden parent");
@@ -287,6 +333,31 @@ TEST(ScenePainter, DimsAControlThatCannotBePressed) {
     EXPECT_EQ(on.r, 255);
     EXPECT_LT(off.r + 40, on.r);
     EXPECT_FALSE(IsEmptyCanvas(off));
+}
+
+// Held down, the control on top there sinks; the screen-wide backdrop under it does not, nor a
+// control elsewhere.
+TEST(ScenePainter, TheControlUnderTheHeldPointerLooksPressed) {
+    engine::Scene scene;
+    GameObject& backdrop = AddElement(scene, "Backdrop", {0, 0}, {1920, 1080});
+    backdrop.AddComponent<engine::Button>();
+    for (const float x : {-400.0f, 400.0f}) {
+        GameObject& b = AddElement(scene, x < 0 ? "Held" : "Other", {x, 0}, {300, 300}, &backdrop);
+        b.AddComponent<engine::Image>().colour = {1, 1, 1, 1};
+        b.AddComponent<engine::Button>();
+    }
+    PaintTarget target(960, 540);
+    const Vector2 heldEdge{410 + 6, 540}, otherEdge{1210 + 6, 540};  // just inside their left edges
+    target.Paint(scene);
+    EXPECT_EQ(target.AtCanvas(heldEdge).r, 255);
+    target.Painter().SetHeldPoint(Vector2{560, 540});
+    target.Paint(scene);
+    const SDL_Color edge = target.AtCanvas(heldEdge);
+    EXPECT_FALSE(edge.r == 255 && edge.g == 255 && edge.b == 255) << "the held control sank away from its edge";
+    EXPECT_EQ(target.AtCanvas(otherEdge).r, 255);
+    target.Painter().SetHeldPoint(std::nullopt);
+    target.Paint(scene);
+    EXPECT_EQ(target.AtCanvas(heldEdge).r, 255);
 }
 
 TEST(ScenePainter, ShowsABadgeOnlyForAMomentAfterItsStateTurnsOne) {
@@ -506,6 +577,153 @@ TEST_F(RouterTest, ABoundKeyPressesTheFirstOfItsControlsOnScreenAndEscapeKeepsTh
     Key(SDLK_RETURN);
     scene_.Step(1.0 / 60.0);
     EXPECT_EQ(plays, 1);
+
+    // A key whose control shows on one screen only does the same from the others by its own action.
+    int opened = 0, shortcuts = 0;
+    GameObject& entry = AddControl("Options", {0, 300}, opened);
+    router_.BindKey(SDLK_o, {"Game/Options"}, "Game/Home", [&shortcuts] { ++shortcuts; });
+    Key(SDLK_o);
+    scene_.Step(1.0 / 60.0);
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(shortcuts, 0);
+    entry.SetActive(false);
+    Key(SDLK_o);
+    EXPECT_EQ(shortcuts, 1);
+    home.SetActive(false);
+    Key(SDLK_o);
+    EXPECT_EQ(shortcuts, 1) << "only while its screen shows";
+}
+
+// Paused, a second Escape must not leave the flight by the bound quit control: it goes on from the
+// hold as a tap would.
+TEST_F(RouterTest, EscapeTapsWhileAHoldShowsAndLeavesPastThePauseAtAFlightsEnd) {
+    int quits = 0;
+    AddControl("Quit", {800, 400}, quits);
+    router_.BindKey(SDLK_ESCAPE, {"Game/Quit"});
+    router_.SetHoldPaths({"Game/PauseOverlay"});
+    GameObject& overlay = AddElement(scene_, "PauseOverlay", {0, 0}, {1920, 1080}, game_);
+    Key(SDLK_ESCAPE);
+    scene_.Step(1.0 / 60.0);
+    EXPECT_EQ(quits, 0);
+    ASSERT_EQ(recorder_->taps.size(), 1u);
+    EXPECT_FALSE(scene_.IsPointerOverControl(recorder_->taps[0]));
+    overlay.SetActive(false);
+    Key(SDLK_ESCAPE);
+    scene_.Step(1.0 / 60.0);
+    EXPECT_EQ(quits, 1);
+
+    // At a flight's end the pause control, still on screen, would pause nothing: Escape leaves.
+    int pauses = 0;
+    AddControl("PauseButton", {-800, 400}, pauses);
+    router_.SetPauseBlockers({"Game/FinalMenu"});
+    Key(SDLK_ESCAPE);
+    scene_.Step(1.0 / 60.0);
+    EXPECT_EQ(pauses, 1);
+    AddElement(scene_, "FinalMenu", {0, 0}, {1000, 760}, game_);
+    Key(SDLK_ESCAPE);
+    scene_.Step(1.0 / 60.0);
+    EXPECT_EQ(pauses, 1);
+    EXPECT_EQ(quits, 2);
+}
+
+// The end panel's score and best, and "New best!" only for a flight above the best it started with,
+// continues included; a hold says what its next tap does.
+TEST(ScreenNotesTest, TheEndPanelTellsScoreBestAndANewBestAndAHoldItsNextTap) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 64, 36, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    ScenePainter painter(renderer, "");
+    ScreenNotes notes(renderer, painter, [] { return ScreenFacts{}; });
+    const engine::Rect panel{460, 80, 1000, 760};
+    auto texts = [&notes](const ScreenFacts& facts) {
+        std::vector<std::string> out;
+        for (const ScreenNote& note : notes.Notes(facts)) out.push_back(note.text);
+        return out;
+    };
+    using Lines = std::vector<std::string>;
+    struct Step {
+        const char* what;
+        ScreenFacts facts;
+        Lines shown;
+    };
+    const std::vector<Step> steps = {
+        {"a flight starts under a best of 7", {.score = 0, .best = 7}, {}},
+        {"it ends at 4", {.score = 4, .best = 7, .endPanel = panel}, {"Score", "4", "Best", "7"}},
+        {"a continue flies on past the best", {.score = 9, .best = 9}, {}},
+        {"and ends there", {.score = 9, .best = 9, .endPanel = panel}, {"Score", "9", "Best", "9", "New best!"}},
+        {"a restart starts from the new best", {.score = 0, .best = 9}, {}},
+        {"a flight at the best is no new one", {.score = 9, .best = 9, .endPanel = panel}, {"Score", "9", "Best", "9"}},
+        {"the pause button's hold",
+         {.hold = ScreenFacts::Hold::Paused, .holdText = engine::Rect{560, 460, 800, 160}},
+         {"Tap twice to resume"}},
+        {"its first tap taken",
+         {.hold = ScreenFacts::Hold::Paused, .confirmed = true, .holdText = engine::Rect{560, 460, 800, 160}},
+         {"Tap once more to resume"}},
+        {"the first wall's hold",
+         {.hold = ScreenFacts::Hold::FirstWall, .holdText = engine::Rect{510, 130, 900, 100}},
+         {"Tap twice to fly on"}},
+    };
+    for (const Step& step : steps) EXPECT_EQ(texts(step.facts), step.shown) << step.what;
+    EXPECT_EQ(texts({.home = engine::Rect{0, 0, 1920, 1080}, .coins = 1250, .gems = 12}), (Lines{"1250", "12"}));
+    EXPECT_EQ(texts({.slowDownButton = engine::Rect{20, 20, 160, 160}, .slowDowns = 2}), Lines{"2"});
+    // The lines sit inside the panel, beside the place.
+    for (const ScreenNote& note : notes.Notes({.score = 3, .best = 9, .endPanel = panel}))
+        EXPECT_TRUE(panel.Contains(note.centre)) << note.text;
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
+}
+
+// Each change of a frame sounds once, in the frame it happens.
+TEST(FeedbackCuesTest, EachChangeSoundsOnceInItsFrame) {
+    FeedbackCues cues;
+    const engine::Rect panel{460, 80, 1000, 760};
+    using Cues = std::vector<std::string>;
+    struct Frame {
+        const char* what;
+        ScreenFacts facts;
+        int presses;
+        Cues heard;
+    };
+    const std::vector<Frame> frames = {
+        {"the menu, first seen", {.coins = 300}, 0, {}},
+        {"nothing changed", {.coins = 300}, 0, {}},
+        {"the play control pressed", {.coins = 300}, 1, {"Sounds/Button"}},
+        {"a flight with a best of 2", {.coins = 300, .best = 2, .flight = true}, 1, {}},
+        {"a flap", {.coins = 300, .best = 2, .flight = true, .lastFlap = 1.5f}, 1, {"Sounds/Flap"}},
+        {"a point's coin has its own sound",
+         {.coins = 301, .score = 3, .best = 3, .flight = true, .lastFlap = 1.5f}, 1, {}},
+        {"the crash",
+         {.coins = 301, .score = 3, .best = 3, .flight = true, .crashed = true, .lastFlap = 1.5f}, 1, {"Sounds/Crash"}},
+        {"the end panel with a new best",
+         {.coins = 301, .score = 3, .best = 3, .endPanel = panel, .flight = true, .crashed = true, .lastFlap = 1.5f},
+         1, {"Sounds/NewBest"}},
+        {"still on it",
+         {.coins = 301, .score = 3, .best = 3, .endPanel = panel, .flight = true, .crashed = true, .lastFlap = 1.5f},
+         1, {}},
+        {"back home, a purchase", {.coins = 101, .best = 3}, 2, {"Sounds/Button", "Sounds/Purchase"}},
+        {"a reward", {.coins = 101, .gems = 5, .best = 3}, 2, {"Sounds/Coin"}},
+    };
+    for (const Frame& frame : frames) EXPECT_EQ(cues.Cues(frame.facts, frame.presses), frame.heard) << frame.what;
+}
+
+// Each copy says so for a moment; a copy made before the window was up does not.
+TEST(CopyNoticeTest, EachCopyShowsTheNoticeForAMoment) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 64, 36, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    TextTextures texts(renderer, "");
+    int copies = 1;
+    double now = 10.0;
+    CopyNotice notice(renderer, texts, [&copies] { return copies; }, [&now] { return now; });
+    EXPECT_EQ(notice.Line(), std::nullopt);
+    copies = 2;
+    EXPECT_EQ(notice.Line(), "Copied!");
+    now += CopyNotice::kSeconds - 0.1;
+    EXPECT_EQ(notice.Line(), "Copied!");
+    now += 0.2;
+    EXPECT_EQ(notice.Line(), std::nullopt);
+    copies = 3;
+    EXPECT_EQ(notice.Line(), "Copied!") << "a second copy shows it again";
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
 }
 
 TEST_F(RouterTest, ATouchTapsOnceAndItsMouseEchoIsIgnored) {
@@ -725,6 +943,54 @@ TEST(GeneratedArt, IsRepeatableAndDistinctAndShapedByKind) {
     EXPECT_GT(difference / static_cast<long>(w1.rgba.size()), 8);
 }
 
+// The mean colour of a picture's opaque pixels, as r, g, b.
+std::array<double, 3> MeanColour(const Picture& p) {
+    std::array<double, 3> sum{};
+    double count = 0;
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) {
+            const std::uint32_t c = p.At(x, y);
+            if ((c & 0xff) < 128) continue;
+            for (int k = 0; k < 3; ++k) sum[k] += (c >> (24 - 8 * k)) & 0xff;
+            ++count;
+        }
+    for (double& v : sum) v /= std::max(count, 1.0);
+    return sum;
+}
+
+double ColourDistance(const Picture& a, const Picture& b) {
+    const auto ma = MeanColour(a), mb = MeanColour(b);
+    return std::hypot(ma[0] - mb[0], ma[1] - mb[1], ma[2] - mb[2]);
+}
+
+// One look per thing: the shop's card, the home screen and the flight name a craft, world or wall
+// skin from different folders and must still show the same picture; a skin's numbered flight
+// pictures must read as that skin; the crafts named after a shape have it.
+TEST(GeneratedArt, TheShopAndTheFlightShowOneLookOfEachThing) {
+    for (const auto& [shop, flight] : std::vector<std::pair<const char*, const char*>>{
+             {"Graphics/Shop/Planes/GreenPlane", "Graphics/Game/Planes/GreenPlane"},
+             {"Graphics/Shop/Backgrounds/00_02_FrostpeakSkies/FrostpeakSkies",
+              "Graphics/Game/Backgrounds/00_02_FrostpeakSkies/FrostpeakSkies"},
+             {"Graphics/Shop/ShieldSilver", "Graphics/Game/Shield"}})
+        EXPECT_EQ(MakeArt(shop).rgba, MakeArt(flight).rgba) << flight;
+    const Picture card = MakeArt("Graphics/Shop/Walls/00_02_FrostBlock/FrostBlock");
+    const Picture other = MakeArt("Graphics/Game/Walls/00_01_WardenStones/WardenStones_1");
+    for (int k = 1; k <= 3; ++k) {
+        const Picture flown = MakeArt("Graphics/Game/Walls/00_02_FrostBlock/FrostBlock_" + std::to_string(k));
+        EXPECT_LT(ColourDistance(card, flown), 12.0) << k;
+        EXPECT_GT(ColourDistance(other, flown), 30.0) << k;
+    }
+    // A crashed craft is the same craft, greyed.
+    EXPECT_LT(ColourDistance(MakeArt("Graphics/Game/Planes/Ball"), MakeArt("Graphics/Game/Planes/Ball_Dead")),
+              ColourDistance(MakeArt("Graphics/Game/Planes/Ball"), MakeArt("Graphics/Game/Planes/Copter_Dead")) + 1.0);
+    // A plane's tail fin stands at its top left; a ball and a bee have none there.
+    const auto finPixel = [](const char* name) { return MakeArt(name).At(12, 14) & 0xff; };
+    EXPECT_EQ(finPixel("Graphics/Game/Planes/GreenPlane"), 0xffu);
+    EXPECT_EQ(finPixel("Graphics/Game/Planes/Ball"), 0u);
+    EXPECT_EQ(finPixel("Graphics/Game/Planes/Bee"), 0u);
+    EXPECT_NE(MakeArt("Graphics/Game/Planes/Ball").rgba, MakeArt("Graphics/Game/Planes/Bee").rgba);
+}
+
 // The stand-in art is the game's look: a faster generator must draw the very same pixels.
 TEST(GeneratedArt, KeepsEveryKindsPixels) {
     const struct {
@@ -732,13 +998,13 @@ TEST(GeneratedArt, KeepsEveryKindsPixels) {
         std::uint64_t pixels;  // NameHash of the RGBA bytes
     } pictures[] = {
         {"Graphics/Game/Planes/GreenPlane", 0xab66a1c679b25dabULL},
-        {"Graphics/Game/Planes/GreenPlane_Dead", 0xa87185044a63513eULL},
-        {"Graphics/Game/Walls/00_01_WardenStones/WardenStones_1", 0xc4b38adb745bee1dULL},
+        {"Graphics/Game/Planes/GreenPlane_Dead", 0x160c0b16f016d66aULL},
+        {"Graphics/Game/Walls/00_01_WardenStones/WardenStones_1", 0xb8d20f957489e5e5ULL},
         {"Graphics/Game/Backgrounds/00_01_SkyboundValley/SkyBoundValley", 0xf64e72babee95353ULL},
         {"Graphics/Game/Gem", 0xd79fc79849a02240ULL},
         {"Graphics/Game/Coin", 0x0ecbb01f6019a9b7ULL},
         {"Graphics/Game/Powers/Bullet", 0xa080f7e2cf5b9db7ULL},
-        {"Graphics/Game/Shield", 0xf7ed9190df8113e3ULL},
+        {"Graphics/Game/Shield", 0x9bf4ae9b80e5a13fULL},
         {"Graphics/Game/Button", 0x0bccbb926d93cc1bULL},
         {"Graphics/Game/Overlay", 0x0f0be5291d4d5583ULL},
         {"Graphics/Game/Pause", 0x471df847187ed07bULL},

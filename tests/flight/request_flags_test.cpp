@@ -503,18 +503,28 @@ TEST_F(RequestFlagsTest, CoinCountersStayHiddenUntilTheRecordHasLoaded) {
     EXPECT_EQ(counter.gems->text, "12");
 }
 
-TEST_F(RequestFlagsTest, AFailedRankingAnswerReplacesTheLocalBestOnce) {
-    world.Frame();
-    ScoreCounter& counter = *ScoreCounter::instance;
-    counter.highScoureCount = 50.0f;
-    User::instance->userHighScore = 31;
-    User::instance->updateScoreFailed = true;
-    world.Frame();
-    EXPECT_TRUE(counter.isHighScoreLoaded);
-    EXPECT_FLOAT_EQ(counter.highScoureCount, 31.0f);
-    User::instance->userHighScore = 90;
-    world.Frames(2);
-    EXPECT_FLOAT_EQ(counter.highScoureCount, 31.0f);
+// A failed exchange says nothing new of the best score: the ranking's known best may raise the local
+// one, but a failure (a read before the backend is up) must never lower it.
+TEST(RequestFlagsCasesTest, AFailedRankingAnswerRaisesTheLocalBestOnceAndNeverLowersIt) {
+    struct Case {
+        float local;
+        std::int64_t ranking;
+        float expected;
+    };
+    for (const Case c : {Case{50.0f, 31, 50.0f}, Case{20.0f, 31, 31.0f}, Case{3.0f, 0, 3.0f}}) {
+        TestWorld fresh;
+        fresh.Frame();
+        ScoreCounter& counter = *ScoreCounter::instance;
+        counter.highScoureCount = c.local;
+        User::instance->userHighScore = c.ranking;
+        User::instance->updateScoreFailed = true;
+        fresh.Frame();
+        EXPECT_TRUE(counter.isHighScoreLoaded);
+        EXPECT_FLOAT_EQ(counter.highScoureCount, c.expected) << c.local << " " << c.ranking;
+        User::instance->userHighScore = 90;
+        fresh.Frames(2);
+        EXPECT_FLOAT_EQ(counter.highScoureCount, c.expected) << "once only";
+    }
 }
 
 TEST(RequestFlagsCasesTest, UserStepsFollowBackendSignInAndLoads) {

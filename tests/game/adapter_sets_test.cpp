@@ -157,5 +157,25 @@ TEST(DesktopAdaptersTest, ACloudFileThatIsNoDatabaseIsLeftAloneLoggedOnceAndShow
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), words);
 }
 
+TEST(TestAdaptersTest, ACloudFileThatIsNoDatabaseMeansPlayingOfflineAsOnTheDesktop) {
+    TemporaryFolder folder("vortello-test-cloud");
+    const auto file = folder.Path() / "cloud.db";
+    const std::string words = "a file of words where the cloud database should be";
+    std::ofstream(file, std::ios::binary) << words;
+    TestAdapters adapters({.cloudFile = file}, std::make_unique<MemorySettings>());
+    GameRuntime runtime(adapters);
+    runtime.Frames(120);
+
+    ASSERT_NE(MainMenu::instance, nullptr);
+    EXPECT_EQ(MainMenu::instance->messageTitle, "Playing offline");
+    EXPECT_NE(MainMenu::instance->messageText.find("not a SQLite database"), std::string::npos);
+    const CapturingLog& log = adapters.CapturedLog();
+    EXPECT_TRUE(log.Contains(LogLevel::Error,
+                             "App: Firebase: Could not resolve all Firebase dependencies: UnavailableOther"));
+    EXPECT_FALSE(log.Contains(LogLevel::Info, "App: Firebase: Firebase is ready"));
+    std::ifstream in(file, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), words);
+}
+
 }  // namespace
 }  // namespace vortello::game

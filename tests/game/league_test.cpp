@@ -63,6 +63,26 @@ TEST_F(LeagueTest, TheOwnerSeesEveryPlaceWithoutSpacerOrLastRow) {
     EXPECT_EQ(league.Rows()[54].name, "Zoe");
 }
 
+// The owner's table of a million places takes a good part of a second to fill: its rows are made on
+// the worker, and the frame that shows them only takes them.
+TEST_F(LeagueTest, TheOwnersRowsAreMadeOffTheMainLoop) {
+    league.MakeOwner();
+    league.Populate(1, 20, 5);
+    // A score that is no number sorts first, and fills no row.
+    league.Write({[this](DocumentDatabase& db, std::function<void()> done) {
+        db.Add("scores1",
+               {{"user", league.documents[3]}, {"score", std::string("lots")}, {"date", MakeLocalTime(2026, 5, 20)}},
+               [done](Result<std::string>) { done(); });
+    }});
+    league.Open();
+
+    const std::string unfilled = "App: League: ranking slot 0 is not filled: its score is no 32-bit whole number";
+    EXPECT_TRUE(league.cloud.world.Logged(unfilled));
+    EXPECT_EQ(league.cloud.world.Adapters().CapturedLog().LinesByCreatingThread(unfilled), 0);
+    EXPECT_EQ(league.TheLeague().numberOfPlayers, 21);
+    EXPECT_EQ(league.Rows()[5].name, "Zoe");
+}
+
 TEST_F(LeagueTest, AFinalResultListsOnlyApprovedPlayersPlacedAgainFromOne) {
     league.Populate(1, 10, 6);
     league.Approve(1, {league.Id(2), LeagueWorld::kPlayer, league.Id(9), "final"});

@@ -2,9 +2,12 @@
 // player's place read back for the flight screen, on the real store.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "adapters/temporary_folder.h"
 #include "cloud/high_scores.h"
 #include "cloud_world.h"
 #include "engine/text.h"
@@ -105,6 +108,27 @@ TEST_F(PlayerScoresTest, ThePlaceIsReadFromTheRankingAfterTheSave) {
     EXPECT_EQ(Session().userHighScore, 12);
 }
 
+// A million players' ranking text takes milliseconds to look through: the game's own reads do it on
+// the worker, and only the entry found comes back to the main loop.
+TEST_F(PlayerScoresTest, TheGamesOwnPlaceReadLooksThroughTheRankingOffTheMainLoop) {
+    SaveScore(12);
+    // A score that is no number sorts first, and its entry cannot be read.
+    auto added = cloud.Await<Result<std::string>>([&](DocumentDatabase& db, auto done) {
+        db.Add("scores0", {{"user", documentId}, {"score", std::string("lots")}, {"date", MakeLocalTime(2026, 5, 1)}},
+               std::move(done));
+    });
+    ASSERT_TRUE(added.Ok());
+
+    Session().GetHighScore();
+    cloud.Settle();
+    const std::string skipped = "App: League: the player's ranking entry 1 is skipped: its score is no 32-bit whole number";
+    EXPECT_TRUE(cloud.world.Logged(skipped));
+    EXPECT_EQ(cloud.world.Adapters().CapturedLog().LinesByCreatingThread(skipped), 0);
+    EXPECT_EQ(Session().userPosition, 2);
+    EXPECT_EQ(Session().userHighScore, 12);
+    EXPECT_FALSE(Session().updateScoreInProgress);
+}
+
 TEST_F(PlayerScoresTest, ARankingWithoutThePlayersEntryIsNoSavedScoresYet) {
     Session().GetHighScore();
     cloud.Settle();
@@ -139,6 +163,68 @@ TEST(PlayerScoresSignedOutTest, WithoutSignInTheExchangeFailsAtOnceAndReadsNothi
     const auto probe = cloud.Await<Result<DocumentSnapshot>>(
         [](DocumentDatabase& db, auto done) { db.Get({"scores0", "any"}, std::move(done)); });
     EXPECT_FALSE(probe.Ok()) << "no ranking was read";
+}
+
+// A relaunch of a player with a best of 3 in the ranking: the score counter asks for the ranking on
+// its first frame, before the backend is up. The read waits for it, so the best is not lost.
+TEST(PlayerScoresRelaunchTest, TheBestScoreSurvivesARelaunch) {
+    TemporaryFolder folder{"vortello-relaunch"};
+    const TestWorld::Setup player{.player = {.id = kPlayerId, .name = "Cy"}, .cloudFile = folder.Path() / "cloud.db"};
+    {
+        CloudWorld first(player);
+        first.world.UntilRecordLoaded();
+        FirebaseInterface::instance->saveScoreInProgress = true;
+        Session().SaveHighScore(kPlayerId, 3);
+        first.Settle();
+    }
+    TestWorld::Setup relaunch = player;
+    relaunch.settings = {{ScoreCounter::kHighScoreKey, 3.0f}};
+    CloudWorld second(relaunch);
+    second.world.Frames(121);
+    ScoreCounter& counter = *ScoreCounter::instance;
+    EXPECT_FLOAT_EQ(counter.highScoureCount, 3.0f);
+    EXPECT_EQ(counter.highScore->text, "World score: 3");
+    EXPECT_EQ(Session().userPosition, 1);
+    EXPECT_EQ(second.world.Service().settings->GetFloat(ScoreCounter::kHighScoreKey), 3.0f);
+}
+
+// Several games of one player store their scores at once: the stored best is the highest of them,
+// whichever write lands last.
+TEST(PlayerScoresRaceTest, GamesOfOnePlayerSavingAtOnceKeepTheHighest) {
+    TemporaryFolder folder{"vortello-score-race"};
+    std::vector<std::unique_ptr<TestWorld>> games;
+    const std::vector<int> scores{9, 5, 7, 3};
+    for (std::size_t i = 0; i < scores.size(); ++i) {
+        games.push_back(std::make_unique<TestWorld>(TestWorld::Setup{
+            .seed = i + 1, .player = {.id = kPlayerId, .name = "Cy"}, .cloudFile = folder.Path() / "cloud.db"}));
+        games.back()->UntilRecordLoaded();
+        if (i == 0) {
+            // A stored best to race over.
+            FirebaseInterface::instance->saveScoreInProgress = true;
+            Session().SaveHighScore(kPlayerId, 1);
+            games.back()->FramesUntil([] { return !FirebaseInterface::instance->saveScoreInProgress; }, 60);
+        }
+    }
+    for (std::size_t i = 0; i < games.size(); ++i) {
+        games[i]->Scene();
+        FirebaseInterface::instance->saveScoreInProgress = true;
+        FirebaseInterface::instance->SaveHighScore(scores[i], 0, games[i]->DeviceTime());
+    }
+    for (int frame = 0; frame < 120; ++frame)
+        for (auto& game : games) game->Frame();
+    for (auto& game : games) {
+        game->Scene();
+        EXPECT_FALSE(FirebaseInterface::instance->saveScoreInProgress);
+    }
+    TestWorld& first = *games.front();
+    first.Scene();
+    std::optional<Result<QueryResult>> found;
+    first.Service().database->Query({.collection = "scores0"},
+                                    [&found](Result<QueryResult> answer) { found.emplace(std::move(answer)); });
+    first.FramesUntil([&found] { return found.has_value(); }, 10);
+    ASSERT_TRUE(found && found->Ok());
+    ASSERT_EQ(found->Value().documents.size(), 1u);
+    EXPECT_EQ(*FieldAs<std::int32_t>(found->Value().documents.front().fields, "score"), 9);
 }
 
 }  // namespace

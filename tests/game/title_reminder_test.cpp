@@ -65,6 +65,29 @@ TEST(TitleReminderTest, AYesterdaysTitleDateShowsThePanelOnceAndTheNextStartThat
     EXPECT_FALSE(again.world.Logged("Show title: True"));
 }
 
+// The player first sees the menu: the panel comes only after the menu has been on screen a while,
+// and a flight started at once holds it until the player is back on the menu.
+TEST(TitleReminderTest, ThePanelWaitsUntilThePlayerHasHadTheMenuOnScreen) {
+    for (const bool flyFirst : {false, true}) {
+        CloudWorld cloud(PlayerAt(kInTheWinterCup, {}));
+        PutGameVariables(cloud, "1");
+        cloud.world.UntilRecordLoaded();
+        const double loadedAt = cloud.world.Scene().Clock().time;
+        EXPECT_LT(loadedAt, RequestFlags::kTitleAfterMenuSeconds) << "everything else is ready well before";
+        double flownFor = 0.0;
+        if (flyFirst) {
+            cloud.world.Press("Menu/PlayButton");
+            const double started = cloud.world.Scene().Clock().time;
+            cloud.world.Frames(5 * 60);
+            EXPECT_FALSE(TitleShown()) << "not over the flight";
+            cloud.world.Press("Game/QuitButton");
+            flownFor = cloud.world.Scene().Clock().time - started;
+        }
+        ASSERT_TRUE(cloud.world.FramesUntil(TitleShown, 10 * 60)) << flyFirst;
+        EXPECT_GE(cloud.world.Scene().Clock().time - flownFor, RequestFlags::kTitleAfterMenuSeconds) << flyFirst;
+    }
+}
+
 TEST(TitleReminderTest, AnApprovedPlayerOrATitleSwitchedOffShowsNoPanel) {
     {
         CloudWorld cloud(PlayerAt(kInTheWinterCup, {}));

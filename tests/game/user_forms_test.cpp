@@ -2,8 +2,10 @@
 // referral codes and the referral bonus.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "adapters/temporary_folder.h"
@@ -88,6 +90,11 @@ protected:
         Type(std::string(kGiftForm) + "/GiftCodeInput", code);
         cloud.world.Press(std::string(kGiftForm) + "/SendButton");
         cloud.Settle();
+        // The save of the try, and the reload that follows it, land before the player's next entry.
+        cloud.world.FramesUntil([] {
+            const User& user = *User::instance;
+            return !user.isCloudDataLoadSaveInProgress && !user.isGameDataLoadInProgress && !user.isCloudDataLoadFailed;
+        }, 30);
     }
     void EnterRefferal(const std::string& code) {
         OpenUserMenu();
@@ -400,6 +407,25 @@ TEST_F(UserFormsTest, ASecondCodeIsRefusedAndTheFirstFriendKeepsTheBonus) {
     EXPECT_EQ(answer->at("success"), "Code already used");
     EXPECT_EQ(answer->at("description"), "You have already entered a friend's referral code.");
     EXPECT_EQ(CloudWorld::Text(cloud.StoredUser(Progress().documentId), "refferedBy"), "FRIEND42");
+}
+
+// A form's save reloads the record; the player stays on the user screen to read the answer.
+TEST_F(UserFormsTest, EachFormLeavesThePlayerOnTheUserScreenThroughItsSave) {
+    PutGift("STAYS", 40, 0, 0);
+    const std::vector<std::pair<const char*, std::function<void()>>> actions = {
+        {"an invalid report", [this] { SendBug("not-an-address", "It froze"); }},
+        {"an unknown gift code", [this] { EnterGift("NOSUCHCODE"); }},
+        {"a gift code", [this] { EnterGift("STAYS"); }},
+        {"declining a friend's code", [this] { cloud.world.Press(std::string(kRefferalForm) + "/DoNotUseButton"); }},
+    };
+    for (const auto& [what, act] : actions) {
+        const int saves = cloud.world.RecordSaves();
+        act();
+        ASSERT_TRUE(cloud.world.FramesUntil([&] { return cloud.world.RecordSaves() > saves; })) << what;
+        cloud.world.Frames(60);
+        EXPECT_TRUE(cloud.world.IsActive("Menu/userMenu")) << what;
+        EXPECT_TRUE(Menu().saveOptionsEnabled) << what;
+    }
 }
 
 TEST_F(UserFormsTest, TheFiveHundredthWallPaysTheBonusAndAPresentForTheOwner) {

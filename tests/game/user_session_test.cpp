@@ -186,12 +186,15 @@ TEST(UserSessionTest, ReceivedCoinsAreCreditedShownAndSavedAtOnce) {
     EXPECT_EQ(stored.coinsReceived, 0);
 }
 
-// A save started while the load runs reads the record before the credit's own write lands; a credit
-// write that fails leaves the grant in the store. Neither may credit the grant a second time.
+// A save started while the load runs, or right after the credit, reads the record before the
+// credit's own write lands; a credit write that fails leaves the grant in the store. None may credit
+// the grant a second time.
 TEST(UserSessionTest, AGrantIsCreditedOnceWhenASaveRacesTheLoadOrTheCreditWriteFails) {
-    enum class Race { SaveDuringLoad, CreditWriteFails };
-    for (const Race race : {Race::SaveDuringLoad, Race::CreditWriteFails}) {
-        SCOPED_TRACE(race == Race::SaveDuringLoad ? "save during the load" : "the credit's write fails");
+    enum class Race { SaveDuringLoad, SaveBeforeTheCreditLands, CreditWriteFails };
+    for (const Race race : {Race::SaveDuringLoad, Race::SaveBeforeTheCreditLands, Race::CreditWriteFails}) {
+        SCOPED_TRACE(race == Race::SaveDuringLoad             ? "save during the load"
+                     : race == Race::SaveBeforeTheCreditLands ? "save before the credit lands"
+                                                              : "the credit's write fails");
         CloudWorld cloud(Player(kPlayerId));
         const std::string id = cloud.AddUser({{"android", std::string(kPlayerId)},
                                               {"user", std::string("Zoe")},
@@ -199,6 +202,12 @@ TEST(UserSessionTest, AGrantIsCreditedOnceWhenASaveRacesTheLoadOrTheCreditWriteF
         ASSERT_TRUE(cloud.world.FramesUntil([] { return Session().isCloudDataLoadSaveInProgress; }));
         if (race == Race::SaveDuringLoad) Session().LoadSaveGameSQL(true);
         if (race == Race::CreditWriteFails) cloud.Faults().FailNext(1, FailureKind::Offline, "users");
+        if (race == Race::SaveBeforeTheCreditLands) {
+            // The credit's save has read the record and not written yet: this save's look-up still
+            // finds the grant in the stored save.
+            ASSERT_TRUE(cloud.world.FramesUntil([] { return Progress().coins == 340; }));
+            Session().LoadSaveGameSQL(true);
+        }
         ASSERT_TRUE(cloud.world.FramesUntil([] { return Session().isCloudDataLoaded; }));
         cloud.Settle();
         if (race == Race::CreditWriteFails) {
@@ -257,25 +266,94 @@ TEST(UserSessionTest, ABlockedRecordIsNeverAppliedAndEveryReloadEndsTheSame) {
     EXPECT_TRUE(cloud.UsersWhere("android", kPlayerId).size() == 1) << "not taken for a new player";
 }
 
-// A save written under another key (a deployment whose GAME_KEY changed) reads as damage: the record
-// is kept exactly as stored, and the run plays on without saving over it.
-TEST(UserSessionTest, ARecordWhoseSaveCannotBeReadIsNeverSavedOver) {
+// A save written under another key (a deployment whose GAME_KEY changed) reads as damage: the game
+// plays on as with a save that is not newer, and the first save over it keeps the damaged text in
+// the record. An empty save is a new record's, with nothing to keep.
+TEST(UserSessionTest, AnUnreadableSaveIsKeptInTheRecordAndTheGameSavesOn) {
+    struct Case {
+        std::string stored;
+        bool kept;
+    };
+    for (const Case& c : {Case{"bm90IGEgc2F2ZSBvZiB0aGlzIGRlcGxveW1lbnQ=", true}, Case{"", false}}) {
+        CloudWorld cloud(Player(kPlayerId));
+        const std::string id = cloud.AddUser(
+            {{"android", std::string(kPlayerId)}, {"user", std::string("Zoe")}, {"save", c.stored}});
+        ASSERT_TRUE(cloud.world.FramesUntil([] { return Session().isCloudDataLoaded; })) << c.stored;
+        cloud.Settle();
+        Progress().coins = 77;
+        Session().LoadSaveGameSQL(true);
+        cloud.world.Frames(30);
+        Progress().coins = 78;
+        Session().LoadSaveGameSQL(true);
+        cloud.world.Frames(30);
+        const std::optional<DocumentFields> stored = cloud.StoredUser(id);
+        EXPECT_EQ(ReadStored(cloud, id).coins, 78) << c.stored;
+        EXPECT_EQ(CloudWorld::Text(stored, User::kUnreadableSaveField), c.kept ? c.stored : "") << "kept once";
+        EXPECT_EQ(stored->contains(std::string(User::kUnreadableSaveField) + "Date"), c.kept) << c.stored;
+        EXPECT_EQ(cloud.UsersWhere("android", kPlayerId).size(), 1u) << "no new record";
+        EXPECT_EQ(CountLines(cloud.world.Logs(), "the stored save cannot be read"), c.kept ? 1 : 0) << c.stored;
+    }
+}
+
+// A blocked record is never written, by whichever of the game's writes to "users".
+TEST(UserSessionTest, EveryWriteToTheRecordRefusesABlockedOne) {
+    struct Case {
+        const char* name;
+        std::function<void(CloudWorld&)> write;
+    };
+    const std::vector<Case> cases{
+        {"the save after a flight", [](CloudWorld&) { Session().LoadSaveGameSQL(true); }},
+        {"a save through the document id", [](CloudWorld& cloud) { cloud.Firebase().SaveUser(kPlayerId, "Zoe", "fresh"); }},
+        {"a Facebook link",
+         [](CloudWorld& cloud) { cloud.Firebase().UpdateFacebookCredentials("10158", std::nullopt, true, std::nullopt); }},
+        {"a referral code", [](CloudWorld& cloud) { cloud.Firebase().SetPlayerRefferedBy("FRIEND42", [](const auto&) {}); }},
+        {"the account's deletion", [](CloudWorld& cloud) { cloud.Firebase().DeleteAccount(); }},
+    };
+    for (const Case& c : cases) {
+        CloudWorld cloud(Player(kPlayerId));
+        cloud.PutUser("blocked-1", {{"android", std::string(kPlayerId)},
+                                    {"user", std::string("Zoe")},
+                                    {"blocked", true},
+                                    {"save", SaveWithGrants(cloud.world, 999, 0, 0)}});
+        cloud.Await<Status>([](DocumentDatabase& db, auto done) {
+            db.Set({"refferalCodes", "FRIEND42"}, {{"user", std::string("g-friend")}}, std::move(done));
+        });
+        const std::optional<DocumentFields> before = cloud.StoredUser("blocked-1");
+        cloud.world.Frames(60);
+        Progress().documentId = "blocked-1";
+        c.write(cloud);
+        cloud.world.Frames(30);
+        EXPECT_EQ(cloud.StoredUser("blocked-1"), before) << c.name;
+        EXPECT_EQ(ReadStored(cloud, "blocked-1").coins, 999) << c.name;
+        EXPECT_TRUE(cloud.world.Logged("App: Firebase: The record is blocked, nothing is written to it: blocked-1"))
+            << c.name;
+    }
+}
+
+// A failed save says so; the look-up of the record before it too. A load that keeps failing in the
+// same way says it once, not on every retry of the dispatcher.
+TEST(UserSessionTest, FailedSavesAreLoggedAndARepeatedLoadFailureOnce) {
     CloudWorld cloud(Player(kPlayerId));
-    const std::string id = cloud.AddUser({{"android", std::string(kPlayerId)},
-                                          {"user", std::string("Zoe")},
-                                          {"save", std::string("bm90IGEgc2F2ZSBvZiB0aGlzIGRlcGxveW1lbnQ=")}});
-    const std::optional<DocumentFields> before = cloud.StoredUser(id);
-    cloud.world.Frames(60);
-    EXPECT_FALSE(Session().isCloudDataLoaded);
-    EXPECT_EQ(MainMenu::instance->messageTitle, "Save not readable");
-    Progress().coins = 77;
+    cloud.AddUser({{"android", std::string(kPlayerId)}, {"save", SaveWithGrants(cloud.world, 12, 0, 0)}});
+    ASSERT_TRUE(cloud.world.FramesUntil([] { return Session().isCloudDataLoaded; }));
+    cloud.Settle();
+    cloud.world.TakeLogs();
+    cloud.Faults().FailNext(1, FailureKind::Offline, "users");
     Session().LoadSaveGameSQL(true);
-    cloud.world.Frames(60);
-    EXPECT_EQ(cloud.StoredUser(id), before);
-    EXPECT_EQ(cloud.UsersWhere("android", kPlayerId).size(), 1u) << "no new record either";
-    const std::vector<std::string> logs = cloud.world.Logs();
-    EXPECT_EQ(std::count(logs.begin(), logs.end(), "===> APP: USER: UPDATE ACTION: Load game"), 2)
-        << "loaded at sign-in and after it, then left alone";
+    cloud.Settle();
+    EXPECT_EQ(CountLines(cloud.world.Logs(), "App: Save data: the look-up of the record before a save failed"), 1);
+    cloud.Faults().FailNext(1, FailureKind::Offline, "users");
+    cloud.Firebase().SaveUser(kPlayerId, "Zoe", Progress().ConvertClassToString());
+    cloud.Settle();
+    EXPECT_EQ(CountLines(cloud.world.Logs(), "App: Save data: Save to SQL failed: "), 1);
+    cloud.world.TakeLogs();
+
+    cloud.Faults().FailNext(200, FailureKind::Offline, "users");
+    Session().LoadDataNeeded();
+    cloud.world.Frames(120);
+    const std::vector<std::string> logs = cloud.world.TakeLogs();
+    EXPECT_GT(CountLines(logs, "App: Save data: Read failed"), 5) << "the dispatcher retried";
+    EXPECT_EQ(CountLines(logs, "App: Firebase: Load: Data received: Task not completed "), 1);
 }
 
 TEST(UserSessionTest, TheOwnLoadUsesOnlyTheAndroidLookUp) {

@@ -2,8 +2,11 @@
 #   engine    includes only the standard library, Box2D and itself;
 #   documents includes only the standard library, nlohmann-json and itself;
 #   platform  includes only the standard library, the documents and itself;
-#   logic     (progress, flight, cloud, accounts, menus, ads) includes the standard library,
-#             nlohmann-json, the engine, the platform, the documents and the logic folders;
+#   logic     (progress < cloud < accounts < flight < ads < menus) includes the standard library,
+#             nlohmann-json, the engine, the platform, the documents, its own folder and the logic
+#             folders below it; an include up the order is allowed only where ROOT/docs/architecture.md
+#             names it, in a line "- `src/<file>` includes `<header>`: <why>", and a named include that
+#             the tree no longer has fails too, so the list stays exact;
 #   adapters  includes the platform, the documents, itself and any library;
 #   game      (the composition root) includes anything under src;
 # and nothing under src includes the apps. Prints every violation and fails when there is one.
@@ -20,7 +23,18 @@ set(standard_headers
     optional ostream queue random ranges ratio regex scoped_allocator semaphore set shared_mutex source_location
     span sstream stack stdexcept stop_token streambuf string string_view syncstream system_error thread tuple
     type_traits typeindex typeinfo unordered_map unordered_set utility valarray variant vector version)
-set(logic_folders progress flight cloud accounts menus ads)
+set(logic_folders progress cloud accounts flight ads menus)
+
+# The upward includes that the architecture text names, as "src/<file>|<header>".
+set(named_upward)
+if(EXISTS "${ROOT}/docs/architecture.md")
+    file(STRINGS "${ROOT}/docs/architecture.md" named_lines REGEX "^- `src/[^`]+` includes `[^`]+`")
+    foreach(line ${named_lines})
+        string(REGEX MATCH "^- `(src/[^`]+)` includes `([^`]+)`" found "${line}")
+        list(APPEND named_upward "${CMAKE_MATCH_1}|${CMAKE_MATCH_2}")
+    endforeach()
+endif()
+set(named_seen)
 set(src_folders engine platform adapters game documents ${logic_folders})
 
 set(violations 0)
@@ -72,8 +86,19 @@ foreach(source ${sources})
                 set(allowed TRUE)
             elseif(folder STREQUAL "adapters" AND included STREQUAL "platform")
                 set(allowed TRUE)
-            elseif(from_logic GREATER -1 AND (included STREQUAL "engine" OR included STREQUAL "platform" OR to_logic GREATER -1))
+            elseif(from_logic GREATER -1 AND (included STREQUAL "engine" OR included STREQUAL "platform"))
                 set(allowed TRUE)
+            elseif(from_logic GREATER -1 AND to_logic GREATER -1 AND to_logic LESS from_logic)
+                set(allowed TRUE)
+            elseif(from_logic GREATER -1 AND to_logic GREATER -1)
+                list(FIND named_upward "src/${source}|${name}" named)
+                if(named GREATER -1)
+                    set(allowed TRUE)
+                    list(APPEND named_seen "src/${source}|${name}")
+                else()
+                    report("src/${source}" "${target}" "src/${folder} may not include src/${included}, a layer above it")
+                    continue()
+                endif()
             endif()
             if(NOT allowed)
                 report("src/${source}" "${target}" "src/${folder} may not include src/${included}")
@@ -82,6 +107,16 @@ foreach(source ${sources})
             report("src/${source}" "${target}" "unreadable include")
         endif()
     endforeach()
+endforeach()
+
+foreach(pair ${named_upward})
+    list(FIND named_seen "${pair}" seen)
+    if(seen EQUAL -1)
+        string(REPLACE "|" ";" parts "${pair}")
+        list(GET parts 0 file)
+        list(GET parts 1 header)
+        report("${file}" "\"${header}\"" "named as an upward include in docs/architecture.md, but not in the tree")
+    endif()
 endforeach()
 
 if(violations GREATER 0)

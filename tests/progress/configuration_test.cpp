@@ -263,6 +263,23 @@ TEST_F(ConfigurationTest, IvByteAcceptsDecimalAndHex) {
     EXPECT_EQ(C::Deployment().SAVE_IV_BYTE, 17);
 }
 
+// The list the fuzzing and the tools read the settings by: every setting, each value in a form the
+// check takes back unchanged.
+TEST_F(ConfigurationTest, SettingValuesNameEverySettingInTheFormItTakes) {
+    ASSERT_TRUE(C::ApplyDeploymentSettings({{"SAVE_IV_BYTE", "0xA7"}, {"MAIL_PASSWORD", "p w"}}, nullptr));
+    const std::map<std::string, std::string> values = C::DeploymentSettingValues();
+    for (const char* name : {"GAME_SAVE_NAME", "RELAY_ACCESS_TOKEN", "RELAY_BASE_ADDRESS", "MAIL_SERVER",
+                             "MAIL_SERVER_PORT", "MAIL_ACCOUNT", "MAIL_SENDER", "MAIL_RECIPIENT"})
+        EXPECT_TRUE(values.contains(name)) << name;
+    EXPECT_EQ(values.at("SAVE_IV_BYTE"), "167");
+    EXPECT_EQ(values.at("MAIL_PASSWORD"), "p w");
+    std::vector<std::string> errors;
+    EXPECT_TRUE(C::ApplyDeploymentSettings(values, &errors));
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    EXPECT_EQ(C::DeploymentSettingValues(), values);
+    C::ApplyDeploymentSettings({{"MAIL_PASSWORD", ""}}, nullptr);
+}
+
 TEST_F(ConfigurationTest, MixedSettingsApplyTheGoodAndKeepTheRest) {
     const std::string oldKey = C::Deployment().GAME_KEY;
     std::vector<std::string> errors;

@@ -176,6 +176,90 @@ TEST_F(SaveStringTest, WriterLaysOutAllFieldsAtTheirPositions) {
     EXPECT_EQ(fields[SAVE_STARTER_BONUS], "1");
 }
 
+// Every field holds a value no other field holds, so a writer that puts two fields in each other's
+// place, or one field twice, writes a text that differs here.
+TEST_F(SaveStringTest, WriterPutsEachFieldAtItsOwnPosition) {
+    CloudVariables r(&services);
+    int next = 1001;
+    for (int* field :
+         {&r.coins, &r.livesCount, &r.wallSpeedCount, &r.planeNumber, &r.backgroundNumber, &r.wallNumber, &r.gems,
+          &r.dailyGems, &r.dailyCoins, &r.slowDownUsedCounter, &r.additioanlLivesUsedCounter, &r.coinsReceived,
+          &r.gemsReceived, &r.rewardsAd, &r.giftTries, &r.emailBugTries, &r.confirmationNumber, &r.tutorial,
+          &r.coinsOverall, &r.gemsOverall, &r.streakDays, &r.wallsOverall, &r.unityAdsCounter,
+          &r.unityAdsClickedCounter, &r.unityBannerLoadedCounter, &r.unityBannerClickedCounter, &r.googleAdsCounter,
+          &r.googleAdsClickedCounter, &r.googleBannerLoadedCounter, &r.googleBannerClickedCounter,
+          &r.reservedCounter1, &r.reservedCounter2, &r.reservedCounter3, &r.reservedCounter4, &r.vipCounter,
+          &r.giftsCodeCounter, &r.refferalClosed, &r.starterBonus})
+        *field = next++;
+    for (std::size_t i = 0; i < r.missionsProgress.size(); ++i) r.missionsProgress[i] = 2001 + static_cast<int>(i);
+    r.rewardsStatus.assign(r.rewardsStatus.size(), RS::CAUGHT);
+    r.streakRewardsStatus.assign(r.streakRewardsStatus.size(), RS::INACTIVE);
+    r.rewardsDates.assign(r.rewardsDates.size(), MakeLocalTime(2026, 1, 1, 1, 1, 1));
+    r.streakRewardsDates.assign(r.streakRewardsDates.size(), MakeLocalTime(2026, 2, 2, 2, 2, 2));
+    r.showTitleDate = MakeLocalTime(2026, 3, 3, 3, 3, 3);
+    r.giftSpawnDate = MakeLocalTime(2026, 4, 4, 4, 4, 4);
+    r.streakSaveDate = MakeLocalTime(2026, 5, 5, 5, 5, 5);
+    r.refferalCode = "CODE77";
+
+    const auto repeated = [](std::size_t count, const std::string& text) {
+        std::string list;
+        for (std::size_t i = 0; i < count; ++i) list += (i > 0 ? "," : "") + text;
+        return list;
+    };
+    std::string missions;
+    for (int progress : r.missionsProgress) missions += (missions.empty() ? "" : ",") + std::to_string(progress);
+    struct Position {
+        int field;
+        std::string text;
+    };
+    std::vector<Position> expected{
+        {SAVE_COINS, "1001"},
+        {SAVE_LIVES_COUNT, "1002"},
+        {SAVE_WALL_SPEED_COUNT, "1003"},
+        {SAVE_PLANE_NUMBER, "1004"},
+        {SAVE_BACKGROUND_NUMBER, "1005"},
+        {SAVE_WALL_NUMBER, "1006"},
+        {SAVE_GEMS, "1007"},
+        {SAVE_REWARDS_STATUS, repeated(r.rewardsStatus.size(), "1")},
+        {SAVE_REWARDS_DATES, repeated(r.rewardsDates.size(), "01.01.2026 01:01:01")},
+        {SAVE_DAILY_GEMS, "1008"},
+        {SAVE_SAVE_TIME, FormatDateText(adapters.DeviceTime())},
+        {SAVE_DAILY_COINS, "1009"},
+        {SAVE_SLOW_DOWN_USED, "1010"},
+        {SAVE_ADDITIONAL_LIVES_USED, "1011"},
+        {SAVE_MISSIONS_PROGRESS, missions},
+        {SAVE_COINS_RECEIVED, "1012"},
+        {SAVE_GEMS_RECEIVED, "1013"},
+        {SAVE_REWARDS_AD, "1014"},
+        {SAVE_GIFT_TRIES, "1015"},
+        {SAVE_EMAIL_BUG_TRIES, "1016"},
+        {SAVE_CONFIRMATION_NUMBER, "1017"},
+        {SAVE_SHOW_TITLE_DATE, "03.03.2026 03:03:03"},
+        {SAVE_TUTORIAL, "1018"},
+        {SAVE_GIFT_SPAWN_DATE, "04.04.2026 04:04:04"},
+        {SAVE_COINS_OVERALL, "1019"},
+        {SAVE_GEMS_OVERALL, "1020"},
+        {SAVE_STREAK_SAVE_DATE, "05.05.2026 05:05:05"},
+        {SAVE_STREAK_DAYS, "1021"},
+        {SAVE_STREAK_REWARDS_STATUS, repeated(r.streakRewardsStatus.size(), "3")},
+        {SAVE_STREAK_REWARDS_DATES, repeated(r.streakRewardsDates.size(), "02.02.2026 02:02:02")},
+        {SAVE_REFFERAL_CODE, "CODE77"},
+        {SAVE_WALLS_OVERALL, "1022"},
+        {SAVE_REFFERAL_CLOSED, "1037"},
+        {SAVE_STARTER_BONUS, "1038"},
+    };
+    for (int counter = SAVE_FIRST_COUNTER; counter <= SAVE_LAST_COUNTER; ++counter)
+        expected.push_back({counter, std::to_string(1023 + counter - SAVE_FIRST_COUNTER)});
+
+    const std::string plain = r.BuildPlainSaveString();
+    const auto fields = SplitText(plain, "|", 100);
+    ASSERT_EQ(fields.size(), static_cast<std::size_t>(CLOUD_FIELDS_COUNT));
+    // Each position once, the shop list's being checked on its own.
+    ASSERT_EQ(expected.size() + 1, static_cast<std::size_t>(CLOUD_FIELDS_COUNT));
+    for (const Position& position : expected) EXPECT_EQ(fields[position.field], position.text) << "field " << position.field;
+    EXPECT_EQ(SplitText(fields[SAVE_SHOP_LIST], ";", 100).size(), Configuration::shopList().size());
+}
+
 TEST(SaveWriterTest, WritesOverWhateverItsRoomHeld) {
     SaveWriter out(std::string(3000, 'x'));
     out.Int(-5);
@@ -248,8 +332,22 @@ TEST_F(SaveStringTest, SameSaveReadTwiceIsRejectedTheSecondTime) {
     EXPECT_EQ(r.ReadRecordString(record), CloudVariables::ReadResult::Rejected);
     EXPECT_EQ(r.coins, 1);
     EXPECT_TRUE(r.isUserReady);
-    EXPECT_TRUE(log.Contains(LogLevel::Error,
+    // The reload of a save just written meets this every time: a normal outcome, not an error.
+    EXPECT_TRUE(log.Contains(LogLevel::Info,
                              "App: Save data: Convert string to class failed - wrong asave date 01.06.2026 12:00:00"));
+    EXPECT_FALSE(log.Contains(LogLevel::Error, "wrong asave date"));
+}
+
+// A record made without progress (another program, a link alone) is a new player's, not damage.
+TEST_F(SaveStringTest, AnEmptySaveIsANewRecordsAndKeepsTheProgressHeld) {
+    CloudVariables r(&services);
+    r.coins = 42;
+    const auto before = r.BuildPlainSaveString();
+    EXPECT_EQ(r.ReadRecordString(Record("")), CloudVariables::ReadResult::Rejected);
+    EXPECT_EQ(r.BuildPlainSaveString(), before);
+    EXPECT_EQ(r.documentId, "doc");
+    EXPECT_TRUE(r.isUserReady);
+    EXPECT_FALSE(log.Contains(LogLevel::Error, "App: Save data"));
 }
 
 TEST_F(SaveStringTest, OnlyANewerSaveReplacesTheAppliedOne) {
@@ -487,7 +585,6 @@ TEST_F(SaveStringTest, MalformedInputIsRejectedAndLogged) {
         {"not base64", Record("%%%%not base64%%%%"), "save cannot be decrypted", true},
         {"base64 of junk", Record("AAAAAAAAAAAAAAAAAAAAAA=="), "save cannot be decrypted", true},
         {"other key", Record(EncryptSaveText(crypto, otherKey, plain, Configuration::Deployment().SAVE_IV_BYTE).value()), "", true},
-        {"empty save", Record(""), "save cannot be decrypted", true},
         {"17 fields", Record(Encrypt(Join(fields, 17))), wrongFields + "17", true},
         {"50 fields", Record(Encrypt(plain + "|0")), wrongFields + "50", true},
         // Counting stops one past the most fields a save can have.

@@ -277,6 +277,29 @@ TEST(ParseScriptLineTest, CloudMistakesAreRefused) {
     }
 }
 
+// Fields an operator cannot mean: refused with a short printable reason, never a crash or a
+// message as long as the line.
+TEST(ParseScriptLineTest, CloudFieldsBeyondReachAreRefusedWithTheReason) {
+    const std::string deep(1'000'000, '[');
+    std::string ones;
+    for (int i = 0; i < 3000; ++i) ones += "1,";
+    const std::pair<std::string, std::string> cases[] = {
+        {"cloud put notes/a {\"x\": " + deep + std::string(deep.size(), ']') + "}", "nested deeper than 64 levels"},
+        {"cloud put notes/a " + deep, "not a JSON object"},
+        {R"(cloud put notes/a {"x": 1e400})", "the number 1e400 is beyond the range of numbers"},
+        {R"(cloud add notes {"x": -1e999})", "the number -1e999 is beyond the range of numbers"},
+        {R"(cloud put notes/a {"\u0007\u001b[2J": null})", R"(field "\x07\x1b[2J" holds null)"},
+        {"cloud put notes/a {\"x\": [" + ones + "1]}", R"(field "x" holds [1,1,1,)"},
+    };
+    for (const auto& [line, reason] : cases) {
+        const ScriptLine parsed = ParseScriptLine(line);
+        EXPECT_FALSE(parsed.command.has_value()) << line.substr(0, 60);
+        EXPECT_NE(parsed.error.find(reason), std::string::npos) << parsed.error.substr(0, 300);
+        EXPECT_FALSE(HasControlBytes(parsed.error)) << Printable(parsed.error);
+        EXPECT_LT(parsed.error.size(), 400u) << parsed.error.substr(0, 300);
+    }
+}
+
 TEST(ParseScriptLineTest, OpenedTakesNothingAfterIt) {
     EXPECT_TRUE(std::holds_alternative<OpenedCommand>(*ParseScriptLine("opened").command));
     EXPECT_FALSE(ParseScriptLine("opened now").command.has_value());

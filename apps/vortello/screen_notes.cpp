@@ -1,0 +1,82 @@
+#include "screen_notes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "scene_painter.h"
+
+namespace vortello::desktop {
+
+namespace {
+
+constexpr TextTextures::Tint kWhite{255, 255, 255, 255};
+constexpr TextTextures::Tint kGold{255, 214, 64, 255};
+
+engine::Vector2 Centre(const engine::Rect& r) { return {r.x + r.width / 2.0f, r.y + r.height / 2.0f}; }
+
+std::string HoldLine(ScreenFacts::Hold hold, bool confirmed) {
+    // The first tap of a hold only confirms it; the second goes on.
+    if (hold == ScreenFacts::Hold::Paused) return confirmed ? "Tap once more to resume" : "Tap twice to resume";
+    return confirmed ? "Tap once more to fly on" : "Tap twice to fly on";
+}
+
+}  // namespace
+
+ScreenNotes::ScreenNotes(SDL_Renderer* renderer, ScenePainter& painter, Reader read)
+    : renderer_(renderer), painter_(painter), read_(std::move(read)) {}
+
+std::vector<ScreenNote> ScreenNotes::Notes(const ScreenFacts& facts) {
+    const bool newBest = best_.NewBest(facts);
+    std::vector<ScreenNote> notes;
+    if (facts.home) {
+        // Under the player's name, where the title leaves room.
+        const engine::Vector2 middle = Centre(*facts.home);
+        const float y = facts.home->yMax() - 410.0f;
+        notes.push_back({std::to_string(facts.coins), {middle.x - 130.0f, y}, 48, false, "Graphics/Game/Coin"});
+        notes.push_back({std::to_string(facts.gems), {middle.x + 130.0f, y}, 48, false, "Graphics/Game/Gem"});
+    }
+    if (facts.slowDownButton) {
+        // On a badge where the power button has its uses.
+        const engine::Vector2 corner = Centre(*facts.slowDownButton) + engine::Vector2{55.0f, -55.0f};
+        notes.push_back({std::to_string(facts.slowDowns), corner, 40, false, "Graphics/Menu/Dot", true});
+    }
+    if (facts.endPanel) {
+        const engine::Rect& panel = *facts.endPanel;
+        const engine::Vector2 middle = Centre(panel);
+        // Level with the place, in the panel's empty sides.
+        const float y = panel.y + panel.height * 0.70f;
+        const float side = panel.width * 0.33f;
+        notes.push_back({"Score", {middle.x - side, y + 55.0f}, 44});
+        notes.push_back({std::to_string(facts.score), {middle.x - side, y - 20.0f}, 90});
+        notes.push_back({"Best", {middle.x + side, y + 55.0f}, 44});
+        notes.push_back({std::to_string(facts.best), {middle.x + side, y - 20.0f}, 90});
+        if (newBest) notes.push_back({"New best!", {middle.x + side, y - 100.0f}, 50, true});
+    }
+    if (facts.hold != ScreenFacts::Hold::None && facts.holdText) {
+        const engine::Rect& text = *facts.holdText;
+        notes.push_back({HoldLine(facts.hold, facts.confirmed), {Centre(text).x, text.y - 50.0f}, 50});
+    }
+    return notes;
+}
+
+void ScreenNotes::Paint() {
+    const CanvasView& view = painter_.View();
+    for (const ScreenNote& note : Notes(read_())) {
+        const int pixels = std::max(8, static_cast<int>(std::lround(static_cast<float>(note.size) * view.Scale())));
+        const TextTextures::Entry entry = painter_.Texts().Get(note.text, pixels, 0, note.gold ? kGold : kWhite);
+        if (entry.texture == nullptr) continue;
+        const engine::Vector2 at = view.CanvasToWindow(note.centre);
+        const float w = static_cast<float>(entry.width), h = static_cast<float>(entry.height);
+        const SDL_FRect rect{at.x - w / 2.0f, at.y - h / 2.0f, w, h};
+        if (SDL_Texture* icon = note.icon.empty() ? nullptr : painter_.Sprites().Get(note.icon)) {
+            const float side = note.iconBehind ? h * 1.5f : h;
+            const SDL_FRect place = note.iconBehind ? SDL_FRect{at.x - side / 2.0f, at.y - side / 2.0f, side, side}
+                                                    : SDL_FRect{rect.x - h * 1.1f, rect.y, h, h};
+            SDL_RenderCopyF(renderer_, icon, nullptr, &place);
+        }
+        SDL_RenderCopyF(renderer_, entry.texture, nullptr, &rect);
+    }
+}
+
+}  // namespace vortello::desktop

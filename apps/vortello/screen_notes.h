@@ -1,0 +1,89 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "desktop_app.h"
+#include "engine/math.h"
+#include "sdl.h"
+#include "text_textures.h"
+
+namespace vortello::desktop {
+
+class ScenePainter;
+
+// What the home and flight screens are doing, read from the game each frame.
+struct ScreenFacts {
+    // The home screen, in canvas coordinates, while it shows, with the player's coins and gems.
+    std::optional<engine::Rect> home = std::nullopt;
+    int coins = 0;
+    int gems = 0;
+    // The slow-down button while it shows, and the slow-downs in stock.
+    std::optional<engine::Rect> slowDownButton = std::nullopt;
+    int slowDowns = 0;
+    // The flight's points and the best before or including it.
+    int score = 0;
+    int best = 0;
+    // The end panel, in canvas coordinates, while it shows the flight's place.
+    std::optional<engine::Rect> endPanel = std::nullopt;
+    // A hold that waits for taps: the pause button's or the first wall's, with the text it shows (canvas
+    // coordinates); `confirmed` once the first tap, which only confirms the hold, has been taken.
+    enum class Hold { None, Paused, FirstWall };
+    Hold hold = Hold::None;
+    bool confirmed = false;
+    std::optional<engine::Rect> holdText = std::nullopt;
+    // A flight's screen is up; its craft has crashed; the running time of the latest flap.
+    bool flight = false;
+    bool crashed = false;
+    float lastFlap = 0.0f;
+};
+
+// Whether a flight beat the best it started with: a flight starts, and starts again after a restart,
+// from no points, while a continue keeps them. Shown facts must reach it every frame.
+class BestWatch {
+public:
+    bool NewBest(const ScreenFacts& facts) {
+        if (facts.score == 0) bestAtStart_ = facts.best;
+        return facts.score > bestAtStart_;
+    }
+
+private:
+    int bestAtStart_ = 0;
+};
+
+// A line the notes write, centred on a canvas point.
+struct ScreenNote {
+    std::string text;
+    engine::Vector2 centre;
+    int size = 40;
+    bool gold = false;
+    // A picture drawn left of the text, as tall as the text, or behind it as its badge.
+    std::string icon = "";
+    bool iconBehind = false;
+};
+
+// Says on the home and flight screens what their own texts leave out: the player's coins and gems at
+// home; the slow-downs in stock on their button; the flight's score and the best beside the place on
+// the end panel, with a "New best!" when the flight beat the best it started with; and what the next
+// tap of a hold does. Presentation only: it reads the game and never changes it.
+class ScreenNotes : public Overlay {
+public:
+    using Reader = std::function<ScreenFacts()>;
+    ScreenNotes(SDL_Renderer* renderer, ScenePainter& painter, Reader read);
+
+    void Paint() override;
+    bool Takes(const SDL_Event&) override { return false; }
+
+    // The lines for these facts; remembers the best a flight started with, so call it once a frame.
+    std::vector<ScreenNote> Notes(const ScreenFacts& facts);
+
+private:
+    SDL_Renderer* renderer_;
+    ScenePainter& painter_;
+    Reader read_;
+    BestWatch best_;
+};
+
+}  // namespace vortello::desktop
