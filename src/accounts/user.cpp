@@ -6,7 +6,7 @@
 #include "cloud/firebase_interface.h"
 #include "cloud/high_scores.h"
 #include "engine/continuation.h"
-#include "engine/copy_map.h"
+#include "engine/field_table.h"
 #include "engine/input_field.h"
 #include "engine/inspector.h"
 #include "engine/scene.h"
@@ -55,7 +55,7 @@ std::string SavePartOf(std::string_view recordText) {
 
 }  // namespace
 
-void User::ListFields(engine::FieldList& fields) {
+void User::DeclareFields(engine::FieldTable& fields) {
     fields.Add("isCloudDataLoaded", isCloudDataLoaded);
     fields.Add("isCloudDataLoadFailed", isCloudDataLoadFailed);
     fields.Add("isCloudDataLoadSaveInProgress", isCloudDataLoadSaveInProgress);
@@ -176,15 +176,6 @@ void User::ListSessionMethods(engine::MethodList& methods) {
     ranking("GetHighScoreCallback", &User::GetHighScoreCallback);
     ranking("GetHighScoreSezonCallback", &User::GetHighScoreSezonCallback);
     ranking("InitializeHighScoreCallback", &User::InitializeHighScoreCallback);
-}
-
-void User::RemapReferences(const engine::CopyMap& map) {
-    for (engine::GameObject** object :
-         {&userMenu, &facebookLogInObj, &facebookLogOutObj, &facebookLogInObjUserMenu,
-          &facebookLogOutObjUserMenu, &appleLogInObj, &appleLogOutObj, &appleLogInObjUserMenu,
-          &appleLogOutObjUserMenu, &appleLinkGameCenterObj, &googlePlayGamesLogInObj, &loadingObject})
-        map.Remap(*object);
-    RemapFormReferences(map);
 }
 
 void User::Awake() {

@@ -17,6 +17,7 @@
 #include "cloud/referrals.h"
 #include "cloud/season_approvals.h"
 #include "engine/continuation.h"
+#include "engine/field_table.h"
 #include "engine/inspector.h"
 #include "engine/text.h"
 #include "progress/checked_math.h"
@@ -103,7 +104,7 @@ struct FirebaseInterface::Parts {
 FirebaseInterface::FirebaseInterface(Services* services)
     : services_(services), parts_(std::make_shared<Parts>(*services)) {}
 
-void FirebaseInterface::ListFields(engine::FieldList& fields) {
+void FirebaseInterface::DeclareFields(engine::FieldTable& fields) {
     fields.Add("isInitialized", isInitialized);
     fields.Add("saveScoreInProgress", saveScoreInProgress);
     fields.Add("loadDataAfterSave", loadDataAfterSave);

@@ -45,7 +45,7 @@ public:
     explicit FirebaseInterface(Services* services);
 
     std::string_view TypeName() const override { return "FirebaseInterface"; }
-    void ListFields(engine::FieldList& fields) override;
+    void DeclareFields(engine::FieldTable& fields) override;
     void ListMethods(engine::MethodList& methods) override;
     void Awake() override;
     void OnDestroy() override;

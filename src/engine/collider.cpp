@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/field_table.h"
 #include "engine/game_object.h"
 #include "engine/inspector.h"
 
@@ -47,7 +48,7 @@ std::span<const Vector2> OutlineBuffer::View() const {
     return overflow_;
 }
 
-void Collider::ListFields(FieldList& fields) {
+void Collider::DeclareFields(FieldTable& fields) {
     fields.AddReadOnly("enabled", [this] { return FieldValue(Enabled()); });
     fields.Add("isTrigger", isTrigger);
 }
@@ -72,8 +73,8 @@ const OutlineDiscs& Collider::ContactDiscs() {
     return contactDiscs_;
 }
 
-void BoxCollider::ListFields(FieldList& fields) {
-    Collider::ListFields(fields);
+void BoxCollider::DeclareFields(FieldTable& fields) {
+    Collider::DeclareFields(fields);
     fields.Add("sizeX", size.x);
     fields.Add("sizeY", size.y);
     fields.Add("upright", upright);

@@ -64,7 +64,7 @@ private:
 // contacts, triggers report entries; neither pushes anything.
 class Collider : public Component {
 public:
-    void ListFields(FieldList& fields) override;
+    void DeclareFields(FieldTable& fields) override;
     unsigned EngineKinds() const override { return KindCollider; }
 
     bool isTrigger = false;
@@ -98,7 +98,7 @@ class BoxCollider : public Collider {
 public:
     std::string_view TypeName() const override { return "BoxCollider"; }
     std::unique_ptr<Component> Clone() const override { return std::make_unique<BoxCollider>(*this); }
-    void ListFields(FieldList& fields) override;
+    void DeclareFields(FieldTable& fields) override;
 
     Vector2 size{1.0f, 1.0f};
     // Follows only the object's position: keeps its size and stays axis-aligned however the

@@ -16,6 +16,7 @@ class Scene;
 class Collider;
 class CopyMap;
 class FieldList;
+class FieldTable;
 class MethodList;
 
 struct Collision {
@@ -52,6 +53,9 @@ public:
     virtual std::string_view TypeName() const = 0;
     virtual std::unique_ptr<Component> Clone() const = 0;
 
+    // The component's fields, each named once (see FieldTable); the listing and the re-pointing of
+    // references below both read it.
+    virtual void DeclareFields(FieldTable& fields);
     virtual void ListFields(FieldList& fields);
     virtual void ListMethods(MethodList& methods);
     // Called on each component of a fresh copy of a tree, before it wakes: every reference to an

@@ -58,8 +58,7 @@ public:
     ~CloudVariables() override;
 
     std::string_view TypeName() const override { return "CloudVariables"; }
-    void ListFields(engine::FieldList& fields) override;
-    void RemapReferences(const engine::CopyMap& map) override;
+    void DeclareFields(engine::FieldTable& fields) override;
     void ListMethods(engine::MethodList& methods) override;
     void Awake() override;
     void OnDestroy() override;
