@@ -584,8 +584,8 @@ void FirebaseInterface::OnPlayerRecordClaimed(const DocumentFields& fields, cons
              }));
 }
 
-// A blocked record is never written, whoever writes: the record is read first, and a "blocked" the
-// read found false must still be false when the writes apply.
+// A blocked record is never written, whoever writes: the record is read first, and "blocked" must
+// still not be true when the writes apply, so that an operator's block landing in between holds too.
 void FirebaseInterface::WriteUnlessBlocked(const DocumentPath& record, std::vector<DocumentWrite> writes,
                                            DocumentDatabase::WriteDone done) {
     db_->Get(record, engine::ForOwner(*this, [this, record, writes = std::move(writes),
@@ -594,18 +594,22 @@ void FirebaseInterface::WriteUnlessBlocked(const DocumentPath& record, std::vect
                      done(Status(read.Error()));
                      return;
                  }
-                 ConditionalWrite write{.conditions = {}, .writes = std::move(writes)};
-                 if (read.Value().exists) {
-                     const Document& stored = read.Value().document;
-                     if (IsBlocked(stored)) {
-                         Info("App: Firebase: The record is blocked, nothing is written to it: " + record.id);
-                         done(Status(Fail(FailureKind::Refused, "the record is blocked")));
-                         return;
-                     }
-                     if (stored.fields.contains("blocked"))
-                         write.conditions.push_back(WriteCondition::FieldIs(record, "blocked", false));
+                 if (read.Value().exists && IsBlocked(read.Value().document)) {
+                     Info("App: Firebase: The record is blocked, nothing is written to it: " + record.id);
+                     done(Status(Fail(FailureKind::Refused, "the record is blocked")));
+                     return;
                  }
-                 db_->Commit(std::move(write), std::move(done));
+                 ConditionalWrite write{.conditions = {WriteCondition::FieldNotTrue(record, "blocked")},
+                                        .writes = std::move(writes)};
+                 db_->Commit(std::move(write), engine::ForOwner(*this, [this, record, done = std::move(done)](
+                                                                           Status written) mutable {
+                                 if (!written.Ok() && written.Error().kind == FailureKind::Conflict) {
+                                     Info("App: Firebase: The record is blocked, nothing is written to it: " +
+                                          record.id);
+                                     written = Status(Fail(FailureKind::Refused, "the record is blocked"));
+                                 }
+                                 done(written);
+                             }));
              }));
 }
 
@@ -748,7 +752,10 @@ void FirebaseInterface::MergeUnclaimedRecord(const std::string& facebookId, cons
     UpdateFacebookCredentials(facebookId, std::nullopt, true, info);
     if (CloudVariables::instance != nullptr) CloudVariables::instance->MergeSave(LoadUserParse(record));
     CarryScores(record.id);
-    db_->Delete({kUsers, record.id}, engine::ForOwner(*this, [this](Status deleted) {
+    const DocumentPath merged{kUsers, record.id};
+    ConditionalWrite removal{.conditions = {WriteCondition::FieldNotTrue(merged, "blocked")},
+                             .writes = {{.kind = DocumentWrite::Kind::Delete, .path = merged, .fields = {}}}};
+    db_->Commit(std::move(removal), engine::ForOwner(*this, [this](Status deleted) {
                     if (deleted.Ok()) {
                         Info("App: Firebase: Facebook login: duplicated account is deleted");
                     } else {
@@ -1675,7 +1682,7 @@ void FirebaseInterface::MarkRefferedBy(const std::string& refferalCode, const st
         mark.conditions.push_back(stored != nullptr
                                       ? WriteCondition::FieldIs(record, "refferedBy", std::string())
                                       : WriteCondition::DocumentExists(record));
-        if (held.fields.contains("blocked")) mark.conditions.push_back(WriteCondition::FieldIs(record, "blocked", false));
+        mark.conditions.push_back(WriteCondition::FieldNotTrue(record, "blocked"));
         db_->Commit(std::move(mark), engine::ForOwner(*this, [refferalCode, callback, answer](Status written) mutable {
                         if (written.Ok()) {
                             CloudVariables::instance->refferedBy = refferalCode;

@@ -286,13 +286,13 @@ TEST(UserSessionTest, AnUnreadableSaveIsKeptInTheRecordAndTheGameSavesOn) {
     }
 }
 
-// A blocked record is never written, by whichever of the game's writes to "users".
-TEST(UserSessionTest, EveryWriteToTheRecordRefusesABlockedOne) {
-    struct Case {
-        const char* name;
-        std::function<void(CloudWorld&)> write;
-    };
-    const std::vector<Case> cases{
+// Each of the game's writes to the player's record in "users".
+struct RecordWrite {
+    const char* name;
+    std::function<void(CloudWorld&)> write;
+};
+std::vector<RecordWrite> RecordWrites() {
+    return {
         {"the save after a flight", [](CloudWorld&) { Session().LoadSaveGameSQL(true); }},
         {"a save through the document id", [](CloudWorld& cloud) { cloud.Firebase().SaveUser(kPlayerId, "Zoe", "fresh"); }},
         {"a Facebook link",
@@ -300,15 +300,23 @@ TEST(UserSessionTest, EveryWriteToTheRecordRefusesABlockedOne) {
         {"a referral code", [](CloudWorld& cloud) { cloud.Firebase().SetPlayerRefferedBy("FRIEND42", [](const auto&) {}); }},
         {"the account's deletion", [](CloudWorld& cloud) { cloud.Firebase().DeleteAccount(); }},
     };
-    for (const Case& c : cases) {
+}
+
+void AddFriendsCode(CloudWorld& cloud) {
+    cloud.Await<Status>([](DocumentDatabase& db, auto done) {
+        db.Set({"refferalCodes", "FRIEND42"}, {{"user", std::string("g-friend")}}, std::move(done));
+    });
+}
+
+// A blocked record is never written, by whichever of the game's writes to "users".
+TEST(UserSessionTest, EveryWriteToTheRecordRefusesABlockedOne) {
+    for (const RecordWrite& c : RecordWrites()) {
         CloudWorld cloud(Player(kPlayerId));
         cloud.PutUser("blocked-1", {{"android", std::string(kPlayerId)},
                                     {"user", std::string("Zoe")},
                                     {"blocked", true},
                                     {"save", SaveWithGrants(cloud.world, 999, 0, 0)}});
-        cloud.Await<Status>([](DocumentDatabase& db, auto done) {
-            db.Set({"refferalCodes", "FRIEND42"}, {{"user", std::string("g-friend")}}, std::move(done));
-        });
+        AddFriendsCode(cloud);
         const std::optional<DocumentFields> before = cloud.StoredUser("blocked-1");
         cloud.world.Frames(60);
         Progress().documentId = "blocked-1";
@@ -318,6 +326,31 @@ TEST(UserSessionTest, EveryWriteToTheRecordRefusesABlockedOne) {
         EXPECT_EQ(ReadStored(cloud, "blocked-1").coins, 999) << c.name;
         EXPECT_TRUE(cloud.world.Logged("App: Firebase: The record is blocked, nothing is written to it: blocked-1"))
             << c.name;
+    }
+}
+
+// An operator's block that lands after the game read the record, which had no "blocked" at all,
+// and before its write: the write still leaves the record as the operator left it.
+TEST(UserSessionTest, ABlockLandingBetweenTheReadAndTheWriteHolds) {
+    for (const RecordWrite& c : RecordWrites()) {
+        CloudWorld cloud(Player(kPlayerId));
+        const std::string id = cloud.AddUser({{"android", std::string(kPlayerId)},
+                                              {"user", std::string("Zoe")},
+                                              {"save", SaveWithGrants(cloud.world, 999, 0, 0)}});
+        AddFriendsCode(cloud);
+        ASSERT_TRUE(cloud.world.FramesUntil([] { return Session().isCloudDataLoaded; })) << c.name;
+        cloud.world.Frames(60);
+        std::optional<DocumentFields> expected = cloud.StoredUser(id);
+        ASSERT_TRUE(expected && !expected->contains("blocked")) << c.name;
+        (*expected)["blocked"] = true;
+
+        cloud.Faults().InterleaveBeforeNextCommit(
+            [id](DocumentDatabase& store) { store.Merge({"users", id}, {{"blocked", true}}, [](Status) {}); },
+            "users");
+        Progress().coins = 5;
+        c.write(cloud);
+        cloud.world.Frames(30);
+        EXPECT_EQ(cloud.StoredUser(id), expected) << c.name;
     }
 }
 
