@@ -11,8 +11,12 @@
 
 #include "adapters/curl_web_requests.h"
 #include "cloud_world.h"
+#include "engine/image.h"
 #include "engine/text.h"
+#include "flight/game_manager.h"
+#include "flight/player.h"
 #include "flight/request_flags.h"
+#include "flight/wall_manager.h"
 #include "menus/main_menu.h"
 #include "progress/cloud_game_variables.h"
 #include "progress/configuration.h"
@@ -378,6 +382,75 @@ TEST(UserSessionTest, FailedSavesAreLoggedAndARepeatedLoadFailureOnce) {
     const std::vector<std::string> logs = cloud.world.TakeLogs();
     EXPECT_GT(CountLines(logs, "App: Save data: Read failed"), 5) << "the dispatcher retried";
     EXPECT_EQ(CountLines(logs, "App: Firebase: Load: Data received: Task not completed "), 1);
+}
+
+// A save of the player's made elsewhere (another device), with the ghost craft, the second world and
+// the second wall skin bought, and these selected.
+std::string SaveSelecting(TestWorld& world, int craft, int backdrop, int wallSkin) {
+    CloudVariables other(&world.Service(), CloudVariables::TemporaryRecord{});
+    other.SaveItemStatus(Configuration::SHOP_CATEGORY_AVATARS, 5, ItemStatus::BOUGHT);
+    other.SaveItemStatus(Configuration::SHOP_CATEGORY_WORLDS, 1, ItemStatus::BOUGHT);
+    other.SaveItemStatus(Configuration::SHOP_CATEGORY_BLOCKS, 1, ItemStatus::BOUGHT);
+    other.planeNumber = craft;
+    other.backgroundNumber = backdrop;
+    other.wallNumber = wallSkin;
+    return other.ConvertClassToString();
+}
+
+struct FlownSelection {
+    std::string craft;
+    std::string backdrop;
+    std::string wallSkin;
+    bool operator==(const FlownSelection&) const = default;
+    friend void PrintTo(const FlownSelection& flown, std::ostream* out) {
+        *out << flown.craft << " over " << flown.backdrop << " between " << flown.wallSkin;
+    }
+};
+
+FlownSelection Flown() {
+    const GameManager& flight = *GameManager::instance;
+    const auto* backdrop = flight.BackgroundPanel->GetComponent<engine::Image>();
+    return {flight.getPlayer()->Name(), backdrop->sprite, WallManager::instance->wall->Name()};
+}
+
+// Every save of a run is followed by a reload, and another device may have chosen another craft: a
+// selection that comes in during a flight waits for the next flight, and the powers used stay used.
+TEST(UserSessionTest, ASelectionReloadedDuringAFlightTakesEffectAtTheNextFlight) {
+    CloudWorld cloud(Player(kPlayerId));
+    const std::string id = cloud.AddUser(
+        {{"android", std::string(kPlayerId)}, {"user", std::string("Zoe")}, {"save", SaveSelecting(cloud.world, 5, 1, 1)}});
+    ASSERT_TRUE(cloud.world.FramesUntil([] { return Session().isCloudDataLoaded; }));
+    cloud.world.Frames(60);
+    cloud.world.Press("Menu/PlayButton");
+    // The ghost is flown, however the flight screen came to it.
+    GameManager::instance->setPlayer(5);
+    GameManager::instance->RestartGame();
+    cloud.world.Tap();
+    const FlownSelection before = Flown();
+    ASSERT_EQ(before.craft, "Ghost");
+    for (int i = 0; i < 10 && Player::instance->specialPowerCounter > 0.0f; ++i) cloud.world.Press("Game/SpecialPowerButton");
+    ASSERT_EQ(Player::instance->specialPowerCounter, 0.0f);
+    ASSERT_FALSE(cloud.world.IsActive("Game/SpecialPowerButton"));
+
+    // Saved a little later than anything this game has applied.
+    cloud.world.SetDeviceTime(cloud.world.DeviceTime() + std::chrono::seconds(5));
+    auto written = cloud.Await<Status>([&](DocumentDatabase& db, auto done) {
+        db.Merge({"users", id}, {{"save", SaveSelecting(cloud.world, 0, 0, 0)}}, std::move(done));
+    });
+    ASSERT_TRUE(written.Ok());
+    Session().LoadDataNeeded();
+    ASSERT_TRUE(cloud.world.FramesUntil([] { return Session().isCloudDataLoaded; }));
+    ASSERT_EQ(Progress().planeNumber, 0) << "the other device's save is applied";
+    cloud.world.Frames(5);
+    EXPECT_EQ(Flown(), before);
+    EXPECT_EQ(Player::instance->specialPowerCounter, 0.0f);
+    EXPECT_FALSE(cloud.world.IsActive("Game/SpecialPowerButton")) << "the used-up power stays hidden";
+
+    GameManager::instance->RestartGame();
+    cloud.world.Frame();
+    EXPECT_EQ(Flown().craft, "GreenPlane");
+    EXPECT_TRUE(cloud.world.IsActive("Game/Players/GreenPlane"));
+    EXPECT_FALSE(cloud.world.IsActive("Game/Players/Ghost"));
 }
 
 TEST(UserSessionTest, TheOwnLoadUsesOnlyTheAndroidLookUp) {
