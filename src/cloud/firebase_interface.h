@@ -160,6 +160,8 @@ public:
     std::string firebaseToken;
 
 private:
+    // A relay left at the built-in placeholder is said once, not as a failure of every notice.
+    bool relayNotSetUpSaid_ = false;
     // What differs between the two account links; one lives for the run per provider, so
     // continuations may keep a reference to it.
     struct Link;
