@@ -1051,6 +1051,11 @@ std::optional<Failure> SqliteDocumentDatabase::Store::Holds(const WriteCondition
                             where + " \"" + condition.field + "\" no longer holds the value expected");
             }
             break;
+        case WriteCondition::Kind::FieldNotTrue:
+            if (body && FieldIs(*body, condition.field, DocumentValue{true})) {
+                return Fail(FailureKind::Conflict, where + " \"" + condition.field + "\" is true");
+            }
+            break;
     }
     return std::nullopt;
 }

@@ -58,6 +58,16 @@ std::string RelayAddress() {
     return settings.RELAY_BASE_ADDRESS + "/rewards/" + PathSegment(settings.RELAY_ACCESS_TOKEN);
 }
 
+// Names under the reserved ".example" domain never resolve: the built-in relay address is such a
+// placeholder, left until a deployment names its relay.
+bool RelayIsSetUp() {
+    const std::string& address = Configuration::Deployment().RELAY_BASE_ADDRESS;
+    const std::size_t scheme = address.find("://");
+    std::string host = address.substr(scheme == std::string::npos ? 0 : scheme + 3);
+    host = host.substr(0, host.find(':'));
+    return !host.ends_with(".example");
+}
+
 FirebaseInterface::AccountInfo Positional(const schema::AccountInfo& info) {
     return {info.playerId, info.iosId, info.facebookId, info.name, info.save, info.playerId};
 }
@@ -190,6 +200,11 @@ engine::Routine FirebaseInterface::NotifyPlayer(std::string recipientId, std::st
     while (!answer->has_value()) co_await engine::NextFrame();
     if ((*answer)->Ok()) {
         Info("App: Notification: Notification sent!");
+    } else if (!RelayIsSetUp()) {
+        if (!relayNotSetUpSaid_)
+            Info("App: Notification: the notification relay is not set up (RELAY_BASE_ADDRESS), notices are not "
+                 "delivered");
+        relayNotSetUpSaid_ = true;
     } else {
         Error("App: Notification: Error during send: " + (*answer)->Error().reason);
     }

@@ -164,6 +164,8 @@ public:
     std::string firebaseToken;
 
 private:
+    // A relay left at the built-in placeholder is said once, not as a failure of every notice.
+    bool relayNotSetUpSaid_ = false;
     // The cloud's logic by concern; shared by copies of the component, which hold no state of it.
     struct Parts;
 

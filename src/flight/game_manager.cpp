@@ -508,8 +508,14 @@ void GameManager::PutPlayerAtRest() {
     }
 }
 
+bool GameManager::IsFlightShown() const {
+    return Object().World().Find("Game") != nullptr;
+}
+
 void GameManager::RestartGame() {
     Event("game_restart");
+    // A selection that came with a record reloaded during the last flight flies from here.
+    if (CloudVariables::instance != nullptr) CloudVariables::instance->ApplyDeferredSelections();
     // The headless animation model has no pending step to advance.
     if (ScoreCounter::instance != nullptr && ScoreCounter::instance->positionMenu != nullptr) {
         ScoreCounter::instance->positionMenu->fontSize = 160;

@@ -46,6 +46,8 @@ public:
     void EndGame();
     void ShowFinalMenu(bool connecting_only);
     void ShowSelectMenu();
+    // Whether the flight screen is on show (a flight, its end panel or the wait before the first tap).
+    bool IsFlightShown() const;
     void EnableDisableSlowDownWall(bool enable);
     void EnableSpecialPower();
     void DisableSpecialPower();
