@@ -16,6 +16,7 @@
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "adapters/capturing_log.h"
@@ -89,7 +90,7 @@ protected:
         settings.SetInt("HighScore", 3);
         EXPECT_EQ(settings.GetInt("HighScore"), 3);
         EXPECT_FALSE(settings.Save());
-        EXPECT_FALSE(settings.Save());
+        EXPECT_FALSE(settings.Flush());
         EXPECT_EQ(CountLinesWith(log_, "App: Settings: not saved: cannot read " + path_.string()), 1);
         EXPECT_EQ(look(), unchanged);
         EXPECT_EQ(FilesStartingWith(directory_, "settings.json").size(), 1u);
@@ -126,7 +127,7 @@ TEST_F(FileSettingsTest, SavedValuesComeBackInANewInstanceWithTheirTypes) {
         settings.SetString(std::string("key\xc0", 4), "odd key");
         settings.SetInt("deleted", 1);
         settings.DeleteKey("deleted");
-        ASSERT_TRUE(settings.Save());
+        ASSERT_TRUE(settings.Flush());
     }
     FileSettings settings(path_, log_);
     EXPECT_EQ(settings.GetInt("min"), INT_MIN);
@@ -147,15 +148,31 @@ TEST_F(FileSettingsTest, SavedValuesComeBackInANewInstanceWithTheirTypes) {
     EXPECT_TRUE(log_.Lines().empty());
 }
 
-TEST_F(FileSettingsTest, ValuesNotSavedAreNotOnDisk) {
-    FileSettings first(path_, log_);
+TEST_F(FileSettingsTest, ChangesWaitForOneWriteOfThemAll) {
+    FileSettings first(path_, log_, {.delay = std::chrono::hours(1)});
     first.SetInt("kept", 1);
-    ASSERT_TRUE(first.Save());
-    first.SetInt("lost", 2);
+    ASSERT_TRUE(first.Flush());
+    first.SetInt("later", 2);
+    first.SetInt("kept", 3);
+    EXPECT_TRUE(first.Save());
+    // Neither a change nor Save writes by itself; the write comes once the delay is over.
+    EXPECT_FALSE(FileSettings(path_, log_).HasKey("later"));
+    EXPECT_EQ(FileSettings(path_, log_).GetInt("kept"), 1);
 
+    ASSERT_TRUE(first.Flush());
     FileSettings second(path_, log_);
-    EXPECT_EQ(second.GetInt("kept"), 1);
-    EXPECT_FALSE(second.HasKey("lost"));
+    EXPECT_EQ(second.GetInt("kept"), 3);
+    EXPECT_EQ(second.GetInt("later"), 2);
+}
+
+TEST_F(FileSettingsTest, ChangesAreWrittenWithinTheDelayWithoutBeingAskedFor) {
+    FileSettings settings(path_, log_, {.delay = std::chrono::milliseconds(20)});
+    settings.SetString("LastBackground", "Night");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!FileSettings(path_, log_).HasKey("LastBackground") && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(FileSettings(path_, log_).GetString("LastBackground"), "Night");
 }
 
 TEST_F(FileSettingsTest, ReadsAFileWrittenByAnEarlierBuild) {
@@ -183,7 +200,7 @@ TEST_F(FileSettingsTest, CrashMidWriteLeavesTheLastGoodFile) {
     {
         FileSettings settings(path_, log_);
         settings.SetInt("gems", 300);
-        ASSERT_TRUE(settings.Save());
+        ASSERT_TRUE(settings.Flush());
     }
     // A crash after the temporary file was started but before the rename leaves it half written.
     fs::path leftover = Sibling(".tmp-" + std::to_string(EndedProcess()) + "-0");
@@ -195,7 +212,7 @@ TEST_F(FileSettingsTest, CrashMidWriteLeavesTheLastGoodFile) {
     EXPECT_TRUE(log_.Contains(LogLevel::Info, "removed " + leftover.string()));
 
     settings.SetInt("gems", 310);
-    ASSERT_TRUE(settings.Save());
+    ASSERT_TRUE(settings.Flush());
     EXPECT_EQ(FilesStartingWith(directory_, "settings.json").size(), 1u);
     EXPECT_EQ(FileSettings(path_, log_).GetInt("gems"), 310);
 }
@@ -246,7 +263,7 @@ TEST_F(FileSettingsTest, ProcessesSavingAtOnceNeverTearTheFile) {
             for (int i = 0; i < kSaves; ++i) {
                 settings.SetString("text", std::string(32 * 1024, w == 0 ? 'a' : 'b'));
                 settings.SetInt("round", i);
-                failed += settings.Save() ? 0 : 1;
+                failed += settings.Flush() ? 0 : 1;
             }
             _exit(failed == 0 ? 0 : 1);
         }
@@ -307,7 +324,7 @@ TEST_F(FileSettingsTest, EachDamagedFileIsKeptAsideUnderItsOwnName) {
         FileSettings settings(path_, log_);
         settings.SetInt("gems", 300);
         settings.SetString("name", "Ada");
-        ASSERT_TRUE(settings.Save());
+        ASSERT_TRUE(settings.Flush());
         good = ReadAll(path_);
     }
     const std::string cases[] = {
@@ -347,7 +364,7 @@ TEST_F(FileSettingsTest, EachDamagedFileIsKeptAsideUnderItsOwnName) {
 
     FileSettings settings(path_, log_);
     settings.SetInt("gems", 5);
-    ASSERT_TRUE(settings.Save());
+    ASSERT_TRUE(settings.Flush());
     log_.TakeLines();
     EXPECT_EQ(FileSettings(path_, log_).GetInt("gems"), 5);
     EXPECT_TRUE(log_.Lines().empty());
@@ -372,7 +389,7 @@ TEST_F(FileSettingsTest, DamagedFileThatCannotBeCopiedIsLeftAlone) {
     EXPECT_NE(settings.PersistenceProblem()->find(path_.string()), std::string::npos);
 
     settings.SetInt("gems", 1);
-    EXPECT_FALSE(settings.Save());
+    EXPECT_FALSE(settings.Flush());
     EXPECT_EQ(settings.GetInt("gems"), 1);
     EXPECT_EQ(ReadAll(path_), corrupt);
     EXPECT_EQ(FilesStartingWith(directory_, "").size(), 1u);
@@ -454,7 +471,7 @@ TEST_F(FileSettingsTest, UnreadableValuesAreReportedOnceAndKeptInTheFile) {
             EXPECT_TRUE(log_.Contains(LogLevel::Warning, c.expected));
             EXPECT_TRUE(Copies().empty());
             settings.SetInt("gems", 301);
-            ASSERT_TRUE(settings.Save());
+            ASSERT_TRUE(settings.Flush());
         }
         std::vector<std::string> problems;
         auto parsed = ParseSettingsText(ReadAll(path_), problems);
@@ -466,7 +483,7 @@ TEST_F(FileSettingsTest, UnreadableValuesAreReportedOnceAndKeptInTheFile) {
         // Once the game sets the key, its new value replaces the unreadable one.
         FileSettings settings(path_, log_);
         settings.SetFloat("HighScore", 2.5f);
-        ASSERT_TRUE(settings.Save());
+        ASSERT_TRUE(settings.Flush());
         log_.TakeLines();
         EXPECT_EQ(FileSettings(path_, log_).GetFloat("HighScore"), 2.5f);
         EXPECT_TRUE(log_.Lines().empty());
@@ -506,12 +523,13 @@ TEST_F(FileSettingsTest, EntriesThatCannotBeKeptAreCopiedAsideAndTheRestIsRead) 
 TEST_F(FileSettingsTest, SaveCreatesMissingDirectoriesAndFailsCleanlyWhenItCannot) {
     FileSettings nested(directory_ / "a" / "b" / "settings.json", log_);
     nested.SetInt("gems", 1);
-    EXPECT_TRUE(nested.Save());
+    EXPECT_TRUE(nested.Flush());
     EXPECT_EQ(FileSettings(directory_ / "a" / "b" / "settings.json", log_).GetInt("gems"), 1);
 
     WriteAll(directory_ / "file", "not a directory");
     FileSettings blocked(directory_ / "file" / "settings.json", log_);
     blocked.SetInt("gems", 1);
+    EXPECT_FALSE(blocked.Flush());
     EXPECT_FALSE(blocked.Save());
     EXPECT_TRUE(log_.Contains(LogLevel::Error, "App: Settings: cannot save"));
     EXPECT_EQ(blocked.GetInt("gems"), 1);
