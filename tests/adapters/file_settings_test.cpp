@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <chrono>
+#include <cstdint>
 #include <climits>
 #include <cmath>
 #include <filesystem>
@@ -295,6 +296,164 @@ TEST_F(FileSettingsTest, ProcessesSavingAtOnceNeverTearTheFile) {
     }
     EXPECT_EQ(torn, 0) << "of " << reads << " reads";
     EXPECT_EQ(FilesStartingWith(directory_, "settings.json").size(), 1u);
+}
+
+// A player's full save log: 1,001 slots of about a save's size.
+void FillSaveLog(LocalSettings& settings) {
+    for (int slot = 0; slot < 1001; ++slot) {
+        settings.SetString("LogNumber_" + std::to_string(slot), std::string(1700, static_cast<char>('a' + slot % 26)));
+    }
+    settings.SetInt("LogNumber", 1001);
+}
+
+TEST_F(FileSettingsTest, AChangeToAFullSaveLogIsAppendedNotTheWholeFileRewritten) {
+    const fs::path journal = Sibling(".journal");
+    {
+        FileSettings settings(path_, log_);
+        FillSaveLog(settings);
+        ASSERT_TRUE(settings.Flush());
+    }
+    const std::string whole = ReadAll(path_);
+    ASSERT_GT(whole.size(), 1'700'000u);
+    {
+        FileSettings settings(path_, log_);
+        for (int point = 1; point <= 3; ++point) {
+            settings.SetString("LogNumber_" + std::to_string(point - 1), "Save: " + std::to_string(point));
+            settings.SetInt("LogNumber", point);
+            settings.SetInt("HighScore", point);
+            ASSERT_TRUE(settings.Flush());
+            EXPECT_EQ(ReadAll(path_), whole);
+        }
+        settings.DeleteKey("LogNumber_1000");
+        ASSERT_TRUE(settings.Flush());
+    }
+    EXPECT_EQ(ReadAll(path_), whole);
+    EXPECT_LT(fs::file_size(journal), 1000u);
+
+    FileSettings settings(path_, log_);
+    EXPECT_EQ(settings.GetString("LogNumber_2"), "Save: 3");
+    EXPECT_EQ(settings.GetString("LogNumber_3"), std::string(1700, 'd'));
+    EXPECT_EQ(settings.GetInt("LogNumber"), 3);
+    EXPECT_EQ(settings.GetInt("HighScore"), 3);
+    EXPECT_FALSE(settings.HasKey("LogNumber_1000"));
+    EXPECT_TRUE(log_.Lines().empty());
+}
+
+TEST_F(FileSettingsTest, AJournalPastTheFileSizeIsFoldedIntoTheFile) {
+    const SettingsWriter::Timing timing{.delay = std::chrono::milliseconds(0), .journalFrom = 1000};
+    const fs::path journal = Sibling(".journal");
+    {
+        FileSettings settings(path_, log_, timing);
+        settings.SetString("padding", std::string(2000, 'p'));
+        ASSERT_TRUE(settings.Flush());
+        for (int round = 0; round < 100; ++round) {
+            settings.SetInt("round", round);
+            ASSERT_TRUE(settings.Flush());
+            ASSERT_LE(fs::exists(journal) ? fs::file_size(journal) : 0, fs::file_size(path_));
+        }
+    }
+    EXPECT_EQ(FileSettings(path_, log_).GetInt("round"), 99);
+    std::vector<std::string> problems;
+    auto parsed = ParseSettingsText(ReadAll(path_), problems);
+    ASSERT_TRUE(parsed.has_value());
+    // Folded at least once: the file alone holds a later round than the first.
+    EXPECT_GT(std::get<int>(parsed->values["round"]), 0);
+}
+
+// A file holding gems 300 and coins 5, and a journal of changes made after it.
+class JournalReplayTest : public FileSettingsTest {
+protected:
+    void WriteStore(std::uint64_t generation, const std::string& journal) {
+        SettingValues values{{"gems", 300}, {"coins", 5}};
+        WriteAll(path_, FormatSettingsText(values, {}, generation));
+        WriteAll(Sibling(".journal"), journal);
+    }
+    static std::string Line(std::uint64_t generation, SettingChanges changes) {
+        return FormatChangeLine({generation, std::move(changes)});
+    }
+};
+
+TEST_F(JournalReplayTest, EachLineOfTheFilesGenerationIsReplayedAndNothingElse) {
+    const std::string gems310 = Line(7, {{"gems", SettingValue(310)}});
+    const std::string noCoins = Line(7, {{"coins", std::nullopt}});
+    std::string damaged = gems310;
+    damaged[30] ^= 0x01;
+    struct Case {
+        std::string what;
+        std::string journal;
+        int gems;
+        bool coins;
+        std::string logged;  // a line the start must log, empty for none
+        bool copied;         // a copy of the journal kept aside
+    };
+    const Case cases[] = {
+        {"whole lines", gems310 + noCoins, 310, false, "", false},
+        {"cut off by a crash", gems310 + noCoins.substr(0, noCoins.size() - 5), 310, true, "was not finished", false},
+        {"a line without its end", gems310.substr(0, gems310.size() - 1), 300, true, "was not finished", false},
+        {"a damaged line", damaged + noCoins, 300, false, "has 1 damaged line(s)", true},
+        {"not a journal", "garbage\n" + noCoins, 300, false, "has 1 damaged line(s)", true},
+        // The file was replaced after these (a crash before the journal was removed): they are in it.
+        {"lines of the file before", Line(6, {{"gems", SettingValue(1)}}) + noCoins, 300, false, "", false},
+        {"empty", "", 300, true, "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& copy : FilesStartingWith(directory_, "settings.json.journal.corrupt-")) fs::remove(copy);
+        WriteStore(7, c.journal);
+        log_.TakeLines();
+        {
+            FileSettings settings(path_, log_);
+            EXPECT_EQ(settings.GetInt("gems"), c.gems);
+            EXPECT_EQ(settings.HasKey("coins"), c.coins);
+            EXPECT_FALSE(settings.PersistenceProblem().has_value());
+            if (c.logged.empty()) {
+                EXPECT_TRUE(log_.Lines().empty());
+            } else {
+                EXPECT_TRUE(log_.Contains(c.logged));
+            }
+            const auto copies = FilesStartingWith(directory_, "settings.json.journal.corrupt-");
+            ASSERT_EQ(copies.size(), c.copied ? 1u : 0u);
+            if (c.copied) {
+                EXPECT_EQ(ReadAll(copies.front()), c.journal);
+            }
+            // What could not be appended to is folded into the file at once.
+            ASSERT_TRUE(settings.Flush());
+            EXPECT_EQ(fs::exists(Sibling(".journal")), c.journal == gems310 + noCoins || c.journal.empty());
+        }
+        log_.TakeLines();
+        FileSettings again(path_, log_);
+        EXPECT_EQ(again.GetInt("gems"), c.gems);
+        EXPECT_EQ(again.HasKey("coins"), c.coins);
+        EXPECT_TRUE(log_.Lines().empty());
+    }
+}
+
+TEST_F(JournalReplayTest, AJournalBesideADamagedFileIsKeptWithIt) {
+    WriteAll(path_, "{\"version\": 1, \"values\": [{\"key\": \"gems\"");
+    const std::string journal = Line(3, {{"gems", SettingValue(310)}});
+    WriteAll(Sibling(".journal"), journal);
+    FileSettings settings(path_, log_);
+    EXPECT_FALSE(settings.HasKey("gems"));
+    const auto copies = FilesStartingWith(directory_, "settings.json.journal.corrupt-");
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(ReadAll(copies.front()), journal);
+    settings.SetInt("coins", 1);
+    ASSERT_TRUE(settings.Flush());
+    EXPECT_FALSE(fs::exists(Sibling(".journal")));
+    EXPECT_EQ(FileSettings(path_, log_).GetInt("coins"), 1);
+}
+
+TEST_F(JournalReplayTest, AnUnreadableJournalStopsAllWrites) {
+    WriteStore(7, "");
+    fs::remove(Sibling(".journal"));
+    fs::create_directory(Sibling(".journal"));
+    const std::string before = ReadAll(path_);
+    FileSettings settings(path_, log_);
+    EXPECT_NE(settings.PersistenceProblem().value_or("").find("settings.json.journal"), std::string::npos);
+    settings.SetInt("gems", 1);
+    EXPECT_FALSE(settings.Flush());
+    EXPECT_EQ(ReadAll(path_), before);
+    EXPECT_TRUE(fs::is_directory(Sibling(".journal")));
 }
 
 // "settings.json.corrupt-YYYYMMDD-HHMMSS", with "-N" when that name was taken.
