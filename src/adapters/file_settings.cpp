@@ -183,25 +183,25 @@ std::string FileSettings::GetString(const std::string& key, const std::string& f
 void FileSettings::SetInt(const std::string& key, int value) {
     Forget(key);
     values_.SetInt(key, value);
-    if (writer_) writer_->Change(key, SettingValue(value));
+    if (writer_) writer_->Set(key, value);
 }
 
 void FileSettings::SetFloat(const std::string& key, float value) {
     Forget(key);
     values_.SetFloat(key, value);
-    if (writer_) writer_->Change(key, SettingValue(value));
+    if (writer_) writer_->Set(key, value);
 }
 
 void FileSettings::SetString(const std::string& key, const std::string& value) {
     Forget(key);
     values_.SetString(key, value);
-    if (writer_) writer_->Change(key, SettingValue(value));
+    if (writer_) writer_->Set(key, value);
 }
 
 void FileSettings::DeleteKey(const std::string& key) {
     Forget(key);
     values_.DeleteKey(key);
-    if (writer_) writer_->Change(key, std::nullopt);
+    if (writer_) writer_->Delete(key);
 }
 
 bool FileSettings::Save() {

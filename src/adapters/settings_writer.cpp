@@ -30,11 +30,12 @@ fs::path SettingsWriter::JournalOf(const fs::path& file) {
     return fs::path(file.string() + ".journal");
 }
 
-void SettingsWriter::Change(const std::string& key, std::optional<SettingValue> value) {
+void SettingsWriter::Change(const std::string& key,
+                            const std::function<void(std::optional<SettingValue>&)>& change) {
     {
         std::lock_guard lock(mutex_);
         if (pending_.empty()) firstPending_ = std::chrono::steady_clock::now();
-        pending_[key] = std::move(value);
+        change(pending_[key]);
     }
     wake_.notify_one();
 }

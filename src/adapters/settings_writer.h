@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -54,7 +55,13 @@ public:
     static void Apply(const SettingChanges& changes, Stored& stored);
 
     // Main thread; never waits for the disk.
-    void Change(const std::string& key, std::optional<SettingValue> value);
+    template <typename T>
+    void Set(const std::string& key, const T& value) {
+        Change(key, [&value](std::optional<SettingValue>& pending) { pending.emplace(std::in_place_type<T>, value); });
+    }
+    void Delete(const std::string& key) {
+        Change(key, [](std::optional<SettingValue>& pending) { pending.reset(); });
+    }
     // Starts a write of what is pending without the delay; does not wait for it.
     void WriteNow();
     // Waits until every change handed in so far is written; false when the write failed.
@@ -63,6 +70,7 @@ public:
     bool LastWriteFailed() const;
 
 private:
+    void Change(const std::string& key, const std::function<void(std::optional<SettingValue>&)>& change);
     void Loop();
     void WaitForWork(std::unique_lock<std::mutex>& lock);
     // On the worker: the changes into the stored copy, then onto the disk. Returns an error, empty on
