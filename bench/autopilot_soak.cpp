@@ -135,13 +135,16 @@ public:
     explicit RecordingPilot(HeapRecord& record) : record_(record) {}
 
     void BeforeFrame(game::GameRuntime& runtime) override {
-        ReadWhenFlightEnded();
+        ReadWhenFlightEnded(runtime);
         if (!pilot_) pilot_.emplace();
         pilot_->BeforeFrame(runtime);
     }
-    void ReadWhenFlightEnded() {
+    void ReadWhenFlightEnded(game::GameRuntime& runtime) {
         if (!record_.Pending()) return;
         pilot_.reset();
+        // The settings' writer holds the flight's changes until it has written them; the figure is
+        // taken once it has.
+        runtime.Settings().Flush();
         record_.Read();
     }
 
@@ -214,7 +217,7 @@ int main(int argc, char** argv) {
         status = sim::RunAutopilot(runtime, pilot, sim::SimOutput(watcher.Stream(), stderr, false), *flights);
         if (status == 0) {
             StartOneMoreFlight(runtime);
-            pilot.ReadWhenFlightEnded();
+            pilot.ReadWhenFlightEnded(runtime);
         }
     }
     if (status != 0) return status;

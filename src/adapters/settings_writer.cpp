@@ -32,12 +32,16 @@ fs::path SettingsWriter::JournalOf(const fs::path& file) {
 
 void SettingsWriter::Change(const std::string& key,
                             const std::function<void(std::optional<SettingValue>&)>& change) {
+    bool first = false;
     {
         std::lock_guard lock(mutex_);
-        if (pending_.empty()) firstPending_ = std::chrono::steady_clock::now();
+        first = pending_.empty();
+        if (first) firstPending_ = std::chrono::steady_clock::now();
         change(pending_[key]);
     }
-    wake_.notify_one();
+    // Later changes join the write the first one woke the worker for; waking it again would only
+    // cost the main loop a system call.
+    if (first) wake_.notify_one();
 }
 
 void SettingsWriter::WriteNow() {
