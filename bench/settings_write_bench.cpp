@@ -1,7 +1,7 @@
 // The local settings' cost on the main loop, with a player's full save log (1,001 slots of a save's
 // size) in the file: a point above the best (the high score set and Save asked for) and a step of the
 // volume slider (the same with the volume). Each iteration is one such change, timed on its own;
-// min_ms, median_ms, p99_ms and max_ms are over the iterations (100,000 changes, far more than a
+// min_us, median_us, p99_us and max_us are over the iterations (100,000 changes, far more than a
 // session makes; on a busy machine the max is where the thread was scheduled out). The writer is left to write in the background as
 // in play, every second, or as fast as it can (writer_delay_ms 0), where the main loop contends with a
 // write in flight at every change. BM_SettingsWholeFileReference is what each change cost when the
@@ -38,22 +38,22 @@ void FillSaveLog(LocalSettings& settings) {
 
 class Durations {
 public:
-    explicit Durations(benchmark::State& state) : state_(state) { milliseconds_.reserve(1 << 16); }
+    explicit Durations(benchmark::State& state) : state_(state) { microseconds_.reserve(1 << 16); }
     void Add(Clock::duration taken) {
-        milliseconds_.push_back(std::chrono::duration<double, std::milli>(taken).count());
+        microseconds_.push_back(std::chrono::duration<double, std::micro>(taken).count());
     }
     ~Durations() {
-        if (milliseconds_.empty()) return;
-        std::sort(milliseconds_.begin(), milliseconds_.end());
-        state_.counters["min_ms"] = milliseconds_.front();
-        state_.counters["median_ms"] = milliseconds_[milliseconds_.size() / 2];
-        state_.counters["p99_ms"] = milliseconds_[milliseconds_.size() * 99 / 100];
-        state_.counters["max_ms"] = milliseconds_.back();
+        if (microseconds_.empty()) return;
+        std::sort(microseconds_.begin(), microseconds_.end());
+        state_.counters["min_us"] = microseconds_.front();
+        state_.counters["median_us"] = microseconds_[microseconds_.size() / 2];
+        state_.counters["p99_us"] = microseconds_[microseconds_.size() * 99 / 100];
+        state_.counters["max_us"] = microseconds_.back();
     }
 
 private:
     benchmark::State& state_;
-    std::vector<double> milliseconds_;
+    std::vector<double> microseconds_;
 };
 
 template <typename Change>
