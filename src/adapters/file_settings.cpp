@@ -27,9 +27,9 @@ FileSettings::FileSettings(fs::path path, Log& log, SettingsWriter::Timing timin
     : path_(std::move(path)), log_(log) {
     SettingsWriter::Stored stored = Load();
     if (persistenceProblem_) return;
-    const bool cleanUp = stored.journalNeedsRewrite;
+    const bool cleanUp = stored.rewriteAtStart;
     writer_ = std::make_unique<SettingsWriter>(path_, std::move(stored), timing, log_);
-    // A journal that cannot be appended to is replaced at once, not at the first change.
+    // Damage is written over at once, not at the first change, so it is not found again at every start.
     if (cleanUp) writer_->WriteNow();
 }
 
@@ -70,6 +70,7 @@ bool FileSettings::ReadFileText(const std::string& text, SettingsWriter::Stored&
     stored.generation = parsed->generation;
     if (parsed->dropped > 0) {
         StartFromDamagedFile(path_, text, "has entries that cannot be kept");
+        stored.rewriteAtStart = true;
     }
     return true;
 }
@@ -86,14 +87,14 @@ void FileSettings::ReadJournal(SettingsWriter::Stored& stored, bool fileDamaged)
     const auto& text = std::get<std::optional<std::string>>(read);
     if (!text) return;
     stored.journalSize = text->size();
-    stored.journalNeedsRewrite = true;
     if (fileDamaged) {
         // Its changes belong to the file that could not be read; kept with it.
         if (!text->empty()) StartFromDamagedFile(journal, *text, "follows a damaged file");
+        stored.rewriteAtStart = true;
         return;
     }
     JournalReplay replay = ReplayJournal(*text, stored);
-    stored.journalNeedsRewrite = replay.cutOff || replay.damaged > 0 || replay.stale > 0;
+    stored.rewriteAtStart |= replay.cutOff || replay.damaged > 0 || replay.stale > 0;
     if (replay.cutOff) {
         log_.Warning("App: Settings: " + journal.string() +
                      " ends in a change that was not finished when the game stopped; it is dropped");

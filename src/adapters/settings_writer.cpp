@@ -14,7 +14,7 @@ SettingsWriter::SettingsWriter(fs::path file, Stored stored, Timing timing, Log&
       timing_(timing),
       log_(log),
       stored_(std::move(stored)),
-      wholeFileNeeded_(stored_.journalNeedsRewrite || stored_.generation == 0),
+      wholeFileNeeded_(stored_.rewriteAtStart || stored_.generation == 0),
       thread_([this] { Loop(); }) {}
 
 SettingsWriter::~SettingsWriter() {

@@ -35,8 +35,9 @@ public:
         std::uint64_t generation = 0;  // 0: a file of an earlier build, never appended to
         std::size_t fileSize = 0;
         std::size_t journalSize = 0;
-        // The journal must not be appended to (a line of it was cut off, damaged or stale).
-        bool journalNeedsRewrite = false;
+        // The file is to be written whole at once: nothing may be appended to its journal (a line of
+        // it was cut off, damaged or stale), or the file itself lost entries (kept in a copy aside).
+        bool rewriteAtStart = false;
     };
     struct Timing {
         std::chrono::milliseconds delay{1000};

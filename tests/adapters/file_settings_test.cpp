@@ -677,6 +677,17 @@ TEST_F(FileSettingsTest, EntriesThatCannotBeKeptAreCopiedAsideAndTheRestIsRead) 
     EXPECT_EQ(ReadAll(Copies().front()), text);
     EXPECT_TRUE(log_.Contains(LogLevel::Error, "kept as " + Copies().front().string()));
     EXPECT_TRUE(log_.Contains(LogLevel::Warning, "\"coins\" appears more than once"));
+
+    // The file is written over at once, unasked, so the next start finds nothing to copy again.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (ReadAll(path_) == text && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    log_.TakeLines();
+    FileSettings next(path_, log_);
+    EXPECT_EQ(next.GetInt("coins"), 2);
+    EXPECT_EQ(Copies().size(), 1u);
+    EXPECT_TRUE(log_.Lines().empty());
 }
 
 TEST_F(FileSettingsTest, SaveCreatesMissingDirectoriesAndFailsCleanlyWhenItCannot) {
