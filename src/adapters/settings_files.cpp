@@ -157,9 +157,7 @@ bool TemporaryFileIsStale(const fs::directory_entry& entry, pid_t owner) {
 
 }  // namespace
 
-// Writes a temporary file of this process beside the target, makes it durable, then renames it over the
-// target: the rename is atomic, so readers see the old content or the new, whatever happens mid-way and
-// whoever else saves at the same time. Returns an error text, empty on success.
+// The rename is atomic; syncing the temporary file first makes sure its content is there before its name.
 std::string WriteFileAtomically(const fs::path& path, const std::string& data, Log& log) {
     fs::path directory = DirectoryOf(path);
     std::error_code ignored;
@@ -185,8 +183,6 @@ std::string WriteFileAtomically(const fs::path& path, const std::string& data, L
     return {};
 }
 
-// Keeps data under "<file>.corrupt-<UTC time>", or that name with "-2", "-3"... when it is taken, so no
-// earlier copy is ever replaced. Returns an error text, empty on success.
 std::string WriteCopyAside(const fs::path& path, const std::string& data, Log& log, fs::path& copy) {
     std::string base = WithSuffix(path, std::string(kCopyMark) + UtcStamp());
     auto nameFor = [&base](int attempt) {
@@ -267,7 +263,6 @@ std::string RemoveFile(const fs::path& path, Log& log) {
     return {};
 }
 
-// Saves that crashed between creating their temporary file and renaming it leave the file behind.
 void RemoveStaleTemporaryFiles(const fs::path& path, Log& log) {
     std::string fileName = path.filename().string();
     std::error_code error;
