@@ -246,8 +246,10 @@ int main(int argc, char** argv) {
         return cues->Cues(desktop::ReadScreenFacts(), presses);
     };
     app.showFrameTime = options.verbose;
+    // The player may close the game from outside next; the write starts now, and no frame waits for it.
+    app.focusLost = [&runtime] { runtime.Settings().SaveNow(); };
     const int status = desktop::RunDesktop(frames, app);
-    // Progress the game did not save itself is kept too, as a mobile device keeps it on quitting.
-    runtime.Settings().Save();
+    // Everything changed until the window closed is on the disk before the process ends.
+    runtime.Settings().Flush();
     return status;
 }
