@@ -28,6 +28,7 @@
 #include "engine/sprite_renderer.h"
 #include "engine/text.h"
 #include "frame_pacer.h"
+#include "quit_question.h"
 #include "screen_notes.h"
 #include "input_router.h"
 #include "procedural_art.h"
@@ -1112,6 +1113,45 @@ TEST(DemoGame, FliesOnTapsAndShowsItsParts) {
     // Backdrop, craft, two rows of walls, score, pause control, the locked control and its label.
     EXPECT_GE(target.Painter().DrawnCount(), 8);
     EXPECT_FALSE(IsEmptyCanvas(target.AtCanvas({960, 540})));
+}
+
+
+// Quitting asks first: a press on the quit control opens the question and reaches nothing else; only
+// Quit (pressed or Enter) quits, and Cancel, a press beside it or Escape closes it.
+TEST(QuitQuestionTest, OnlyItsQuitQuits) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 64, 36, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    ScenePainter painter(renderer, "");
+    const engine::Rect control{750, 230, 420, 120};
+    int quits = 0;
+    QuitQuestion question(renderer, painter, [&control] { return control; }, [&quits] { ++quits; });
+    const auto centre = [](const engine::Rect& r) { return engine::Vector2{r.x + r.width / 2, r.y + r.height / 2}; };
+
+    EXPECT_FALSE(question.Press({100, 100})) << "a press elsewhere is the game's";
+    EXPECT_FALSE(question.Key(SDLK_RETURN)) << "so is a key while nothing is asked";
+    struct Close {
+        const char* what;
+        std::function<bool()> act;
+        int quits;
+    };
+    const std::vector<Close> closes = {
+        {"Cancel", [&] { return question.Press(centre(QuitQuestion::CancelAnswer())); }, 0},
+        {"a press beside the panel", [&] { return question.Press({20, 20}); }, 0},
+        {"Escape", [&] { return question.Key(SDLK_ESCAPE); }, 0},
+        {"Quit", [&] { return question.Press(centre(QuitQuestion::QuitAnswer())); }, 1},
+        {"Enter", [&] { return question.Key(SDLK_RETURN); }, 2},
+    };
+    for (const Close& close : closes) {
+        ASSERT_TRUE(question.Press(centre(control))) << close.what;
+        EXPECT_TRUE(question.Asking()) << close.what;
+        EXPECT_EQ(quits, close.quits - (close.quits > 0 ? 1 : 0)) << "nothing quit before " << close.what;
+        EXPECT_TRUE(question.Key(SDLK_SPACE)) << "a key while it asks is its own: " << close.what;
+        EXPECT_TRUE(close.act()) << close.what;
+        EXPECT_FALSE(question.Asking()) << close.what;
+        EXPECT_EQ(quits, close.quits) << close.what;
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
 }
 
 }  // namespace
