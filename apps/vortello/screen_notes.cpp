@@ -13,6 +13,9 @@ namespace {
 constexpr TextTextures::Tint kWhite{255, 255, 255, 255};
 constexpr TextTextures::Tint kGold{255, 214, 64, 255};
 
+// The middle of the game's 1920x1080 canvas.
+constexpr engine::Vector2 kMiddle{960.0f, 540.0f};
+
 engine::Vector2 Centre(const engine::Rect& r) { return {r.x + r.width / 2.0f, r.y + r.height / 2.0f}; }
 
 std::string HoldLine(ScreenFacts::Hold hold, bool confirmed) {
@@ -87,11 +90,11 @@ std::vector<ScreenNote> ScreenNotes::Notes(const ScreenFacts& facts) {
     }
     if (facts.flight) {
         const std::string mission = rewards_.Mission(facts.now);
-        // Under the flight's mission badge.
-        if (!mission.empty()) notes.push_back({mission, {0.0f, 110.0f}, 44, true});
+        // Under the flight's mission badge, which sits 200 above the canvas's middle.
+        if (!mission.empty()) notes.push_back({mission, kMiddle + engine::Vector2{0.0f, 105.0f}, 44, true});
     }
     const std::string premium = rewards_.Premium(facts.now);
-    if (!premium.empty()) notes.push_back({"Premium until " + premium + "!", {0.0f, 0.0f}, 56, true});
+    if (!premium.empty()) notes.push_back({"Premium until " + premium + "!", kMiddle, 56, true});
     return notes;
 }
 
