@@ -14,7 +14,10 @@
 #include "flight/score_counter.h"
 #include "menus/buttons.h"
 #include "menus/main_menu.h"
+#include "platform/date_text.h"
 #include "progress/cloud_variables.h"
+#include "progress/configuration.h"
+#include "sdl.h"
 
 namespace vortello::desktop {
 
@@ -55,7 +58,14 @@ ScreenFacts ReadScreenFacts() {
         facts.coins = progress->coins;
         facts.gems = progress->gems;
         facts.slowDowns = progress->wallSpeedCount;
+        const auto& missions = Configuration::missionsList();
+        for (std::size_t i = 0; i < missions.size() && i < progress->rewardsStatus.size(); ++i)
+            if (progress->rewardsStatus[i] == RewardStatus::CAUGHT) facts.caughtMissions.push_back(missions[i].name);
+        // The day only: "dd.MM.yyyy".
+        if (progress->subsriptionActive)
+            facts.premiumUntil = FormatDateText(progress->subsriptionEndDate).substr(0, 10);
     }
+    facts.now = static_cast<double>(SDL_GetTicks64()) / 1000.0;
     const Buttons* menu = Buttons::instance;
     if (menu != nullptr && Shown(menu->homeMenu) != nullptr && !PanelOverMenu()) facts.home = RectOf(menu->homeMenu);
     if (score == nullptr || game == nullptr) return facts;
@@ -65,6 +75,7 @@ ScreenFacts ReadScreenFacts() {
     const auto* backdrop = game->BackgroundPanel != nullptr ? game->BackgroundPanel->GetComponent<Background>() : nullptr;
     if (backdrop != nullptr) facts.lastFlap = backdrop->lastClickedTime;
     if (Shown(game->slowDownIcon) != nullptr) facts.slowDownButton = RectOf(game->slowDownIcon);
+    if (Shown(game->missionsMenu) != nullptr) facts.missionsPanel = RectOf(game->missionsMenu);
     facts.score = static_cast<int>(score->scoreCount);
     facts.best = static_cast<int>(score->highScoureCount);
     if (Shown(game->finalMenu) != nullptr && HoldsPlace(score->positionMenu)) facts.endPanel = RectOf(game->finalMenu);
