@@ -16,6 +16,8 @@
 
 namespace vortello::engine {
 
+// Under AddressSanitizer every block goes to the heap, so that use after free is still caught.
+#ifndef VORTELLO_POOL_OFF
 namespace {
 
 constexpr std::size_t kGrain = 16;
@@ -126,6 +128,7 @@ void Give(void* block, std::size_t bytes) noexcept {
 }
 
 }  // namespace
+#endif
 
 void* PooledAllocate(std::size_t bytes) {
 #ifdef VORTELLO_POOL_OFF
