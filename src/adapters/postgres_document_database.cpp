@@ -245,6 +245,13 @@ bool Holds(pqxx::work& work, const WriteCondition& condition) {
             const auto found = stored.find(condition.field);
             return found != stored.end() && StoredEquals(&*found, ValueToJson(condition.value));
         }
+        case WriteCondition::Kind::FieldNotTrue: {
+            if (!body) return true;
+            const DocumentJson stored = DocumentJson::parse(*body, nullptr, false);
+            if (!stored.is_object()) return true;
+            const auto found = stored.find(condition.field);
+            return found == stored.end() || !found->is_boolean() || !found->get<bool>();
+        }
     }
     return false;
 }
@@ -254,6 +261,8 @@ std::string ConditionText(const WriteCondition& condition) {
         case WriteCondition::Kind::Exists: return PathText(condition.path) + " exists";
         case WriteCondition::Kind::Missing: return PathText(condition.path) + " is missing";
         case WriteCondition::Kind::FieldEquals: return PathText(condition.path) + " has its \"" + condition.field + "\"";
+        case WriteCondition::Kind::FieldNotTrue:
+            return PathText(condition.path) + " has no \"" + condition.field + "\" that is true";
     }
     return PathText(condition.path);
 }

@@ -7,6 +7,7 @@
 #include <latch>
 #include <pqxx/pqxx>
 #include <set>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -304,6 +305,38 @@ struct Racer {
     PostgresDocumentDatabase database;
     int conflicts = 0;
 };
+
+TEST_F(PostgresDocumentDatabaseTest, AFieldNotTrueConditionHoldsUnlessTheStoredFieldIsTrue) {
+    struct Case {
+        const char* what;
+        std::optional<DocumentFields> stored;  // nullopt: no document
+        bool holds;
+    };
+    const std::vector<Case> cases{
+        {"no document", std::nullopt, true},
+        {"no such field", DocumentFields{{"user", "Zoe"s}}, true},
+        {"false", DocumentFields{{"blocked", false}}, true},
+        {"the text true", DocumentFields{{"blocked", "true"s}}, true},
+        {"the number 1", DocumentFields{{"blocked", std::int32_t{1}}}, true},
+        {"true", DocumentFields{{"blocked", true}}, false},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        const DocumentPath path{"users", "u" + std::to_string(i)};
+        if (c.stored) {
+            ASSERT_TRUE(store.Set(path, *c.stored).Ok()) << c.what;
+        }
+        Status committed = store.Commit({.conditions = {WriteCondition::FieldNotTrue(path, "blocked")},
+                                         .writes = {{DocumentWrite::Kind::Merge, path, {{"coins", std::int32_t{5}}}}}});
+        EXPECT_EQ(committed.Ok(), c.holds) << c.what;
+        if (!committed.Ok()) {
+            EXPECT_EQ(committed.Error().kind, FailureKind::Conflict) << c.what;
+        }
+        Result<DocumentSnapshot> read = store.Get(path);
+        ASSERT_TRUE(read.Ok()) << c.what;
+        EXPECT_EQ(read.Value().exists && read.Value().document.fields.contains("coins"), c.holds) << c.what;
+    }
+}
 
 TEST_F(PostgresDocumentDatabaseTest, StoresRacingForGiftUsesNeverOverConsume) {
     constexpr int kUses = 25;
