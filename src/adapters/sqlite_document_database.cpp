@@ -432,7 +432,7 @@ DocumentFields Projected(DocumentFields fields, const std::vector<std::string>& 
     if (wanted.empty()) return fields;
     DocumentFields kept;
     for (const std::string& name : wanted) {
-        if (auto found = fields.find(name); found != fields.end()) kept.insert(fields.extract(found));
+        if (auto found = fields.find(name); found != fields.end()) kept.emplace(found->first, std::move(found->second));
     }
     return kept;
 }

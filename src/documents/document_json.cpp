@@ -101,6 +101,9 @@ public:
     // `only` empty: every field; otherwise the others are checked as closely and left out.
     std::optional<DocumentFields> Fields(const std::vector<std::string>& only) {
         DocumentFields fields;
+        // One list, sized once: there is a colon after each name (times and texts may add a few).
+        fields.reserve(only.empty() ? static_cast<std::size_t>(std::count(text_.begin(), text_.end(), ':'))
+                                    : only.size());
         if (!Take('{')) return std::nullopt;
         if (Take('}')) return End() ? std::optional(std::move(fields)) : std::nullopt;
         do {
