@@ -189,12 +189,14 @@ private:
         if (!Take('"')) return std::nullopt;
         std::string text;
         while (at_ < text_.size()) {
-            const std::size_t stop = text_.find_first_of("\"\\", at_);
-            if (stop == std::string_view::npos) return std::nullopt;
-            for (std::size_t i = at_; i < stop; ++i) {
-                const auto byte = static_cast<unsigned char>(text_[i]);
+            // One pass to the end of the run, checking each byte on the way.
+            std::size_t stop = at_;
+            for (; stop < text_.size(); ++stop) {
+                const auto byte = static_cast<unsigned char>(text_[stop]);
+                if (byte == '"' || byte == '\\') break;
                 if (byte < 0x20 || byte >= 0x80) return std::nullopt;
             }
+            if (stop == text_.size()) return std::nullopt;
             if (keep) text.append(text_.substr(at_, stop - at_));
             at_ = stop + 1;
             if (text_[stop] == '"') return text;
