@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <tuple>
 
 namespace vortello {
 
@@ -48,6 +49,12 @@ std::pair<DocumentFields::iterator, bool> DocumentFields::emplace(std::string na
     const iterator at = Place(name);
     if (at != fields_.end() && at->first == name) return {at, false};
     return {fields_.emplace(at, std::move(name), std::move(value)), true};
+}
+
+std::pair<DocumentFields::iterator, bool> DocumentFields::try_emplace(std::string_view name) {
+    const iterator at = Place(name);
+    if (at != fields_.end() && at->first == name) return {at, false};
+    return {fields_.emplace(at, std::piecewise_construct, std::forward_as_tuple(name), std::forward_as_tuple()), true};
 }
 
 std::pair<DocumentFields::iterator, bool> DocumentFields::insert_or_assign(std::string name, DocumentValue value) {

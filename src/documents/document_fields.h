@@ -51,6 +51,9 @@ public:
 
     // Adds the field unless the name is there already; false, and the field as it was, if it is.
     std::pair<iterator, bool> emplace(std::string name, DocumentValue value);
+    // Adds the name with an empty text as its value, for the caller to fill; false, and the field as
+    // it was, when the name is there already.
+    std::pair<iterator, bool> try_emplace(std::string_view name);
     std::pair<iterator, bool> insert(value_type field) { return emplace(std::move(field.first), std::move(field.second)); }
     // Each field unless its name is there already (as a map's insert of a range).
     template <class Input>
