@@ -352,25 +352,29 @@ bool OrdersInSql(const std::vector<SortKey>& order) {
                        [](const SortKey& key) { return FindIndexed(key.field) != nullptr; });
 }
 
-// The statement text is made only of the constants above, chosen by the query's shape.
-std::string QuerySql(const DocumentQuery& query) {
-    std::string sql = "SELECT id, body FROM documents WHERE collection = ?";
+// The statement text is made only of the constants above, chosen by the query's shape. Written into
+// `sql`, whose room is kept from query to query: a look-up is a few microseconds, its text a part of them.
+void QuerySql(const DocumentQuery& query, std::string& sql) {
+    sql = "SELECT id, body FROM documents WHERE collection = ?";
     bool narrowed = false;
     for (const FieldEquals& condition : query.conditions) {
         if (!NarrowsInSql(condition)) continue;
-        sql += " AND " + std::string(FindIndexed(condition.field)->expression) + " = ?";
+        sql.append(" AND ").append(FindIndexed(condition.field)->expression).append(" = ?");
         narrowed = true;
     }
     // A look-up without sort keys takes its own index and leaves the few rows it finds to be put in
     // id order afterwards: "ORDER BY id" would draw the planner away from that index.
-    if (query.order.empty()) return narrowed ? sql : sql + " ORDER BY id";
-    if (!OrdersInSql(query.order)) return sql;
-    sql += " ORDER BY ";
-    for (const SortKey& key : query.order) {
-        sql += std::string(FindIndexed(key.field)->expression) +
-               (key.direction == SortDirection::Descending ? " DESC, " : ", ");
+    if (query.order.empty()) {
+        if (!narrowed) sql.append(" ORDER BY id");
+        return;
     }
-    return sql + "id";
+    if (!OrdersInSql(query.order)) return;
+    sql.append(" ORDER BY ");
+    for (const SortKey& key : query.order) {
+        sql.append(FindIndexed(key.field)->expression)
+            .append(key.direction == SortDirection::Descending ? " DESC, " : ", ");
+    }
+    sql.append("id");
 }
 
 bool IsRankingOrder(const std::vector<SortKey>& order) {
@@ -432,7 +436,7 @@ DocumentFields Projected(DocumentFields fields, const std::vector<std::string>& 
     if (wanted.empty()) return fields;
     DocumentFields kept;
     for (const std::string& name : wanted) {
-        if (auto found = fields.find(name); found != fields.end()) kept.insert(fields.extract(found));
+        if (auto found = fields.find(name); found != fields.end()) kept.emplace(found->first, std::move(found->second));
     }
     return kept;
 }
@@ -509,7 +513,8 @@ private:
                                  const std::vector<std::string>& only = {});
     std::optional<Failure> Holds(const WriteCondition& condition);
     Status Transaction(const std::function<std::optional<Failure>()>& steps);
-    Statement& QueryStatement(const std::string& sql);
+    // The prepared statement of the query, of its covering index when there is one.
+    Statement& QueryStatement(const DocumentQuery& query, const CoveredRead* covered);
     // True when every document was handed over in the stored order, which was the query's.
     Result<bool> StreamInStoredOrder(const DocumentQuery& query, DocumentSink& sink);
     DocumentFields Decode(const DocumentPath& path, const DocumentJson& body);
@@ -526,6 +531,7 @@ private:
     bool checkPending_ = false;
     std::unique_ptr<Statement> select_, upsert_, insert_, merge_, delete_, begin_, commit_, rollback_;
     std::map<std::string, std::unique_ptr<Statement>> queries_;
+    std::string sql_;  // the text of the last query's statement
 };
 
 void SqliteDocumentDatabase::Store::Open() {
@@ -909,9 +915,14 @@ Result<std::string> SqliteDocumentDatabase::Store::Add(const std::string& collec
     return Fail(FailureKind::Conflict, "no free id found in \"" + collection + "\"");
 }
 
-Statement& SqliteDocumentDatabase::Store::QueryStatement(const std::string& sql) {
-    auto& statement = queries_[sql];
-    if (!statement) statement = std::make_unique<Statement>(db_, sql);
+Statement& SqliteDocumentDatabase::Store::QueryStatement(const DocumentQuery& query, const CoveredRead* covered) {
+    if (covered != nullptr) {
+        sql_ = CoveredSql(*covered);
+    } else {
+        QuerySql(query, sql_);
+    }
+    auto& statement = queries_[sql_];
+    if (!statement) statement = std::make_unique<Statement>(db_, sql_);
     return *statement;
 }
 
@@ -922,7 +933,7 @@ Result<QueryResult> SqliteDocumentDatabase::Store::Query(const DocumentQuery& qu
     if (covered != nullptr) {
         if (auto problem = Usable()) return *problem;  // its index may be made only then
     }
-    Statement& statement = QueryStatement(covered != nullptr ? CoveredSql(*covered) : QuerySql(query));
+    Statement& statement = QueryStatement(query, covered);
     if (!statement.Prepared()) return Error(statement.PrepareCode(), "cannot prepare a query");
     std::vector<Stored> documents;
     std::string body;
@@ -986,7 +997,7 @@ Result<bool> SqliteDocumentDatabase::Store::StreamInStoredOrder(const DocumentQu
     if (covered != nullptr) {
         if (auto problem = Usable()) return *problem;  // its index may be made only then
     }
-    Statement& statement = QueryStatement(covered != nullptr ? CoveredSql(*covered) : QuerySql(query));
+    Statement& statement = QueryStatement(query, covered);
     if (!statement.Prepared()) return Error(statement.PrepareCode(), "cannot prepare a query");
     Use use(statement);
     int index = 1;
