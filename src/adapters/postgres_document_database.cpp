@@ -408,13 +408,7 @@ void PostgresDocumentDatabase::Stream(DocumentQuery query, std::shared_ptr<Docum
                     std::string problem;
                     std::optional<DocumentFields> fields = session.Read(path, row[1].c_str(), problem);
                     if (!fields) continue;  // logged, naming it
-                    if (!query.fields.empty()) {
-                        std::erase_if(*fields, [&](const auto& field) {
-                            return std::find(query.fields.begin(), query.fields.end(), field.first) ==
-                                   query.fields.end();
-                        });
-                    }
-                    sink->Take(Document{path.id, std::move(*fields)});
+                    sink->Take(Document{path.id, Projected(std::move(*fields), query.fields)});
                 }
                 return Done{};
             });

@@ -432,15 +432,6 @@ std::vector<std::string> FieldsToRead(const DocumentQuery& query) {
 }
 
 // Only the fields asked for; all when none are named.
-DocumentFields Projected(DocumentFields fields, const std::vector<std::string>& wanted) {
-    if (wanted.empty()) return fields;
-    DocumentFields kept;
-    for (const std::string& name : wanted) {
-        if (auto found = fields.find(name); found != fields.end()) kept.emplace(found->first, std::move(found->second));
-    }
-    return kept;
-}
-
 void BindConditionValue(Statement& statement, int index, const DocumentValue& value) {
     if (const std::string* text = std::get_if<std::string>(&value)) {
         statement.Text(index, *text);

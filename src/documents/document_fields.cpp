@@ -79,4 +79,13 @@ std::size_t DocumentFields::erase(std::string_view name) {
     return 1;
 }
 
+DocumentFields Projected(DocumentFields fields, const std::vector<std::string>& wanted) {
+    if (wanted.empty()) return fields;
+    DocumentFields kept;
+    for (const std::string& name : wanted) {
+        if (auto found = fields.find(name); found != fields.end()) kept.emplace(found->first, std::move(found->second));
+    }
+    return kept;
+}
+
 }  // namespace vortello

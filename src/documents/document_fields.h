@@ -75,4 +75,7 @@ private:
     List fields_;
 };
 
+// Only the fields named in `wanted`, or all of them when it names none.
+DocumentFields Projected(DocumentFields fields, const std::vector<std::string>& wanted);
+
 }  // namespace vortello
