@@ -15,6 +15,7 @@
 #include "adapters/file_settings.h"
 #include "adapters/stderr_log.h"
 #include "adapters/temporary_folder.h"
+#include "coin_flight.h"
 #include "copy_notice.h"
 #include "desktop_app.h"
 #include "desktop_options.h"
@@ -27,6 +28,7 @@
 #include "game/game_runtime.h"
 #include "menus/buttons.h"
 #include "screen_facts.h"
+#include "screen_fade.h"
 #include "screen_notes.h"
 #include "house_advert.h"
 #include "quit_question.h"
@@ -226,6 +228,12 @@ int main(int argc, char** argv) {
                                                      [] { return static_cast<double>(SDL_GetTicks64()) / 1000.0; });
     });
     // Under the advertisements, which cover everything while they show.
+    app.makeOverlays.insert(app.makeOverlays.begin(), [](SDL_Renderer* renderer, desktop::ScenePainter& painter) {
+        return std::make_unique<desktop::CoinFlight>(renderer, painter, desktop::ReadScreenFacts);
+    });
+    app.makeOverlays.insert(app.makeOverlays.begin(), [](SDL_Renderer* renderer, desktop::ScenePainter& painter) {
+        return std::make_unique<desktop::ScreenFade>(renderer, painter, desktop::ReadScreenFacts);
+    });
     app.makeOverlays.insert(app.makeOverlays.begin(), [](SDL_Renderer* renderer, desktop::ScenePainter& painter) {
         return std::make_unique<desktop::ScreenNotes>(renderer, painter, desktop::ReadScreenFacts);
     });

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <string>
+#include <utility>
 
 #include "engine/game_object.h"
 #include "engine/rect_layout.h"
@@ -48,6 +49,30 @@ bool PanelOverMenu() {
     return false;
 }
 
+std::optional<engine::Vector2> IconOf(const engine::GameObject* counter) {
+    const auto rect = RectOf(Shown(counter) != nullptr ? counter->FindChild("Icon") : nullptr);
+    if (!rect) return std::nullopt;
+    return engine::Vector2{rect->x + rect->width / 2.0f, rect->y + rect->height / 2.0f};
+}
+
+const engine::GameObject* CounterOf(const engine::Text* number) {
+    return number != nullptr ? number->Owner()->Parent() : nullptr;
+}
+
+// The screens up now, by name; the flight counts as one.
+std::string ScreensShown(const Buttons* menu, const GameManager* game) {
+    std::string shown;
+    if (game != nullptr && Shown(game->BackgroundPanel) != nullptr) shown += "flight ";
+    if (menu == nullptr) return shown;
+    const std::pair<const char*, const engine::GameObject*> screens[] = {
+        {"home", menu->homeMenu},     {"missions", menu->missionsMenu}, {"streak", menu->streakMissionsMenu},
+        {"league", menu->leagueMenu}, {"shop", menu->shopMenu},         {"user", menu->userMenu},
+        {"options", menu->optionsMenu}};
+    for (const auto& [name, screen] : screens)
+        if (Shown(screen) != nullptr) shown += std::string(name) + " ";
+    return shown;
+}
+
 }  // namespace
 
 ScreenFacts ReadScreenFacts() {
@@ -64,11 +89,16 @@ ScreenFacts ReadScreenFacts() {
         // The day only: "dd.MM.yyyy".
         if (progress->subsriptionActive)
             facts.premiumUntil = FormatDateText(progress->subsriptionEndDate).substr(0, 10);
+        facts.coinCounter = IconOf(CounterOf(progress->coinsObjectText));
+        facts.gemCounter = IconOf(CounterOf(progress->gemsObjectText));
     }
     facts.now = static_cast<double>(SDL_GetTicks64()) / 1000.0;
     const Buttons* menu = Buttons::instance;
     if (menu != nullptr && Shown(menu->homeMenu) != nullptr && !PanelOverMenu()) facts.home = RectOf(menu->homeMenu);
+    facts.screen = ScreensShown(menu, game);
     if (score == nullptr || game == nullptr) return facts;
+    if (const auto icon = IconOf(score->coinsObject)) facts.coinCounter = icon;
+    if (const auto icon = IconOf(score->gemsObject)) facts.gemCounter = icon;
     facts.flight = Shown(game->BackgroundPanel) != nullptr;
     const Player* craft = Player::instance;
     facts.crashed = craft != nullptr && craft->isStarted && !craft->isAlive;

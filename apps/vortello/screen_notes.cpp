@@ -26,6 +26,11 @@ std::string HoldLine(ScreenFacts::Hold hold, bool confirmed) {
 
 }  // namespace
 
+engine::Vector2 HomeCounter(const engine::Rect& home, bool gems) {
+    // Under the player's name, where the title leaves room.
+    return {Centre(home).x + (gems ? 130.0f : -130.0f), home.yMax() - 410.0f};
+}
+
 void RewardWatch::See(const ScreenFacts& facts) {
     if (seen_) {
         for (const std::string& name : facts.caughtMissions)
@@ -51,11 +56,8 @@ std::vector<ScreenNote> ScreenNotes::Notes(const ScreenFacts& facts) {
     rewards_.See(facts);
     std::vector<ScreenNote> notes;
     if (facts.home) {
-        // Under the player's name, where the title leaves room.
-        const engine::Vector2 middle = Centre(*facts.home);
-        const float y = facts.home->yMax() - 410.0f;
-        notes.push_back({std::to_string(facts.coins), {middle.x - 130.0f, y}, 48, false, "Graphics/Game/Coin"});
-        notes.push_back({std::to_string(facts.gems), {middle.x + 130.0f, y}, 48, false, "Graphics/Game/Gem"});
+        notes.push_back({std::to_string(facts.coins), HomeCounter(*facts.home, false), 48, false, "Graphics/Game/Coin"});
+        notes.push_back({std::to_string(facts.gems), HomeCounter(*facts.home, true), 48, false, "Graphics/Game/Gem"});
     }
     if (facts.slowDownButton) {
         // On a badge where the power button has its uses.
@@ -98,22 +100,24 @@ std::vector<ScreenNote> ScreenNotes::Notes(const ScreenFacts& facts) {
     return notes;
 }
 
-void ScreenNotes::Paint() {
-    const CanvasView& view = painter_.View();
-    for (const ScreenNote& note : Notes(read_())) {
+void ScreenNotes::Paint() { PaintNotes(renderer_, painter_, Notes(read_())); }
+
+void PaintNotes(SDL_Renderer* renderer, ScenePainter& painter, const std::vector<ScreenNote>& notes) {
+    const CanvasView& view = painter.View();
+    for (const ScreenNote& note : notes) {
         const int pixels = std::max(8, static_cast<int>(std::lround(static_cast<float>(note.size) * view.Scale())));
         const engine::Vector2 at = view.CanvasToWindow(note.centre);
-        SDL_Texture* icon = note.icon.empty() ? nullptr : painter_.Sprites().Get(note.icon);
+        SDL_Texture* icon = note.icon.empty() ? nullptr : painter.Sprites().Get(note.icon);
         if (note.text.empty()) {
             if (icon == nullptr) continue;
             const float side = static_cast<float>(pixels);
             const SDL_FRect place{at.x - side / 2.0f, at.y - side / 2.0f, side, side};
             SDL_SetTextureAlphaMod(icon, note.faint ? 80 : 255);
-            SDL_RenderCopyF(renderer_, icon, nullptr, &place);
+            SDL_RenderCopyF(renderer, icon, nullptr, &place);
             SDL_SetTextureAlphaMod(icon, 255);
             continue;
         }
-        const TextTextures::Entry entry = painter_.Texts().Get(note.text, pixels, 0, note.gold ? kGold : kWhite);
+        const TextTextures::Entry entry = painter.Texts().Get(note.text, pixels, 0, note.gold ? kGold : kWhite);
         if (entry.texture == nullptr) continue;
         const float w = static_cast<float>(entry.width), h = static_cast<float>(entry.height);
         const SDL_FRect rect{at.x - w / 2.0f, at.y - h / 2.0f, w, h};
@@ -121,9 +125,9 @@ void ScreenNotes::Paint() {
             const float side = note.iconBehind ? h * 1.5f : h;
             const SDL_FRect place = note.iconBehind ? SDL_FRect{at.x - side / 2.0f, at.y - side / 2.0f, side, side}
                                                     : SDL_FRect{rect.x - h * 1.1f, rect.y, h, h};
-            SDL_RenderCopyF(renderer_, icon, nullptr, &place);
+            SDL_RenderCopyF(renderer, icon, nullptr, &place);
         }
-        SDL_RenderCopyF(renderer_, entry.texture, nullptr, &rect);
+        SDL_RenderCopyF(renderer, entry.texture, nullptr, &rect);
     }
 }
 

@@ -46,7 +46,15 @@ struct ScreenFacts {
     std::string premiumUntil = "";
     // The window's running time, in seconds.
     double now = 0.0;
+    // The screens and panels up now, by name: a change is a switch of screen.
+    std::string screen = "";
+    // The icons of the coin and gem counters on screen (canvas coordinates), where there are some.
+    std::optional<engine::Vector2> coinCounter = std::nullopt;
+    std::optional<engine::Vector2> gemCounter = std::nullopt;
 };
+
+// Where the home screen's coin and gem totals sit.
+engine::Vector2 HomeCounter(const engine::Rect& home, bool gems);
 
 // Whether a flight beat the best it started with: a flight starts, and starts again after a restart,
 // from no points, while a continue keeps them. Shown facts must reach it every frame.
@@ -94,6 +102,9 @@ struct ScreenNote {
     // An icon with no text, drawn faint: a mark not reached yet.
     bool faint = false;
 };
+
+// Draws notes over the canvas: texts, their icons, and icons alone.
+void PaintNotes(SDL_Renderer* renderer, ScenePainter& painter, const std::vector<ScreenNote>& notes);
 
 // Says on the home and flight screens what their own texts leave out: the player's coins and gems at
 // home; the slow-downs in stock on their button; the flight's score and the best beside the place on
