@@ -512,5 +512,35 @@ TEST(Server, SixteenGamesOfOnePlayerOnTwoServersCollectEachPresentOnce) {
     EXPECT_EQ(waiting.body.at("documents").size(), 0u);
 }
 
+TEST(Server, ARankingIsTheGamesRankingTextBuiltFromTheServersStore) {
+    Deployment deployment("ranking");
+    ServerProcess server(deployment.settings);
+    auto client = server.Client();
+    const std::string operatorKey = "Operator " + deployment.OperatorKey();
+    const Player player = SignIn(*client, RandomText(24));
+    const auto put = [&](const std::string& path, const Json& fields) {
+        ASSERT_EQ(Send(*client, "PUT", "/v1/documents/" + path, Json{{"fields", fields}}.dump(), operatorKey).status, 200) << path;
+    };
+    const auto at = [](const char* time) { return Json{{"$time", std::string("2026-12-01 ") + time}}; };
+    put("users/u1", {{"android", "a1"}, {"ios", ""}, {"user", "Ada, \"the|best\\"}, {"save", "SECRET"}});
+    put("users/u2", {{"android", "a2"}, {"ios", "i2"}, {"user", "Bo"}, {"save", "SECRET"}});
+    put("scores0/s1", {{"user", "u2"}, {"score", 120}, {"date", at("08:00:00")}});
+    put("scores0/s2", {{"user", "u1"}, {"score", 120}, {"date", at("09:00:00")}});
+    put("scores0/s3", {{"user", "u1"}, {"score", 300}, {"date", at("07:00:00")}});
+    put("scores0/s4", {{"user", "gone"}, {"score", 500}, {"date", at("06:00:00")}});
+
+    const Answer ranking = Send(*client, "GET", "/v1/rankings/0", "", player.Bearer());
+    ASSERT_EQ(ranking.status, 200) << ranking.body.dump();
+    // Score down, then date up; the name's separators and escape escaped; a score of no record left out.
+    EXPECT_EQ(ranking.body.at("text").get<std::string>(),
+              "a1,,Ada\\, \"the\\|best\\\\,300,01.12.2026 07:00:00|a2,i2,Bo,120,01.12.2026 08:00:00|"
+              "a1,,Ada\\, \"the\\|best\\\\,120,01.12.2026 09:00:00");
+    EXPECT_EQ(ranking.body.at("failure"), "");
+    EXPECT_EQ(ranking.body.at("text").get<std::string>().find("SECRET"), std::string::npos);
+    EXPECT_EQ(Send(*client, "GET", "/v1/rankings/5", "", player.Bearer()).body,
+              (Json{{"text", ""}, {"failure", "No saved scores yet"}}));
+    EXPECT_EQ(Send(*client, "GET", "/v1/rankings/123456", "", player.Bearer()).status, 400);
+}
+
 }  // namespace
 }  // namespace vortello
