@@ -17,8 +17,9 @@ namespace {
 
 constexpr std::size_t kCredentialBytes = 32;
 constexpr std::size_t kAddedIdBytes = 10;
-// A session is renewed once less than this share of its lifetime is left.
-constexpr int kRenewWhenLeftQuarters = 1;
+// A session is renewed once half its lifetime has passed: the server counts whole seconds and its
+// clock is not ours, so the end it names is not to be cut close.
+constexpr int kRenewAfterHalves = 1;
 
 DocumentJson FieldsJson(const DocumentFields& fields) {
     DocumentJson object = DocumentJson::object();
@@ -208,7 +209,7 @@ private:
         }
         token_ = body["token"].get<std::string>();
         const std::chrono::seconds lifetime(body["expiresIn"].get<std::int64_t>());
-        renewAt_ = now + lifetime - lifetime * kRenewWhenLeftQuarters / 4;
+        renewAt_ = now + lifetime * kRenewAfterHalves / 2;
         return true;
     }
 

@@ -195,10 +195,10 @@ TEST(RemoteDocumentDatabase, RenewsItsSessionBeforeItExpires) {
     ServerProcess server(settings);
     Device device(server.Address());
     const DocumentPath record{"users", PlayerOf(server, CredentialOf(device))};
-    // Past three quarters of the lifetime, then past the first token's end.
+    // Past half the lifetime, then past the first token's end.
     for (int read = 0; read < 3; ++read) {
         ASSERT_TRUE(device.Get(record).Ok()) << "read " << read;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1600));
+        std::this_thread::sleep_for(std::chrono::milliseconds(2400));
     }
     const std::string log = server.Output();
     EXPECT_NE(log.find("path=/v1/sessions/refresh status=200"), std::string::npos) << log;
