@@ -471,6 +471,8 @@ TEST(UserSessionTest, FailedSavesAreLoggedAndARepeatedLoadFailureOnce) {
 // the second wall skin bought, and these selected.
 std::string SaveSelecting(TestWorld& world, int craft, int backdrop, int wallSkin) {
     CloudVariables other(&world.Service(), CloudVariables::TemporaryRecord{});
+    // A record of its own starts without the shop's list, and a purchase outside it is not kept.
+    other.shopList = Progress().shopList;
     other.SaveItemStatus(Configuration::SHOP_CATEGORY_AVATARS, 5, ItemStatus::BOUGHT);
     other.SaveItemStatus(Configuration::SHOP_CATEGORY_WORLDS, 1, ItemStatus::BOUGHT);
     other.SaveItemStatus(Configuration::SHOP_CATEGORY_BLOCKS, 1, ItemStatus::BOUGHT);
@@ -496,6 +498,7 @@ FlownSelection Flown() {
     return {flight.getPlayer()->Name(), backdrop->sprite, WallManager::instance->wall->Name()};
 }
 
+
 // Every save of a run is followed by a reload, and another device may have chosen another craft: a
 // selection that comes in during a flight waits for the next flight, and the powers used stay used.
 TEST(UserSessionTest, ASelectionReloadedDuringAFlightTakesEffectAtTheNextFlight) {
@@ -505,12 +508,11 @@ TEST(UserSessionTest, ASelectionReloadedDuringAFlightTakesEffectAtTheNextFlight)
     ASSERT_TRUE(cloud.world.FramesUntil([] { return Session().isCloudDataLoaded; }));
     cloud.world.Frames(60);
     cloud.world.Press("Menu/PlayButton");
-    // The ghost is flown, however the flight screen came to it.
-    GameManager::instance->setPlayer(5);
-    GameManager::instance->RestartGame();
     cloud.world.Tap();
     const FlownSelection before = Flown();
-    ASSERT_EQ(before.craft, "Ghost");
+    const std::string secondWorld =
+        "Graphics/Game/Backgrounds/" + CloudVariables::GetShopElement(Configuration::SHOP_CATEGORY_WORLDS, 1)->id;
+    ASSERT_EQ(before, (FlownSelection{"Ghost", secondWorld, "FrostBlock"})) << "the record's selection, from the first flight";
     for (int i = 0; i < 10 && Player::instance->specialPowerCounter > 0.0f; ++i) cloud.world.Press("Game/SpecialPowerButton");
     ASSERT_EQ(Player::instance->specialPowerCounter, 0.0f);
     ASSERT_FALSE(cloud.world.IsActive("Game/SpecialPowerButton"));
