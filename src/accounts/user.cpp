@@ -360,6 +360,10 @@ void User::LoadRecord(RecordLoad load, bool authentication) {
                 EndRecordLoad(*request);
                 return;
             }
+            if (request->userId == GetUserId() && OwnRecordUnreadable(first.Value())) {
+                EndRecordLoad(*request);
+                return;
+            }
             lastLoadFailure_.clear();
             services_->database->Query(
                 std::move(byIos), engine::ForOwner(*this, [this, request, first = std::move(first.Value())](
@@ -409,6 +413,25 @@ void User::HandRecordOn(const RecordLoad& load, const Document& record) {
     if (load.callBack &&
         load.callBack(load.userId, saveData, load.panel.Get(), load.scores.Get(), load.index))
         LoadDataSuccess();
+}
+
+// The player's record is stored but cannot be read (another program wrote it): it is neither replaced
+// by a new one nor saved over. The player plays on unsaved, and every reload looks at it again.
+bool User::OwnRecordUnreadable(const QueryResult& lookUp) {
+    if (!lookUp.documents.empty() || lookUp.unreadable.empty()) return false;
+    const std::string failed = "App: Save data: the player's record cannot be read, nothing is saved over it: " +
+                               lookUp.unreadable.front();
+    if (failed != lastLoadFailure_) {
+        Error(failed);
+        if (Notices::instance != nullptr)
+            Notices::instance->ShowMessage("Save not readable",
+                                           "Your saved progress cannot be read. You can play on, but nothing is "
+                                           "saved until it can be read again.");
+        isInternetMessageShown = true;
+    }
+    lastLoadFailure_ = failed;
+    LoadDataFailed();
+    return true;
 }
 
 // A blocked record is never applied nor saved over; every reload ends here again.
@@ -511,6 +534,10 @@ void User::LoadSaveGameSQL(bool saving) {
                                    if (!found.Ok()) {
                                        Error("App: Save data: the look-up of the record before a save failed, "
                                              "nothing is saved: " + found.Error().reason);
+                                       ClearLoadFlags();
+                                       return;
+                                   }
+                                   if (OwnRecordUnreadable(found.Value())) {
                                        ClearLoadFlags();
                                        return;
                                    }

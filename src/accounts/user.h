@@ -190,6 +190,7 @@ private:
                          const std::vector<Document>& byIos);
     void HandRecordOn(const RecordLoad& load, const Document& record);
     void Blocked();
+    bool OwnRecordUnreadable(const QueryResult& lookUp);
     void KeepUnreadableSave(const std::string& save);
     void LoadDataSuccess();
     void EndRecordLoad(const RecordLoad& load);

@@ -927,6 +927,7 @@ Result<QueryResult> SqliteDocumentDatabase::Store::Query(const DocumentQuery& qu
     Statement& statement = QueryStatement(query, covered);
     if (!statement.Prepared()) return Error(statement.PrepareCode(), "cannot prepare a query");
     std::vector<Stored> documents;
+    std::vector<std::string> unreadable;
     std::string body;
     {
         Use use(statement);
@@ -942,6 +943,7 @@ Result<QueryResult> SqliteDocumentDatabase::Store::Query(const DocumentQuery& qu
             // One document another program made unreadable does not take the rest of the read with it.
             if (auto failure = Parse({query.collection, std::string(use->Column(0))}, stored, document, read)) {
                 PostLog(LogLevel::Warning, "App: Cloud: " + failure->reason + "; it is left out of the query");
+                unreadable.emplace_back(use->Column(0));
                 continue;
             }
             const bool meets =
@@ -960,6 +962,7 @@ Result<QueryResult> SqliteDocumentDatabase::Store::Query(const DocumentQuery& qu
         std::stable_sort(documents.begin(), documents.end(), before);
     }
     QueryResult result;
+    result.unreadable = std::move(unreadable);
     result.documents.reserve(documents.size());
     for (Stored& document : documents)
         result.documents.push_back(

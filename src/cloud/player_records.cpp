@@ -80,6 +80,14 @@ void PlayerRecords::SaveRecord(const std::string& documentId, const Save& save, 
                   // The record is made together with the claim of the player id, in one conditional
                   // write: of two games of one new player starting at once, one makes the record and
                   // the other loads it.
+                  // A record of the player's that cannot be read is still the player's: a new one
+                  // would stand beside it, and it is never saved over.
+                  if (found.Value().documents.empty() && !found.Value().unreadable.empty()) {
+                      const std::string reason = "the player's record cannot be read: " + found.Value().unreadable.front();
+                      log_.Error("App: Firebase: Save user: " + reason + "; no new record is made");
+                      report.lookUpFailed(reason);
+                      return;
+                  }
                   if (found.Value().documents.empty()) {
                       ClaimRecord(fields, WriteCondition::DocumentMissing({schema::kUserIds, PlayerIdOf(fields)}),
                                   report);

@@ -21,6 +21,9 @@ struct DocumentSnapshot {
 
 struct QueryResult {
     std::vector<Document> documents;  // in the query's order
+    // Stored documents that no reader can take (another program wrote them), left out of `documents`;
+    // the query's conditions may have matched them, so a caller about to make one anew can hold off.
+    std::vector<std::string> unreadable;
     std::size_t Count() const { return documents.size(); }
 };
 

@@ -314,7 +314,8 @@ TEST_F(SqliteDocumentDatabaseTest, AnUnreadableDocumentIsLeftOutOfQueriesAndItsG
     store.Open();
     struct Read {
         DocumentQuery query;
-        std::vector<std::string> ids;  // in id order
+        std::vector<std::string> ids;         // in id order
+        std::vector<std::string> unreadable;  // left out, in id order
     };
     const std::vector<Read> reads{
         // The ranking's index carries only its three fields, so a body that is no object reads there as
@@ -322,10 +323,15 @@ TEST_F(SqliteDocumentDatabaseTest, AnUnreadableDocumentIsLeftOutOfQueriesAndItsG
         {{.collection = "scores0",
           .order = {{"score", SortDirection::Descending}, {"date", SortDirection::Ascending}},
           .fields = {"user", "score", "date"}},
-         {"good1", "good2", "list", "text"}},
-        {{.collection = "scores0", .order = {{"score", SortDirection::Descending}}}, {"good1", "good2"}},
-        {{.collection = "scores0"}, {"good1", "good2"}},
-        {{.collection = "scores0", .conditions = {{"user", "u1"s}}}, {"good1"}},
+         {"good1", "good2", "list", "text"},
+         {"huge"}},
+        {{.collection = "scores0", .order = {{"score", SortDirection::Descending}}},
+         {"good1", "good2"},
+         {"huge", "list", "text"}},
+        {{.collection = "scores0"}, {"good1", "good2"}, {"huge", "list", "text"}},
+        // "huge" names another user, so the condition's index never reaches it.
+        {{.collection = "scores0", .conditions = {{"user", "u1"s}}}, {"good1"}, {}},
+        {{.collection = "scores0", .conditions = {{"user", "u3"s}}}, {}, {"huge"}},
     };
     for (const Read& read : reads) {
         Result<QueryResult> found = store.Query(read.query);
@@ -333,6 +339,9 @@ TEST_F(SqliteDocumentDatabaseTest, AnUnreadableDocumentIsLeftOutOfQueriesAndItsG
         std::vector<std::string> ids = Ids(found.Value());
         std::sort(ids.begin(), ids.end());
         EXPECT_EQ(ids, read.ids);
+        std::vector<std::string> unreadable = found.Value().unreadable;
+        std::sort(unreadable.begin(), unreadable.end());
+        EXPECT_EQ(unreadable, read.unreadable) << read.ids.size();
     }
     for (const Case& c : cases) {
         const std::string named = "document \"scores0/" + std::string(c.id) + "\"";

@@ -61,6 +61,7 @@ TEST(MenuOnlinePartsTest, TheGiftFormAppearsOnlyOnceThePlayerIsReady) {
 
 TEST(MenuOnlinePartsTest, TheHomeScreenCountsDownTheRunningSeason) {
     CloudWorld cloud({.startTime = MakeLocalTime(2026, 12, 23, 12, 0, 0), .player = {.id = kPlayer, .name = "Zoe"}});
+    ASSERT_NE(cloud.world.Object(kCountdown), nullptr) << "the home screen has a countdown";
     EXPECT_FALSE(cloud.world.Object(kCountdown)->ActiveSelf());
     cloud.world.UntilRecordLoaded();
     cloud.Settle();

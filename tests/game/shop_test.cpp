@@ -110,6 +110,30 @@ TEST_F(ShopTest, TheRemoteShopSeasonDecidesHowManyCardsEachCategoryGets) {
     }
 }
 
+// A craft's card shows the craft itself, at twice its flying size; the other categories' cards show
+// their catalogue picture.
+TEST_F(ShopTest, CraftCardsShowTheCraftItselfAndOtherCardsTheirPicture) {
+    UntilShopBuilt();
+    OpenCategory(kCrafts);
+    const auto cardOf = [this](int category, int element) -> engine::GameObject& {
+        return *PriceButton(category, element).Owner()->Parent()->FindChild("ImagePanel/ImageFrame/Image");
+    };
+    for (int element = 0; element < Progress().GetCloudShopElementsLength(kCrafts); ++element) {
+        SCOPED_TRACE(element);
+        const engine::GameObject* craft = Progress().getPlayer(element);
+        ASSERT_NE(craft, nullptr);
+        const engine::GameObject* preview = cardOf(kCrafts, element).FindChild("CraftPreview");
+        ASSERT_NE(preview, nullptr);
+        EXPECT_TRUE(preview->ActiveSelf());
+        EXPECT_EQ(preview->GetComponent<engine::Image>()->sprite, craft->GetComponent<Player>()->aliveImage);
+        EXPECT_FLOAT_EQ(preview->LocalScale().x, craft->LocalScale().x * 2.0f);
+    }
+    OpenCategory(kWorlds);
+    engine::GameObject& world = cardOf(kWorlds, 1);
+    EXPECT_EQ(world.GetComponent<engine::Image>()->sprite, Progress().GetShopElement(kWorlds, 1)->imagePath);
+    EXPECT_FALSE(world.FindChild("CraftPreview")->ActiveSelf());
+}
+
 TEST_F(ShopTest, FrostBlocksBecomeAffordableAfterARefreshAndTheShopShowsIt) {
     UntilShopBuilt();
     Progress().coins = 400;

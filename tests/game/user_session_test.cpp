@@ -2,6 +2,7 @@
 // new-player path, outside grants, the save log and the connectivity probe, in the whole game.
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <functional>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "adapters/curl_web_requests.h"
+#include "adapters/temporary_folder.h"
 #include "cloud_world.h"
 #include "engine/image.h"
 #include "engine/text.h"
@@ -321,6 +323,78 @@ void AddFriendsCode(CloudWorld& cloud) {
     });
 }
 
+
+// Runs SQL straight on the cloud file, as another program would; the first column of each row.
+std::vector<std::string> RunSql(const std::filesystem::path& file, const std::string& sql) {
+    std::vector<std::string> rows;
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    char* error = nullptr;
+    const auto keep = [](void* out, int, char** values, char**) {
+        static_cast<std::vector<std::string>*>(out)->emplace_back(values[0] != nullptr ? values[0] : "");
+        return 0;
+    };
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), keep, &rows, &error), SQLITE_OK) << (error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(db);
+    return rows;
+}
+
+// The player's record, rewritten by another program into a body no reader takes, is still the
+// player's: a relaunch neither makes a new record beside it nor saves over it, says so once, and
+// lets the player play on. A record made before claims existed has no claim to stop a new one.
+TEST(UserSessionTest, AnUnreadableOwnRecordIsNeitherReplacedNorSavedOver) {
+    struct Case {
+        const char* name;
+        std::string field;  // written into the record's body
+        bool claimed;
+    };
+    const std::vector<Case> cases{{"a number beyond a double", R"("coins": 1e999)", true},
+                                  {"a number beyond a double, no claim", R"("coins": 1e999)", false},
+                                  {"text that is not UTF-8", "\"town\": \"K\xf6ln\"", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TemporaryFolder folder{"vortello-unreadable-record"};
+        TestWorld::Setup setup = Player(kPlayerId);
+        setup.cloudFile = folder.Path() / "cloud.db";
+        std::string id;
+        {
+            CloudWorld first(setup);
+            ASSERT_TRUE(first.world.FramesUntil([] { return Session().isCloudDataLoaded; }));
+            first.Settle();
+            id = Progress().documentId;
+        }
+        const std::string where = "collection = CAST('users' AS BLOB) AND id = CAST('" + id + "' AS BLOB)";
+        const std::string body =
+            std::string(R"({"android": ")") + kPlayerId + R"(", "user": "Zoe", "save": "kept", )" + c.field + "}";
+        RunSql(setup.cloudFile, "UPDATE documents SET body = '" + body + "' WHERE " + where);
+        if (!c.claimed) RunSql(setup.cloudFile, "DELETE FROM documents WHERE collection = CAST('userIds' AS BLOB)");
+        const std::string codes = "SELECT count(*) FROM documents WHERE collection = CAST('refferalCodes' AS BLOB)";
+        const std::vector<std::string> codesBefore = RunSql(setup.cloudFile, codes);
+        {
+            CloudWorld second(setup);
+            second.world.Frames(240);
+            EXPECT_FALSE(Session().isCloudDataLoaded);
+            EXPECT_EQ(MainMenu::instance->messageTitle, "Save not readable");
+            // A flight and its saves, with and without the document id.
+            second.world.Press("Menu/PlayButton");
+            second.world.Tap();
+            ASSERT_TRUE(second.world.FramesUntil([] { return !Player::instance->isAlive; }));
+            Progress().coins = 55;
+            Session().LoadSaveGameSQL(true);
+            second.Firebase().SaveUser(kPlayerId, "Zoe", Progress().ConvertClassToString());
+            second.world.Frames(120);
+            EXPECT_EQ(CountLines(second.world.Logs(), "the player's record cannot be read, nothing is saved over it: " + id), 1);
+            EXPECT_FALSE(second.world.Logged("App: Firebase: Create new user"));
+        }
+        EXPECT_EQ(RunSql(setup.cloudFile, "SELECT body FROM documents WHERE " + where), std::vector<std::string>{body});
+        const std::string records = "SELECT count(*) FROM documents WHERE collection = CAST('users' AS BLOB) AND "
+                                    "json_extract(body, '$.android') = '" + std::string(kPlayerId) + "'";
+        EXPECT_EQ(RunSql(setup.cloudFile, records), std::vector<std::string>{"1"}) << "no record beside it";
+        EXPECT_EQ(RunSql(setup.cloudFile, codes), codesBefore) << "no referral code for a new player";
+    }
+}
+
 // A blocked record is never written, by whichever of the game's writes to "users".
 TEST(UserSessionTest, EveryWriteToTheRecordRefusesABlockedOne) {
     for (const RecordWrite& c : RecordWrites()) {
@@ -397,6 +471,8 @@ TEST(UserSessionTest, FailedSavesAreLoggedAndARepeatedLoadFailureOnce) {
 // the second wall skin bought, and these selected.
 std::string SaveSelecting(TestWorld& world, int craft, int backdrop, int wallSkin) {
     CloudVariables other(&world.Service(), CloudVariables::TemporaryRecord{});
+    // A record of its own starts without the shop's list, and a purchase outside it is not kept.
+    other.shopList = Progress().shopList;
     other.SaveItemStatus(Configuration::SHOP_CATEGORY_AVATARS, 5, ItemStatus::BOUGHT);
     other.SaveItemStatus(Configuration::SHOP_CATEGORY_WORLDS, 1, ItemStatus::BOUGHT);
     other.SaveItemStatus(Configuration::SHOP_CATEGORY_BLOCKS, 1, ItemStatus::BOUGHT);
@@ -422,6 +498,7 @@ FlownSelection Flown() {
     return {flight.getPlayer()->Name(), backdrop->sprite, WallManager::instance->wall->Name()};
 }
 
+
 // Every save of a run is followed by a reload, and another device may have chosen another craft: a
 // selection that comes in during a flight waits for the next flight, and the powers used stay used.
 TEST(UserSessionTest, ASelectionReloadedDuringAFlightTakesEffectAtTheNextFlight) {
@@ -431,12 +508,11 @@ TEST(UserSessionTest, ASelectionReloadedDuringAFlightTakesEffectAtTheNextFlight)
     ASSERT_TRUE(cloud.world.FramesUntil([] { return Session().isCloudDataLoaded; }));
     cloud.world.Frames(60);
     cloud.world.Press("Menu/PlayButton");
-    // The ghost is flown, however the flight screen came to it.
-    GameManager::instance->setPlayer(5);
-    GameManager::instance->RestartGame();
     cloud.world.Tap();
     const FlownSelection before = Flown();
-    ASSERT_EQ(before.craft, "Ghost");
+    const std::string secondWorld =
+        "Graphics/Game/Backgrounds/" + CloudVariables::GetShopElement(Configuration::SHOP_CATEGORY_WORLDS, 1)->id;
+    ASSERT_EQ(before, (FlownSelection{"Ghost", secondWorld, "FrostBlock"})) << "the record's selection, from the first flight";
     for (int i = 0; i < 10 && Player::instance->specialPowerCounter > 0.0f; ++i) cloud.world.Press("Game/SpecialPowerButton");
     ASSERT_EQ(Player::instance->specialPowerCounter, 0.0f);
     ASSERT_FALSE(cloud.world.IsActive("Game/SpecialPowerButton"));
