@@ -19,6 +19,9 @@ constexpr engine::Vector2 kShownCoins{340.0f, 1010.0f};
 constexpr engine::Vector2 kShownGems{620.0f, 1010.0f};
 // A shown counter's number, right of its icon.
 constexpr engine::Vector2 kNumberAfterIcon{80.0f, 0.0f};
+// Behind the shown counters: they land on whatever the screen has there (the user screen's labels).
+constexpr engine::Vector2 kShownPlateCentre{425.0f, 1010.0f};
+constexpr engine::Vector2 kShownPlateSize{730.0f, 96.0f};
 
 engine::Vector2 Lerp(engine::Vector2 a, engine::Vector2 b, float t) { return a + (b - a) * t; }
 
@@ -53,6 +56,8 @@ std::vector<ScreenNote> CoinFlight::Notes(const ScreenFacts& facts) {
     last_ = facts;
     std::erase_if(coins_, [&](const Coin& coin) { return facts.now > coin.start + kSeconds; });
     std::vector<ScreenNote> notes;
+    if (facts.now <= shownCoins_.until || facts.now <= shownGems_.until)
+        notes.push_back(Plate(kShownPlateCentre, kShownPlateSize));
     for (const auto& [shown, total] : {std::pair{&shownCoins_, facts.coins}, std::pair{&shownGems_, facts.gems}})
         if (facts.now <= shown->until) {
             notes.push_back({"", shown->at, 64, false, shown->icon, true});

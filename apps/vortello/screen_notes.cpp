@@ -26,6 +26,10 @@ std::string HoldLine(ScreenFacts::Hold hold, bool confirmed) {
 
 }  // namespace
 
+ScreenNote Plate(engine::Vector2 centre, engine::Vector2 size) {
+    return {.text = "", .centre = centre, .box = size};
+}
+
 engine::Vector2 HomeCounter(const engine::Rect& home, bool gems) {
     // Under the player's name, where the title leaves room.
     return {Centre(home).x + (gems ? 130.0f : -130.0f), home.yMax() - 410.0f};
@@ -85,10 +89,13 @@ std::vector<ScreenNote> ScreenNotes::Notes(const ScreenFacts& facts) {
         notes.push_back({"", {Centre(text).x + 40.0f, y}, 40, false, "Graphics/Menu/Dot", true, true});
     }
     if (facts.missionsPanel) {
-        // What the rows' numbers are: the count so far in brackets, then the levels to reach.
+        // What the rows' numbers are: the count reached in brackets, then the levels to reach. On a plate
+        // as wide as the panel, as the sky behind it may be as light as the words.
         const engine::Rect& panel = *facts.missionsPanel;
-        notes.push_back({"MISSIONS", {Centre(panel).x, panel.yMax() + 66.0f}, 36});
-        notes.push_back({"(so far) and goals", {Centre(panel).x, panel.yMax() + 28.0f}, 28});
+        const float x = Centre(panel).x;
+        notes.push_back(Plate({x, panel.yMax() + 50.0f}, {panel.width, 96.0f}));
+        notes.push_back({"MISSIONS", {x, panel.yMax() + 70.0f}, 38, true});
+        notes.push_back({"(reached) and goals", {x, panel.yMax() + 30.0f}, 28});
     }
     if (facts.flight) {
         const std::string mission = rewards_.Mission(facts.now);
@@ -108,6 +115,15 @@ void PaintNotes(SDL_Renderer* renderer, ScenePainter& painter, const std::vector
         const int pixels = std::max(8, static_cast<int>(std::lround(static_cast<float>(note.size) * view.Scale())));
         const engine::Vector2 at = view.CanvasToWindow(note.centre);
         SDL_Texture* icon = note.icon.empty() ? nullptr : painter.Sprites().Get(note.icon);
+        if (note.text.empty() && note.box.x > 0.0f && note.box.y > 0.0f) {
+            // Nearly opaque: what the screen has under it must not show through the notes on it.
+            const float w = note.box.x * view.Scale(), h = note.box.y * view.Scale();
+            const SDL_FRect place{at.x - w / 2.0f, at.y - h / 2.0f, w, h};
+            SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+            SDL_SetRenderDrawColor(renderer, 22, 20, 44, 235);
+            SDL_RenderFillRectF(renderer, &place);
+            continue;
+        }
         if (note.text.empty()) {
             if (icon == nullptr) continue;
             const float side = static_cast<float>(pixels);

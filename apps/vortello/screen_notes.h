@@ -101,7 +101,12 @@ struct ScreenNote {
     bool iconBehind = false;
     // An icon with no text, drawn faint: a mark not reached yet.
     bool faint = false;
+    // With no text and no icon, a dark plate over this canvas size, behind the notes after it.
+    engine::Vector2 box = {};
 };
+
+// A dark plate over a canvas box, so that the notes drawn after it read on any screen.
+ScreenNote Plate(engine::Vector2 centre, engine::Vector2 size);
 
 // Draws notes over the canvas: texts, their icons, and icons alone.
 void PaintNotes(SDL_Renderer* renderer, ScenePainter& painter, const std::vector<ScreenNote>& notes);

@@ -264,24 +264,24 @@ void BuildFlightScreen(GameParts& parts) {
     });
     finalMenu.SetActive(false);
 
-    // Choice between the two continue kinds.
+    // Choice between the two continue kinds: two large cards under the title fill the panel.
     GameObject& select =
         MakeImage(scene, "FinalSelectMenu", game, {0, 0}, {1000, 700}, "Graphics/Game/FinalMenu");
     MakeText(scene, "Title", select, {0, 260}, {800, 100}, "Continue with", 70);
     GameObject& adChoice =
-        MakeButton(scene, "AdButton", select, {-250, -180}, {420, 200}, "Graphics/Game/Button");
+        MakeButton(scene, "AdButton", select, {-250, -60}, {400, 420}, "Graphics/Game/Button");
     manager.finalSelectAdIcon =
-        &MakeImage(scene, "AdIcon", adChoice, {0, 30}, {90, 90}, "Graphics/Game/AdIcon");
+        &MakeImage(scene, "AdIcon", adChoice, {0, 50}, {200, 200}, "Graphics/Game/AdIcon");
     manager.finalSelectVipIcon =
-        &MakeImage(scene, "VipIcon", adChoice, {0, 30}, {90, 90}, "Graphics/Game/VipIcon");
-    manager.finalSelectText = &MakeText(scene, "Text", adChoice, {0, -60}, {400, 60}, "Watch video", 44);
+        &MakeImage(scene, "VipIcon", adChoice, {0, 50}, {200, 200}, "Graphics/Game/VipIcon");
+    manager.finalSelectText = &MakeText(scene, "Text", adChoice, {0, -130}, {380, 80}, "Watch video", 56);
     adChoice.GetComponent<engine::Button>()->AddPressAction([buttons] {
         if (buttons != nullptr) buttons->ContinueGameAD();
     });
     GameObject& liveChoice =
-        MakeButton(scene, "LiveButton", select, {250, -180}, {420, 200}, "Graphics/Game/Button");
-    MakeImage(scene, "ShieldIcon", liveChoice, {0, 30}, {90, 90}, "Graphics/Game/Shield");
-    manager.additionLivesText = TextOf(MakeText(scene, "Lives", liveChoice, {0, -60}, {400, 60}, "0", 44));
+        MakeButton(scene, "LiveButton", select, {250, -60}, {400, 420}, "Graphics/Game/Button");
+    MakeImage(scene, "ShieldIcon", liveChoice, {0, 50}, {200, 200}, "Graphics/Game/Shield");
+    manager.additionLivesText = TextOf(MakeText(scene, "Lives", liveChoice, {0, -130}, {380, 80}, "0", 56));
     liveChoice.GetComponent<engine::Button>()->AddPressAction([buttons] {
         if (buttons != nullptr) buttons->ContinueGameLive();
     });

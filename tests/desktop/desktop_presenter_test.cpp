@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <memory>
 #include <set>
 #include <string>
@@ -708,7 +709,8 @@ TEST(ScreenNotesTest, NamesTheMissionJustDoneAndAPremiumBoostCollected) {
     using Lines = std::vector<std::string>;
     auto texts = [&notes](const ScreenFacts& facts) {
         Lines out;
-        for (const ScreenNote& note : notes.Notes(facts)) out.push_back(note.text);
+        for (const ScreenNote& note : notes.Notes(facts))
+            if (!note.text.empty()) out.push_back(note.text);
         return out;
     };
     const engine::Rect panel{1500, 280, 360, 520};
@@ -722,7 +724,7 @@ TEST(ScreenNotesTest, NamesTheMissionJustDoneAndAPremiumBoostCollected) {
     const std::vector<Step> steps = {
         {"a flight starts with one mission done before", {.flight = true, .caughtMissions = early, .now = 10.0}, {}},
         {"the missions panel open", {.flight = true, .missionsPanel = panel, .caughtMissions = early, .now = 10.5},
-         {"MISSIONS", "(so far) and goals"}},
+         {"MISSIONS", "(reached) and goals"}},
         {"a mission done", {.flight = true, .caughtMissions = both, .now = 11.0}, {"Reach 50 walls"}},
         {"as long as its badge", {.flight = true, .caughtMissions = both, .now = 12.5}, {"Reach 50 walls"}},
         {"then gone", {.flight = true, .caughtMissions = both, .now = 12.7}, {}},
@@ -734,8 +736,16 @@ TEST(ScreenNotesTest, NamesTheMissionJustDoneAndAPremiumBoostCollected) {
          {"Premium until 10.03.2026!"}},
     };
     for (const Step& step : steps) EXPECT_EQ(texts(step.facts), step.shown) << step.what;
-    for (const ScreenNote& note : notes.Notes({.missionsPanel = panel, .now = 40.0}))
+    const std::vector<ScreenNote> heading = notes.Notes({.missionsPanel = panel, .now = 40.0});
+    ASSERT_FALSE(heading.empty());
+    const ScreenNote& plate = heading.front();
+    ASSERT_TRUE(plate.text.empty() && plate.box.x > 0.0f) << "the heading sits on a plate drawn first";
+    EXPECT_GE(plate.centre.y - plate.box.y / 2.0f, panel.yMax()) << "the plate is over the panel, not on it";
+    for (const ScreenNote& note : heading) {
         EXPECT_GT(note.centre.y, panel.yMax()) << "over the panel: " << note.text;
+        if (note.text.empty()) continue;
+        EXPECT_LE(std::abs(note.centre.y - plate.centre.y) + note.size / 2.0f, plate.box.y / 2.0f) << note.text;
+    }
     ScreenNotes later(renderer, painter, [] { return ScreenFacts{}; });
     EXPECT_TRUE(later.Notes({.premiumUntil = "08.03.2026", .now = 1.0}).empty()) << "a boost the game starts with";
     SDL_DestroyRenderer(renderer);

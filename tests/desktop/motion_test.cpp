@@ -80,6 +80,33 @@ TEST(CoinFlightTest, AScreenWithoutACounterShowsOneWhileCoinsFlyAndHomeUsesItsTo
     EXPECT_EQ(coins.size(), landed.size()) << "home shows its own totals";
 }
 
+// A shown counter sits on a plate drawn before it, wide enough for both counters and their totals, so
+// it reads over whatever the screen has there; the plate goes with the counters.
+TEST(CoinFlightTest, AShownCounterHasAPlateBehindIt) {
+    Canvas canvas;
+    CoinFlight flight(canvas.renderer, canvas.painter, [] { return ScreenFacts{}; });
+    flight.Notes({.coins = 0, .gems = 0, .now = 0.0});
+    const auto notes = flight.Notes({.coins = 100000, .gems = 99999, .now = 1.0});
+    ASSERT_FALSE(notes.empty());
+    const ScreenNote& plate = notes.front();
+    ASSERT_TRUE(plate.text.empty() && plate.box.x > 0.0f && plate.box.y > 0.0f) << "the plate comes first";
+    const auto inside = [&plate](engine::Vector2 at, float halfWidth, float halfHeight) {
+        return std::abs(at.x - plate.centre.x) + halfWidth <= plate.box.x / 2.0f &&
+               std::abs(at.y - plate.centre.y) + halfHeight <= plate.box.y / 2.0f;
+    };
+    // Each counter is its icon then its total; the coins in the air come after them.
+    ASSERT_GE(notes.size(), 5u);
+    for (std::size_t i = 1; i <= 4; ++i) {
+        const ScreenNote& note = notes[i];
+        // A digit is about half the text's height wide.
+        const float halfWidth = note.text.empty() ? note.size / 2.0f : 0.3f * note.size * note.text.size();
+        EXPECT_TRUE(inside(note.centre, halfWidth, note.size / 2.0f)) << i << ": " << note.text << note.icon;
+    }
+    EXPECT_EQ(notes[2].text, "100000");
+    EXPECT_EQ(notes[4].text, "99999");
+    EXPECT_TRUE(flight.Notes({.coins = 100000, .gems = 99999, .now = 4.0}).empty()) << "gone with the counters";
+}
+
 // Switching screens dims the canvas for a moment, deepest at the switch; the first screen, a frame
 // with the same screens and the moment after are clear.
 TEST(ScreenFadeTest, ASwitchOfScreenDimsForAMomentOnly) {

@@ -95,5 +95,28 @@ TEST(GameBuilderTest, ControlsStayOffTheScreenCentre) {
     EXPECT_FALSE(world.Scene().IsPointerOverControl({960.0f, 540.0f}));
 }
 
+// The continue chooser's two cards fill its panel under the title, with a margin above and below them
+// and no empty band across the panel's middle.
+TEST(GameBuilderTest, TheContinueChoicesFillTheirPanel) {
+    TestWorld world;
+    world.Frame();
+    world.Press("Menu/PlayButton");
+    world.Object("Game/FinalSelectMenu")->SetActive(true);
+    world.Frame();
+    const auto rect = [&world](const char* path) {
+        return world.Object(path)->GetComponent<engine::RectLayout>()->ScreenRect();
+    };
+    const engine::Rect panel = rect("Game/FinalSelectMenu");
+    const engine::Rect title = rect("Game/FinalSelectMenu/Title");
+    const float most = panel.height * 0.15f;
+    for (const char* card : {"Game/FinalSelectMenu/AdButton", "Game/FinalSelectMenu/LiveButton"}) {
+        const engine::Rect choice = rect(card);
+        EXPECT_LE(title.y - choice.yMax(), most) << card << ": the gap under the title";
+        EXPECT_GE(title.y - choice.yMax(), 0.0f) << card << ": clear of the title";
+        EXPECT_LE(choice.y - panel.y, most) << card << ": the gap above the panel's edge";
+        EXPECT_GE(choice.y - panel.y, 0.0f) << card << ": inside the panel";
+    }
+}
+
 }  // namespace
 }  // namespace vortello::testing
