@@ -24,6 +24,7 @@
 #include <variant>
 #include <vector>
 
+#include "documents/cloud_schema.h"
 #include "documents/document_json.h"
 
 namespace vortello {
@@ -41,8 +42,9 @@ constexpr std::string_view kMemory = ":memory:";
 constexpr std::uintmax_t kCheckLaterFrom = 64u << 20;
 
 // Collection and id are BLOBs, so any bytes (NUL included) are kept and compared as they are.
-// Every query the game makes is served by an index; the expressions here are the only field paths
-// that ever appear in SQL, and queries pick them by name, never by pasting a field into the text.
+// Every field of the cloud's queries (schema::kIndexedFields) has an index here, written out because
+// this text is the file's format. Queries pick a field's expression by name, never by pasting a
+// field into the text.
 constexpr const char* kSchema = R"(
 CREATE TABLE documents (
     collection BLOB NOT NULL,
@@ -75,32 +77,33 @@ CREATE INDEX IF NOT EXISTS documents_names_read ON documents (collection, id,
 // A read served by one of those indexes: the fields it may return and the order it has.
 struct CoveredRead {
     const char* index;
-    std::array<std::string_view, 3> fields;
-    bool ranking;  // ordered by score (highest first), then date; otherwise by id
+    std::array<const char*, 3> fields;
+    bool ranking;  // in the ranking order; otherwise by id
 };
 constexpr std::array<CoveredRead, 2> kCoveredReads{{
-    {"documents_ranking_read", {"user", "score", "date"}, true},
-    {"documents_names_read", {"android", "ios", "user"}, false},
+    {"documents_ranking_read", schema::kRankingReadFields, true},
+    {"documents_names_read", schema::kNamesReadFields, false},
 }};
 
+// The expression SQL compares and sorts a field by, for the fields the schema's queries use: each
+// has an index above. A query on any other field is answered by the exact check alone.
 struct IndexedField {
-    std::string_view name;
-    std::string_view expression;
+    std::string name;
+    std::string expression;
 };
 
-constexpr std::array<IndexedField, 8> kIndexedFields{{
-    {"android", "json_extract(body, '$.android')"},
-    {"ios", "json_extract(body, '$.ios')"},
-    {"facebook", "json_extract(body, '$.facebook')"},
-    {"appleId", "json_extract(body, '$.appleId')"},
-    {"user", "json_extract(body, '$.user')"},
-    {"used", "json_extract(body, '$.used')"},
-    {"date", "json_extract(body, '$.date')"},
-    {"score", "json_extract(body, '$.score')"},
-}};
+const std::vector<IndexedField>& IndexedFields() {
+    static const std::vector<IndexedField> fields = [] {
+        std::vector<IndexedField> made;
+        for (const char* name : schema::kIndexedFields)
+            made.push_back({name, "json_extract(body, '$." + std::string(name) + "')"});
+        return made;
+    }();
+    return fields;
+}
 
 const IndexedField* FindIndexed(const std::string& field) {
-    for (const IndexedField& indexed : kIndexedFields) {
+    for (const IndexedField& indexed : IndexedFields()) {
         if (indexed.name == field) return &indexed;
     }
     return nullptr;
@@ -352,30 +355,35 @@ bool OrdersInSql(const std::vector<SortKey>& order) {
                        [](const SortKey& key) { return FindIndexed(key.field) != nullptr; });
 }
 
+// The sort keys' expressions, then the id that breaks full ties.
+std::string OrderSql(const std::vector<SortKey>& order) {
+    std::string sql;
+    for (const SortKey& key : order) {
+        sql += FindIndexed(key.field)->expression + (key.direction == SortDirection::Descending ? " DESC, " : ", ");
+    }
+    return sql + "id";
+}
+
 // The statement text is made only of the constants above, chosen by the query's shape.
 std::string QuerySql(const DocumentQuery& query) {
     std::string sql = "SELECT id, body FROM documents WHERE collection = ?";
     bool narrowed = false;
     for (const FieldEquals& condition : query.conditions) {
         if (!NarrowsInSql(condition)) continue;
-        sql += " AND " + std::string(FindIndexed(condition.field)->expression) + " = ?";
+        sql += " AND " + FindIndexed(condition.field)->expression + " = ?";
         narrowed = true;
     }
     // A look-up without sort keys takes its own index and leaves the few rows it finds to be put in
     // id order afterwards: "ORDER BY id" would draw the planner away from that index.
     if (query.order.empty()) return narrowed ? sql : sql + " ORDER BY id";
     if (!OrdersInSql(query.order)) return sql;
-    sql += " ORDER BY ";
-    for (const SortKey& key : query.order) {
-        sql += std::string(FindIndexed(key.field)->expression) +
-               (key.direction == SortDirection::Descending ? " DESC, " : ", ");
-    }
-    return sql + "id";
+    return sql + " ORDER BY " + OrderSql(query.order);
 }
 
 bool IsRankingOrder(const std::vector<SortKey>& order) {
-    return order.size() == 2 && order[0].field == "score" && order[0].direction == SortDirection::Descending &&
-           order[1].field == "date" && order[1].direction == SortDirection::Ascending;
+    const std::vector<SortKey> ranking = schema::RankingOrder();
+    return std::equal(order.begin(), order.end(), ranking.begin(), ranking.end(),
+                      [](const SortKey& a, const SortKey& b) { return a.field == b.field && a.direction == b.direction; });
 }
 
 // The covering index that serves a whole-collection read of these fields in this order, if any.
@@ -396,7 +404,7 @@ std::string CoveredSql(const CoveredRead& covered) {
     std::string sql = "SELECT id";
     for (const std::string_view field : covered.fields) sql += ", body -> '$." + std::string(field) + "'";
     sql += " FROM documents INDEXED BY " + std::string(covered.index) + " WHERE collection = ? ORDER BY ";
-    sql += covered.ranking ? "json_extract(body, '$.score') DESC, json_extract(body, '$.date'), id" : "id";
+    sql += covered.ranking ? OrderSql(schema::RankingOrder()) : "id";
     return sql;
 }
 
