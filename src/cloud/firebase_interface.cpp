@@ -25,6 +25,7 @@
 #include "progress/configuration.h"
 #include "progress/menu_controls.h"
 #include "progress/notices.h"
+#include "progress/progress_saves.h"
 
 namespace vortello {
 
@@ -399,7 +400,7 @@ void FirebaseInterface::MergeUnclaimedRecord(const std::string& facebookId, cons
     }));
     parts_->links.DeleteMerged(record.id);
     loadDataAfterSave = true;
-    if (User::instance != nullptr) User::instance->LoadSaveGameSQL(true);
+    if (ProgressSaves::instance != nullptr) ProgressSaves::instance->SaveProgress();
 }
 
 void FirebaseInterface::UpdateCredentials(const AccountLinks::Link& link, const std::string& linkedId,
@@ -701,7 +702,7 @@ void FirebaseInterface::CreditPresents(const std::vector<Grants::Present>& prese
         progress.UpdateCoins();
         progress.UpdateGems();
     }
-    if (User::instance != nullptr) User::instance->LoadSaveGameSQL(true);
+    if (ProgressSaves::instance != nullptr) ProgressSaves::instance->SaveProgress();
 }
 
 void FirebaseInterface::CheckAdminRights(const std::string& playerId) {

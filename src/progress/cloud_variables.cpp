@@ -6,7 +6,6 @@
 #include <chrono>
 #include <cmath>
 
-#include "accounts/user.h"
 #include "cloud/firebase_interface.h"
 #include "engine/animator.h"
 #include "engine/button.h"
@@ -26,6 +25,7 @@
 #include "progress/configuration.h"
 #include "progress/configuration_fields.h"
 #include "progress/interface_ui.h"
+#include "progress/progress_saves.h"
 #include "progress/save_cipher.h"
 #include "progress/shop_ui.h"
 
@@ -1328,8 +1328,7 @@ std::function<void(bool)> CloudVariables::BoostRewardAnswer(bool streak, int ind
         progress->updateMissions = true;
         progress->Error("App: CloudVariables: Boost reward not granted, it waits to be collected again: " +
                         name);
-        if (User::instance != nullptr && !User::instance->isCloudDataLoadFailed)
-            User::instance->LoadSaveGameSQL(true);
+        if (ProgressSaves::instance != nullptr) ProgressSaves::instance->SaveLoadedProgress();
     };
 }
 
