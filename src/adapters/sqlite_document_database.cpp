@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <atomic>
 #include <cerrno>
 #include <charconv>
@@ -24,172 +23,23 @@
 #include <variant>
 #include <vector>
 
-#include "documents/cloud_schema.h"
+#include "adapters/sqlite_document_sql.h"
+#include "adapters/sqlite_statement.h"
 #include "documents/document_json.h"
 
 namespace vortello {
+
+using namespace sqlite_store;
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// Stored in the database header; a file with another version is not ours to read or write.
-constexpr int kFormatVersion = 1;
 constexpr int kBusyTimeoutMs = 10000;
 constexpr int kAddAttempts = 16;
 constexpr std::string_view kMemory = ":memory:";
 // A file this large is read whole by its check only after the first answers (about 40 ms a 64 MB).
 constexpr std::uintmax_t kCheckLaterFrom = 64u << 20;
-
-// Collection and id are BLOBs, so any bytes (NUL included) are kept and compared as they are.
-// Every field of the cloud's queries (schema::kIndexedFields) has an index here, written out because
-// this text is the file's format. Queries pick a field's expression by name, never by pasting a
-// field into the text.
-constexpr const char* kSchema = R"(
-CREATE TABLE documents (
-    collection BLOB NOT NULL,
-    id BLOB NOT NULL,
-    body TEXT NOT NULL,
-    UNIQUE (collection, id)
-);
-CREATE INDEX documents_android ON documents (collection, json_extract(body, '$.android'));
-CREATE INDEX documents_ios ON documents (collection, json_extract(body, '$.ios'));
-CREATE INDEX documents_facebook ON documents (collection, json_extract(body, '$.facebook'));
-CREATE INDEX documents_apple ON documents (collection, json_extract(body, '$.appleId'));
-CREATE INDEX documents_user ON documents (collection, json_extract(body, '$.user'),
-    json_extract(body, '$.used'), json_extract(body, '$.date'), id);
-CREATE INDEX documents_ranking ON documents (collection, json_extract(body, '$.score') DESC,
-    json_extract(body, '$.date'), id);
-PRAGMA user_version = 1;
-)";  // user_version: kFormatVersion
-
-// Whole rankings and the players' names are read from these alone, in order, without fetching a
-// row: they carry the JSON of the fields those reads return. Made on every open when missing, so
-// files made before them get them too.
-constexpr const char* kCoveringIndexes = R"(
-CREATE INDEX IF NOT EXISTS documents_ranking_read ON documents (collection,
-    json_extract(body, '$.score') DESC, json_extract(body, '$.date'), id,
-    body -> '$.user', body -> '$.score', body -> '$.date');
-CREATE INDEX IF NOT EXISTS documents_names_read ON documents (collection, id,
-    body -> '$.android', body -> '$.ios', body -> '$.user');
-)";
-
-// A read served by one of those indexes: the fields it may return and the order it has.
-struct CoveredRead {
-    const char* index;
-    std::array<const char*, 3> fields;
-    bool ranking;  // in the ranking order; otherwise by id
-};
-constexpr std::array<CoveredRead, 2> kCoveredReads{{
-    {"documents_ranking_read", schema::kRankingReadFields, true},
-    {"documents_names_read", schema::kNamesReadFields, false},
-}};
-
-// The expression SQL compares and sorts a field by, for the fields the schema's queries use: each
-// has an index above. A query on any other field is answered by the exact check alone.
-struct IndexedField {
-    std::string name;
-    std::string expression;
-};
-
-const std::vector<IndexedField>& IndexedFields() {
-    static const std::vector<IndexedField> fields = [] {
-        std::vector<IndexedField> made;
-        for (const char* name : schema::kIndexedFields)
-            made.push_back({name, "json_extract(body, '$." + std::string(name) + "')"});
-        return made;
-    }();
-    return fields;
-}
-
-const IndexedField* FindIndexed(const std::string& field) {
-    for (const IndexedField& indexed : IndexedFields()) {
-        if (indexed.name == field) return &indexed;
-    }
-    return nullptr;
-}
-
-// SQLite names an operating system failure only by its kind ("disk I/O error"); the system's own
-// cause (a full disk, a missing permission) is what tells the player or operator what to do.
-std::string SystemCause(sqlite3* db, int code) {
-    const int kind = code & 0xff;
-    if (db == nullptr || (kind != SQLITE_IOERR && kind != SQLITE_CANTOPEN && kind != SQLITE_FULL)) return "";
-    const int error = sqlite3_system_errno(db);
-    return error != 0 ? std::string(" (") + std::strerror(error) + ")" : "";
-}
-
-Failure FailureOf(sqlite3* db, int code, const std::string& doing) {
-    const std::string reason =
-        doing + ": " + (db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(code)) + SystemCause(db, code);
-    switch (code & 0xff) {
-        case SQLITE_CORRUPT:
-        case SQLITE_NOTADB:
-        case SQLITE_FORMAT:
-        case SQLITE_ERROR:
-            return Fail(FailureKind::Corrupt, reason);
-        case SQLITE_CONSTRAINT:
-        case SQLITE_TOOBIG:
-            return Fail(FailureKind::Refused, reason);
-        default:
-            return Fail(FailureKind::Offline, reason);
-    }
-}
-
-// One prepared statement, reset after every use.
-class Statement {
-public:
-    Statement(sqlite3* db, std::string_view sql) {
-        prepared_ = sqlite3_prepare_v3(db, sql.data(), static_cast<int>(sql.size()),
-                                       SQLITE_PREPARE_PERSISTENT, &statement_, nullptr);
-    }
-    ~Statement() { sqlite3_finalize(statement_); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-
-    bool Prepared() const { return prepared_ == SQLITE_OK; }
-    int PrepareCode() const { return prepared_; }
-
-    void Blob(int index, std::string_view bytes) {
-        // A zero-length blob still binds as a blob (not NULL) with a non-null pointer.
-        sqlite3_bind_blob(statement_, index, bytes.empty() ? "" : bytes.data(),
-                          static_cast<int>(bytes.size()), SQLITE_STATIC);
-    }
-    void Text(int index, std::string_view text) {
-        sqlite3_bind_text(statement_, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
-    }
-    void Int(int index, std::int64_t value) { sqlite3_bind_int64(statement_, index, value); }
-
-    // SQLITE_ROW, SQLITE_DONE or an error code.
-    int Step() { return sqlite3_step(statement_); }
-    std::string_view Column(int index) const {
-        const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement_, index));
-        return {bytes == nullptr ? "" : bytes,
-                static_cast<std::size_t>(sqlite3_column_bytes(statement_, index))};
-    }
-    bool IsNull(int index) const { return sqlite3_column_type(statement_, index) == SQLITE_NULL; }
-    void Reset() {
-        sqlite3_reset(statement_);
-        sqlite3_clear_bindings(statement_);
-    }
-
-private:
-    sqlite3_stmt* statement_ = nullptr;
-    int prepared_ = SQLITE_OK;
-};
-
-// Resets a statement when the step that used it ends, however it ends.
-class Use {
-public:
-    explicit Use(Statement& statement) : statement_(statement) {}
-    ~Use() { statement_.Reset(); }
-    Use(const Use&) = delete;
-    Use& operator=(const Use&) = delete;
-    Statement* operator->() { return &statement_; }
-    Statement& operator*() { return statement_; }
-
-private:
-    Statement& statement_;
-};
 
 std::string PathText(const DocumentPath& path) {
     return "\"" + path.collection + "/" + path.id + "\"";
@@ -286,173 +136,6 @@ std::optional<DocumentJson> ParseBody(std::string_view body, std::string& why) {
         why = "not JSON";
     }
     return std::nullopt;
-}
-
-// A document as read. Most are taken by the quick reader, and their fields are exactly what is
-// stored; for the others the JSON tree is kept too, since what is stored there (a number beyond 32
-// bits) may differ from the fields it reads as, and conditions and order look at what is stored.
-struct Stored {
-    std::string id;
-    DocumentFields fields;
-    std::optional<DocumentJson> tree;
-};
-
-const DocumentJson* FieldOf(const DocumentJson& tree, const std::string& field) {
-    auto found = tree.find(field);
-    return found == tree.end() ? nullptr : &*found;
-}
-
-const DocumentValue* FieldOf(const DocumentFields& fields, const std::string& field) {
-    auto found = fields.find(field);
-    return found == fields.end() ? nullptr : &found->second;
-}
-
-bool FieldIs(const Stored& document, const std::string& field, const DocumentValue& value) {
-    if (document.tree) return StoredEquals(FieldOf(*document.tree, field), ValueToJson(value));
-    const DocumentValue* stored = FieldOf(document.fields, field);
-    return stored != nullptr && *stored == value;
-}
-
-int CompareField(const Stored& left, const Stored& right, const std::string& field) {
-    if (left.tree && right.tree)
-        return CompareStored(FieldOf(*left.tree, field), FieldOf(*right.tree, field));
-    return CompareValues(FieldOf(left.fields, field), FieldOf(right.fields, field));
-}
-
-int CompareDocuments(const Stored& left, const Stored& right, const std::vector<SortKey>& order) {
-    for (const SortKey& key : order) {
-        int compared = CompareField(left, right, key.field);
-        if (compared != 0) return key.direction == SortDirection::Ascending ? compared : -compared;
-    }
-    return left.id.compare(right.id);
-}
-
-// Documents of both kinds in one result compare on their trees.
-void GiveEveryoneATree(std::vector<Stored>& documents) {
-    const bool mixed =
-        std::any_of(documents.begin(), documents.end(), [](const Stored& d) { return d.tree.has_value(); });
-    if (!mixed) return;
-    for (Stored& document : documents) {
-        if (document.tree) continue;
-        document.tree = DocumentJson::object();
-        for (const auto& [name, value] : document.fields) (*document.tree)[name] = ValueToJson(value);
-    }
-}
-
-// SQL can narrow on a condition when its field has an index expression and the value compares the
-// same way there: json_extract cuts text at a NUL and gives times as object text, so those are left
-// to the exact check that follows every query.
-bool NarrowsInSql(const FieldEquals& condition) {
-    if (FindIndexed(condition.field) == nullptr || std::holds_alternative<Timestamp>(condition.value)) {
-        return false;
-    }
-    const std::string* text = std::get_if<std::string>(&condition.value);
-    return text == nullptr || text->find('\0') == std::string::npos;
-}
-
-bool OrdersInSql(const std::vector<SortKey>& order) {
-    return std::all_of(order.begin(), order.end(),
-                       [](const SortKey& key) { return FindIndexed(key.field) != nullptr; });
-}
-
-// The sort keys' expressions, then the id that breaks full ties.
-std::string OrderSql(const std::vector<SortKey>& order) {
-    std::string sql;
-    for (const SortKey& key : order) {
-        sql += FindIndexed(key.field)->expression + (key.direction == SortDirection::Descending ? " DESC, " : ", ");
-    }
-    return sql + "id";
-}
-
-// The statement text is made only of the constants above, chosen by the query's shape.
-std::string QuerySql(const DocumentQuery& query) {
-    std::string sql = "SELECT id, body FROM documents WHERE collection = ?";
-    bool narrowed = false;
-    for (const FieldEquals& condition : query.conditions) {
-        if (!NarrowsInSql(condition)) continue;
-        sql += " AND " + FindIndexed(condition.field)->expression + " = ?";
-        narrowed = true;
-    }
-    // A look-up without sort keys takes its own index and leaves the few rows it finds to be put in
-    // id order afterwards: "ORDER BY id" would draw the planner away from that index.
-    if (query.order.empty()) return narrowed ? sql : sql + " ORDER BY id";
-    if (!OrdersInSql(query.order)) return sql;
-    return sql + " ORDER BY " + OrderSql(query.order);
-}
-
-bool IsRankingOrder(const std::vector<SortKey>& order) {
-    const std::vector<SortKey> ranking = schema::RankingOrder();
-    return std::equal(order.begin(), order.end(), ranking.begin(), ranking.end(),
-                      [](const SortKey& a, const SortKey& b) { return a.field == b.field && a.direction == b.direction; });
-}
-
-// The covering index that serves a whole-collection read of these fields in this order, if any.
-const CoveredRead* CoveredReadFor(const DocumentQuery& query, const std::vector<std::string>& read) {
-    if (query.fields.empty() || !query.conditions.empty()) return nullptr;
-    for (const CoveredRead& covered : kCoveredReads) {
-        if (covered.ranking ? !IsRankingOrder(query.order) : !query.order.empty()) continue;
-        const bool all = std::all_of(read.begin(), read.end(), [&covered](const std::string& field) {
-            return std::find(covered.fields.begin(), covered.fields.end(), field) != covered.fields.end();
-        });
-        if (all) return &covered;
-    }
-    return nullptr;
-}
-
-// Selects each of the index's fields as JSON, in its constant order; no text of the query is pasted.
-std::string CoveredSql(const CoveredRead& covered) {
-    std::string sql = "SELECT id";
-    for (const std::string_view field : covered.fields) sql += ", body -> '$." + std::string(field) + "'";
-    sql += " FROM documents INDEXED BY " + std::string(covered.index) + " WHERE collection = ? ORDER BY ";
-    sql += covered.ranking ? OrderSql(schema::RankingOrder()) : "id";
-    return sql;
-}
-
-// The document's JSON as the covering index carries it: the fields it has, each as stored.
-std::string_view CoveredBody(const CoveredRead& covered, const Statement& row, std::string& body) {
-    body = "{";
-    int column = 1;
-    for (const std::string_view field : covered.fields) {
-        const int at = column++;
-        if (row.IsNull(at)) continue;
-        if (body.size() > 1) body += ',';
-        body += '"';
-        body += field;
-        body += "\":";
-        body += row.Column(at);
-    }
-    body += '}';
-    return body;
-}
-
-// What a query reads of each document: the fields it returns and those its conditions and order
-// look at; empty (all) when it returns every field.
-std::vector<std::string> FieldsToRead(const DocumentQuery& query) {
-    if (query.fields.empty()) return {};
-    std::vector<std::string> read = query.fields;
-    for (const FieldEquals& condition : query.conditions) read.push_back(condition.field);
-    for (const SortKey& key : query.order) read.push_back(key.field);
-    return read;
-}
-
-// Only the fields asked for; all when none are named.
-DocumentFields Projected(DocumentFields fields, const std::vector<std::string>& wanted) {
-    if (wanted.empty()) return fields;
-    DocumentFields kept;
-    for (const std::string& name : wanted) {
-        if (auto found = fields.find(name); found != fields.end()) kept.insert(fields.extract(found));
-    }
-    return kept;
-}
-
-void BindConditionValue(Statement& statement, int index, const DocumentValue& value) {
-    if (const std::string* text = std::get_if<std::string>(&value)) {
-        statement.Text(index, *text);
-    } else if (const std::int32_t* number = std::get_if<std::int32_t>(&value)) {
-        statement.Int(index, *number);
-    } else {
-        statement.Int(index, std::get<bool>(value) ? 1 : 0);
-    }
 }
 
 }  // namespace
