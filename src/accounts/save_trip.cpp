@@ -52,8 +52,9 @@ void SaveTrip::LoadOwn(User& session) {
     session.isGameDataLoadInProgress = true;
     Load(session,
          {.userId = session.GetUserId(),
-          .callBack = [this, &session](const std::string& userId, const std::string& saveData, engine::GameObject*,
-                                       HighScores*, int) { return ApplyOwnRecord(session, userId, saveData); }},
+          .callBack = [this, &session](const std::string& userId, const std::string& saveData,
+                                       engine::GameObject*, HighScores*,
+                                       int) { return ApplyOwnRecord(session, userId, saveData); }},
          true);
 }
 
@@ -69,7 +70,8 @@ void SaveTrip::Load(User& session, RecordLoad load, bool authentication) {
         engine::ForOwner(session, [this, &session, request, byIos](Result<QueryResult> first) mutable {
             if (!first.Ok()) {
                 // The dispatcher retries on every pass: the same failure is said once, not each time.
-                const std::string failed = "App: Firebase: Load: Data received: Task not completed " + first.Error().reason;
+                const std::string failed =
+                    "App: Firebase: Load: Data received: Task not completed " + first.Error().reason;
                 if (failed != lastLoadFailure_) Info(failed);
                 lastLoadFailure_ = failed;
                 session.LoadDataFailed();
@@ -78,8 +80,9 @@ void SaveTrip::Load(User& session, RecordLoad load, bool authentication) {
             }
             lastLoadFailure_.clear();
             services_->database->Query(
-                std::move(byIos), engine::ForOwner(session, [this, &session, request, first = std::move(first.Value())](
-                                                                Result<QueryResult> second) {
+                std::move(byIos),
+                engine::ForOwner(session, [this, &session, request,
+                                           first = std::move(first.Value())](Result<QueryResult> second) {
                     if (!second.Ok()) {
                         Info("App: Firebase: Load: Data received: Inverse task not completed " +
                              second.Error().reason);
@@ -173,8 +176,10 @@ void SaveTrip::Save(User& session) {
     services_->database->Query(FirebaseInterface::instance->LoadUser(id, false),
                                engine::ForOwner(session, [this, &session, id](Result<QueryResult> found) {
                                    if (!found.Ok()) {
-                                       Error("App: Save data: the look-up of the record before a save failed, "
-                                             "nothing is saved: " + found.Error().reason);
+                                       Error(
+                                           "App: Save data: the look-up of the record before a save failed, "
+                                           "nothing is saved: " +
+                                           found.Error().reason);
                                        session.ClearLoadFlags();
                                        return;
                                    }

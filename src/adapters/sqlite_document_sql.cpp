@@ -63,15 +63,17 @@ bool OrdersInSql(const std::vector<SortKey>& order) {
 std::string OrderSql(const std::vector<SortKey>& order) {
     std::string sql;
     for (const SortKey& key : order) {
-        sql += FindIndexed(key.field)->expression + (key.direction == SortDirection::Descending ? " DESC, " : ", ");
+        sql += FindIndexed(key.field)->expression +
+               (key.direction == SortDirection::Descending ? " DESC, " : ", ");
     }
     return sql + "id";
 }
 
 bool IsRankingOrder(const std::vector<SortKey>& order) {
     const std::vector<SortKey> ranking = schema::RankingOrder();
-    return std::equal(order.begin(), order.end(), ranking.begin(), ranking.end(),
-                      [](const SortKey& a, const SortKey& b) { return a.field == b.field && a.direction == b.direction; });
+    return std::equal(
+        order.begin(), order.end(), ranking.begin(), ranking.end(),
+        [](const SortKey& a, const SortKey& b) { return a.field == b.field && a.direction == b.direction; });
 }
 
 }  // namespace
