@@ -211,6 +211,13 @@ void SaveTrip::OnSaveLookUp(User& session, const std::string& userId, const std:
     Write(session, userId, *save);
 }
 
+void SaveTrip::WriteProgress(User& session) {
+    if (const auto save = CloudVariables::instance->TryConvertClassToString()) {
+        session.CreateLog(*save);
+        Write(session, session.GetUserId(), *save);
+    }
+}
+
 // Coins and gems granted from outside wait in the stored save until a load credits them; a save must
 // carry them over, except those this run has credited already.
 void SaveTrip::KeepOutsideGrants(const Document& stored) {

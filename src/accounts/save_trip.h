@@ -48,6 +48,8 @@ public:
     void Load(User& session, RecordLoad load, bool authentication);
     // Applies the player's own record text; grants it brings are credited and saved at once.
     bool ApplyOwnRecord(User& session, const std::string& userId, const std::string& saveData);
+    // Encrypts the progress, logs it and writes it as the player's record, without a look-up.
+    void WriteProgress(User& session);
     // Writes this progress text as the player's record.
     void Write(User& session, const std::string& userId, const std::string& saveData);
 

@@ -78,6 +78,7 @@ public:
     void LoadSaveGameSQL(bool saving);
     void SaveProgress() override { LoadSaveGameSQL(true); }
     void SaveLoadedProgress() override;
+    void WriteProgress() override { trip_.WriteProgress(*this); }
     void LoadProgress() override { LoadSaveGameSQL(false); }
     std::string PlayerId() const override { return GetUserId(); }
     // The league owner's look-up of another player's record.

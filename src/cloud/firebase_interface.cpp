@@ -289,11 +289,7 @@ void FirebaseInterface::OnRefferalCodeClaimed(const std::string& code) {
     CloudVariables& progress = *CloudVariables::instance;
     progress.refferalCode = code;
     if (progress.refferalCodeText != nullptr) progress.refferalCodeText->text = code;
-    User& user = *User::instance;
-    if (const auto save = progress.TryConvertClassToString()) {
-        user.CreateLog(*save);
-        user.SaveGameSQLTask(PlayerId(), *save);
-    }
+    if (ProgressSaves::instance != nullptr) ProgressSaves::instance->WriteProgress();
     // The main menu's referral-code entry box comes with the menu's forms.
     StartRoutine(NotifyPlayer(Configuration::Deployment().APP_OWNER_ID_IOS, "New account created!",
                               PlayerName() + " just joined the game."));

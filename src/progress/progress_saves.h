@@ -18,6 +18,9 @@ public:
     // The same, unless the last load of the player's record failed: what is in memory then is not
     // the player's progress.
     virtual void SaveLoadedProgress() = 0;
+    // Writes the progress as the player's record at once, without reading the stored one first: the
+    // new player's first record.
+    virtual void WriteProgress() = 0;
     // Loads the player's own record and applies it.
     virtual void LoadProgress() = 0;
     // Whose progress it is: the signed-in player's id, "" without one.
