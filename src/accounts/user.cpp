@@ -3,6 +3,7 @@
 #include <memory>
 #include <utility>
 
+#include "accounts/save_log.h"
 #include "cloud/firebase_interface.h"
 #include "cloud/high_scores.h"
 #include "engine/continuation.h"
@@ -422,28 +423,11 @@ void User::LoadDataNeeded() {
 // Save log ---------------------------------------------------------------------------------------
 
 void User::CreateLog(const std::string& save) {
-    LocalSettings& settings = *services_->settings;
-    int slot = settings.HasKey(kLogCounterKey) ? settings.GetInt(kLogCounterKey) : 0;
-    // A counter damaged outside the game must not name a slot outside the ring.
-    if (slot < 0) slot = 0;
-    settings.SetInt(kLogCounterKey, slot + 1);
-    Info("App: Create log: Log number:" + std::to_string(slot) + " Save: " + save);
-    if (slot > kLogSlots - 1) {
-        slot = 0;
-        settings.SetInt(kLogCounterKey, 1);
-    }
-    settings.SetString(kLogSlotKey + std::to_string(slot), save);
+    SaveLog(*services_->settings, *services_->log).Add(save);
 }
 
 std::string User::GetLog() const {
-    const LocalSettings& settings = *services_->settings;
-    std::string log;
-    for (int slot = 0; slot < kLogSlots - 1; ++slot) {
-        const std::string key = kLogSlotKey + std::to_string(slot);
-        if (!settings.HasKey(key)) break;
-        log += settings.GetString(key) + "\n";
-    }
-    return log;
+    return SaveLog(*services_->settings, *services_->log).Text();
 }
 
 // Connectivity -----------------------------------------------------------------------------------

@@ -26,19 +26,16 @@ namespace vortello {
 class HighScores;
 
 // Who is playing, and the player's progress kept in step with the cloud: the games-service sign-in,
-// the loads of the game-variables record and of the player's own record, the saves, the local save
-// log, the connectivity probe, and the player's scores and places in the rankings. The records'
-// trips to and from the store are its `SaveTrip`'s, which the layers below ask as `ProgressSaves`.
+// the loads of the game-variables record and of the player's own record, the saves, the
+// connectivity probe, and the player's scores and places in the rankings. The records' trips to and
+// from the store are its `SaveTrip`'s, which the layers below ask as `ProgressSaves`; the local log
+// of the saves is `SaveLog`.
 //
 // Nothing here waits: each cloud request is started here and answered on the main loop in a later
 // frame; the answers only set fields and flags, which the dispatcher (RequestFlags) reads on its next
 // pass to start the next step.
 class User : public engine::ComponentOf<User>, public engine::SharedInstance<User>, public ProgressSaves {
 public:
-    // The save log: local-setting slots "LogNumber_0" to "LogNumber_1000", oldest overwritten.
-    static constexpr int kLogSlots = 1001;
-    static constexpr const char* kLogCounterKey = "LogNumber";
-    static constexpr const char* kLogSlotKey = "LogNumber_";
     static constexpr std::chrono::milliseconds kProbeTimeout{5000};
     // Where a stored save that could not be read is kept when a new save goes over it.
     static constexpr const char* kUnreadableSaveField = "saveUnreadable";
@@ -94,7 +91,7 @@ public:
     // The new player's record could not be started (no referral code could be claimed).
     void NewRecordFailed();
 
-    // Save log.
+    // The local log of the saves written (SaveLog).
     void CreateLog(const std::string& save);
     std::string GetLog() const;
 
