@@ -3,7 +3,11 @@
 // 10, 100 and the last, and fails when the last figure is more than a fixed margin above the one after
 // flight 10. LeakSanitizer checks for leaks when the process exits.
 //
-// Usage: autopilot_soak FLIGHTS [SEED]
+// The store that fills with play, the save log in the local settings (1,001 slots, two a flight), starts
+// full, as a player's is after about 500 flights: growth while it fills is not a leak, and a soak that
+// always fails would hide one.
+//
+// Usage: autopilot_soak FLIGHTS [SEED] [--nobody]   (--nobody: no player signed in to the games service)
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
@@ -15,6 +19,7 @@
 
 #include "adapters/file_settings.h"
 #include "adapters/stderr_log.h"
+#include "accounts/user.h"
 #include "adapters/temporary_folder.h"
 #include "autopilot.h"
 #include "game/game_runtime.h"
@@ -35,6 +40,16 @@ using namespace vortello;
 // same state, give or take a few strings; a leak of 128 bytes a flight passes this by flight 140.
 constexpr std::size_t kMarginBytes = 16 * 1024;
 constexpr int kBaselineFlight = 10;
+
+// Each slot larger than any save the game writes, so overwriting one never grows it.
+constexpr std::size_t kSaveLogEntryBytes = 4096;
+
+void FillSaveLog(LocalSettings& settings) {
+    for (int slot = 0; slot < User::kLogSlots; ++slot)
+        settings.SetString(User::kLogSlotKey + std::to_string(slot), std::string(kSaveLogEntryBytes, '-'));
+    // The counter past the last slot: the next entry wraps to the first.
+    settings.SetInt(User::kLogCounterKey, User::kLogSlots);
+}
 
 bool IsCheckpoint(int flight, int last) {
     return flight == 1 || flight == 10 || flight == 100 || flight == last;
@@ -120,13 +135,16 @@ public:
     explicit RecordingPilot(HeapRecord& record) : record_(record) {}
 
     void BeforeFrame(game::GameRuntime& runtime) override {
-        ReadWhenFlightEnded();
+        ReadWhenFlightEnded(runtime);
         if (!pilot_) pilot_.emplace();
         pilot_->BeforeFrame(runtime);
     }
-    void ReadWhenFlightEnded() {
+    void ReadWhenFlightEnded(game::GameRuntime& runtime) {
         if (!record_.Pending()) return;
         pilot_.reset();
+        // The settings' writer holds the flight's changes until it has written them; the figure is
+        // taken once it has.
+        runtime.Settings().Flush();
         record_.Read();
     }
 
@@ -165,10 +183,13 @@ int main(int argc, char** argv) {
     // Lines show as they come through a pipe, and none is lost when LeakSanitizer ends the process
     // at exit without flushing stdio.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    const auto flights = argc >= 2 ? ParseCount(argv[1]) : std::nullopt;
-    const auto seed = argc >= 3 ? ParseCount(argv[2]) : std::optional<int>(1);
-    if (argc > 3 || !flights || !seed) {
-        std::fprintf(stderr, "usage: autopilot_soak FLIGHTS [SEED]\n");
+    std::vector<std::string_view> arguments(argv + 1, argv + argc);
+    const bool nobody = !arguments.empty() && arguments.back() == "--nobody";
+    if (nobody) arguments.pop_back();
+    const auto flights = !arguments.empty() ? ParseCount(arguments[0]) : std::nullopt;
+    const auto seed = arguments.size() >= 2 ? ParseCount(arguments[1]) : std::optional<int>(1);
+    if (arguments.size() > 2 || !flights || !seed) {
+        std::fprintf(stderr, "usage: autopilot_soak FLIGHTS [SEED] [--nobody]\n");
         return 2;
     }
     // A fresh folder for the local settings, removed at exit, as the simulator's default.
@@ -180,18 +201,23 @@ int main(int argc, char** argv) {
     options.startTime = MakeLocalTime(2026, 6, 1, 12);
     // Nobody reads the log back, and a kept log would grow with every flight.
     options.keepLog = false;
+    // The operator records of a real deployment, so a signed-in player's saves and scores are kept.
+    options.cloudSeed = VORTELLO_CLOUD_SEED;
+    if (nobody) options.player = {.id = "", .name = ""};
+    std::printf("soak: %s\n", nobody ? "nobody signed in" : "a player signed in");
     HeapRecord record(*flights);
     int status = 0;
     {
-        game::TestAdapters adapters(options,
-                                    std::make_unique<FileSettings>(data.Path() / "settings.json", settingsLog));
+        auto settings = std::make_unique<FileSettings>(data.Path() / "settings.json", settingsLog);
+        FillSaveLog(*settings);
+        game::TestAdapters adapters(options, std::move(settings));
         game::GameRuntime runtime(adapters);
         RecordingPilot pilot(record);
         FlightLineWatcher watcher(record);
         status = sim::RunAutopilot(runtime, pilot, sim::SimOutput(watcher.Stream(), stderr, false), *flights);
         if (status == 0) {
             StartOneMoreFlight(runtime);
-            pilot.ReadWhenFlightEnded();
+            pilot.ReadWhenFlightEnded(runtime);
         }
     }
     if (status != 0) return status;

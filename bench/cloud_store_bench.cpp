@@ -2,7 +2,8 @@
 // 100,000 "users" documents, each next to the same statement run directly through sqlite3 on the
 // same file in the same run. Operations go in batches, as a frame's worth of requests would, so the
 // figures are the cost per operation (worker, JSON, main-loop hand-over), not one thread wake-up.
-// Counters: direct_us and store_us per operation, ratio = store / direct (the goal is at most 2).
+// Counters: direct_us and store_us per operation, ratio = store / direct (the goal is at most 1.5 for
+// the get and the equality query).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 

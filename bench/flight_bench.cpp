@@ -20,9 +20,14 @@ constexpr int kLateGameGroups = 500;
 constexpr double kFramesPerSecond = 60.0;
 constexpr std::int64_t kHourOfFrames = 60 * 60 * 60;
 constexpr double kFrameBudgetMicros = 1e6 / kFramesPerSecond;
+// What the late game is held to: the hour runs this many times faster than it is played, and a mid
+// or late frame makes no more heap allocations than this on average. Reported next to the figures.
+constexpr double kRealTimeTarget = 1000.0;
+constexpr double kMeanAllocationsTarget = 50.0;
 
 void ReportPhase(benchmark::State& state, const std::string& name, const Phase& phase) {
     state.counters["p99_us_" + name] = phase.P99Micros();
+    state.counters["max_step_us_" + name] = phase.MostMicros();
     state.counters["allocs_max_" + name] = phase.MostAllocations();
     state.counters["allocs_mean_" + name] = phase.MeanAllocations();
 }
@@ -30,6 +35,7 @@ void ReportPhase(benchmark::State& state, const std::string& name, const Phase& 
 void ReportSpeed(benchmark::State& state, double frames, double seconds) {
     state.counters["frames"] = frames;
     state.counters["realtime_x"] = seconds > 0.0 ? frames / seconds / kFramesPerSecond : 0.0;
+    state.counters["realtime_x_target"] = kRealTimeTarget;
 }
 
 void BM_FlightOfThousandGroups(benchmark::State& state) {
@@ -57,10 +63,12 @@ void BM_FlightOfThousandGroups(benchmark::State& state) {
     ReportPhase(state, "early", early);
     ReportPhase(state, "mid", middle);
     ReportPhase(state, "late", late);
+    state.counters["allocs_mean_target"] = kMeanAllocationsTarget;
 }
 BENCHMARK(BM_FlightOfThousandGroups)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
-// An hour of late-game play: how many steps miss a 60 Hz frame's budget on their own.
+// An hour of late-game play: how fast it runs, its longest step and how many steps miss a 60 Hz
+// frame's budget on their own.
 void BM_LateGameHour(benchmark::State& state) {
     Phase hour;
     std::size_t mostObjects = 0;
@@ -81,6 +89,7 @@ void BM_LateGameHour(benchmark::State& state) {
     state.counters["most_live_objects"] = static_cast<double>(mostObjects);
     state.counters["steps_over_16_67ms"] = static_cast<double>(hour.StepsOver(kFrameBudgetMicros));
     ReportPhase(state, "hour", hour);
+    state.counters["allocs_mean_target"] = kMeanAllocationsTarget;
 }
 BENCHMARK(BM_LateGameHour)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 

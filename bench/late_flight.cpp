@@ -15,7 +15,11 @@
 
 namespace vortello::bench {
 
-void Phase::Add(double micros, std::uint64_t allocations) {
+void Phase::Add(double micros, std::uint64_t allocations, const ThreadCost& cost) {
+    if (micros > mostMicros_) {
+        mostMicros_ = micros;
+        longestCost_ = cost;
+    }
     micros_.push_back(micros);
     allocations_ += allocations;
     mostAllocations_ = std::max(mostAllocations_, allocations);
@@ -33,10 +37,6 @@ double Phase::P99Micros() const {
     const auto rank = sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() * 99 / 100);
     std::nth_element(sorted.begin(), rank, sorted.end());
     return *rank;
-}
-
-double Phase::MostMicros() const {
-    return micros_.empty() ? 0.0 : *std::max_element(micros_.begin(), micros_.end());
 }
 
 std::size_t Phase::StepsOver(double micros) const {
@@ -85,11 +85,12 @@ int Flight::Groups() const {
 void Flight::Step(Phase& phase) {
     pilot_.BeforeFrame(runtime_);
     const std::uint64_t allocationsBefore = AllocationsSoFar();
+    const ThreadCost costBefore = ThreadCost::Now();
     const auto start = std::chrono::steady_clock::now();
     runtime_.Frame();
     const auto end = std::chrono::steady_clock::now();
     phase.Add(std::chrono::duration<double, std::micro>(end - start).count(),
-              AllocationsSoFar() - allocationsBefore);
+              AllocationsSoFar() - allocationsBefore, ThreadCost::Now() - costBefore);
     mostObjects_ = std::max(mostObjects_, runtime_.Scene().ObjectCount());
     if (++frames_ % 600 == 0) adapters_.Analytics().TakeEvents();
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/game_runtime.h"
+#include "paced_frames.h"
 #include "game/test_adapters.h"
 #include "pilot.h"
 
@@ -13,20 +14,24 @@ namespace vortello::bench {
 // Step times and allocations of one stretch of a flight.
 class Phase {
 public:
-    void Add(double micros, std::uint64_t allocations);
+    void Add(double micros, std::uint64_t allocations, const ThreadCost& cost = {});
     std::size_t Steps() const { return micros_.size(); }
     double Seconds() const;
     double P99Micros() const;
-    double MostMicros() const;
+    double MostMicros() const { return mostMicros_; }
     double LastMicros() const { return micros_.empty() ? 0.0 : micros_.back(); }
     std::size_t StepsOver(double micros) const;
     double MeanAllocations() const;
     double MostAllocations() const { return static_cast<double>(mostAllocations_); }
+    // What the main thread spent in the longest step.
+    const ThreadCost& LongestCost() const { return longestCost_; }
 
 private:
     std::vector<double> micros_;
     std::uint64_t allocations_ = 0;
     std::uint64_t mostAllocations_ = 0;
+    double mostMicros_ = 0.0;
+    ThreadCost longestCost_;
 };
 
 // Taps whenever the craft sinks below its start height, which holds it in the middle of the view.

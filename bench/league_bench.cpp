@@ -110,14 +110,21 @@ void BM_LeagueOpensOnAMillionScores(benchmark::State& state) {
 
         std::vector<double> frames;
         double shownFrame = 0.0;
+        double longestFrame = 0.0;
+        bench::ThreadCost longestCost;
         bench::Pacer pacer;
         const auto start = Clock::now();
         screen->SetActive(true);
         while (!RowsShown()) {
             pacer.Wait();
+            const bench::ThreadCost costBefore = bench::ThreadCost::Now();
             const auto frameStart = Clock::now();
             runtime.Frame();
             frames.push_back(bench::SecondsSince(frameStart));
+            if (frames.back() > longestFrame) {
+                longestFrame = frames.back();
+                longestCost = bench::ThreadCost::Now() - costBefore;
+            }
             shownFrame = frames.back();
         }
         const double took = bench::SecondsSince(start);
@@ -125,8 +132,9 @@ void BM_LeagueOpensOnAMillionScores(benchmark::State& state) {
         state.counters["seconds"] = took;
         state.counters["frames"] = static_cast<double>(frames.size());
         state.counters["p99_frame_ms"] = Percentile(frames, 0.99) * 1e3;
-        state.counters["max_frame_ms"] = *std::max_element(frames.begin(), frames.end()) * 1e3;
+        state.counters["max_frame_ms"] = longestFrame * 1e3;
         state.counters["rows_frame_ms"] = shownFrame * 1e3;
+        bench::ReportLongest(state, "frame", longestCost);
         state.counters["players"] = League::instance->numberOfPlayers;
         if (League::instance->numberOfPlayers != kPlayers) {
             state.SkipWithError(

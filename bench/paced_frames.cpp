@@ -2,6 +2,7 @@
 
 #include <sys/resource.h>
 
+#include <ctime>
 #include <thread>
 
 namespace vortello::bench {
@@ -14,6 +15,31 @@ double MaxResidentMegabytes() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+}
+
+ThreadCost ThreadCost::Now() {
+    timespec cpu{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return {.cpuMicros = static_cast<double>(cpu.tv_sec) * 1e6 + static_cast<double>(cpu.tv_nsec) / 1e3,
+            .minorFaults = usage.ru_minflt,
+            .waits = usage.ru_nvcsw,
+            .preemptions = usage.ru_nivcsw};
+}
+
+ThreadCost ThreadCost::operator-(const ThreadCost& before) const {
+    return {.cpuMicros = cpuMicros - before.cpuMicros,
+            .minorFaults = minorFaults - before.minorFaults,
+            .waits = waits - before.waits,
+            .preemptions = preemptions - before.preemptions};
+}
+
+void ReportLongest(benchmark::State& state, const std::string& name, const ThreadCost& cost) {
+    state.counters[name + "_longest_cpu_us"] = cost.cpuMicros;
+    state.counters[name + "_longest_faults"] = static_cast<double>(cost.minorFaults);
+    state.counters[name + "_longest_waits"] = static_cast<double>(cost.waits);
+    state.counters[name + "_longest_preempted"] = static_cast<double>(cost.preemptions);
 }
 
 void Pacer::Wait() {

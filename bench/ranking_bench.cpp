@@ -127,6 +127,7 @@ void BM_RankingRead(benchmark::State& state) {
     }
     HighScores& table = runtime.Scene().CreateObject("Rankings").AddComponent<HighScores>(&runtime.Service());
     double seconds = 0.0, longestFrame = 0.0, rowsSeconds = 0.0;
+    bench::ThreadCost longestCost;
     std::size_t frames = 0, rows = 0;
     for (auto _ : state) {
         Request request;
@@ -139,9 +140,13 @@ void BM_RankingRead(benchmark::State& state) {
         bench::Pacer pacer;
         while (!request.answered) {
             pacer.Wait();
+            const bench::ThreadCost costBefore = bench::ThreadCost::Now();
             const auto frameStart = Clock::now();
             runtime.Frame();
-            longestFrame = std::max(longestFrame, bench::SecondsSince(frameStart));
+            if (const double frame = bench::SecondsSince(frameStart); frame > longestFrame) {
+                longestFrame = frame;
+                longestCost = bench::ThreadCost::Now() - costBefore;
+            }
             ++frames;
         }
         const double took = bench::SecondsSince(start);
@@ -160,6 +165,7 @@ void BM_RankingRead(benchmark::State& state) {
     state.counters["frames"] = static_cast<double>(frames) / iterations;
     state.counters["longest_frame_ms"] = longestFrame * 1e3;
     state.counters["rows_ms"] = rowsSeconds * 1e3;
+    bench::ReportLongest(state, "frame", longestCost);
     state.counters["max_rss_mb"] = bench::MaxResidentMegabytes();
     if (players != 100'000 && ReadSeconds().contains(100'000))
         state.counters["ratio_to_100k"] = ReadSeconds()[players] / ReadSeconds()[100'000];
@@ -215,6 +221,8 @@ void BM_FlightWhileRankingLoads(benchmark::State& state) {
         state.counters["steps_over_1ms_after"] = static_cast<double>(after.StepsOver(1000.0));
         state.counters["p99_us_after"] = after.P99Micros();
         state.counters["max_us_after"] = after.MostMicros();
+        bench::ReportLongest(state, "loading", loading.LongestCost());
+        bench::ReportLongest(state, "after", after.LongestCost());
     }
 }
 BENCHMARK(BM_FlightWhileRankingLoads)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -82,6 +82,9 @@ void RunAgainstOpensslSpeed(benchmark::State& state, std::int64_t plainBytes, Sa
     state.counters["openssl_speed_ratio"] = static_cast<double>(bytes) / seconds / reference.BytesPerSecond();
 }
 
+// The round trip is held to a third of the reference's rate.
+constexpr double kRoundTripRatioTarget = 1.0 / 3.0;
+
 struct Fixture {
     game::TestAdapters adapters{{.startTime = MakeLocalTime(2026, 6, 1, 12, 0, 0), .keepLog = false},
                                 std::make_unique<MemorySettings>()};
@@ -142,6 +145,7 @@ void BM_SaveWriteAndRead(benchmark::State& state) {
         reader.saveDate = CloudVariables::MinimumDate();
         benchmark::DoNotOptimize(reader.ReadRecordString(record));
     });
+    state.counters["openssl_speed_ratio_target"] = kRoundTripRatioTarget;
 }
 BENCHMARK(BM_SaveWriteAndRead)->UseManualTime();
 

@@ -170,12 +170,19 @@ int main(int argc, char** argv) {
     game::GameRuntime runtime(adapters);
     sim::WallPilot pilot;
 
-    if (options.autopilot) return sim::RunAutopilot(runtime, pilot, output, options.flights);
-
-    // Its ids come from another seed than the game's store, so the two do not draw the same ones.
-    sim::CloudOperator cloud(adapters.CloudFile(), runtimeOptions.cloudSeed, adapters.CapturedLog(),
-                             ~options.seed);
-    sim::ScriptRunner runner(runtime, output, &pilot, &cloud);
-    std::istream& script = options.script == "-" ? std::cin : file;
-    return static_cast<int>(runner.Run(script));
+    int status = 0;
+    if (options.autopilot) {
+        status = sim::RunAutopilot(runtime, pilot, output, options.flights);
+    } else {
+        // Its ids come from another seed than the game's store, so the two do not draw the same ones.
+        sim::CloudOperator cloud(adapters.CloudFile(), runtimeOptions.cloudSeed, adapters.CapturedLog(),
+                                 ~options.seed);
+        sim::ScriptRunner runner(runtime, output, &pilot, &cloud);
+        std::istream& script = options.script == "-" ? std::cin : file;
+        status = static_cast<int>(runner.Run(script));
+    }
+    // As the desktop game does when it quits, so the next run on this folder goes on from here. A
+    // failed write is logged by the store.
+    runtime.Settings().Flush();
+    return status;
 }

@@ -245,6 +245,10 @@ void RememberSize(SDL_Window* window, const AppSettings& settings) {
         std::fprintf(stderr, "vortello: cannot keep the window's size in %s\n", settings.windowSizeFile.c_str());
 }
 
+bool IsFocusLoss(const SDL_Event& event) {
+    return event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_LOST;
+}
+
 int Play(FrameSource& game, const AppSettings& settings, Presenter& out) {
     engine::Scene& scene = game.Scene();
     FramePacer pacer;
@@ -257,8 +261,10 @@ int Play(FrameSource& game, const AppSettings& settings, Presenter& out) {
     SyncLayout(out.input, out.painter, out.window, out.renderer);
     while (!out.input.QuitRequested() && !scene.DeviceInfo().quitRequested) {
         SDL_Event event;
-        while (SDL_PollEvent(&event) != 0)
+        while (SDL_PollEvent(&event) != 0) {
+            if (IsFocusLoss(event) && settings.focusLost) settings.focusLost();
             if (!ToggleFullscreen(out.window, event) && !out.OverlayTakes(event)) out.input.Handle(event, scene);
+        }
         const auto now = Clock::now();
         const int steps = pacer.Advance(std::chrono::duration<double>(now - last).count());
         last = now;

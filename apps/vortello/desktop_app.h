@@ -80,6 +80,8 @@ struct AppSettings {
     std::vector<KeyControl> keyControls;
     // Who is playing, for the window title; empty while nobody is.
     std::function<std::string()> playerName;
+    // Called when the window loses the keyboard focus (the player switches away).
+    std::function<void()> focusLost;
 };
 
 enum ExitCode { kExitOk = 0, kExitFailed = 1, kExitUsage = 2, kExitNoDisplay = 3 };

@@ -9,7 +9,7 @@
 namespace vortello::desktop {
 
 // The sounds the game's own sources leave out, from what changed since the previous frame: a press
-// of a control, a flap, a crash, coins spent (a purchase) or gained off the flight, and a new best at
+// of a control or a hold's first tap, a flap, a crash, coins spent (a purchase) or gained off the flight, and a new best at
 // a flight's end. Presentation only: it reads the facts and never changes the game.
 class FeedbackCues {
 public:

@@ -15,9 +15,12 @@
 #include "adapters/file_settings.h"
 #include "adapters/stderr_log.h"
 #include "adapters/temporary_folder.h"
+#include "coin_flight.h"
 #include "copy_notice.h"
 #include "desktop_app.h"
 #include "desktop_options.h"
+#include "engine/button.h"
+#include "engine/rect_layout.h"
 #include "engine/scene.h"
 #include "feedback_cues.h"
 #include "game/deployment_file.h"
@@ -25,8 +28,10 @@
 #include "game/game_runtime.h"
 #include "menus/buttons.h"
 #include "screen_facts.h"
+#include "screen_fade.h"
 #include "screen_notes.h"
 #include "house_advert.h"
+#include "quit_question.h"
 #include "scene_painter.h"
 #include "scripted_players.h"
 #include "sdl.h"
@@ -41,6 +46,7 @@ constexpr const char* kPauseControlPath = "Game/PauseButton";
 constexpr const char* kPlayControlPath = "Menu/PlayButton";
 constexpr const char* kHomeScreenPath = "Menu/HomeMenu";
 constexpr const char* kShopControlPath = "Menu/ShopButton";
+constexpr const char* kQuitControlPath = "Menu/OptionsMenu/QuitButton";
 
 class RuntimeFrames : public desktop::FrameSource {
 public:
@@ -223,7 +229,28 @@ int main(int argc, char** argv) {
     });
     // Under the advertisements, which cover everything while they show.
     app.makeOverlays.insert(app.makeOverlays.begin(), [](SDL_Renderer* renderer, desktop::ScenePainter& painter) {
+        return std::make_unique<desktop::CoinFlight>(renderer, painter, desktop::ReadScreenFacts);
+    });
+    app.makeOverlays.insert(app.makeOverlays.begin(), [](SDL_Renderer* renderer, desktop::ScenePainter& painter) {
+        return std::make_unique<desktop::ScreenFade>(renderer, painter, desktop::ReadScreenFacts);
+    });
+    app.makeOverlays.insert(app.makeOverlays.begin(), [](SDL_Renderer* renderer, desktop::ScenePainter& painter) {
         return std::make_unique<desktop::ScreenNotes>(renderer, painter, desktop::ReadScreenFacts);
+    });
+    // Over everything: while it asks, nothing else takes a press.
+    app.makeOverlays.push_back([&runtime](SDL_Renderer* renderer, desktop::ScenePainter& painter) {
+        auto control = [&runtime]() -> std::optional<engine::Rect> {
+            const engine::GameObject* quit = runtime.Scene().Find(kQuitControlPath);
+            const auto* layout = quit != nullptr ? quit->GetComponent<engine::RectLayout>() : nullptr;
+            if (layout == nullptr || !quit->ActiveInHierarchy()) return std::nullopt;
+            return layout->ScreenRect();
+        };
+        auto quit = [&runtime] {
+            engine::GameObject* quitControl = runtime.Scene().Find(kQuitControlPath);
+            if (auto* button = quitControl != nullptr ? quitControl->GetComponent<engine::Button>() : nullptr)
+                button->Press();
+        };
+        return std::make_unique<desktop::QuitQuestion>(renderer, painter, control, quit);
     });
     if (options.screen || options.panel) app.beforeScriptedFrame = desktop::ScriptedMenuVisitor(options.screen, options.panel, *adapters.Service().clock);
     app.keyControls = KeyControls();
@@ -246,8 +273,10 @@ int main(int argc, char** argv) {
         return cues->Cues(desktop::ReadScreenFacts(), presses);
     };
     app.showFrameTime = options.verbose;
+    // The player may close the game from outside next; the write starts now, and no frame waits for it.
+    app.focusLost = [&runtime] { runtime.Settings().SaveNow(); };
     const int status = desktop::RunDesktop(frames, app);
-    // Progress the game did not save itself is kept too, as a mobile device keeps it on quitting.
-    runtime.Settings().Save();
+    // Everything changed until the window closed is on the disk before the process ends.
+    runtime.Settings().Flush();
     return status;
 }

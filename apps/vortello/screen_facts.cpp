@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <string>
+#include <utility>
 
 #include "engine/game_object.h"
 #include "engine/rect_layout.h"
@@ -14,7 +15,10 @@
 #include "flight/score_counter.h"
 #include "menus/buttons.h"
 #include "menus/main_menu.h"
+#include "platform/date_text.h"
 #include "progress/cloud_variables.h"
+#include "progress/configuration.h"
+#include "sdl.h"
 
 namespace vortello::desktop {
 
@@ -45,6 +49,30 @@ bool PanelOverMenu() {
     return false;
 }
 
+std::optional<engine::Vector2> IconOf(const engine::GameObject* counter) {
+    const auto rect = RectOf(Shown(counter) != nullptr ? counter->FindChild("Icon") : nullptr);
+    if (!rect) return std::nullopt;
+    return engine::Vector2{rect->x + rect->width / 2.0f, rect->y + rect->height / 2.0f};
+}
+
+const engine::GameObject* CounterOf(const engine::Text* number) {
+    return number != nullptr ? number->Owner()->Parent() : nullptr;
+}
+
+// The screens up now, by name; the flight counts as one.
+std::string ScreensShown(const Buttons* menu, const GameManager* game) {
+    std::string shown;
+    if (game != nullptr && Shown(game->BackgroundPanel) != nullptr) shown += "flight ";
+    if (menu == nullptr) return shown;
+    const std::pair<const char*, const engine::GameObject*> screens[] = {
+        {"home", menu->homeMenu},     {"missions", menu->missionsMenu}, {"streak", menu->streakMissionsMenu},
+        {"league", menu->leagueMenu}, {"shop", menu->shopMenu},         {"user", menu->userMenu},
+        {"options", menu->optionsMenu}};
+    for (const auto& [name, screen] : screens)
+        if (Shown(screen) != nullptr) shown += std::string(name) + " ";
+    return shown;
+}
+
 }  // namespace
 
 ScreenFacts ReadScreenFacts() {
@@ -55,16 +83,29 @@ ScreenFacts ReadScreenFacts() {
         facts.coins = progress->coins;
         facts.gems = progress->gems;
         facts.slowDowns = progress->wallSpeedCount;
+        const auto& missions = Configuration::missionsList();
+        for (std::size_t i = 0; i < missions.size() && i < progress->rewardsStatus.size(); ++i)
+            if (progress->rewardsStatus[i] == RewardStatus::CAUGHT) facts.caughtMissions.push_back(missions[i].name);
+        // The day only: "dd.MM.yyyy".
+        if (progress->subsriptionActive)
+            facts.premiumUntil = FormatDateText(progress->subsriptionEndDate).substr(0, 10);
+        facts.coinCounter = IconOf(CounterOf(progress->coinsObjectText));
+        facts.gemCounter = IconOf(CounterOf(progress->gemsObjectText));
     }
+    facts.now = static_cast<double>(SDL_GetTicks64()) / 1000.0;
     const Buttons* menu = Buttons::instance;
     if (menu != nullptr && Shown(menu->homeMenu) != nullptr && !PanelOverMenu()) facts.home = RectOf(menu->homeMenu);
+    facts.screen = ScreensShown(menu, game);
     if (score == nullptr || game == nullptr) return facts;
+    if (const auto icon = IconOf(score->coinsObject)) facts.coinCounter = icon;
+    if (const auto icon = IconOf(score->gemsObject)) facts.gemCounter = icon;
     facts.flight = Shown(game->BackgroundPanel) != nullptr;
     const Player* craft = Player::instance;
     facts.crashed = craft != nullptr && craft->isStarted && !craft->isAlive;
     const auto* backdrop = game->BackgroundPanel != nullptr ? game->BackgroundPanel->GetComponent<Background>() : nullptr;
     if (backdrop != nullptr) facts.lastFlap = backdrop->lastClickedTime;
     if (Shown(game->slowDownIcon) != nullptr) facts.slowDownButton = RectOf(game->slowDownIcon);
+    if (Shown(game->missionsMenu) != nullptr) facts.missionsPanel = RectOf(game->missionsMenu);
     facts.score = static_cast<int>(score->scoreCount);
     facts.best = static_cast<int>(score->highScoureCount);
     if (Shown(game->finalMenu) != nullptr && HoldsPlace(score->positionMenu)) facts.endPanel = RectOf(game->finalMenu);

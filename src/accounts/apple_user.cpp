@@ -2,7 +2,7 @@
 
 #include "accounts/user.h"
 #include "engine/continuation.h"
-#include "engine/copy_map.h"
+#include "engine/field_table.h"
 #include "engine/inspector.h"
 #include "engine/scene.h"
 #include "engine/text.h"
@@ -41,7 +41,7 @@ std::string_view StateName(AppleCredentialState state) {
 
 }  // namespace
 
-void AppleUser::ListFields(engine::FieldList& fields) {
+void AppleUser::DeclareFields(engine::FieldTable& fields) {
     fields.Add("mainMenu", mainMenu);
     fields.Add("userMenu", userMenu);
     fields.AddReadOnly("isSupported", [this] { return engine::FieldValue(appleAuthManager_ != nullptr); });
@@ -61,10 +61,6 @@ void AppleUser::ListMethods(engine::MethodList& methods) {
     });
 }
 
-void AppleUser::RemapReferences(const engine::CopyMap& map) {
-    map.Remap(mainMenu);
-    map.Remap(userMenu);
-}
 
 void AppleUser::Awake() {
     Info("App: AppleUser: Awake!");

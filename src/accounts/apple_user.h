@@ -21,9 +21,8 @@ public:
     explicit AppleUser(Services* services) : services_(services) {}
 
     std::string_view TypeName() const override { return "AppleUser"; }
-    void ListFields(engine::FieldList& fields) override;
+    void DeclareFields(engine::FieldTable& fields) override;
     void ListMethods(engine::MethodList& methods) override;
-    void RemapReferences(const engine::CopyMap& map) override;
     void Awake() override;
     void Update() override;
     void OnDestroy() override;

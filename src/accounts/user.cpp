@@ -7,7 +7,7 @@
 #include "cloud/firebase_interface.h"
 #include "cloud/high_scores.h"
 #include "engine/continuation.h"
-#include "engine/copy_map.h"
+#include "engine/field_table.h"
 #include "engine/input_field.h"
 #include "engine/inspector.h"
 #include "engine/scene.h"
@@ -28,7 +28,7 @@ namespace vortello {
 
 bool User::isInternetMessageShown = false;
 
-void User::ListFields(engine::FieldList& fields) {
+void User::DeclareFields(engine::FieldTable& fields) {
     fields.Add("isCloudDataLoaded", isCloudDataLoaded);
     fields.Add("isCloudDataLoadFailed", isCloudDataLoadFailed);
     fields.Add("isCloudDataLoadSaveInProgress", isCloudDataLoadSaveInProgress);
@@ -151,15 +151,6 @@ void User::ListSessionMethods(engine::MethodList& methods) {
     ranking("InitializeHighScoreCallback", &User::InitializeHighScoreCallback);
 }
 
-void User::RemapReferences(const engine::CopyMap& map) {
-    for (engine::GameObject** object :
-         {&userMenu, &facebookLogInObj, &facebookLogOutObj, &facebookLogInObjUserMenu,
-          &facebookLogOutObjUserMenu, &appleLogInObj, &appleLogOutObj, &appleLogInObjUserMenu,
-          &appleLogOutObjUserMenu, &appleLinkGameCenterObj, &googlePlayGamesLogInObj, &loadingObject})
-        map.Remap(*object);
-    RemapFormReferences(map);
-}
-
 void User::Awake() {
     Info("App: User: Awake!");
     engine::SharedInstance<User>::ClaimInstance(this);
@@ -224,8 +215,8 @@ std::string User::GetUserName() const {
 bool User::IsUserAuthenticated() const {
     const GamesService& games = *services_->gamesService;
     if (!games.IsPresent()) return false;
-    const std::string id = GetUserId();
-    return games.LocalUser().authenticated && id != "1000" && !id.empty();
+    const GamesPlayer& player = games.LocalUser();
+    return player.authenticated && player.id != "1000" && !player.id.empty();
 }
 
 // Sign-in ----------------------------------------------------------------------------------------

@@ -46,9 +46,8 @@ public:
     explicit User(Services* services) : services_(services), trip_(services) {}
 
     std::string_view TypeName() const override { return "User"; }
-    void ListFields(engine::FieldList& fields) override;
+    void DeclareFields(engine::FieldTable& fields) override;
     void ListMethods(engine::MethodList& methods) override;
-    void RemapReferences(const engine::CopyMap& map) override;
     void Awake() override;
     void Start() override;
     void OnDestroy() override;
@@ -195,7 +194,6 @@ private:
 
     void ListFormMethods(engine::MethodList& methods);
     void ListSessionMethods(engine::MethodList& methods);
-    void RemapFormReferences(const engine::CopyMap& map);
     void MailBugReport(const std::string& address, const std::string& description);
     void OnBugMailAnswer(const std::string& body, const Status& sent);
     void OnGiftAnswer(engine::Handle<engine::GameObject> form, const std::map<std::string, int>& answer);

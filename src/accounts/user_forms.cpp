@@ -9,7 +9,6 @@
 #include "accounts/user.h"
 #include "cloud/firebase_interface.h"
 #include "engine/continuation.h"
-#include "engine/copy_map.h"
 #include "engine/inspector.h"
 #include "engine/scene.h"
 #include "progress/checked_math.h"
@@ -348,11 +347,6 @@ void User::ListFormMethods(engine::MethodList& methods) {
         return std::optional<engine::FieldValue>(
             engine::FieldValue(text == nullptr || CheckInjection(*text)));
     });
-}
-
-void User::RemapFormReferences(const engine::CopyMap& map) {
-    map.Remap(bugSendButton);
-    map.Remap(rewardPanelPremium);
 }
 
 }  // namespace vortello

@@ -39,6 +39,11 @@ void FaultyDocumentDatabase::FailNext(int count, FailureKind kind, std::optional
     if (count > 0) faults_.push_back({count, kind, std::move(collection)});
 }
 
+void FaultyDocumentDatabase::InterleaveBeforeNextCommit(std::function<void(DocumentDatabase&)> step,
+                                                        std::optional<std::string> collection) {
+    if (step) interleaved_.push_back({std::move(step), std::move(collection)});
+}
+
 std::optional<Failure> FaultyDocumentDatabase::TakeFault(const std::vector<std::string>& collections) {
     if (down_) return Fail(FailureKind::Offline, "the cloud connection is down");
     for (auto fault = faults_.begin(); fault != faults_.end(); ++fault) {
@@ -108,7 +113,15 @@ void FaultyDocumentDatabase::Stream(DocumentQuery query, std::shared_ptr<Documen
 }
 
 void FaultyDocumentDatabase::Commit(ConditionalWrite write, WriteDone done) {
-    if (Refuse(CollectionsOf(write), done)) return;
+    const std::vector<std::string> collections = CollectionsOf(write);
+    if (Refuse(collections, done)) return;
+    for (auto each = interleaved_.begin(); each != interleaved_.end(); ++each) {
+        if (!Touches(collections, each->collection)) continue;
+        const std::function<void(DocumentDatabase&)> step = std::move(each->step);
+        interleaved_.erase(each);
+        step(inner_);
+        break;
+    }
     inner_.Commit(std::move(write), Delayed<Status>(std::move(done)));
 }
 

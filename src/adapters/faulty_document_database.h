@@ -29,6 +29,11 @@ public:
     }
     // Every answer from now on comes `frames` frames after it would have (0: on time).
     void DelayCompletions(int frames) { delayFrames_ = frames; }
+    // Another writer's step, run on the database behind just before the next conditional write
+    // touching `collection` (any, when nullopt) goes on to it: a change landing between what a game
+    // read and what it writes. The database takes operations in the order they are issued.
+    void InterleaveBeforeNextCommit(std::function<void(DocumentDatabase&)> step,
+                                    std::optional<std::string> collection = std::nullopt);
     // While down, every operation fails Offline.
     void TakeDown() { down_ = true; }
     void BringUp() { down_ = false; }
@@ -43,6 +48,10 @@ public:
     void Commit(ConditionalWrite write, WriteDone done) override;
 
 private:
+    struct Interleaved {
+        std::function<void(DocumentDatabase&)> step;
+        std::optional<std::string> collection;
+    };
     struct Fault {
         int remaining;
         FailureKind kind;
@@ -59,6 +68,7 @@ private:
     DocumentDatabase& inner_;
     MainLoop& mainLoop_;
     std::deque<Fault> faults_;
+    std::deque<Interleaved> interleaved_;
     int delayFrames_ = 0;
     bool down_ = false;
 };

@@ -1,260 +1,17 @@
 #include "adapters/file_settings.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <atomic>
-#include <cerrno>
-#include <charconv>
-#include <chrono>
-#include <climits>
-#include <cstring>
-#include <ctime>
-#include <system_error>
 #include <utility>
 #include <variant>
 #include <vector>
 
 #include "adapters/file_settings_text.h"
+#include "adapters/settings_files.h"
 
 namespace vortello {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// A save takes milliseconds; a temporary file this old belongs to no save still running.
-constexpr auto kStaleTemporaryAge = std::chrono::minutes(1);
-constexpr int kMaxNameAttempts = 1000;
-constexpr std::string_view kTemporaryMark = ".tmp";
-constexpr std::string_view kCopyMark = ".corrupt-";
-
-std::string ErrnoText(int error) {
-    return std::strerror(error);
-}
-
-std::string WithSuffix(const fs::path& path, const std::string& suffix) {
-    return path.string() + suffix;
-}
-
-fs::path DirectoryOf(const fs::path& path) {
-    return path.has_parent_path() ? path.parent_path() : fs::path(".");
-}
-
-bool WriteAll(int fd, const std::string& data) {
-    std::size_t done = 0;
-    while (done < data.size()) {
-        ssize_t written = ::write(fd, data.data() + done, data.size() - done);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
-// Creates a new file under the first free name nameFor(attempt) gives, never opening one that exists:
-// two processes cannot end up writing into the same file. Returns the descriptor, or -1 with errno.
-template <typename NameFor>
-int CreateNewFile(NameFor nameFor, fs::path& created) {
-    for (int attempt = 0; attempt < kMaxNameAttempts; ++attempt) {
-        created = nameFor(attempt);
-        int fd = ::open(created.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd >= 0 || errno != EEXIST) {
-            return fd;
-        }
-    }
-    return -1;
-}
-
-// Writes, syncs and closes a file just created; on failure removes it. Returns an error text, empty on
-// success.
-std::string FillNewFile(int fd, const fs::path& path, const std::string& data) {
-    std::string error;
-    if (!WriteAll(fd, data)) {
-        error = "cannot write " + path.string() + ": " + ErrnoText(errno);
-    } else if (::fsync(fd) != 0) {
-        error = "cannot sync " + path.string() + ": " + ErrnoText(errno);
-    }
-    if (::close(fd) != 0 && error.empty()) {
-        error = "cannot close " + path.string() + ": " + ErrnoText(errno);
-    }
-    if (!error.empty()) {
-        ::unlink(path.c_str());
-    }
-    return error;
-}
-
-// A new name is durable only once its directory is synced. The content is in place either way, so a
-// failure here is worth a warning, not a failed write.
-void SyncDirectory(const fs::path& directory, Log& log) {
-    int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0 || ::fsync(fd) != 0) {
-        log.Warning("App: Settings: cannot sync directory " + directory.string() + ": " + ErrnoText(errno));
-    }
-    if (fd >= 0) {
-        ::close(fd);
-    }
-}
-
-fs::path TemporaryName(const fs::path& path) {
-    static std::atomic<unsigned> counter{0};
-    return WithSuffix(path, std::string(kTemporaryMark) + "-" + std::to_string(::getpid()) + "-" +
-                                std::to_string(counter++));
-}
-
-// Writes a temporary file of this process beside the target, makes it durable, then renames it over the
-// target: the rename is atomic, so readers see the old content or the new, whatever happens mid-way and
-// whoever else saves at the same time. Returns an error text, empty on success.
-std::string WriteFileAtomically(const fs::path& path, const std::string& data, Log& log) {
-    fs::path directory = DirectoryOf(path);
-    std::error_code ignored;
-    fs::create_directories(directory, ignored);
-
-    fs::path temporary;
-    int fd = CreateNewFile([&path](int) { return TemporaryName(path); }, temporary);
-    if (fd < 0) {
-        std::string cause = ErrnoText(errno);
-        return "cannot create " + temporary.string() + ": " + cause;
-    }
-    std::string error = FillNewFile(fd, temporary, data);
-    if (!error.empty()) {
-        return error;
-    }
-    if (::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::string cause = ErrnoText(errno);
-        error = "cannot replace " + path.string() + ": " + cause;
-        ::unlink(temporary.c_str());
-        return error;
-    }
-    SyncDirectory(directory, log);
-    return {};
-}
-
-std::string UtcStamp() {
-    std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    std::tm parts{};
-    char text[32] = "00000000-000000";
-    if (::gmtime_r(&now, &parts) != nullptr) {
-        std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &parts);
-    }
-    return text;
-}
-
-// Keeps data under "<file>.corrupt-<UTC time>", or that name with "-2", "-3"... when it is taken, so no
-// earlier copy is ever replaced. Returns an error text, empty on success.
-std::string WriteCopyAside(const fs::path& path, const std::string& data, Log& log, fs::path& copy) {
-    std::string base = WithSuffix(path, std::string(kCopyMark) + UtcStamp());
-    auto nameFor = [&base](int attempt) {
-        return fs::path(attempt == 0 ? base : base + "-" + std::to_string(attempt + 1));
-    };
-    int fd = CreateNewFile(nameFor, copy);
-    if (fd < 0) {
-        std::string cause = ErrnoText(errno);
-        return "cannot create " + copy.string() + ": " + cause;
-    }
-    std::string error = FillNewFile(fd, copy, data);
-    if (error.empty()) {
-        SyncDirectory(DirectoryOf(path), log);
-    }
-    return error;
-}
-
-// The whole file, nullopt when there is none (a first run), or the reason it cannot be read.
-using FileRead = std::variant<std::optional<std::string>, std::string>;
-
-FileRead ReadFile(const fs::path& path) {
-    // Non-blocking, so a pipe in the file's place cannot hang the game at start.
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        // With no folder, or a file where the folder should be, there is no file either.
-        if (errno == ENOENT || errno == ENOTDIR) return std::optional<std::string>();
-        return ErrnoText(errno);
-    }
-    struct stat status {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        ::close(fd);
-        return std::string("not a regular file");
-    }
-    std::string text;
-    char buffer[16384];
-    while (true) {
-        ssize_t count = ::read(fd, buffer, sizeof buffer);
-        if (count < 0) {
-            if (errno == EINTR) continue;
-            std::string error = ErrnoText(errno);
-            ::close(fd);
-            return error;
-        }
-        if (count == 0) break;
-        text.append(buffer, static_cast<std::size_t>(count));
-    }
-    ::close(fd);
-    return std::optional<std::string>(std::move(text));
-}
-
-bool ProcessIsAlive(pid_t pid) {
-    return ::kill(pid, 0) == 0 || errno == EPERM;
-}
-
-// Takes a decimal number off the front of text.
-std::optional<long> TakeNumber(std::string_view& text) {
-    long number = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-    if (error != std::errc() || number < 0) return std::nullopt;
-    text.remove_prefix(static_cast<std::size_t>(end - text.data()));
-    return number;
-}
-
-bool TakeDash(std::string_view& text) {
-    if (text.empty() || text.front() != '-') return false;
-    text.remove_prefix(1);
-    return true;
-}
-
-// The process that wrote a save's temporary file "<file>.tmp-<pid>-<n>"; 0 for "<file>.tmp", the name
-// earlier builds used; nullopt for any other name.
-std::optional<pid_t> TemporaryFileOwner(std::string_view name, const std::string& fileName) {
-    std::string prefix = fileName + std::string(kTemporaryMark);
-    if (name.substr(0, prefix.size()) != prefix) return std::nullopt;
-    name.remove_prefix(prefix.size());
-    if (name.empty()) return 0;
-    if (!TakeDash(name)) return std::nullopt;
-    std::optional<long> pid = TakeNumber(name);
-    bool wellFormed =
-        pid && *pid > 0 && *pid <= INT_MAX && TakeDash(name) && TakeNumber(name) && name.empty();
-    if (!wellFormed) return std::nullopt;
-    return static_cast<pid_t>(*pid);
-}
-
-bool TemporaryFileIsStale(const fs::directory_entry& entry, pid_t owner) {
-    std::error_code error;
-    auto written = entry.last_write_time(error);
-    if (!error && fs::file_time_type::clock::now() - written > kStaleTemporaryAge) {
-        return true;
-    }
-    return owner > 0 && owner != ::getpid() && !ProcessIsAlive(owner);
-}
-
-// Saves that crashed between creating their temporary file and renaming it leave the file behind.
-void RemoveStaleTemporaryFiles(const fs::path& path, Log& log) {
-    std::string fileName = path.filename().string();
-    std::error_code error;
-    for (fs::directory_iterator it(DirectoryOf(path), error); !error && it != fs::directory_iterator();
-         it.increment(error)) {
-        const fs::directory_entry& entry = *it;
-        std::error_code ignored;
-        auto owner = TemporaryFileOwner(entry.path().filename().string(), fileName);
-        if (owner && entry.is_regular_file(ignored) && TemporaryFileIsStale(entry, *owner) &&
-            fs::remove(entry.path(), ignored)) {
-            log.Info("App: Settings: removed " + entry.path().string() +
-                     ", left by a save that did not finish");
-        }
-    }
-}
 
 // In the order of SettingValue's alternatives.
 constexpr const char* kTypeNames[] = {"an int", "a float", "a string"};
@@ -266,48 +23,119 @@ const char* TypeName() {
 
 }  // namespace
 
-FileSettings::FileSettings(fs::path path, Log& log) : path_(std::move(path)), log_(log) {
-    Load();
+FileSettings::FileSettings(fs::path path, Log& log, SettingsWriter::Timing timing)
+    : path_(std::move(path)), log_(log) {
+    SettingsWriter::Stored stored = Load();
+    if (persistenceProblem_) return;
+    const bool cleanUp = stored.rewriteAtStart;
+    writer_ = std::make_unique<SettingsWriter>(path_, std::move(stored), timing, log_);
+    // Damage is written over at once, not at the first change, so it is not found again at every start.
+    if (cleanUp) writer_->WriteNow();
 }
 
-void FileSettings::Load() {
+FileSettings::~FileSettings() = default;
+
+SettingsWriter::Stored FileSettings::Load() {
+    SettingsWriter::Stored stored;
     RemoveStaleTemporaryFiles(path_, log_);
-    FileRead read = ReadFile(path_);
+    FileRead read = ReadWholeFile(path_);
     if (const std::string* error = std::get_if<std::string>(&read)) {
         StopSaving("cannot read " + path_.string() + ": " + *error);
-        return;
+        return stored;
     }
-    const auto& text = std::get<std::optional<std::string>>(read);
-    if (!text) {
-        return;
+    bool damaged = false;
+    if (const auto& text = std::get<std::optional<std::string>>(read)) {
+        stored.fileSize = text->size();
+        damaged = !ReadFileText(*text, stored);
     }
+    if (!persistenceProblem_) ReadJournal(stored, damaged);
+    values_ = MemorySettings(stored.values);
+    for (const auto& entry : stored.unreadable) unreadable_.insert(entry.first);
+    return stored;
+}
+
+// False when the text is not a settings file at all.
+bool FileSettings::ReadFileText(const std::string& text, SettingsWriter::Stored& stored) {
     std::vector<std::string> problems;
-    auto parsed = ParseSettingsText(*text, problems);
+    auto parsed = ParseSettingsText(text, problems);
     if (!parsed) {
-        StartFromDamagedFile(*text, "is corrupt (" + problems.front() + "); starting with no settings");
-        return;
+        StartFromDamagedFile(path_, text, "is corrupt (" + problems.front() + "); starting with no settings");
+        return false;
     }
     for (const auto& problem : problems) {
         log_.Warning("App: Settings: " + path_.string() + ": " + problem);
     }
-    values_ = MemorySettings(std::move(parsed->values));
-    unreadable_ = std::move(parsed->unreadable);
+    stored.values = std::move(parsed->values);
+    stored.unreadable = std::move(parsed->unreadable);
+    stored.generation = parsed->generation;
     if (parsed->dropped > 0) {
-        StartFromDamagedFile(*text, "has entries that cannot be kept");
+        StartFromDamagedFile(path_, text, "has entries that cannot be kept");
+        stored.rewriteAtStart = true;
+    }
+    return true;
+}
+
+// Replays the journal's lines written after this very file. Lines of an earlier file are already in
+// it; a line cut off at the end was never finished, so never reported as written.
+void FileSettings::ReadJournal(SettingsWriter::Stored& stored, bool fileDamaged) {
+    const fs::path journal = SettingsWriter::JournalOf(path_);
+    FileRead read = ReadWholeFile(journal);
+    if (const std::string* error = std::get_if<std::string>(&read)) {
+        StopSaving("cannot read " + journal.string() + ": " + *error);
+        return;
+    }
+    const auto& text = std::get<std::optional<std::string>>(read);
+    if (!text) return;
+    stored.journalSize = text->size();
+    if (fileDamaged) {
+        // Its changes belong to the file that could not be read; kept with it.
+        if (!text->empty()) StartFromDamagedFile(journal, *text, "follows a damaged file");
+        stored.rewriteAtStart = true;
+        return;
+    }
+    JournalReplay replay = ReplayJournal(*text, stored);
+    stored.rewriteAtStart |= replay.cutOff || replay.damaged > 0 || replay.stale > 0;
+    if (replay.cutOff) {
+        log_.Warning("App: Settings: " + journal.string() +
+                     " ends in a change that was not finished when the game stopped; it is dropped");
+    }
+    if (replay.damaged > 0) {
+        StartFromDamagedFile(journal, *text,
+                             "has " + std::to_string(replay.damaged) + " damaged line(s); they are skipped");
     }
 }
 
-// The next Save replaces the damaged file, so a copy of it as read goes aside first. When no copy can be
-// made, nothing replaces the file.
-void FileSettings::StartFromDamagedFile(const std::string& text, const std::string& damage) {
+FileSettings::JournalReplay FileSettings::ReplayJournal(std::string_view text, SettingsWriter::Stored& stored) {
+    JournalReplay replay;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        if (end == std::string_view::npos) {
+            replay.cutOff = true;
+            break;
+        }
+        std::optional<ChangeLine> line = ParseChangeLine(text.substr(0, end));
+        text.remove_prefix(end + 1);
+        if (!line) {
+            ++replay.damaged;
+        } else if (line->generation != stored.generation) {
+            ++replay.stale;
+        } else {
+            SettingsWriter::Apply(line->changes, stored);
+        }
+    }
+    return replay;
+}
+
+// The next write replaces the damaged file, so a copy of it as read goes aside first. When no copy can
+// be made, nothing replaces the file.
+void FileSettings::StartFromDamagedFile(const fs::path& file, const std::string& text, const std::string& damage) {
     fs::path copy;
-    std::string error = WriteCopyAside(path_, text, log_, copy);
+    std::string error = WriteCopyAside(file, text, log_, copy);
     if (!error.empty()) {
-        StopSaving(path_.string() + " " + damage + ", and no copy of it can be kept (" + error + ")");
+        StopSaving(file.string() + " " + damage + ", and no copy of it can be kept (" + error + ")");
         return;
     }
-    log_.Error("App: Settings: " + path_.string() + " " + damage + "; a copy of it is kept as " +
-               copy.string());
+    log_.Error("App: Settings: " + file.string() + " " + damage + "; a copy of it is kept as " + copy.string());
 }
 
 void FileSettings::StopSaving(std::string problem) {
@@ -356,37 +184,52 @@ std::string FileSettings::GetString(const std::string& key, const std::string& f
 void FileSettings::SetInt(const std::string& key, int value) {
     Forget(key);
     values_.SetInt(key, value);
+    if (writer_) writer_->Set(key, value);
 }
 
 void FileSettings::SetFloat(const std::string& key, float value) {
     Forget(key);
     values_.SetFloat(key, value);
+    if (writer_) writer_->Set(key, value);
 }
 
 void FileSettings::SetString(const std::string& key, const std::string& value) {
     Forget(key);
     values_.SetString(key, value);
+    if (writer_) writer_->Set(key, value);
 }
 
 void FileSettings::DeleteKey(const std::string& key) {
     Forget(key);
     values_.DeleteKey(key);
+    if (writer_) writer_->Delete(key);
 }
 
 bool FileSettings::Save() {
     if (persistenceProblem_) {
-        if (!refusedSaveLogged_) {
-            log_.Error("App: Settings: not saved: " + *persistenceProblem_);
-            refusedSaveLogged_ = true;
-        }
+        ReportRefusedSave();
         return false;
     }
-    std::string error = WriteFileAtomically(path_, FormatSettingsText(values_.Values(), unreadable_), log_);
-    if (!error.empty()) {
-        log_.Error("App: Settings: cannot save: " + error);
+    return !writer_->LastWriteFailed();
+}
+
+void FileSettings::SaveNow() {
+    if (writer_) writer_->WriteNow();
+}
+
+bool FileSettings::Flush() {
+    if (persistenceProblem_) {
+        ReportRefusedSave();
         return false;
     }
-    return true;
+    return writer_->Flush();
+}
+
+void FileSettings::ReportRefusedSave() {
+    if (!refusedSaveLogged_) {
+        log_.Error("App: Settings: not saved: " + *persistenceProblem_);
+        refusedSaveLogged_ = true;
+    }
 }
 
 std::optional<std::string> FileSettings::PersistenceProblem() const {

@@ -117,13 +117,18 @@ std::optional<int> IntFromJson(const Json& json) {
     return std::nullopt;
 }
 
-Json EntryToJson(const std::string& key, const SettingValue& value) {
+Json KeyToJson(const std::string& key) {
     Json entry = Json::object();
     if (IsUtf8(key)) {
         entry["key"] = key;
     } else {
         entry["keyBytes"] = ToHex(key);
     }
+    return entry;
+}
+
+Json EntryToJson(const std::string& key, const SettingValue& value) {
+    Json entry = KeyToJson(key);
     if (const int* i = std::get_if<int>(&value)) {
         entry[kInt] = *i;
     } else if (const float* f = std::get_if<float>(&value)) {
@@ -237,7 +242,85 @@ std::optional<Json> ParseDocument(std::string_view text, std::vector<std::string
     return document;
 }
 
+// FNV-1a: enough to tell a torn or damaged line from a whole one; nobody forges these files.
+std::uint64_t Checksum(std::string_view text) {
+    std::uint64_t hash = 14695981039346656037ull;
+    for (unsigned char c : text) {
+        hash ^= c;
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
+
+std::string ChecksumText(std::string_view text) {
+    std::uint64_t hash = Checksum(text);
+    std::string bytes(8, '\0');
+    for (int i = 7; i >= 0; --i, hash >>= 8) bytes[static_cast<std::size_t>(i)] = static_cast<char>(hash & 0xFF);
+    return ToHex(bytes);
+}
+
+std::optional<std::uint64_t> GenerationFromJson(const Json& document) {
+    auto generation = document.find("generation");
+    if (generation == document.end()) return 0;
+    if (!generation->is_number_unsigned()) return std::nullopt;
+    return generation->get<std::uint64_t>();
+}
+
+// A journal line's JSON; nullopt when any part of it is not ours.
+std::optional<ChangeLine> ChangesFromJson(const Json& document) {
+    if (!document.is_object()) return std::nullopt;
+    auto set = document.find("set");
+    auto deleted = document.find("deleted");
+    auto generation = GenerationFromJson(document);
+    if (!generation || set == document.end() || !set->is_array() || deleted == document.end() ||
+        !deleted->is_array()) {
+        return std::nullopt;
+    }
+    ChangeLine line{*generation, {}};
+    SettingChanges& changes = line.changes;
+    for (const Json& entry : *set) {
+        std::optional<std::string> key = entry.is_object() ? KeyFromEntry(entry) : std::nullopt;
+        if (!key) return std::nullopt;
+        auto value = ValueFromEntry(entry);
+        auto* readable = std::get_if<SettingValue>(&value);
+        if (readable == nullptr) return std::nullopt;
+        changes[*key] = std::move(*readable);
+    }
+    for (const Json& entry : *deleted) {
+        std::optional<std::string> key = entry.is_object() ? KeyFromEntry(entry) : std::nullopt;
+        if (!key || entry.size() != 1) return std::nullopt;
+        changes[*key] = std::nullopt;
+    }
+    return line;
+}
+
 }  // namespace
+
+std::string FormatChangeLine(const ChangeLine& line) {
+    Json set = Json::array();
+    Json deleted = Json::array();
+    for (const auto& [key, value] : line.changes) {
+        if (value) {
+            set.push_back(EntryToJson(key, *value));
+        } else {
+            deleted.push_back(KeyToJson(key));
+        }
+    }
+    std::string json =
+        Json{{"generation", line.generation}, {"set", std::move(set)}, {"deleted", std::move(deleted)}}.dump();
+    return ChecksumText(json) + " " + json + "\n";
+}
+
+std::optional<ChangeLine> ParseChangeLine(std::string_view text) {
+    constexpr std::size_t kChecksumSize = 16;
+    if (text.size() <= kChecksumSize || text[kChecksumSize] != ' ') return std::nullopt;
+    std::string_view json = text.substr(kChecksumSize + 1);
+    if (text.substr(0, kChecksumSize) != ChecksumText(json)) return std::nullopt;
+    std::vector<std::string> problems;
+    std::optional<Json> document = ParseDocument(json, problems);
+    if (!document) return std::nullopt;
+    return ChangesFromJson(*document);
+}
 
 std::optional<ParsedSettings> ParseSettingsText(std::string_view text, std::vector<std::string>& problems) {
     std::optional<Json> document = ParseDocument(text, problems);
@@ -259,6 +342,10 @@ std::optional<ParsedSettings> ParseSettingsText(std::string_view text, std::vect
         return std::nullopt;
     }
     ParsedSettings parsed;
+    // The values stand without it; the next write gives the file a new one.
+    auto generation = GenerationFromJson(*document);
+    if (!generation) problems.push_back("the generation is not a whole number; it is ignored");
+    parsed.generation = generation.value_or(0);
     std::size_t index = 0;
     for (const Json& entry : *entries) {
         std::string problem = AddEntry(entry, index++, parsed);
@@ -270,7 +357,8 @@ std::optional<ParsedSettings> ParseSettingsText(std::string_view text, std::vect
 }
 
 std::string FormatSettingsText(const SettingValues& values,
-                               const std::map<std::string, std::string>& unreadable) {
+                               const std::map<std::string, std::string>& unreadable,
+                               std::uint64_t generation) {
     Json entries = Json::array();
     for (const auto& [key, value] : values) {
         entries.push_back(EntryToJson(key, value));
@@ -281,6 +369,7 @@ std::string FormatSettingsText(const SettingValues& values,
         if (!entry.is_discarded()) entries.push_back(std::move(entry));
     }
     Json document = {{"version", kFormatVersion}, {"values", std::move(entries)}};
+    if (generation != 0) document["generation"] = generation;
     return document.dump(2) + "\n";
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -19,6 +20,8 @@ struct ParsedSettings {
     // Entries that cannot be carried over at all: no readable key, or a key given again further on.
     // Before the file is replaced, a copy of it must be kept.
     int dropped = 0;
+    // Which write of the file this is; 0 in files of earlier builds, which had none.
+    std::uint64_t generation = 0;
 };
 
 // Reads the text of a settings file. Returns nullopt when the text is not a settings file at all.
@@ -28,6 +31,23 @@ std::optional<ParsedSettings> ParseSettingsText(std::string_view text, std::vect
 
 // The text of a settings file holding these values and the unreadable entries kept from the last read.
 std::string FormatSettingsText(const SettingValues& values,
-                               const std::map<std::string, std::string>& unreadable = {});
+                               const std::map<std::string, std::string>& unreadable = {},
+                               std::uint64_t generation = 0);
+
+// What one write of the store changes: a key's new value, or nullopt where the key was deleted.
+using SettingChanges = std::map<std::string, std::optional<SettingValue>>;
+
+// One line of a change journal: the changes of one write, made after the file of that generation.
+struct ChangeLine {
+    std::uint64_t generation = 0;
+    SettingChanges changes;
+};
+
+// The line's text, '\n' included: a checksum, then the changes as JSON. The checksum tells a line that a
+// crash cut off or the disk damaged from a whole one.
+std::string FormatChangeLine(const ChangeLine& line);
+
+// One journal line (without its '\n'); nullopt when it is not a whole line of ours. Safe on any bytes.
+std::optional<ChangeLine> ParseChangeLine(std::string_view text);
 
 }  // namespace vortello

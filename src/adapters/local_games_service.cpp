@@ -24,7 +24,10 @@ void LocalGamesService::Authenticate(bool, SignInDone done) {
     ++signIns_;
     const SignInStatus status = NextStatus();
     Later([this, status, done = std::move(done)] {
-        if (status == SignInStatus::Success) authenticated_ = true;
+        if (status == SignInStatus::Success && !authenticated_) {
+            authenticated_ = true;
+            localUser_ = {*profile_.id, profile_.name, true};
+        }
         if (done) done(status);
     });
 }
@@ -35,11 +38,6 @@ void LocalGamesService::RequestServerSideAccess(bool, AccessCodeDone done) {
     Later([done = std::move(done), code = std::move(code)] {
         if (done) done(code);
     });
-}
-
-GamesPlayer LocalGamesService::LocalUser() const {
-    if (!authenticated_) return {};
-    return {*profile_.id, profile_.name, true};
 }
 
 // The scripted answer is used up even when the device overrules it, so that a script's answers keep

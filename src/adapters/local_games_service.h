@@ -42,7 +42,7 @@ public:
     // The code is 32 hexadecimal digits, new for every call; "" before a sign-in has succeeded, while
     // the connection is down, or on a device without the service.
     void RequestServerSideAccess(bool forceRefreshToken, AccessCodeDone done) override;
-    GamesPlayer LocalUser() const override;
+    const GamesPlayer& LocalUser() const override { return localUser_; }
 
     // How the next sign-in not yet scripted ends; each answer serves one sign-in, in order.
     void SetNextAnswer(SignInStatus status) { answers_.push_back(status); }
@@ -66,6 +66,7 @@ private:
     bool present_ = true;
     bool online_ = true;
     bool authenticated_ = false;
+    GamesPlayer localUser_;  // empty until the first sign-in succeeds
     int signIns_ = 0;
 };
 

@@ -54,6 +54,10 @@ void MemorySettings::DeleteKey(const std::string& key) {
 
 bool MemorySettings::Save() {
     ++saveCount_;
+    return Keep();
+}
+
+bool MemorySettings::Keep() {
     if (failSaves_ || persistenceProblem_) {
         return false;
     }

@@ -28,6 +28,9 @@ public:
     void SetString(const std::string& key, const std::string& value) override;
     void DeleteKey(const std::string& key) override;
     bool Save() override;
+    // Both keep what is set at once, as Save does, without counting as a Save.
+    void SaveNow() override { Keep(); }
+    bool Flush() override { return Keep(); }
     std::optional<std::string> PersistenceProblem() const override { return persistenceProblem_; }
 
     // Every Save call, failed ones included.
@@ -45,6 +48,8 @@ public:
     const SettingValues& Values() const { return values_; }
 
 private:
+    bool Keep();
+
     SettingValues values_;
     SettingValues saved_;
     int saveCount_ = 0;

@@ -1,6 +1,7 @@
 #include "adapters/openssl_crypto.h"
 
 #include <openssl/evp.h>
+#include <openssl/crypto.h>
 #include <openssl/rand.h>
 
 #include <algorithm>
@@ -63,16 +64,42 @@ const EVP_CIPHER* Aes256Cbc() {
     return cipher.get();
 }
 
-// Bound to the cipher once; later set-ups pass no cipher, so OpenSSL keeps the context's state
-// instead of freeing and making it again. Null when OpenSSL cannot offer the cipher.
-EVP_CIPHER_CTX* ThreadContext() {
-    thread_local const CipherContext context = [] {
-        CipherContext made(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
-        if (made && EVP_CipherInit_ex2(made.get(), Aes256Cbc(), nullptr, nullptr, 1, nullptr) != 1)
-            made.reset();
-        return made;
-    }();
-    return context.get();
+// One direction's context, bound to the cipher once; later set-ups pass no cipher, so OpenSSL keeps
+// the context's state instead of freeing and making it again. It keeps the last key's schedule
+// too: the same key again (every save uses one) sets only the vector.
+struct DirectionContext {
+    CipherContext context{nullptr, &EVP_CIPHER_CTX_free};
+    std::array<std::uint8_t, kKeySize> key{};
+    bool keyed = false;
+
+    explicit DirectionContext(bool encrypt) {
+        context.reset(EVP_CIPHER_CTX_new());
+        if (context && EVP_CipherInit_ex2(context.get(), Aes256Cbc(), nullptr, nullptr, encrypt ? 1 : 0, nullptr) != 1)
+            context.reset();
+    }
+    ~DirectionContext() { OPENSSL_cleanse(key.data(), key.size()); }
+    DirectionContext(const DirectionContext&) = delete;
+    DirectionContext& operator=(const DirectionContext&) = delete;
+
+    // Null when OpenSSL cannot offer the cipher or refuses the set-up.
+    EVP_CIPHER_CTX* SetUp(bool encrypt, ByteView newKey, ByteView iv) {
+        if (!context) return nullptr;
+        const bool sameKey = keyed && std::equal(newKey.begin(), newKey.end(), key.begin());
+        keyed = false;
+        if (EVP_CipherInit_ex2(context.get(), nullptr, sameKey ? nullptr : newKey.data(), iv.data(), encrypt ? 1 : 0,
+                               nullptr) != 1)
+            return nullptr;
+        std::copy(newKey.begin(), newKey.end(), key.begin());
+        keyed = true;
+        return context.get();
+    }
+};
+
+// Each thread keeps one context per direction, so that a save's write and read each keep their key.
+EVP_CIPHER_CTX* ThreadContext(bool encrypt, ByteView key, ByteView iv) {
+    thread_local DirectionContext encrypting(true);
+    thread_local DirectionContext decrypting(false);
+    return (encrypt ? encrypting : decrypting).SetUp(encrypt, key, iv);
 }
 
 // Runs the cipher over `input` into `output` (input.size() + one block of room) and returns the
@@ -85,9 +112,8 @@ std::optional<std::size_t> RunCipher(bool encrypt, ByteView key, ByteView iv, By
     if (!encrypt && (input.empty() || input.size() % kAesBlockBytes != 0)) {
         return std::nullopt;
     }
-    EVP_CIPHER_CTX* context = ThreadContext();
-    if (context == nullptr ||
-        EVP_CipherInit_ex2(context, nullptr, key.data(), iv.data(), encrypt ? 1 : 0, nullptr) != 1) {
+    EVP_CIPHER_CTX* context = ThreadContext(encrypt, key, iv);
+    if (context == nullptr) {
         return std::nullopt;
     }
     std::size_t written = 0;

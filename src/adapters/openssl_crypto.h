@@ -5,8 +5,9 @@
 namespace vortello {
 
 // AES-256-CBC through OpenSSL's EVP interface, strict Base64, and OpenSSL's random generator. The
-// cipher is fetched once per process and each thread keeps one context for it, so a call costs the
-// key set-up and the blocks, not a look-up and a new context.
+// cipher is fetched once per process and each thread keeps a context per direction, which keeps the
+// last key's schedule: a call with the same key costs the blocks, not a look-up, a new context and
+// a key set-up.
 class OpenSslCrypto : public Crypto {
 public:
     std::optional<Bytes> EncryptAes256Cbc(ByteView key, ByteView iv, ByteView plain) const override;

@@ -180,9 +180,14 @@ Result<std::string> SqliteDocumentDatabase::Store::Add(const std::string& collec
     return Fail(FailureKind::Conflict, "no free id found in \"" + collection + "\"");
 }
 
-Statement& SqliteDocumentDatabase::Store::QueryStatement(const std::string& sql) {
-    auto& statement = queries_[sql];
-    if (!statement) statement = std::make_unique<Statement>(db_, sql);
+Statement& SqliteDocumentDatabase::Store::QueryStatement(const DocumentQuery& query, const CoveredRead* covered) {
+    if (covered != nullptr) {
+        sql_ = CoveredSql(*covered);
+    } else {
+        QuerySql(query, sql_);
+    }
+    auto& statement = queries_[sql_];
+    if (!statement) statement = std::make_unique<Statement>(db_, sql_);
     return *statement;
 }
 
@@ -193,7 +198,7 @@ Result<QueryResult> SqliteDocumentDatabase::Store::Query(const DocumentQuery& qu
     if (covered != nullptr) {
         if (auto problem = Usable()) return *problem;  // its index may be made only then
     }
-    Statement& statement = QueryStatement(covered != nullptr ? CoveredSql(*covered) : QuerySql(query));
+    Statement& statement = QueryStatement(query, covered);
     if (!statement.Prepared()) return Error(statement.PrepareCode(), "cannot prepare a query");
     std::vector<Stored> documents;
     std::string body;
@@ -257,7 +262,7 @@ Result<bool> SqliteDocumentDatabase::Store::StreamInStoredOrder(const DocumentQu
     if (covered != nullptr) {
         if (auto problem = Usable()) return *problem;  // its index may be made only then
     }
-    Statement& statement = QueryStatement(covered != nullptr ? CoveredSql(*covered) : QuerySql(query));
+    Statement& statement = QueryStatement(query, covered);
     if (!statement.Prepared()) return Error(statement.PrepareCode(), "cannot prepare a query");
     Use use(statement);
     int index = 1;
@@ -320,6 +325,11 @@ std::optional<Failure> SqliteDocumentDatabase::Store::Holds(const WriteCondition
             if (!body || !FieldIs(*body, condition.field, condition.value)) {
                 return Fail(FailureKind::Conflict,
                             where + " \"" + condition.field + "\" no longer holds the value expected");
+            }
+            break;
+        case WriteCondition::Kind::FieldNotTrue:
+            if (body && FieldIs(*body, condition.field, DocumentValue{true})) {
+                return Fail(FailureKind::Conflict, where + " \"" + condition.field + "\" is true");
             }
             break;
     }

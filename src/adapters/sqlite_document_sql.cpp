@@ -60,13 +60,12 @@ bool OrdersInSql(const std::vector<SortKey>& order) {
 }
 
 // The sort keys' expressions, then the id that breaks full ties.
-std::string OrderSql(const std::vector<SortKey>& order) {
-    std::string sql;
+void AppendOrderSql(const std::vector<SortKey>& order, std::string& sql) {
     for (const SortKey& key : order) {
-        sql += FindIndexed(key.field)->expression +
-               (key.direction == SortDirection::Descending ? " DESC, " : ", ");
+        sql.append(FindIndexed(key.field)->expression)
+            .append(key.direction == SortDirection::Descending ? " DESC, " : ", ");
     }
-    return sql + "id";
+    sql.append("id");
 }
 
 bool IsRankingOrder(const std::vector<SortKey>& order) {
@@ -111,19 +110,23 @@ bool NarrowsInSql(const FieldEquals& condition) {
     return text == nullptr || text->find('\0') == std::string::npos;
 }
 
-std::string QuerySql(const DocumentQuery& query) {
-    std::string sql = "SELECT id, body FROM documents WHERE collection = ?";
+void QuerySql(const DocumentQuery& query, std::string& sql) {
+    sql = "SELECT id, body FROM documents WHERE collection = ?";
     bool narrowed = false;
     for (const FieldEquals& condition : query.conditions) {
         if (!NarrowsInSql(condition)) continue;
-        sql += " AND " + FindIndexed(condition.field)->expression + " = ?";
+        sql.append(" AND ").append(FindIndexed(condition.field)->expression).append(" = ?");
         narrowed = true;
     }
     // A look-up without sort keys takes its own index and leaves the few rows it finds to be put in
     // id order afterwards: "ORDER BY id" would draw the planner away from that index.
-    if (query.order.empty()) return narrowed ? sql : sql + " ORDER BY id";
-    if (!OrdersInSql(query.order)) return sql;
-    return sql + " ORDER BY " + OrderSql(query.order);
+    if (query.order.empty()) {
+        if (!narrowed) sql.append(" ORDER BY id");
+        return;
+    }
+    if (!OrdersInSql(query.order)) return;
+    sql.append(" ORDER BY ");
+    AppendOrderSql(query.order, sql);
 }
 
 const CoveredRead* CoveredReadFor(const DocumentQuery& query, const std::vector<std::string>& read) {
@@ -142,7 +145,11 @@ std::string CoveredSql(const CoveredRead& covered) {
     std::string sql = "SELECT id";
     for (const std::string_view field : covered.fields) sql += ", body -> '$." + std::string(field) + "'";
     sql += " FROM documents INDEXED BY " + std::string(covered.index) + " WHERE collection = ? ORDER BY ";
-    sql += covered.ranking ? OrderSql(schema::RankingOrder()) : "id";
+    if (covered.ranking) {
+        AppendOrderSql(schema::RankingOrder(), sql);
+    } else {
+        sql.append("id");
+    }
     return sql;
 }
 
@@ -168,15 +175,6 @@ std::vector<std::string> FieldsToRead(const DocumentQuery& query) {
     for (const FieldEquals& condition : query.conditions) read.push_back(condition.field);
     for (const SortKey& key : query.order) read.push_back(key.field);
     return read;
-}
-
-DocumentFields Projected(DocumentFields fields, const std::vector<std::string>& wanted) {
-    if (wanted.empty()) return fields;
-    DocumentFields kept;
-    for (const std::string& name : wanted) {
-        if (auto found = fields.find(name); found != fields.end()) kept.insert(fields.extract(found));
-    }
-    return kept;
 }
 
 void BindConditionValue(Statement& statement, int index, const DocumentValue& value) {

@@ -81,8 +81,9 @@ void GiveEveryoneATree(std::vector<Stored>& documents);
 // to the exact check that follows every query.
 bool NarrowsInSql(const FieldEquals& condition);
 
-// The statement text is made only of constants of the store, chosen by the query's shape.
-std::string QuerySql(const DocumentQuery& query);
+// The statement text is made only of constants of the store, chosen by the query's shape. Written into
+// `sql`, whose room is kept from query to query: a look-up is a few microseconds, its text a part of them.
+void QuerySql(const DocumentQuery& query, std::string& sql);
 
 // The covering index that serves a whole-collection read of these fields in this order, if any.
 const CoveredRead* CoveredReadFor(const DocumentQuery& query, const std::vector<std::string>& read);
@@ -96,9 +97,6 @@ std::string_view CoveredBody(const CoveredRead& covered, const Statement& row, s
 // What a query reads of each document: the fields it returns and those its conditions and order
 // look at; empty (all) when it returns every field.
 std::vector<std::string> FieldsToRead(const DocumentQuery& query);
-
-// Only the fields asked for; all when none are named.
-DocumentFields Projected(DocumentFields fields, const std::vector<std::string>& wanted);
 
 // A condition's value as SQL compares it with its field's expression.
 void BindConditionValue(Statement& statement, int index, const DocumentValue& value);

@@ -81,7 +81,8 @@ private:
                                  sqlite_store::Stored& document, const std::vector<std::string>& only = {});
     std::optional<Failure> Holds(const WriteCondition& condition);
     Status Transaction(const std::function<std::optional<Failure>()>& steps);
-    sqlite_store::Statement& QueryStatement(const std::string& sql);
+    // The prepared statement of the query, of its covering index when there is one.
+    sqlite_store::Statement& QueryStatement(const DocumentQuery& query, const sqlite_store::CoveredRead* covered);
     // True when every document was handed over in the stored order, which was the query's.
     Result<bool> StreamInStoredOrder(const DocumentQuery& query, DocumentSink& sink);
     DocumentFields Decode(const DocumentPath& path, const DocumentJson& body);
@@ -101,6 +102,7 @@ private:
     std::unique_ptr<sqlite_store::Statement> select_, upsert_, insert_, merge_, delete_, begin_, commit_,
         rollback_;
     std::map<std::string, std::unique_ptr<sqlite_store::Statement>> queries_;
+    std::string sql_;  // the text of the last query's statement
 };
 
 }  // namespace vortello

@@ -4,7 +4,7 @@
 #include "ads/google_ads.h"
 #include "ads/unity_ads.h"
 #include "engine/button.h"
-#include "engine/copy_map.h"
+#include "engine/field_table.h"
 #include "engine/game_object.h"
 #include "engine/image.h"
 #include "engine/inspector.h"
@@ -44,8 +44,8 @@ int ShowOnSecond(bool menuUnit) {
 
 }  // namespace
 
-void AdManager::ListFields(engine::FieldList& fields) {
-    fields.Add("menuAdObject", menuAdObject);
+void AdManager::DeclareFields(engine::FieldTable& fields) {
+    fields.Add("menuAdObject", menuAdObject, engine::Required);
     fields.Add("shopAdObject", shopAdObject);
     fields.Add("enabledElement", enabledElement);
     fields.Add("disabledElement", disabledElement);
@@ -56,10 +56,6 @@ void AdManager::ListFields(engine::FieldList& fields) {
     fields.Add("requestRewardedAd", requestRewardedAd);
 }
 
-void AdManager::RemapReferences(const engine::CopyMap& map) {
-    map.Remap(menuAdObject);
-    map.Remap(shopAdObject);
-}
 
 void AdManager::ListMethods(engine::MethodList& methods) {
     methods.Add("RequestBanner", [this] { RequestBanner(); });

@@ -30,8 +30,7 @@ public:
     explicit AdManager(Services* services) : services_(services) {}
 
     std::string_view TypeName() const override { return "AdManager"; }
-    void ListFields(engine::FieldList& fields) override;
-    void RemapReferences(const engine::CopyMap& map) override;
+    void DeclareFields(engine::FieldTable& fields) override;
     void ListMethods(engine::MethodList& methods) override;
     void Awake() override;
     void Start() override;

@@ -5,7 +5,7 @@
 #include "accounts/user.h"
 #include "ads/ad_manager.h"
 #include "ads/ad_player.h"
-#include "ads/hand_to_main_loop.h"
+#include "engine/field_table.h"
 #include "engine/inspector.h"
 #include "progress/cloud_variables.h"
 #include "progress/configuration.h"
@@ -24,15 +24,7 @@ std::string AmountText(double amount) {
 
 }  // namespace
 
-void GoogleAds::ListFields(engine::FieldList& fields) {
-    fields.Add("adId", adId);
-    fields.Add("adIdMenu", adIdMenu);
-    fields.Add("adIdBanner", adIdBanner);
-    fields.Add("loadInProgress", loadInProgress);
-    fields.Add("loadSuccess", loadSuccess);
-    fields.Add("adRewarded", adRewarded);
-    fields.Add("initializationComplete", initializationComplete);
-}
+void GoogleAds::DeclareFields(engine::FieldTable& fields) { DeclareUnitFields(fields); }
 
 void GoogleAds::ListMethods(engine::MethodList& methods) {
     methods.Add("RequestBanner", [this] { RequestBanner(); });
@@ -55,25 +47,8 @@ void GoogleAds::ListMethods(engine::MethodList& methods) {
     });
 }
 
-void GoogleAds::Info(std::string_view line) const {
-    services_->log->Info(line);
-}
-
 void GoogleAds::Error(std::string_view line) const {
     services_->log->Error(line);
-}
-
-void GoogleAds::Event(const std::string& name, std::vector<AnalyticsParameter> parameters) const {
-    parameters.insert(parameters.begin(), {"userid", AdPlayerId()});
-    services_->analytics->LogEvent(name, parameters);
-}
-
-void GoogleAds::Awake() {
-    Info("App: AdManager: GoogleAds: Awake!");
-    ClaimInstance(this);
-    loadInProgress = false;
-    loadSuccess = false;
-    adRewarded = false;
 }
 
 void GoogleAds::Start() {
@@ -88,10 +63,6 @@ void GoogleAds::Start() {
     }));
     const User* user = User::instance;
     UseUnits(user != nullptr && (user->isAdmin || user->isTester));
-}
-
-void GoogleAds::OnDestroy() {
-    ReleaseInstance(this);
 }
 
 void GoogleAds::UseUnits(bool test) {
@@ -219,12 +190,6 @@ void GoogleAds::RequestBanner() {
                           Handed([] { CountAdProgress(&CloudVariables::googleBannerClickedCounter); }));
     bannerShown_ = true;
     CountAdProgress(&CloudVariables::googleBannerLoadedCounter);
-}
-
-void GoogleAds::DeleteBanner() {
-    if (!bannerShown_) return;
-    Network()->DestroyBanner();
-    bannerShown_ = false;
 }
 
 }  // namespace vortello

@@ -6,10 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "ads/hand_to_main_loop.h"
-#include "engine/component.h"
+#include "ads/ad_adapter.h"
 #include "engine/routine.h"
-#include "engine/shared_instance.h"
 #include "platform/ad_network.h"
 #include "platform/analytics.h"
 #include "platform/services.h"
@@ -19,16 +17,14 @@ namespace vortello {
 // The first advertisement network: rewarded advertisements loaded per unit and a banner. Every
 // report of the network is handed to the main loop before it acts; the loaded advertisements are
 // kept by AdManager, this adapter only loads and shows them and sets its load flags.
-class GoogleAds : public engine::ComponentOf<GoogleAds>, public engine::SharedInstance<GoogleAds> {
+class GoogleAds : public AdAdapter<GoogleAds> {
 public:
-    explicit GoogleAds(Services* services) : services_(services) {}
+    using AdAdapter::AdAdapter;
 
     std::string_view TypeName() const override { return "GoogleAds"; }
-    void ListFields(engine::FieldList& fields) override;
+    void DeclareFields(engine::FieldTable& fields) override;
     void ListMethods(engine::MethodList& methods) override;
-    void Awake() override;
     void Start() override;
-    void OnDestroy() override;
 
     using Handle = std::shared_ptr<RewardedAdHandle>;
 
@@ -37,35 +33,18 @@ public:
     // 0 when shown, 1 when refused (the refusal has then been handed to AdManager).
     int ShowRewardedAd(const Handle& handle, int option);
     void RequestBanner();
-    void DeleteBanner();
     // The production units, or the network's published test units for administrators and testers.
     void UseUnits(bool test);
 
-    std::string adId;
-    std::string adIdMenu;
-    std::string adIdBanner;
-    bool loadInProgress = false;
-    bool loadSuccess = false;
-    bool adRewarded = false;
-    bool initializationComplete = false;
-
 private:
-    void Info(std::string_view line) const;
+    friend class AdAdapter<GoogleAds>;
     void Error(std::string_view line) const;
-    void Event(const std::string& name, std::vector<AnalyticsParameter> parameters) const;
     void Loaded(Handle advertisement, std::optional<AdError> error, int option);
     void Rewarded(const AdReward& reward, int option);
     engine::Routine ShowAdWithDelay(double delay, Handle advertisement, std::optional<AdError> error);
     void FinishLoad(bool success);
     static void Closed(int option);
-    template <class Work>
-    auto Handed(Work work) {
-        return HandToMainLoop(*services_->mainLoop, *this, std::move(work));
-    }
     AdUnitNetwork* Network() const { return services_->firstAdNetwork; }
-
-    Services* services_ = nullptr;
-    bool bannerShown_ = false;
 };
 
 }  // namespace vortello

@@ -6,6 +6,7 @@
 #include "accounts/user.h"
 #include "ads/ad_manager.h"
 #include "ads/ad_player.h"
+#include "engine/field_table.h"
 #include "engine/inspector.h"
 #include "flight/main_menu_sound_controller.h"
 #include "progress/cloud_variables.h"
@@ -21,15 +22,9 @@ bool ScreenActive(const char* name) {
 
 }  // namespace
 
-void UnityAds::ListFields(engine::FieldList& fields) {
+void UnityAds::DeclareFields(engine::FieldTable& fields) {
     fields.Add("gameId", gameId);
-    fields.Add("adId", adId);
-    fields.Add("adIdMenu", adIdMenu);
-    fields.Add("adIdBanner", adIdBanner);
-    fields.Add("loadInProgress", loadInProgress);
-    fields.Add("loadSuccess", loadSuccess);
-    fields.Add("adRewarded", adRewarded);
-    fields.Add("initializationComplete", initializationComplete);
+    DeclareUnitFields(fields);
     fields.Add("testMode", testMode);
 }
 
@@ -46,23 +41,6 @@ void UnityAds::ListMethods(engine::MethodList& methods) {
         const std::string* id = engine::TextArgument(args, 0);
         return std::optional<engine::FieldValue>(ShowRewardedAd(id != nullptr ? *id : adId));
     });
-}
-
-void UnityAds::Info(std::string_view line) const {
-    services_->log->Info(line);
-}
-
-void UnityAds::Event(const std::string& name, std::vector<AnalyticsParameter> parameters) const {
-    parameters.insert(parameters.begin(), {"userid", AdPlayerId()});
-    services_->analytics->LogEvent(name, parameters);
-}
-
-void UnityAds::Awake() {
-    Info("App: AdManager: UnityAds: Awake!");
-    ClaimInstance(this);
-    loadInProgress = false;
-    loadSuccess = false;
-    adRewarded = false;
 }
 
 void UnityAds::Start() {
@@ -98,10 +76,6 @@ void UnityAds::UseTestMode(bool test) {
     testMode = test;
     Info(std::string("App: AdManager: UnityAds: Test mode: ") + (test ? "True" : "False"));
     InitializeNetwork();
-}
-
-void UnityAds::OnDestroy() {
-    ReleaseInstance(this);
 }
 
 MediationReports UnityAds::RewardedReports() {
@@ -213,12 +187,6 @@ void UnityAds::BannerLoaded(const std::string& info) {
     Info("App: AdManager: UnityAds: Banner loaded: " + info);
     Event("ad_unity_banner_success", {{"type", "load"}});
     CountAdProgress(&CloudVariables::unityBannerLoadedCounter);
-}
-
-void UnityAds::DeleteBanner() {
-    if (!bannerShown_) return;
-    Network()->DestroyBanner();
-    bannerShown_ = false;
 }
 
 }  // namespace vortello

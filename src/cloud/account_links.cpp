@@ -84,7 +84,10 @@ void AccountLinks::Write(const Link& link, const std::string& linkedId, const st
 }
 
 void AccountLinks::DeleteMerged(const std::string& documentId) {
-    db_.Delete({schema::kUsers, documentId}, guard_.Bind([this](Status deleted) {
+    const DocumentPath merged{schema::kUsers, documentId};
+    ConditionalWrite removal{.conditions = {WriteCondition::FieldNotTrue(merged, user::kBlocked)},
+                             .writes = {{.kind = DocumentWrite::Kind::Delete, .path = merged, .fields = {}}}};
+    db_.Commit(std::move(removal), guard_.Bind([this](Status deleted) {
         if (deleted.Ok()) {
             log_.Info("App: Firebase: Facebook login: duplicated account is deleted");
         } else {

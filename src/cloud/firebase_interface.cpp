@@ -17,6 +17,7 @@
 #include "cloud/referrals.h"
 #include "cloud/season_approvals.h"
 #include "engine/continuation.h"
+#include "engine/field_table.h"
 #include "engine/inspector.h"
 #include "engine/text.h"
 #include "progress/checked_math.h"
@@ -56,6 +57,16 @@ std::string PathSegment(const std::string& text) {
 std::string RelayAddress() {
     const DeploymentSettings& settings = Configuration::Deployment();
     return settings.RELAY_BASE_ADDRESS + "/rewards/" + PathSegment(settings.RELAY_ACCESS_TOKEN);
+}
+
+// Names under the reserved ".example" domain never resolve: the built-in relay address is such a
+// placeholder, left until a deployment names its relay.
+bool RelayIsSetUp() {
+    const std::string& address = Configuration::Deployment().RELAY_BASE_ADDRESS;
+    const std::size_t scheme = address.find("://");
+    std::string host = address.substr(scheme == std::string::npos ? 0 : scheme + 3);
+    host = host.substr(0, host.find(':'));
+    return !host.ends_with(".example");
 }
 
 FirebaseInterface::AccountInfo Positional(const schema::AccountInfo& info) {
@@ -104,7 +115,7 @@ struct FirebaseInterface::Parts {
 FirebaseInterface::FirebaseInterface(Services* services)
     : services_(services), parts_(std::make_shared<Parts>(*services)) {}
 
-void FirebaseInterface::ListFields(engine::FieldList& fields) {
+void FirebaseInterface::DeclareFields(engine::FieldTable& fields) {
     fields.Add("isInitialized", isInitialized);
     fields.Add("saveScoreInProgress", saveScoreInProgress);
     fields.Add("loadDataAfterSave", loadDataAfterSave);
@@ -190,6 +201,11 @@ engine::Routine FirebaseInterface::NotifyPlayer(std::string recipientId, std::st
     while (!answer->has_value()) co_await engine::NextFrame();
     if ((*answer)->Ok()) {
         Info("App: Notification: Notification sent!");
+    } else if (!RelayIsSetUp()) {
+        if (!relayNotSetUpSaid_)
+            Info("App: Notification: the notification relay is not set up (RELAY_BASE_ADDRESS), notices are not "
+                 "delivered");
+        relayNotSetUpSaid_ = true;
     } else {
         Error("App: Notification: Error during send: " + (*answer)->Error().reason);
     }

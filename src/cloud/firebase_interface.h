@@ -45,7 +45,7 @@ public:
     explicit FirebaseInterface(Services* services);
 
     std::string_view TypeName() const override { return "FirebaseInterface"; }
-    void ListFields(engine::FieldList& fields) override;
+    void DeclareFields(engine::FieldTable& fields) override;
     void ListMethods(engine::MethodList& methods) override;
     void Awake() override;
     void OnDestroy() override;
@@ -164,6 +164,8 @@ public:
     std::string firebaseToken;
 
 private:
+    // A relay left at the built-in placeholder is said once, not as a failure of every notice.
+    bool relayNotSetUpSaid_ = false;
     // The cloud's logic by concern; shared by copies of the component, which hold no state of it.
     struct Parts;
 

@@ -7,6 +7,7 @@
 #include "cloud/extensions.h"
 #include "cloud/firebase_interface.h"
 #include "engine/continuation.h"
+#include "engine/field_table.h"
 #include "engine/inspector.h"
 #include "platform/date_text.h"
 
@@ -56,7 +57,7 @@ engine::FieldValue RowFields(const Scores& row) {
 
 }  // namespace
 
-void HighScores::ListFields(engine::FieldList& fields) {
+void HighScores::DeclareFields(engine::FieldTable& fields) {
     fields.AddReadOnly("scoresTable", [this] {
         engine::FieldArray rows;
         for (const std::optional<Scores>& row : scoresTable)

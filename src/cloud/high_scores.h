@@ -31,7 +31,7 @@ public:
 
     std::string_view TypeName() const override { return "HighScores"; }
     void ListMethods(engine::MethodList& methods) override;
-    void ListFields(engine::FieldList& fields) override;
+    void DeclareFields(engine::FieldTable& fields) override;
 
     // Reads ranking `sezon` (0: the world ranking): the text goes to `callBack`, or, when there is
     // nothing to show, (0, "") to `emptyCallBack`. Starts with a new, empty list of approvals.

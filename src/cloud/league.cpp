@@ -13,7 +13,7 @@
 #include "cloud/league_table.h"
 #include "cloud/short_name.h"
 #include "engine/continuation.h"
-#include "engine/copy_map.h"
+#include "engine/field_table.h"
 #include "engine/image.h"
 #include "engine/inspector.h"
 #include "engine/rect_layout.h"
@@ -63,7 +63,7 @@ engine::FieldValue RowFields(engine::GameObject& row) {
 
 }  // namespace
 
-void League::ListFields(engine::FieldList& fields) {
+void League::DeclareFields(engine::FieldTable& fields) {
     fields.Add("titleObject", titleObject);
     fields.Add("titleDateObject", titleDateObject);
     fields.Add("leagueParentObject", leagueParentObject);
@@ -78,7 +78,7 @@ void League::ListFields(engine::FieldList& fields) {
     fields.Add("gradientGold", gradientGold);
     fields.Add("gradientSilver", gradientSilver);
     fields.Add("gradientBronze", gradientBronze);
-    fields.AddComponentReference("playerText", playerText);
+    fields.Add("playerText", playerText);
     fields.AddReadOnly("leagueObjects", [this] {
         engine::FieldArray rows;
         for (const auto& row : leagueObjects) rows.emplace_back(engine::MakeReference(row.Get()));
@@ -169,17 +169,6 @@ void League::ListMethods(engine::MethodList& methods) {
     });
 }
 
-void League::RemapReferences(const engine::CopyMap& map) {
-    map.Remap(titleObject);
-    map.Remap(titleDateObject);
-    map.Remap(leagueParentObject);
-    map.Remap(sezonParentObject);
-    map.Remap(loadingObject);
-    map.Remap(leagueObject);
-    map.Remap(sezonObject);
-    map.Remap(emptyObject);
-    map.Remap(playerText);
-}
 
 void League::Awake() {
     Info("App: League: Awake!");
@@ -242,9 +231,11 @@ void League::BuildSezonRows() {
         if (row != sezonObject) Object().World().Destroy(*row);
     const int count = static_cast<int>(variables->sezonName.size());
     InterfaceUI::instance->CreateElementsUI(
-        *sezonObject, *sezonParentObject, count, offset,
-        [this](engine::GameObject& row, int index, int, int) { FillSezonRow(row, index); }, {}, false,
-        nullptr, -1, 0);
+        {.templateObject = *sezonObject,
+         .parentObject = *sezonParentObject,
+         .numberOfElements = count,
+         .freeSpace = offset,
+         .callback = [this](engine::GameObject& row, int index, int, int) { FillSezonRow(row, index); }});
     SetBottomOffset(*sezonParentObject, count < 4 ? 0.0f : static_cast<float>((3 - count) * 150));
 }
 
@@ -353,10 +344,15 @@ void League::ShowRanking(int index, LeagueTableRows& made) {
     leagueObjects.assign(table.scoresTable.size(), nullptr);
     if (InterfaceUI::instance != nullptr && leagueObject != nullptr && leagueParentObject != nullptr) {
         InterfaceUI::instance->CreateElementsUI(
-            *leagueObject, *leagueParentObject, n, offset,
-            [this](engine::GameObject& row, int slot, int, int sezon) { FillRow(row, slot, sezon); },
-            [this](engine::GameObject& row, int slot, int, int) { FillSpacer(row, slot); }, spacer,
-            emptyObject, -1, index);
+            {.templateObject = *leagueObject,
+             .parentObject = *leagueParentObject,
+             .numberOfElements = n,
+             .freeSpace = offset,
+             .callback = [this](engine::GameObject& row, int slot, int, int sezon) { FillRow(row, slot, sezon); },
+             .callbackEmpty = [this](engine::GameObject& row, int slot, int, int) { FillSpacer(row, slot); },
+             .showEmptyElement = spacer,
+             .emptyObject = emptyObject,
+             .sezonIndex = index});
     }
     // Room for the last place and the spacer before it, which the rows' own room leaves out.
     if (lastLeagueObject) ChangeBottomOffset(-400.0f);

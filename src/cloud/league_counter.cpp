@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "engine/copy_map.h"
+#include "engine/field_table.h"
 #include "engine/inspector.h"
 #include "platform/date_text.h"
 #include "progress/cloud_game_variables.h"
@@ -23,9 +23,9 @@ LocalTime LeagueCounter::DefaultTarget() {
     return CloudGameVariables::NoCountdownTarget();
 }
 
-void LeagueCounter::ListFields(engine::FieldList& fields) {
-    fields.AddComponentReference("timerText", timerText);
-    fields.AddComponentReference("leagueTimerText", leagueTimerText);
+void LeagueCounter::DeclareFields(engine::FieldTable& fields) {
+    fields.Add("timerText", timerText, engine::Required);
+    fields.Add("leagueTimerText", leagueTimerText);
     fields.Add("normalGradient", normalGradient);
     fields.Add("warningGradient", warningGradient);
     fields.Add("errorGradient", errorGradient);
@@ -47,10 +47,6 @@ void LeagueCounter::ListMethods(engine::MethodList& methods) {
     });
 }
 
-void LeagueCounter::RemapReferences(const engine::CopyMap& map) {
-    map.Remap(timerText);
-    map.Remap(leagueTimerText);
-}
 
 void LeagueCounter::Start() {
     ClaimInstance(this);

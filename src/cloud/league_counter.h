@@ -22,9 +22,8 @@ public:
     explicit LeagueCounter(Services* services) : services_(services) {}
 
     std::string_view TypeName() const override { return "LeagueCounter"; }
-    void ListFields(engine::FieldList& fields) override;
+    void DeclareFields(engine::FieldTable& fields) override;
     void ListMethods(engine::MethodList& methods) override;
-    void RemapReferences(const engine::CopyMap& map) override;
     void Start() override;
     void Update() override;
     void OnDisable() override;

@@ -156,8 +156,8 @@ void PlayerRecords::Empty(const std::string& documentId, const std::string& play
                        std::move(done));
 }
 
-// The record is read first, and a "blocked" the read found false must still be false when the
-// writes apply.
+// The record is read first, and "blocked" must still not be true when the writes apply, so that an
+// operator's block landing in between holds too.
 void PlayerRecords::WriteUnlessBlocked(const DocumentPath& record, std::vector<DocumentWrite> writes,
                                        DocumentDatabase::WriteDone done) {
     db_.Get(record, guard_.Bind([this, record, writes = std::move(writes),
@@ -166,18 +166,20 @@ void PlayerRecords::WriteUnlessBlocked(const DocumentPath& record, std::vector<D
             done(Status(read.Error()));
             return;
         }
-        ConditionalWrite write{.conditions = {}, .writes = std::move(writes)};
-        if (read.Value().exists) {
-            const Document& stored = read.Value().document;
-            if (IsBlocked(stored)) {
-                log_.Info("App: Firebase: The record is blocked, nothing is written to it: " + record.id);
-                done(Status(Fail(FailureKind::Refused, "the record is blocked")));
-                return;
-            }
-            if (stored.fields.contains(user::kBlocked))
-                write.conditions.push_back(WriteCondition::FieldIs(record, user::kBlocked, false));
+        if (read.Value().exists && IsBlocked(read.Value().document)) {
+            log_.Info("App: Firebase: The record is blocked, nothing is written to it: " + record.id);
+            done(Status(Fail(FailureKind::Refused, "the record is blocked")));
+            return;
         }
-        db_.Commit(std::move(write), std::move(done));
+        ConditionalWrite write{.conditions = {WriteCondition::FieldNotTrue(record, user::kBlocked)},
+                               .writes = std::move(writes)};
+        db_.Commit(std::move(write), guard_.Bind([this, record, done = std::move(done)](Status written) mutable {
+            if (!written.Ok() && written.Error().kind == FailureKind::Conflict) {
+                log_.Info("App: Firebase: The record is blocked, nothing is written to it: " + record.id);
+                written = Status(Fail(FailureKind::Refused, "the record is blocked"));
+            }
+            done(written);
+        }));
     }));
 }
 

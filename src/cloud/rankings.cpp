@@ -226,9 +226,13 @@ void Rankings::JoinNames(Join& join, Log& log) {
         log.Info(line.append(player->logged));
         AppendRankingEntry(ranking, player->written, info[1], info[2]);
     }
-    // Released here, buffers included, rather than on the main loop, where they would hold a frame.
-    join.scores = RankingScores();
-    join.players = RankingPlayers();
+    // Released here rather than on the main loop, where they would hold a frame. Moved out, not
+    // assigned empty ones: an assigned empty text keeps the buffer it replaces, and the join's last
+    // owner, on the main loop, would free it.
+    {
+        [[maybe_unused]] const RankingScores scores = std::move(join.scores);
+        [[maybe_unused]] const RankingPlayers players = std::move(join.players);
+    }
     // Logged here: the line is as long as the text, and made and freed off the main loop too.
     if (!ranking.empty()) log.Info(std::string(kFinalCallbackLog) + ranking);
     join.joined = true;

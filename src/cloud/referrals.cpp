@@ -102,8 +102,7 @@ void Referrals::MarkRecord(const std::string& refferalCode, const std::string& d
                                           .fields = {{user::kRefferedBy, refferalCode}}}}};
         mark.conditions.push_back(stored != nullptr ? WriteCondition::FieldIs(record, user::kRefferedBy, std::string())
                                                     : WriteCondition::DocumentExists(record));
-        if (held.fields.contains(user::kBlocked))
-            mark.conditions.push_back(WriteCondition::FieldIs(record, user::kBlocked, false));
+        mark.conditions.push_back(WriteCondition::FieldNotTrue(record, user::kBlocked));
         db_.Commit(std::move(mark), guard_.Bind([done, answer](Status written) mutable {
             if (written.Ok()) answer.success = "";
             done(answer, written.Ok());

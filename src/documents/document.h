@@ -1,20 +1,11 @@
 #pragma once
 
-#include <chrono>
 #include <cstdint>
-#include <map>
 #include <string>
-#include <variant>
+
+#include "documents/document_fields.h"
 
 namespace vortello {
-
-// A stored date and time: the device's local time at the moment of a write, to the millisecond.
-using Timestamp = std::chrono::local_time<std::chrono::milliseconds>;
-
-// A field value of a cloud document: text, a 32-bit integer, a boolean or a timestamp.
-using DocumentValue = std::variant<std::string, std::int32_t, bool, Timestamp>;
-
-using DocumentFields = std::map<std::string, DocumentValue>;
 
 // Where a document lives: its collection ("users", "scores0") and its id within it.
 struct DocumentPath {
@@ -33,7 +24,7 @@ struct Document {
 
 // The field's value when the document has it with that type; null otherwise.
 template <class T>
-const T* FieldAs(const DocumentFields& fields, const std::string& field) {
+const T* FieldAs(const DocumentFields& fields, std::string_view field) {
     const auto found = fields.find(field);
     return found != fields.end() ? std::get_if<T>(&found->second) : nullptr;
 }

@@ -101,15 +101,22 @@ public:
     // `only` empty: every field; otherwise the others are checked as closely and left out.
     std::optional<DocumentFields> Fields(const std::vector<std::string>& only) {
         DocumentFields fields;
+        // One list, sized once: there is a colon after each name (times and texts may add a few).
+        fields.reserve(only.empty() ? static_cast<std::size_t>(std::count(text_.begin(), text_.end(), ':'))
+                                    : only.size());
         if (!Take('{')) return std::nullopt;
         if (Take('}')) return End() ? std::optional(std::move(fields)) : std::nullopt;
         do {
-            std::optional<std::string> name = String(true);
-            if (!name || !Take(':')) return std::nullopt;
-            const bool keep = only.empty() || std::find(only.begin(), only.end(), *name) != only.end();
-            std::optional<DocumentValue> value = Value(keep);
-            if (!value) return std::nullopt;
-            if (keep && !fields.emplace(std::move(*name), std::move(*value)).second) return std::nullopt;
+            name_.clear();
+            if (!String(true, name_) || !Take(':')) return std::nullopt;
+            if (!only.empty() && std::find(only.begin(), only.end(), name_) == only.end()) {
+                DocumentValue skipped;
+                if (!Value(false, skipped)) return std::nullopt;
+                continue;
+            }
+            // Made in its place in the list, the value read straight into it.
+            const auto [field, added] = fields.try_emplace(name_);
+            if (!added || !Value(true, field->second)) return std::nullopt;
         } while (Take(','));
         if (!Take('}') || !End()) return std::nullopt;
         return fields;
@@ -138,30 +145,33 @@ private:
     }
 
     // A value left out is read as closely, without keeping its text.
-    std::optional<DocumentValue> Value(bool keep) {
+    bool Value(bool keep, DocumentValue& value) {
         Blanks();
-        if (at_ >= text_.size()) return std::nullopt;
+        if (at_ >= text_.size()) return false;
         const char first = text_[at_];
-        if (first == '"') {
-            std::optional<std::string> text = String(keep);
-            if (!text) return std::nullopt;
-            return DocumentValue(std::move(*text));
+        if (first == '"') return String(keep, value.emplace<std::string>());
+        if (TakeWord("true")) {
+            value = true;
+            return true;
         }
-        if (TakeWord("true")) return DocumentValue(true);
-        if (TakeWord("false")) return DocumentValue(false);
-        if (first == '{') return Time();
-        return Integer();
+        if (TakeWord("false")) {
+            value = false;
+            return true;
+        }
+        std::optional<DocumentValue> read = first == '{' ? Time() : Integer();
+        if (!read) return false;
+        value = std::move(*read);
+        return true;
     }
 
     std::optional<DocumentValue> Time() {
         ++at_;
-        std::optional<std::string> tag = String(true);
-        if (!tag || *tag != kTimeTag || !Take(':')) return std::nullopt;
-        std::optional<std::string> text = String(true);
-        if (!text || !Take('}')) return std::nullopt;
-        std::optional<Timestamp> time = ParseTimestamp(*text);
+        std::string tag, text;
+        if (!String(true, tag) || tag != kTimeTag || !Take(':')) return std::nullopt;
+        if (!String(true, text) || !Take('}')) return std::nullopt;
+        std::optional<Timestamp> time = ParseTimestamp(text);
         // Only the form the writer makes, so the stored text and the time it reads as order alike.
-        if (!time || text->size() != 23) return std::nullopt;
+        if (!time || text.size() != 23) return std::nullopt;
         return DocumentValue(*time);
     }
 
@@ -182,24 +192,26 @@ private:
     }
 
     // An ASCII string; escapes other than these never come from the writer for ASCII text.
-    std::optional<std::string> String(bool keep) {
-        if (!Take('"')) return std::nullopt;
-        std::string text;
+    // Appended to `text` when kept.
+    bool String(bool keep, std::string& text) {
+        if (!Take('"')) return false;
         while (at_ < text_.size()) {
-            const std::size_t stop = text_.find_first_of("\"\\", at_);
-            if (stop == std::string_view::npos) return std::nullopt;
-            for (std::size_t i = at_; i < stop; ++i) {
-                const auto byte = static_cast<unsigned char>(text_[i]);
-                if (byte < 0x20 || byte >= 0x80) return std::nullopt;
+            // One pass to the end of the run, checking each byte on the way.
+            std::size_t stop = at_;
+            for (; stop < text_.size(); ++stop) {
+                const auto byte = static_cast<unsigned char>(text_[stop]);
+                if (byte == '"' || byte == '\\') break;
+                if (byte < 0x20 || byte >= 0x80) return false;
             }
+            if (stop == text_.size()) return false;
             if (keep) text.append(text_.substr(at_, stop - at_));
             at_ = stop + 1;
-            if (text_[stop] == '"') return text;
+            if (text_[stop] == '"') return true;
             std::optional<char> escaped = Escaped();
-            if (!escaped) return std::nullopt;
+            if (!escaped) return false;
             if (keep) text.push_back(*escaped);
         }
-        return std::nullopt;
+        return false;
     }
 
     std::optional<char> Escaped() {
@@ -235,6 +247,7 @@ private:
 
     std::string_view text_;
     std::size_t at_ = 0;
+    std::string name_;  // the field name being read, its room kept from field to field
 };
 
 template <class T>

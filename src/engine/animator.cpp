@@ -1,5 +1,6 @@
 #include "engine/animator.h"
 
+#include "engine/field_table.h"
 #include "engine/inspector.h"
 
 namespace vortello::engine {
@@ -9,7 +10,7 @@ int Animator::GetInteger(const std::string& name) const {
     return it == parameters_.end() ? 0 : it->second;
 }
 
-void Animator::ListFields(FieldList& fields) {
+void Animator::DeclareFields(FieldTable& fields) {
     fields.AddReadOnly("enabled", [this] { return FieldValue(Enabled()); });
     fields.Add("speed", speed);
     fields.AddReadOnly("parameters", [this] {

@@ -12,7 +12,7 @@ namespace vortello::engine {
 class Animator : public ComponentOf<Animator> {
 public:
     std::string_view TypeName() const override { return "Animator"; }
-    void ListFields(FieldList& fields) override;
+    void DeclareFields(FieldTable& fields) override;
 
     float speed = 1.0f;
 

@@ -1,5 +1,6 @@
 #include "engine/audio_source.h"
 
+#include "engine/field_table.h"
 #include "engine/inspector.h"
 
 namespace vortello::engine {
@@ -13,9 +14,9 @@ void AudioSource::PlayOneShot(const std::string& oneShotClip, float oneShotVolum
 
 std::vector<AudioSource::OneShot> AudioSource::TakeOneShots() { return std::exchange(oneShots_, {}); }
 
-void AudioSource::ListFields(FieldList& fields) {
+void AudioSource::DeclareFields(FieldTable& fields) {
     fields.Add("clip", clip);
-    fields.Add("volume", volume);
+    fields.Add("volume", volume, Range(0, 1));
     fields.Add("loop", loop);
     fields.AddReadOnly("isPlaying", [this] { return FieldValue(playing_); });
     fields.AddReadOnly("playCount", [this] { return FieldValue(playCount_); });

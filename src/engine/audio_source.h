@@ -18,7 +18,7 @@ public:
 
     std::string_view TypeName() const override { return "AudioSource"; }
     unsigned EngineKinds() const override { return KindAudio; }
-    void ListFields(FieldList& fields) override;
+    void DeclareFields(FieldTable& fields) override;
 
     struct OneShot {
         std::string clip;

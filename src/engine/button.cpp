@@ -1,10 +1,11 @@
 #include "engine/button.h"
 
+#include "engine/field_table.h"
 #include "engine/inspector.h"
 
 namespace vortello::engine {
 
-void Button::ListFields(FieldList& fields) { fields.Add("interactable", interactable); }
+void Button::DeclareFields(FieldTable& fields) { fields.Add("interactable", interactable); }
 
 bool Button::Press() {
     if (!interactable || !IsActiveAndEnabled()) return false;

@@ -13,7 +13,7 @@ public:
     Button() { raycastTarget = true; }
     std::string_view TypeName() const override { return "Button"; }
     std::unique_ptr<Component> Clone() const override { return std::make_unique<Button>(*this); }
-    void ListFields(FieldList& fields) override;
+    void DeclareFields(FieldTable& fields) override;
     unsigned EngineKinds() const override { return UiElement::EngineKinds() | KindButton; }
 
     bool interactable = true;

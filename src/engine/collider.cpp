@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/field_table.h"
 #include "engine/game_object.h"
 #include "engine/inspector.h"
 
@@ -47,7 +48,7 @@ std::span<const Vector2> OutlineBuffer::View() const {
     return overflow_;
 }
 
-void Collider::ListFields(FieldList& fields) {
+void Collider::DeclareFields(FieldTable& fields) {
     fields.AddReadOnly("enabled", [this] { return FieldValue(Enabled()); });
     fields.Add("isTrigger", isTrigger);
 }
@@ -61,10 +62,19 @@ Rect Collider::WorldBounds() const {
 void Collider::TakeContactShape() {
     WriteWorldOutline(contactOutline_.Resize(CornerCount()));
     contactBounds_ = BoundsOf(contactOutline_.View());
+    contactDiscsTaken_ = false;
 }
 
-void BoxCollider::ListFields(FieldList& fields) {
-    Collider::ListFields(fields);
+const OutlineDiscs& Collider::ContactDiscs() {
+    if (!contactDiscsTaken_) {
+        contactDiscs_ = DiscsOf(contactOutline_.View());
+        contactDiscsTaken_ = true;
+    }
+    return contactDiscs_;
+}
+
+void BoxCollider::DeclareFields(FieldTable& fields) {
+    Collider::DeclareFields(fields);
     fields.Add("sizeX", size.x);
     fields.Add("sizeY", size.y);
     fields.Add("upright", upright);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/component.h"
+#include "engine/contact_test.h"
 #include "engine/math.h"
 
 namespace vortello::engine {
@@ -63,7 +64,7 @@ private:
 // contacts, triggers report entries; neither pushes anything.
 class Collider : public Component {
 public:
-    void ListFields(FieldList& fields) override;
+    void DeclareFields(FieldTable& fields) override;
     unsigned EngineKinds() const override { return KindCollider; }
 
     bool isTrigger = false;
@@ -84,16 +85,20 @@ private:
     void TakeContactShape();
     std::span<const Vector2> ContactOutline() const { return contactOutline_.View(); }
     const Rect& ContactBounds() const { return contactBounds_; }
+    // Worked out on first use in a step: most colliders of a step never meet another.
+    const OutlineDiscs& ContactDiscs();
 
     OutlineBuffer contactOutline_;
     Rect contactBounds_;
+    OutlineDiscs contactDiscs_;
+    bool contactDiscsTaken_ = false;
 };
 
 class BoxCollider : public Collider {
 public:
     std::string_view TypeName() const override { return "BoxCollider"; }
     std::unique_ptr<Component> Clone() const override { return std::make_unique<BoxCollider>(*this); }
-    void ListFields(FieldList& fields) override;
+    void DeclareFields(FieldTable& fields) override;
 
     Vector2 size{1.0f, 1.0f};
     // Follows only the object's position: keeps its size and stays axis-aligned however the

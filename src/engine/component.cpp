@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/field_table.h"
 #include "engine/game_object.h"
 #include "engine/inspector.h"
 #include "engine/life_flag.h"
@@ -18,9 +19,19 @@ const std::shared_ptr<const bool>& Component::LifeFlag() const {
     return life_;
 }
 
-void Component::ListFields(FieldList&) {}
+void Component::DeclareFields(FieldTable&) {}
+
+void Component::ListFields(FieldList& fields) {
+    FieldTable table(fields);
+    DeclareFields(table);
+}
+
 void Component::ListMethods(MethodList&) {}
-void Component::RemapReferences(const CopyMap&) {}
+
+void Component::RemapReferences(const CopyMap& map) {
+    FieldTable table(map);
+    DeclareFields(table);
+}
 
 Scene& Component::World() const { return owner_->World(); }
 

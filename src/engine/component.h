@@ -3,8 +3,10 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
+#include "engine/pooled_storage.h"
 #include "engine/routine.h"
 
 namespace vortello::engine {
@@ -14,6 +16,7 @@ class Scene;
 class Collider;
 class CopyMap;
 class FieldList;
+class FieldTable;
 class MethodList;
 
 struct Collision {
@@ -41,11 +44,18 @@ public:
     Component(const Component& other) : enabled_(other.enabled_) {}
     Component& operator=(const Component&) = delete;
     virtual ~Component();
+    // Components come and go with every wall block: their memory is pooled (the sized delete
+    // gets the derived type's size through the virtual destructor).
+    static void* operator new(std::size_t bytes) { return PooledAllocate(bytes); }
+    static void operator delete(void* block, std::size_t bytes) noexcept { PooledRelease(block, bytes); }
 
     // The type name tools use to address the component ("GameManager").
     virtual std::string_view TypeName() const = 0;
     virtual std::unique_ptr<Component> Clone() const = 0;
 
+    // The component's fields, each named once (see FieldTable); the listing and the re-pointing of
+    // references below both read it.
+    virtual void DeclareFields(FieldTable& fields);
     virtual void ListFields(FieldList& fields);
     virtual void ListMethods(MethodList& methods);
     // Called on each component of a fresh copy of a tree, before it wakes: every reference to an
@@ -92,7 +102,11 @@ public:
         KindLayout = 16,
         KindUiElement = 32,
         KindAudio = 64,
+        // Has its own OnCollisionEnter or OnTriggerEnter: touches of its object are reported.
+        KindCollisionListener = 128,
+        KindTriggerListener = 256,
     };
+    static constexpr unsigned kListenerKinds = KindCollisionListener | KindTriggerListener;
     unsigned Kinds() const { return kinds_; }
     // The kinds of this type: each engine type the frame loop looks for adds its own.
     virtual unsigned EngineKinds() const { return 0; }
@@ -122,6 +136,18 @@ private:
     RoutineHandle nextRoutineId_ = 1;
     mutable std::shared_ptr<const bool> life_;
 };
+
+// The listener kinds of type T, from which of the touch hooks it (or a base below Component)
+// overrides: a hook left as Component's keeps its member pointer type.
+template <class T>
+constexpr unsigned ListenerKindsOf() {
+    unsigned kinds = 0;
+    if constexpr (!std::is_same_v<decltype(&T::OnCollisionEnter), void (Component::*)(const Collision&)>)
+        kinds |= Component::KindCollisionListener;
+    if constexpr (!std::is_same_v<decltype(&T::OnTriggerEnter), void (Component::*)(Collider&)>)
+        kinds |= Component::KindTriggerListener;
+    return kinds;
+}
 
 // Supplies Clone for a concrete component type.
 template <class Derived>

@@ -5,6 +5,7 @@
 
 #include "engine/collider.h"
 #include "engine/contact_test.h"
+#include "engine/game_object.h"
 
 namespace vortello::engine {
 
@@ -12,29 +13,91 @@ namespace {
 bool HasNaN(const Rect& r) {
     return std::isnan(r.x) || std::isnan(r.y) || std::isnan(r.xMax()) || std::isnan(r.yMax());
 }
+
+// A collider's class for the sweep: whether it is a trigger, and which touches its object hears.
+constexpr unsigned kIsTrigger = 1;
+constexpr unsigned kHearsCollisions = 2;
+constexpr unsigned kHearsTriggers = 4;
+
+std::uint8_t ContactClass(const Collider& c) {
+    const unsigned hears = c.Owner()->ListenerKinds();
+    unsigned contactClass = c.isTrigger ? kIsTrigger : 0;
+    if ((hears & Component::KindCollisionListener) != 0) contactClass |= kHearsCollisions;
+    if ((hears & Component::KindTriggerListener) != 0) contactClass |= kHearsTriggers;
+    return static_cast<std::uint8_t>(contactClass);
+}
+
+// A pair with a trigger in it is heard by trigger listeners, a solid pair by collision listeners.
+constexpr SweepAndPrune::ClassTable HeardPairs() {
+    SweepAndPrune::ClassTable table{};
+    for (unsigned c = 0; c < SweepAndPrune::kClasses; ++c)
+        for (unsigned d = 0; d < SweepAndPrune::kClasses; ++d) {
+            const unsigned both = c | d;
+            const bool heard = (both & kIsTrigger) != 0 ? (both & kHearsTriggers) != 0 : (both & kHearsCollisions) != 0;
+            if (heard) table[c] = static_cast<std::uint8_t>(table[c] | 1u << d);
+        }
+    return table;
+}
+constexpr SweepAndPrune::ClassTable kHeardPairs = HeardPairs();
 }  // namespace
 
 SweepAndPrune::SweepAndPrune(std::size_t expected) {
-    byX_.reserve(expected);
+    byX_[0].reserve(expected);
     pairs_.reserve(expected);
 }
 
 const std::vector<SweepAndPrune::IndexPair>& SweepAndPrune::Overlapping(std::span<const Rect> bounds) {
+    static constexpr ClassTable kOneClass{1};
+    oneClass_.assign(bounds.size(), 0);
+    return Overlapping(bounds, oneClass_, kOneClass);
+}
+
+const std::vector<SweepAndPrune::IndexPair>& SweepAndPrune::Overlapping(std::span<const Rect> bounds,
+                                                                        std::span<const std::uint8_t> classes,
+                                                                        const ClassTable& wanted) {
     pairs_.clear();
-    byX_.clear();
-    for (std::uint32_t i = 0; i < bounds.size(); ++i)
-        if (!HasNaN(bounds[i])) byX_.push_back(i);
-    std::sort(byX_.begin(), byX_.end(), [&bounds](std::uint32_t a, std::uint32_t b) { return bounds[a].x < bounds[b].x; });
-    for (std::size_t a = 0; a < byX_.size(); ++a) {
-        const Rect& first = bounds[byX_[a]];
-        const float right = first.xMax();
-        // Sorted by left edge: once one starts beyond this right edge, all the rest do.
-        for (std::size_t b = a + 1; b < byX_.size() && bounds[byX_[b]].x <= right; ++b) {
-            if (first.Overlaps(bounds[byX_[b]])) pairs_.push_back(std::minmax(byX_[a], byX_[b]));
-        }
+    for (auto& byX : byX_) byX.clear();
+    for (std::uint32_t i = 0; i < bounds.size(); ++i) {
+        const Rect& r = bounds[i];
+        // The same sums Rect::Overlaps makes, so that both agree to the last bit.
+        if (!HasNaN(r)) byX_[classes[i]].push_back({r.x, r.xMax(), r.y, r.yMax(), i});
+    }
+    for (auto& byX : byX_)
+        std::sort(byX.begin(), byX.end(), [](const Edges& a, const Edges& b) { return a.left < b.left; });
+    for (std::size_t c = 0; c < kClasses; ++c) {
+        if (byX_[c].empty()) continue;
+        if ((wanted[c] >> c & 1u) != 0) Within(byX_[c]);
+        for (std::size_t d = c + 1; d < kClasses; ++d)
+            if ((wanted[c] >> d & 1u) != 0 && !byX_[d].empty()) Across(byX_[c], byX_[d]);
     }
     std::sort(pairs_.begin(), pairs_.end());
     return pairs_;
+}
+
+void SweepAndPrune::Within(const std::vector<Edges>& byX) {
+    for (std::size_t a = 0; a < byX.size(); ++a) {
+        const Edges& first = byX[a];
+        // Sorted by left edge: once one starts beyond this right edge, all the rest do.
+        for (std::size_t b = a + 1; b < byX.size() && byX[b].left <= first.right; ++b) {
+            if (first.Overlaps(byX[b])) pairs_.push_back(std::minmax(first.index, byX[b].index));
+        }
+    }
+}
+
+// Each pair once: from the one of `first` when the other starts no further left, else from the
+// one of `second`.
+void SweepAndPrune::Across(const std::vector<Edges>& first, const std::vector<Edges>& second) {
+    const auto sweep = [this](const std::vector<Edges>& from, const std::vector<Edges>& past, bool sameLeftEdge) {
+        std::size_t start = 0;
+        for (const Edges& own : from) {
+            while (start < past.size() && (sameLeftEdge ? past[start].left < own.left : past[start].left <= own.left))
+                ++start;
+            for (std::size_t k = start; k < past.size() && past[k].left <= own.right; ++k)
+                if (own.Overlaps(past[k])) pairs_.push_back(std::minmax(own.index, past[k].index));
+        }
+    };
+    sweep(first, second, true);
+    sweep(second, first, false);
 }
 
 ContactPass::ContactPass(std::size_t expected) : sweep_(expected) {
@@ -43,6 +106,12 @@ ContactPass::ContactPass(std::size_t expected) : sweep_(expected) {
     touching_.reserve(expected);
     touchingNow_.reserve(expected);
     begun_.reserve(expected);
+}
+
+bool ContactPass::Touch(Collider& a, Collider& b) {
+    // Most pairs of a crowd are plainly inside each other or plainly apart.
+    if (const std::optional<bool> settled = DiscsDecide(a.ContactDiscs(), b.ContactDiscs())) return *settled;
+    return OutlinesTouch(a.ContactOutline(), b.ContactOutline());
 }
 
 ContactPass::Key ContactPass::KeyOf(const Collider* a, const Collider* b) { return std::minmax(a, b); }
@@ -55,16 +124,18 @@ bool ContactPass::AreTouching(const Collider& a, const Collider& b) const { retu
 
 const std::vector<ContactPass::ColliderPair>& ContactPass::Check(std::span<Collider* const> colliders) {
     bounds_.clear();
+    classes_.clear();
     for (Collider* c : colliders) {
         c->TakeContactShape();
         bounds_.push_back(c->ContactBounds());
+        classes_.push_back(ContactClass(*c));
     }
     touchingNow_.clear();
     begun_.clear();
-    for (const auto& [i, j] : sweep_.Overlapping(bounds_)) {
+    for (const auto& [i, j] : sweep_.Overlapping(bounds_, classes_, kHeardPairs)) {
         Collider* a = colliders[i];
         Collider* b = colliders[j];
-        if (a->Owner() == b->Owner() || !OutlinesTouch(a->ContactOutline(), b->ContactOutline())) continue;
+        if (a->Owner() == b->Owner() || !Touch(*a, *b)) continue;
         const Key key = KeyOf(a, b);
         touchingNow_.push_back(key);
         if (!WasTouching(key)) begun_.emplace_back(a, b);

@@ -11,8 +11,8 @@ namespace vortello::engine {
 class GameObject;
 
 // The objects of a copied tree and their copies. A copy re-points each component's references
-// through it (Component::RemapReferences): what pointed inside the original points inside the copy,
-// what pointed outside stays.
+// through it (Component::RemapReferences, from its field table): what pointed inside the original
+// points inside the copy, what pointed outside stays.
 class CopyMap {
 public:
     void Add(const GameObject* original, GameObject* copy) { pairs_.emplace_back(original, copy); }
@@ -36,6 +36,10 @@ public:
         if (reference == nullptr) return;
         GameObject* copy = Find(reference->Owner());
         if (copy != reference->Owner()) reference = SameComponentOn(*copy, *reference);
+    }
+    template <std::derived_from<Component> C>
+    void Remap(std::vector<C*>& references) const {
+        for (C*& reference : references) Remap(reference);
     }
 
 private:

@@ -1,10 +1,11 @@
 #include "engine/dropdown.h"
 
+#include "engine/field_table.h"
 #include "engine/inspector.h"
 
 namespace vortello::engine {
 
-void Dropdown::ListFields(FieldList& fields) {
+void Dropdown::DeclareFields(FieldTable& fields) {
     fields.Add("options", options);
     fields.AddCustom("value", [this] { return FieldValue(value_); },
                      [this](const FieldValue& v) {

@@ -13,7 +13,7 @@ public:
     Dropdown() { raycastTarget = true; }
     std::string_view TypeName() const override { return "Dropdown"; }
     std::unique_ptr<Component> Clone() const override { return std::make_unique<Dropdown>(*this); }
-    void ListFields(FieldList& fields) override;
+    void DeclareFields(FieldTable& fields) override;
 
     std::vector<std::string> options;
     bool interactable = true;

@@ -246,9 +246,10 @@ Component* GameObject::FindComponentByTypeName(std::string_view typeName) const 
     return nullptr;
 }
 
-void GameObject::Attach(std::unique_ptr<Component> component) {
+void GameObject::Attach(std::unique_ptr<Component> component, unsigned listenerKinds) {
     component->owner_ = this;
-    component->kinds_ = component->EngineKinds();
+    component->kinds_ = component->EngineKinds() | (listenerKinds & Component::kListenerKinds);
+    listenerKinds_ |= component->kinds_ & Component::kListenerKinds;
     component->attachment_ = scene_->lists_.NextPlace();
     Component& ref = *component;
     components_.push_back(std::move(component));
@@ -257,10 +258,12 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
 }
 
 void GameObject::RemoveDestroyedComponents() {
+    listenerKinds_ = 0;
     for (std::size_t i = 0; i < components_.size();) {
         if (components_[i]->destroyRequested_) {
             components_.erase(components_.begin() + static_cast<std::ptrdiff_t>(i));
         } else {
+            listenerKinds_ |= components_[i]->kinds_ & Component::kListenerKinds;
             ++i;
         }
     }

@@ -11,6 +11,7 @@
 
 #include "engine/component.h"
 #include "engine/math.h"
+#include "engine/pooled_storage.h"
 
 namespace vortello::engine {
 
@@ -32,6 +33,9 @@ public:
     GameObject(const GameObject&) = delete;
     GameObject& operator=(const GameObject&) = delete;
     ~GameObject();
+    // Made and removed with every wall block: kept in pooled storage.
+    static void* operator new(std::size_t bytes) { return PooledAllocate(bytes); }
+    static void operator delete(void* block, std::size_t bytes) noexcept { PooledRelease(block, bytes); }
 
     const std::string& Name() const { return name_; }
     void SetName(std::string name) { name_ = std::move(name); }
@@ -88,6 +92,9 @@ public:
     void TransformPoints(std::span<Vector2> points) const;
     Vector2 InverseTransformPoint(Vector2 world) const;
 
+    // Kept in pooled storage, like the objects themselves.
+    using OwnedComponents = std::vector<std::unique_ptr<Component>, PooledAllocator<std::unique_ptr<Component>>>;
+
     // The components as plain pointers, in the order they were added: a view of the owned list
     // (hand-made: clang 14 cannot build std::views over libstdc++ 12).
     class ComponentView {
@@ -118,7 +125,7 @@ public:
             const std::unique_ptr<Component>* at_ = nullptr;
         };
 
-        explicit ComponentView(const std::vector<std::unique_ptr<Component>>& owned) : owned_(owned) {}
+        explicit ComponentView(const OwnedComponents& owned) : owned_(owned) {}
         Iterator begin() const { return Iterator(owned_.data()); }
         Iterator end() const { return Iterator(owned_.data() + owned_.size()); }
         std::size_t size() const { return owned_.size(); }
@@ -126,14 +133,14 @@ public:
         Component* operator[](std::size_t i) const { return owned_[i].get(); }
 
     private:
-        const std::vector<std::unique_ptr<Component>>& owned_;
+        const OwnedComponents& owned_;
     };
     ComponentView Components() const { return ComponentView(components_); }
     template <class T, class... Args>
     T& AddComponent(Args&&... args) {
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *component;
-        Attach(std::move(component));
+        Attach(std::move(component), ListenerKindsOf<T>());
         return ref;
     }
     template <class T>
@@ -158,6 +165,9 @@ public:
         return nullptr;
     }
     Component* FindComponentByTypeName(std::string_view typeName) const;
+    // Component::KindCollisionListener and KindTriggerListener of the components attached: which
+    // touches of this object anything would hear.
+    unsigned ListenerKinds() const { return listenerKinds_; }
     // The first live component of an engine kind (Component::Kind), without a cast per component.
     Component* FindKind(unsigned kind) const {
         for (Component* c : Components())
@@ -171,7 +181,8 @@ private:
     friend class SceneLists;
     friend bool TreeBefore(const Component& a, const Component& b);
 
-    void Attach(std::unique_ptr<Component> component);
+    // listenerKinds: the component's type's ListenerKindsOf, which only its maker knows.
+    void Attach(std::unique_ptr<Component> component, unsigned listenerKinds);
     void AdoptChild(std::unique_ptr<GameObject> child);
     std::unique_ptr<GameObject> ReleaseChild(GameObject* child);
     void PropagateActivation(bool becameActive);
@@ -187,12 +198,13 @@ private:
     bool isRoot_ = false;
     bool reachable_ = false;
     bool removalBelow_ = false;
+    unsigned listenerKinds_ = 0;
     std::uint64_t place_ = 0;
     GameObject* parent_ = nullptr;
     Transform transform_;
     std::vector<std::unique_ptr<GameObject>> children_;
     std::vector<GameObject*> childViews_;
-    std::vector<std::unique_ptr<Component>> components_;
+    OwnedComponents components_;
     mutable std::shared_ptr<const bool> life_;
 };
 

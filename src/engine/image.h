@@ -11,7 +11,7 @@ class Image : public UiElement {
 public:
     std::string_view TypeName() const override { return "Image"; }
     std::unique_ptr<Component> Clone() const override { return std::make_unique<Image>(*this); }
-    void ListFields(FieldList& fields) override;
+    void DeclareFields(FieldTable& fields) override;
 
     std::string sprite;
     Colour colour;

@@ -1,6 +1,7 @@
 #include "engine/input_field.h"
 
 #include "engine/copy_map.h"
+#include "engine/field_table.h"
 #include "engine/handle.h"
 #include "engine/inspector.h"
 #include "engine/world_scope.h"
@@ -43,13 +44,10 @@ bool IsControl(std::string_view character) {
 
 }  // namespace
 
-void InputField::ListFields(FieldList& fields) {
+void InputField::DeclareFields(FieldTable& fields) {
     fields.Add("text", text);
     fields.Add("interactable", interactable);
-}
-
-void InputField::RemapReferences(const CopyMap& map) {
-    map.Remap(textComponent);
+    fields.Add("textComponent", textComponent);
 }
 
 void InputField::Update() {

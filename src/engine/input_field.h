@@ -21,8 +21,7 @@ public:
     InputField() { raycastTarget = true; }
     std::string_view TypeName() const override { return "InputField"; }
     std::unique_ptr<Component> Clone() const override { return std::make_unique<InputField>(*this); }
-    void ListFields(FieldList& fields) override;
-    void RemapReferences(const CopyMap& map) override;
+    void DeclareFields(FieldTable& fields) override;
     void Update() override;
     void OnDisable() override;
 

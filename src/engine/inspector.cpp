@@ -146,16 +146,6 @@ void FieldList::Add(std::string name, std::shared_ptr<const std::vector<std::str
         });
 }
 
-void FieldList::AddInRange(std::string name, int& field, int min, int max) {
-    AddCustom(std::move(name), [&field] { return FieldValue(field); },
-              [&field, min, max](const FieldValue& v) {
-                  const auto i = ToInt(v);
-                  if (!i || *i < min || *i > max) return false;
-                  field = *i;
-                  return true;
-              });
-}
-
 void FieldList::AddReadOnly(std::string name, std::function<FieldValue()> get) {
     fields_.push_back({std::move(name), std::move(get), nullptr});
 }

@@ -58,9 +58,13 @@ ObjectReference MakeReference(const GameObject* object);
 
 // One named field of a component's data model. A field without a setter is read-only.
 struct Field {
+    Field(std::string fieldName, std::function<FieldValue()> getter, std::function<bool(const FieldValue&)> setter)
+        : name(std::move(fieldName)), get(std::move(getter)), set(std::move(setter)) {}
+
     std::string name;
     std::function<FieldValue()> get;
     std::function<bool(const FieldValue&)> set;  // false when the value has the wrong form
+    std::string expects;                         // what the setter takes beyond the form ("0..1"), if anything
 };
 
 class FieldList {
@@ -84,6 +88,16 @@ public:
     void AddComponentReference(std::string name, C*& field) {
         fields_.push_back({std::move(name), [&field] { return FieldValue(MakeReference(OwnerOf(field))); }, nullptr});
     }
+    template <class C>
+    void AddComponentReferences(std::string name, std::vector<C*>& field) {
+        fields_.push_back({std::move(name),
+                           [&field] {
+                               FieldArray items;
+                               for (C* c : field) items.emplace_back(MakeReference(OwnerOf(c)));
+                               return FieldValue(std::move(items));
+                           },
+                           nullptr});
+    }
 
     // An enum shown as its number; a number that names no value (outside 0..last) is refused.
     template <class E>
@@ -97,8 +111,6 @@ public:
                                return true;
                            }});
     }
-    // A whole number that must lie in [min, max].
-    void AddInRange(std::string name, int& field, int min, int max);
 
     void AddReadOnly(std::string name, std::function<FieldValue()> get);
     void AddCustom(std::string name, std::function<FieldValue()> get,

@@ -3,6 +3,7 @@
 #include <string>
 #include <variant>
 
+#include "engine/field_table.h"
 #include "engine/game_object.h"
 #include "engine/inspector.h"
 #include "engine/scene.h"
@@ -12,7 +13,7 @@ namespace vortello::engine {
 
 namespace {
 
-void AddVector(FieldList& fields, const std::string& name, Vector2& vector) {
+void AddVector(FieldTable& fields, std::string_view name, Vector2& vector) {
     fields.AddCustom(
         name, [&vector] { return FieldValue(FieldArray{vector.x, vector.y}); },
         [&vector](const FieldValue& value) {
@@ -28,7 +29,7 @@ void AddVector(FieldList& fields, const std::string& name, Vector2& vector) {
 
 }  // namespace
 
-void RectLayout::ListFields(FieldList& fields) {
+void RectLayout::DeclareFields(FieldTable& fields) {
     fields.Add("x", anchoredPosition.x);
     fields.Add("y", anchoredPosition.y);
     fields.Add("width", size.x);

@@ -10,7 +10,7 @@ namespace vortello::engine {
 class RectLayout : public ComponentOf<RectLayout> {
 public:
     std::string_view TypeName() const override { return "RectLayout"; }
-    void ListFields(FieldList& fields) override;
+    void DeclareFields(FieldTable& fields) override;
     unsigned EngineKinds() const override { return KindLayout; }
 
     Vector2 anchoredPosition;

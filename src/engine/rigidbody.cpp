@@ -1,10 +1,11 @@
 #include "engine/rigidbody.h"
 
+#include "engine/field_table.h"
 #include "engine/inspector.h"
 
 namespace vortello::engine {
 
-void Rigidbody::ListFields(FieldList& fields) {
+void Rigidbody::DeclareFields(FieldTable& fields) {
     fields.AddEnum("bodyType", bodyType, BodyType::Static);
     fields.Add("velocityX", velocity.x);
     fields.Add("velocityY", velocity.y);

@@ -12,7 +12,7 @@ enum class BodyType { Dynamic, Kinematic, Static };
 class Rigidbody : public ComponentOf<Rigidbody> {
 public:
     std::string_view TypeName() const override { return "Rigidbody"; }
-    void ListFields(FieldList& fields) override;
+    void DeclareFields(FieldTable& fields) override;
     unsigned EngineKinds() const override { return KindBody; }
 
     BodyType bodyType = BodyType::Dynamic;

@@ -88,17 +88,16 @@ std::unique_ptr<GameObject> Scene::BuildCopy(const GameObject& original) {
     copyMap_.Clear();
     const bool hooks = hooksRunning_;
     hooksRunning_ = false;
-    std::unique_ptr<GameObject> copy = CopyTree(original, copyMap_);
-    hooksRunning_ = hooks;
     // Named before it wakes, so that a copy is never taken for its template; children keep their names.
-    copy->SetName(original.Name() + "(Clone)");
+    std::unique_ptr<GameObject> copy = CopyTree(original, original.Name() + "(Clone)", copyMap_);
+    hooksRunning_ = hooks;
     copyMap_.Seal();
     RemapTree(*copy, copyMap_);
     return copy;
 }
 
-std::unique_ptr<GameObject> Scene::CopyTree(const GameObject& original, CopyMap& map) {
-    auto copy = std::make_unique<GameObject>(*this, original.Name());
+std::unique_ptr<GameObject> Scene::CopyTree(const GameObject& original, std::string name, CopyMap& map) {
+    auto copy = std::make_unique<GameObject>(*this, std::move(name));
     copy->SetTag(original.Tag());
     copy->LocalTransform() = original.LocalTransform();
     copy->activeSelf_ = original.ActiveSelf();
@@ -108,9 +107,9 @@ std::unique_ptr<GameObject> Scene::CopyTree(const GameObject& original, CopyMap&
     copy->children_.reserve(original.children_.size());
     copy->childViews_.reserve(original.childViews_.size());
     for (const Component* c : original.Components())
-        if (!c->destroyRequested_) copy->Attach(c->Clone());
+        if (!c->destroyRequested_) copy->Attach(c->Clone(), c->kinds_);
     for (const GameObject* child : original.Children())
-        if (!child->IsDestroyed()) copy->AdoptChild(CopyTree(*child, map));
+        if (!child->IsDestroyed()) copy->AdoptChild(CopyTree(*child, child->Name(), map));
     return copy;
 }
 

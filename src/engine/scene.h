@@ -127,7 +127,7 @@ public:
     // where a tap means a tap on the flight.
     std::optional<Vector2> FreeTapPoint() const;
     // Whether the two colliders touched at the latest contact check: a touch reports only when it
-    // begins.
+    // begins. Only pairs someone hears are checked (see ContactPass); others read false.
     bool AreTouching(const Collider& a, const Collider& b) const;
 
     Time& Clock() { return time_; }
@@ -160,7 +160,7 @@ private:
     void ReportLine(const std::string& line) const;
     GameObject* FindObject(std::string_view nameOrPath, bool includeInactive) const;
     std::unique_ptr<GameObject> BuildCopy(const GameObject& original);
-    std::unique_ptr<GameObject> CopyTree(const GameObject& original, CopyMap& map);
+    std::unique_ptr<GameObject> CopyTree(const GameObject& original, std::string name, CopyMap& map);
     static void RemapTree(GameObject& copy, const CopyMap& map);
     GameObject& Adopt(std::unique_ptr<GameObject> object, GameObject* parent);
     void PlaceRoot(std::unique_ptr<GameObject> object);

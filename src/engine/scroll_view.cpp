@@ -5,6 +5,7 @@
 
 #include "engine/copy_map.h"
 #include "engine/drag_handler.h"
+#include "engine/field_table.h"
 #include "engine/game_object.h"
 #include "engine/inspector.h"
 #include "engine/rect_layout.h"
@@ -12,8 +13,8 @@
 
 namespace vortello::engine {
 
-void ScrollView::ListFields(FieldList& fields) {
-    fields.Add("content", content);
+void ScrollView::DeclareFields(FieldTable& fields) {
+    fields.Add("content", content, Required);
     fields.AddCustom(
         "horizontalPosition", [this] { return FieldValue(horizontalPosition); },
         [this](const FieldValue& value) {
@@ -25,7 +26,6 @@ void ScrollView::ListFields(FieldList& fields) {
     fields.Add("vertical", vertical);
 }
 
-void ScrollView::RemapReferences(const CopyMap& map) { map.Remap(content); }
 
 float ScrollView::HorizontalRoom() const {
     const auto* layout = content != nullptr ? content->GetComponent<RectLayout>() : nullptr;

@@ -21,8 +21,7 @@ public:
     ScrollView() { raycastTarget = true; }
     std::string_view TypeName() const override { return "ScrollView"; }
     std::unique_ptr<Component> Clone() const override { return std::make_unique<ScrollView>(*this); }
-    void ListFields(FieldList& fields) override;
-    void RemapReferences(const CopyMap& map) override;
+    void DeclareFields(FieldTable& fields) override;
 
     GameObject* content = nullptr;
     float horizontalPosition = 0.0f;

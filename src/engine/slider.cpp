@@ -2,11 +2,12 @@
 
 #include <algorithm>
 
+#include "engine/field_table.h"
 #include "engine/inspector.h"
 
 namespace vortello::engine {
 
-void Slider::ListFields(FieldList& fields) {
+void Slider::DeclareFields(FieldTable& fields) {
     fields.AddCustom("value", [this] { return FieldValue(value_); },
                      [this](const FieldValue& v) {
                          auto n = v.AsNumber();

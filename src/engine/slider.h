@@ -12,7 +12,7 @@ public:
     Slider() { raycastTarget = true; }
     std::string_view TypeName() const override { return "Slider"; }
     std::unique_ptr<Component> Clone() const override { return std::make_unique<Slider>(*this); }
-    void ListFields(FieldList& fields) override;
+    void DeclareFields(FieldTable& fields) override;
 
     float minValue = 0.0f;
     float maxValue = 1.0f;

@@ -2,15 +2,16 @@
 
 #include <algorithm>
 
+#include "engine/field_table.h"
 #include "engine/game_object.h"
 #include "engine/inspector.h"
 
 namespace vortello::engine {
 
-void SpriteRenderer::ListFields(FieldList& fields) {
+void SpriteRenderer::DeclareFields(FieldTable& fields) {
     fields.AddReadOnly("enabled", [this] { return FieldValue(Enabled()); });
     fields.Add("sprite", sprite);
-    fields.Add("alpha", colour.a);
+    fields.Add("alpha", colour.a, Range(0, 1));
     fields.AddReadOnly("visible", [this] { return FieldValue(visible_); });
 }
 

@@ -12,7 +12,7 @@ namespace vortello::engine {
 class SpriteRenderer : public ComponentOf<SpriteRenderer> {
 public:
     std::string_view TypeName() const override { return "SpriteRenderer"; }
-    void ListFields(FieldList& fields) override;
+    void DeclareFields(FieldTable& fields) override;
     unsigned EngineKinds() const override { return KindRenderer; }
 
     std::string sprite;

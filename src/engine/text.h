@@ -12,7 +12,7 @@ class Text : public UiElement {
 public:
     std::string_view TypeName() const override { return "Text"; }
     std::unique_ptr<Component> Clone() const override { return std::make_unique<Text>(*this); }
-    void ListFields(FieldList& fields) override;
+    void DeclareFields(FieldTable& fields) override;
 
     std::string text;
     int fontSize = 60;

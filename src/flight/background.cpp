@@ -1,5 +1,6 @@
 #include "flight/background.h"
 
+#include "engine/field_table.h"
 #include "engine/game_object.h"
 #include "engine/inspector.h"
 #include "engine/scene.h"
@@ -14,7 +15,7 @@ namespace {
 constexpr double kClockMargin = 1e-6;
 }  // namespace
 
-void Background::ListFields(engine::FieldList& fields) {
+void Background::DeclareFields(engine::FieldTable& fields) {
     fields.Add("move_up_plane", move_up_plane);
     fields.AddCustom(
         "lastClickedTime", [this] { return engine::FieldValue(lastClickedTime); },

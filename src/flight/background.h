@@ -15,7 +15,7 @@ public:
     explicit Background(Services* services) : services_(services) {}
 
     std::string_view TypeName() const override { return "Background"; }
-    void ListFields(engine::FieldList& fields) override;
+    void DeclareFields(engine::FieldTable& fields) override;
     void ListMethods(engine::MethodList& methods) override;
     void Awake() override;
     void Start() override;

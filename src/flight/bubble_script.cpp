@@ -1,19 +1,16 @@
 #include "flight/bubble_script.h"
 
-#include "engine/copy_map.h"
+#include "engine/field_table.h"
 #include "engine/game_object.h"
 #include "engine/inspector.h"
 #include "engine/scene.h"
 
 namespace vortello {
 
-void BubbleScript::ListFields(engine::FieldList& fields) {
-    fields.Add("bubblePanel", bubblePanel);
+void BubbleScript::DeclareFields(engine::FieldTable& fields) {
+    fields.Add("bubblePanel", bubblePanel, engine::Required);
 }
 
-void BubbleScript::RemapReferences(const engine::CopyMap& map) {
-    map.Remap(bubblePanel);
-}
 
 void BubbleScript::Update() {
     if (!World().Pointer().TapThisFrame()) return;

@@ -17,8 +17,7 @@ public:
     explicit BubbleScript(Services* services) : services_(services) {}
 
     std::string_view TypeName() const override { return "BubbleScript"; }
-    void ListFields(engine::FieldList& fields) override;
-    void RemapReferences(const engine::CopyMap& map) override;
+    void DeclareFields(engine::FieldTable& fields) override;
     void Update() override;
 
     engine::GameObject* bubblePanel = nullptr;

@@ -1,6 +1,6 @@
 #include "flight/bullet_power.h"
 
-#include "engine/copy_map.h"
+#include "engine/field_table.h"
 #include "engine/game_object.h"
 #include "engine/inspector.h"
 #include "engine/scene.h"
@@ -8,14 +8,11 @@
 
 namespace vortello {
 
-void BulletPower::ListFields(engine::FieldList& fields) {
-    SpecialPower::ListFields(fields);
-    fields.Add("bulletPrefab", bulletPrefab);
+void BulletPower::DeclareFields(engine::FieldTable& fields) {
+    SpecialPower::DeclareFields(fields);
+    fields.Add("bulletPrefab", bulletPrefab, engine::Required);
 }
 
-void BulletPower::RemapReferences(const engine::CopyMap& map) {
-    map.Remap(bulletPrefab);
-}
 
 void BulletPower::UsePower() {
     if (bulletPrefab == nullptr || Player::instance == nullptr) return;

@@ -16,8 +16,7 @@ class BulletPower : public SpecialPower {
 public:
     std::string_view TypeName() const override { return "BulletPower"; }
     std::unique_ptr<engine::Component> Clone() const override { return std::make_unique<BulletPower>(*this); }
-    void ListFields(engine::FieldList& fields) override;
-    void RemapReferences(const engine::CopyMap& map) override;
+    void DeclareFields(engine::FieldTable& fields) override;
 
     void UsePower() override;
 

@@ -5,7 +5,7 @@
 
 #include "engine/animator.h"
 #include "engine/collider.h"
-#include "engine/copy_map.h"
+#include "engine/field_table.h"
 #include "engine/game_object.h"
 #include "engine/inspector.h"
 #include "engine/scene.h"
@@ -29,8 +29,8 @@ void DisableFirstCollider(engine::GameObject& block) {
 
 }  // namespace
 
-void BulletPrefab::ListFields(engine::FieldList& fields) {
-    fields.AddComponentReference("animator", animator);
+void BulletPrefab::DeclareFields(engine::FieldTable& fields) {
+    fields.Add("animator", animator);
     // The hit block may be gone already; a gone block reads as no block.
     fields.AddReadOnly("collisionObject", [this] {
         return engine::FieldValue(engine::MakeReference(HitBlockLive() ? collisionObject.Get() : nullptr));
@@ -40,9 +40,6 @@ void BulletPrefab::ListFields(engine::FieldList& fields) {
     fields.Add("crashLength", crashLength);
 }
 
-void BulletPrefab::RemapReferences(const engine::CopyMap& map) {
-    map.Remap(animator);
-}
 
 void BulletPrefab::ListMethods(engine::MethodList& methods) {
     methods.Add("DestroyDuringAnimation", [this] { DestroyDuringAnimation(); });

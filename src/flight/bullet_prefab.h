@@ -26,8 +26,7 @@ public:
     explicit BulletPrefab(Services* services) : services_(services) {}
 
     std::string_view TypeName() const override { return "BulletPrefab"; }
-    void ListFields(engine::FieldList& fields) override;
-    void RemapReferences(const engine::CopyMap& map) override;
+    void DeclareFields(engine::FieldTable& fields) override;
     void ListMethods(engine::MethodList& methods) override;
     void Awake() override;
     void Start() override;

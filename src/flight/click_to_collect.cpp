@@ -7,7 +7,7 @@
 
 #include "accounts/user.h"
 #include "engine/button.h"
-#include "engine/copy_map.h"
+#include "engine/field_table.h"
 #include "engine/game_object.h"
 #include "engine/inspector.h"
 #include "engine/rect_layout.h"
@@ -29,7 +29,7 @@ engine::FieldValue Numbers(std::initializer_list<float> values) {
 
 }  // namespace
 
-void ClickToCollect::ListFields(engine::FieldList& fields) {
+void ClickToCollect::DeclareFields(engine::FieldTable& fields) {
     fields.Add("gemsToAdd", gemsToAdd);
     fields.Add("speed", speed);
     fields.AddCustom(
@@ -45,12 +45,9 @@ void ClickToCollect::ListFields(engine::FieldList& fields) {
         });
     fields.Add("isCollected", isCollected);
     fields.AddReadOnly("originalScale", [this] { return Numbers({originalScale.x, originalScale.y, originalScale.z}); });
-    fields.AddComponentReference("rectTransform", rectTransform);
+    fields.Add("rectTransform", rectTransform);
 }
 
-void ClickToCollect::RemapReferences(const engine::CopyMap& map) {
-    map.Remap(rectTransform);
-}
 
 void ClickToCollect::ListMethods(engine::MethodList& methods) {
     methods.Add("OnPointerDown", [this] { OnPointerDown(); });

@@ -8,7 +8,7 @@
 #include "engine/animator.h"
 #include "engine/audio_source.h"
 #include "engine/button.h"
-#include "engine/copy_map.h"
+#include "engine/field_table.h"
 #include "engine/game_object.h"
 #include "engine/image.h"
 #include "engine/inspector.h"
@@ -53,7 +53,7 @@ const ShopElementInterface* CatalogueElement(int category, int index) {
 
 }  // namespace
 
-void GameManager::ListFields(engine::FieldList& fields) {
+void GameManager::DeclareFields(engine::FieldTable& fields) {
     fields.Add("continueCliced", continueCliced);
     fields.Add("isInternetConnectionAvailable", isInternetConnectionAvailable);
     fields.Add("startGame", startGame);
@@ -68,14 +68,14 @@ void GameManager::ListFields(engine::FieldList& fields) {
     fields.Add("ghostModeEnabled", ghostModeEnabled);
     fields.Add("clickedCounter", clickedCounter);
     fields.Add("positionSet", positionSet);
-    fields.Add("players", players);
-    fields.AddComponentReference("currentPlayer", currentPlayer);
-    fields.Add("playerGameObject", playerGameObject);
+    fields.Add("players", players, engine::Required);
+    fields.Add("currentPlayer", currentPlayer);
+    fields.Add("playerGameObject", playerGameObject, engine::Required);
     fields.Add("slowDownIcon", slowDownIcon);
     fields.Add("specialPowerObject", specialPowerObject);
     fields.Add("countObject", countObject);
-    fields.Add("finalMenu", finalMenu);
-    fields.Add("finalSelectMenu", finalSelectMenu);
+    fields.Add("finalMenu", finalMenu, engine::Required);
+    fields.Add("finalSelectMenu", finalSelectMenu, engine::Required);
     fields.Add("adIcon", adIcon);
     fields.Add("vipIcon", vipIcon);
     fields.Add("shieldIcon", shieldIcon);
@@ -100,60 +100,18 @@ void GameManager::ListFields(engine::FieldList& fields) {
     fields.Add("characterUnlocked", characterUnlocked);
     fields.Add("rewardStartBonus", rewardStartBonus);
     fields.Add("refferalBonusObj", refferalBonusObj);
-    fields.AddComponentReference("refferalBonusText", refferalBonusText);
-    fields.AddComponentReference("continueButton", continueButton);
-    fields.AddComponentReference("restartButton", restartButton);
-    fields.AddComponentReference("continueText", continueText);
-    fields.AddComponentReference("restartText", restartText);
-    fields.AddComponentReference("additionLivesText", additionLivesText);
-    fields.AddComponentReference("nextMissionText", nextMissionText);
-    fields.AddComponentReference("endGameAudioData", endGameAudioData);
+    fields.Add("refferalBonusText", refferalBonusText);
+    fields.Add("continueButton", continueButton, engine::Required);
+    fields.Add("restartButton", restartButton, engine::Required);
+    fields.Add("continueText", continueText);
+    fields.Add("restartText", restartText);
+    fields.Add("additionLivesText", additionLivesText);
+    fields.Add("nextMissionText", nextMissionText);
+    fields.Add("endGameAudioData", endGameAudioData);
     fields.Add("enabledGradient", enabledGradient);
     fields.Add("disabledGradient", disabledGradient);
 }
 
-void GameManager::RemapReferences(const engine::CopyMap& map) {
-    map.Remap(players);
-    map.Remap(currentPlayer);
-    map.Remap(playerGameObject);
-    map.Remap(slowDownIcon);
-    map.Remap(specialPowerObject);
-    map.Remap(countObject);
-    map.Remap(finalMenu);
-    map.Remap(finalSelectMenu);
-    map.Remap(adIcon);
-    map.Remap(vipIcon);
-    map.Remap(shieldIcon);
-    map.Remap(finalSelectAdIcon);
-    map.Remap(finalSelectVipIcon);
-    map.Remap(finalSelectText);
-    map.Remap(finalMenuWorldScore);
-    map.Remap(finalMenuSezonScore);
-    map.Remap(finalMenuCoins);
-    map.Remap(finalMenuGems);
-    map.Remap(finalMenuCoinsVip);
-    map.Remap(finalMenuGemsVip);
-    map.Remap(finalMenuCoinsVipInactive);
-    map.Remap(finalMenuGemsVipInactive);
-    map.Remap(buttons);
-    map.Remap(BackgroundPanel);
-    map.Remap(tapToStart);
-    map.Remap(doubleTap);
-    map.Remap(missionsMenu);
-    map.Remap(missionsMenuHidden);
-    map.Remap(missionComplete);
-    map.Remap(characterUnlocked);
-    map.Remap(rewardStartBonus);
-    map.Remap(refferalBonusObj);
-    map.Remap(refferalBonusText);
-    map.Remap(continueButton);
-    map.Remap(restartButton);
-    map.Remap(continueText);
-    map.Remap(restartText);
-    map.Remap(additionLivesText);
-    map.Remap(nextMissionText);
-    map.Remap(endGameAudioData);
-}
 
 void GameManager::ListMethods(engine::MethodList& methods) {
     methods.Add("InitializeGame", [this] { InitializeGame(); });
@@ -551,8 +509,14 @@ void GameManager::PutPlayerAtRest() {
     }
 }
 
+bool GameManager::IsFlightShown() const {
+    return Object().World().Find("Game") != nullptr;
+}
+
 void GameManager::RestartGame() {
     Event("game_restart");
+    // A selection that came with a record reloaded during the last flight flies from here.
+    if (CloudVariables::instance != nullptr) CloudVariables::instance->ApplyDeferredSelections();
     // The headless animation model has no pending step to advance.
     if (ScoreCounter::instance != nullptr && ScoreCounter::instance->positionMenu != nullptr) {
         ScoreCounter::instance->positionMenu->fontSize = 160;

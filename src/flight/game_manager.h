@@ -32,8 +32,7 @@ public:
     explicit GameManager(Services* services) : services_(services) {}
 
     std::string_view TypeName() const override { return "GameManager"; }
-    void ListFields(engine::FieldList& fields) override;
-    void RemapReferences(const engine::CopyMap& map) override;
+    void DeclareFields(engine::FieldTable& fields) override;
     void ListMethods(engine::MethodList& methods) override;
     void Awake() override;
     void Start() override;
@@ -47,6 +46,8 @@ public:
     void EndGame();
     void ShowFinalMenu(bool connecting_only);
     void ShowSelectMenu();
+    // Whether the flight screen is on show (a flight, its end panel or the wait before the first tap).
+    bool IsFlightShown() const;
     void EnableDisableSlowDownWall(bool enable);
     void EnableSpecialPower();
     void DisableSpecialPower();

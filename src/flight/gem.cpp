@@ -1,6 +1,7 @@
 #include "flight/gem.h"
 
 #include "engine/audio_source.h"
+#include "engine/field_table.h"
 #include "engine/game_object.h"
 #include "engine/inspector.h"
 #include "engine/scene.h"
@@ -24,7 +25,7 @@ bool FlightRunning() {
 
 }  // namespace
 
-void Gem::ListFields(engine::FieldList& fields) {
+void Gem::DeclareFields(engine::FieldTable& fields) {
     fields.Add("gemSpeed", gemSpeed);
     // Settable by reference too: the generator hands its collect sound over when it places a gem.
     fields.AddCustom(

@@ -18,7 +18,7 @@ public:
     explicit Gem(Services* services) : services_(services) {}
 
     std::string_view TypeName() const override { return "Gem"; }
-    void ListFields(engine::FieldList& fields) override;
+    void DeclareFields(engine::FieldTable& fields) override;
     void Awake() override;
     void Update() override;
     void OnCollisionEnter(const engine::Collision& collision) override;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/collider.h"
+#include "engine/field_table.h"
 #include "engine/game_object.h"
 #include "engine/inspector.h"
 #include "engine/scene.h"
@@ -37,8 +38,8 @@ bool PauseButtonPauseOn() {
 
 }  // namespace
 
-void GhostPower::ListFields(engine::FieldList& fields) {
-    SpecialPower::ListFields(fields);
+void GhostPower::DeclareFields(engine::FieldTable& fields) {
+    SpecialPower::DeclareFields(fields);
     fields.Add("duration", duration);
     fields.Add("flickerStartTime", flickerStartTime);
     fields.Add("timeRemaining", timeRemaining);

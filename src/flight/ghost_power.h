@@ -17,7 +17,7 @@ public:
 
     std::string_view TypeName() const override { return "GhostPower"; }
     std::unique_ptr<engine::Component> Clone() const override { return std::make_unique<GhostPower>(*this); }
-    void ListFields(engine::FieldList& fields) override;
+    void DeclareFields(engine::FieldTable& fields) override;
     void ListMethods(engine::MethodList& methods) override;
     void Update() override;
     void OnDisable() override;

@@ -1,6 +1,6 @@
 #include "flight/gift_spawner.h"
 
-#include "engine/copy_map.h"
+#include "engine/field_table.h"
 #include "engine/game_object.h"
 #include "engine/inspector.h"
 #include "engine/rect_layout.h"
@@ -9,13 +9,10 @@
 
 namespace vortello {
 
-void GiftSpawner::ListFields(engine::FieldList& fields) {
-    fields.Add("giftPrefab", giftPrefab);
+void GiftSpawner::DeclareFields(engine::FieldTable& fields) {
+    fields.Add("giftPrefab", giftPrefab, engine::Required);
 }
 
-void GiftSpawner::RemapReferences(const engine::CopyMap& map) {
-    map.Remap(giftPrefab);
-}
 
 void GiftSpawner::ListMethods(engine::MethodList& methods) {
     methods.Add("SpawnGift", [this] { SpawnGift(); });

@@ -22,8 +22,7 @@ public:
     explicit GiftSpawner(Services* services) : services_(services) {}
 
     std::string_view TypeName() const override { return "GiftSpawner"; }
-    void ListFields(engine::FieldList& fields) override;
-    void RemapReferences(const engine::CopyMap& map) override;
+    void DeclareFields(engine::FieldTable& fields) override;
     void ListMethods(engine::MethodList& methods) override;
 
     // Returns the placed gift, or null without a template.

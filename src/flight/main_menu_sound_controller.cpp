@@ -1,7 +1,7 @@
 #include "flight/main_menu_sound_controller.h"
 
 #include "engine/audio_source.h"
-#include "engine/copy_map.h"
+#include "engine/field_table.h"
 #include "engine/inspector.h"
 #include "engine/slider.h"
 #include "progress/cloud_variables.h"
@@ -9,15 +9,11 @@
 
 namespace vortello {
 
-void MainMenuSoundController::ListFields(engine::FieldList& fields) {
-    fields.AddComponentReference("audioData", audioData);
-    fields.AddComponentReference("volumeSlider", volumeSlider);
+void MainMenuSoundController::DeclareFields(engine::FieldTable& fields) {
+    fields.Add("audioData", audioData, engine::Required);
+    fields.Add("volumeSlider", volumeSlider, engine::Required);
 }
 
-void MainMenuSoundController::RemapReferences(const engine::CopyMap& map) {
-    map.Remap(audioData);
-    map.Remap(volumeSlider);
-}
 
 void MainMenuSoundController::ListMethods(engine::MethodList& methods) {
     methods.Add("ChangeVolume", [this] { ChangeVolume(); });

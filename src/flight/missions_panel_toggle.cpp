@@ -1,21 +1,17 @@
 #include "flight/missions_panel_toggle.h"
 
-#include "engine/copy_map.h"
+#include "engine/field_table.h"
 #include "engine/game_object.h"
 #include "engine/inspector.h"
 #include "flight/player.h"
 
 namespace vortello {
 
-void MissionsPanelToggle::ListFields(engine::FieldList& fields) {
-    fields.Add("panel", panel);
-    fields.Add("collapsed", collapsed);
+void MissionsPanelToggle::DeclareFields(engine::FieldTable& fields) {
+    fields.Add("panel", panel, engine::Required);
+    fields.Add("collapsed", collapsed, engine::Required);
 }
 
-void MissionsPanelToggle::RemapReferences(const engine::CopyMap& map) {
-    map.Remap(panel);
-    map.Remap(collapsed);
-}
 
 void MissionsPanelToggle::ListMethods(engine::MethodList& methods) {
     methods.Add("Expand", [this] { Expand(); });

@@ -15,8 +15,7 @@ class GameObject;
 class MissionsPanelToggle : public engine::ComponentOf<MissionsPanelToggle> {
 public:
     std::string_view TypeName() const override { return "MissionsPanelToggle"; }
-    void ListFields(engine::FieldList& fields) override;
-    void RemapReferences(const engine::CopyMap& map) override;
+    void DeclareFields(engine::FieldTable& fields) override;
     void ListMethods(engine::MethodList& methods) override;
     void Update() override;
 

@@ -2,22 +2,18 @@
 
 #include "accounts/user.h"
 #include "engine/audio_source.h"
-#include "engine/copy_map.h"
 #include "engine/dropdown.h"
+#include "engine/field_table.h"
 #include "engine/inspector.h"
 
 namespace vortello {
 
-void MusicSelector::ListFields(engine::FieldList& fields) {
-    fields.AddComponentReference("musicDropdown", musicDropdown);
-    fields.AddComponentReference("audioSource", audioSource);
+void MusicSelector::DeclareFields(engine::FieldTable& fields) {
+    fields.Add("musicDropdown", musicDropdown, engine::Required);
+    fields.Add("audioSource", audioSource, engine::Required);
     fields.Add("musicClips", musicClips);
 }
 
-void MusicSelector::RemapReferences(const engine::CopyMap& map) {
-    map.Remap(musicDropdown);
-    map.Remap(audioSource);
-}
 
 void MusicSelector::ListMethods(engine::MethodList& methods) {
     methods.AddWithArguments("OnTrackChosen", 1, [this](const engine::FieldArray& args) {

@@ -22,8 +22,7 @@ public:
         : services_(services), musicFolder_(std::move(musicFolder)) {}
 
     std::string_view TypeName() const override { return "MusicSelector"; }
-    void ListFields(engine::FieldList& fields) override;
-    void RemapReferences(const engine::CopyMap& map) override;
+    void DeclareFields(engine::FieldTable& fields) override;
     void ListMethods(engine::MethodList& methods) override;
     void Start() override;
 

@@ -1,6 +1,6 @@
 #include "flight/next_mission_line.h"
 
-#include "engine/copy_map.h"
+#include "engine/field_table.h"
 #include "engine/game_object.h"
 #include "engine/inspector.h"
 #include "engine/scene.h"
@@ -8,16 +8,12 @@
 
 namespace vortello {
 
-void NextMissionLine::ListFields(engine::FieldList& fields) {
-    fields.AddComponentReference("line", line);
-    fields.Add("plate", plate);
+void NextMissionLine::DeclareFields(engine::FieldTable& fields) {
+    fields.Add("line", line, engine::Required);
+    fields.Add("plate", plate, engine::Required);
     fields.Add("completedPreset", completedPreset);
 }
 
-void NextMissionLine::RemapReferences(const engine::CopyMap& map) {
-    map.Remap(line);
-    map.Remap(plate);
-}
 
 // Counted in scaled time: a pause holds the line as long as it holds the flight.
 void NextMissionLine::Update() {

@@ -20,8 +20,7 @@ public:
     static constexpr double COMPLETED_SECONDS = 3.0;
 
     std::string_view TypeName() const override { return "NextMissionLine"; }
-    void ListFields(engine::FieldList& fields) override;
-    void RemapReferences(const engine::CopyMap& map) override;
+    void DeclareFields(engine::FieldTable& fields) override;
     void Update() override;
 
     engine::Text* line = nullptr;

@@ -1,7 +1,7 @@
 #include "flight/pause.h"
 
 #include "engine/audio_source.h"
-#include "engine/copy_map.h"
+#include "engine/field_table.h"
 #include "engine/game_object.h"
 #include "engine/inspector.h"
 #include "flight/game_manager.h"
@@ -17,20 +17,15 @@ void Show(engine::GameObject* object, bool shown) {
 }
 }  // namespace
 
-void Pause::ListFields(engine::FieldList& fields) {
-    fields.Add("smallPause", smallPause);
-    fields.Add("bigPause", bigPause);
-    fields.AddComponentReference("backgroundAudio", backgroundAudio);
+void Pause::DeclareFields(engine::FieldTable& fields) {
+    fields.Add("smallPause", smallPause, engine::Required);
+    fields.Add("bigPause", bigPause, engine::Required);
+    fields.Add("backgroundAudio", backgroundAudio, engine::Required);
     fields.Add("startPasue", startPasue);
     fields.Add("pauseState", pauseState);
     fields.Add("isTapPause", isTapPause);
 }
 
-void Pause::RemapReferences(const engine::CopyMap& map) {
-    map.Remap(smallPause);
-    map.Remap(bigPause);
-    map.Remap(backgroundAudio);
-}
 
 void Pause::ListMethods(engine::MethodList& methods) {
     methods.Add("OnPointerDown", [this] { OnPointerDown(); });

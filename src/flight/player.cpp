@@ -2,7 +2,7 @@
 
 #include "engine/animator.h"
 #include "engine/collider.h"
-#include "engine/copy_map.h"
+#include "engine/field_table.h"
 #include "engine/game_object.h"
 #include "engine/inspector.h"
 #include "engine/rigidbody.h"
@@ -17,7 +17,7 @@
 
 namespace vortello {
 
-void Player::ListFields(engine::FieldList& fields) {
+void Player::DeclareFields(engine::FieldTable& fields) {
     fields.Add("isAlive", isAlive);
     fields.Add("isStarted", isStarted);
     fields.AddCustom(
@@ -39,20 +39,16 @@ void Player::ListFields(engine::FieldList& fields) {
             return true;
         });
     fields.Add("gravity", gravity);
-    fields.AddComponentReference("animator", animator);
+    fields.Add("animator", animator);
     fields.Add("aliveImage", aliveImage);
     fields.Add("deadImage", deadImage);
     fields.Add("moneyMultiplier", moneyMultiplier);
     fields.Add("speedMultiplier", speedMultiplier);
-    fields.AddComponentReference("specialPowerObject", specialPowerObject);
+    fields.Add("specialPowerObject", specialPowerObject, engine::Required);
     fields.Add("specialPowerNumber", specialPowerNumber);
     fields.Add("specialPowerCounter", specialPowerCounter);
 }
 
-void Player::RemapReferences(const engine::CopyMap& map) {
-    map.Remap(animator);
-    map.Remap(specialPowerObject);
-}
 
 void Player::ListMethods(engine::MethodList& methods) {
     methods.AddWithArguments("ResetPlayer", 2, [this](const engine::FieldArray& args) {

@@ -13,7 +13,7 @@
 #include "cloud/firebase_interface.h"
 #include "cloud/high_scores.h"
 #include "engine/continuation.h"
-#include "engine/copy_map.h"
+#include "engine/field_table.h"
 #include "engine/game_object.h"
 #include "engine/input_field.h"
 #include "engine/inspector.h"
@@ -62,7 +62,7 @@ void SetShown(engine::GameObject* object, bool shown) {
 
 }  // namespace
 
-void RequestFlags::ListFields(engine::FieldList& fields) {
+void RequestFlags::DeclareFields(engine::FieldTable& fields) {
     fields.Add("disableSaveOptions", disableSaveOptions);
     fields.Add("internetConnectionProblem", internetConnectionProblem);
     fields.AddCustom(
@@ -87,12 +87,9 @@ void RequestFlags::ListFields(engine::FieldList& fields) {
     fields.Add("coinsSubscriptionReady", coinsSubscriptionReady);
     fields.Add("gemsSubscriptionReady", gemsSubscriptionReady);
     fields.Add("missionsLoaded", missionsLoaded);
-    fields.AddComponentReference("confirmationNumberObj", confirmationNumberObj);
+    fields.Add("confirmationNumberObj", confirmationNumberObj);
 }
 
-void RequestFlags::RemapReferences(const engine::CopyMap& map) {
-    map.Remap(confirmationNumberObj);
-}
 
 void RequestFlags::Info(std::string_view line) const {
     if (services_ != nullptr && services_->log != nullptr) services_->log->Info(line);

@@ -25,8 +25,7 @@ public:
     explicit RequestFlags(Services* services) : services_(services) {}
 
     std::string_view TypeName() const override { return "RequestFlags"; }
-    void ListFields(engine::FieldList& fields) override;
-    void RemapReferences(const engine::CopyMap& map) override;
+    void DeclareFields(engine::FieldTable& fields) override;
     void Awake() override;
     void Start() override;
     void Update() override;

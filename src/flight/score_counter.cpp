@@ -10,8 +10,8 @@
 #include "cloud/high_scores.h"
 #include "engine/continuation.h"
 #include "engine/audio_source.h"
-#include "engine/copy_map.h"
 #include "engine/game_object.h"
+#include "engine/field_table.h"
 #include "engine/inspector.h"
 #include "engine/text.h"
 #include "flight/game_manager.h"
@@ -68,16 +68,16 @@ engine::Text* ChildText(engine::GameObject* row, const std::string& name) {
 
 }  // namespace
 
-void ScoreCounter::ListFields(engine::FieldList& fields) {
+void ScoreCounter::DeclareFields(engine::FieldTable& fields) {
     fields.Add("scoreCount", scoreCount);
     fields.Add("highScoureCount", highScoureCount);
     fields.Add("isCoinsLoaded", isCoinsLoaded);
     fields.Add("isHighScoreLoaded", isHighScoreLoaded);
-    fields.AddComponentReference("score", score);
-    fields.AddComponentReference("highScore", highScore);
-    fields.AddComponentReference("positionMenu", positionMenu);
-    fields.AddComponentReference("coins", coins);
-    fields.AddComponentReference("gems", gems);
+    fields.Add("score", score, engine::Required);
+    fields.Add("highScore", highScore, engine::Required);
+    fields.Add("positionMenu", positionMenu);
+    fields.Add("coins", coins, engine::Required);
+    fields.Add("gems", gems, engine::Required);
     fields.Add("coinsObject", coinsObject);
     fields.Add("gemsObject", gemsObject);
     fields.Add("normal", normal);
@@ -93,28 +93,10 @@ void ScoreCounter::ListFields(engine::FieldList& fields) {
     fields.Add("uniqueCoins", uniqueCoins);
     fields.Add("uniqueSlowDown", uniqueSlowDown);
     fields.Add("uniqueAdditionalLive", uniqueAdditionalLive);
-    fields.AddComponentReference("scoreAudioData", scoreAudioData);
-    fields.AddComponentReference("winAudioData", winAudioData);
+    fields.Add("scoreAudioData", scoreAudioData);
+    fields.Add("winAudioData", winAudioData);
 }
 
-void ScoreCounter::RemapReferences(const engine::CopyMap& map) {
-    map.Remap(score);
-    map.Remap(highScore);
-    map.Remap(positionMenu);
-    map.Remap(coins);
-    map.Remap(gems);
-    map.Remap(coinsObject);
-    map.Remap(gemsObject);
-    map.Remap(dailyPoints);
-    map.Remap(dailyCoins);
-    map.Remap(dailyGems);
-    map.Remap(uniqueWorldRanking);
-    map.Remap(uniqueCoins);
-    map.Remap(uniqueSlowDown);
-    map.Remap(uniqueAdditionalLive);
-    map.Remap(scoreAudioData);
-    map.Remap(winAudioData);
-}
 
 void ScoreCounter::ListMethods(engine::MethodList& methods) {
     methods.Add("UpdateScore", [this] { UpdateScore(); });

@@ -34,8 +34,7 @@ public:
     explicit ScoreCounter(Services* services) : services_(services) {}
 
     std::string_view TypeName() const override { return "ScoreCounter"; }
-    void ListFields(engine::FieldList& fields) override;
-    void RemapReferences(const engine::CopyMap& map) override;
+    void DeclareFields(engine::FieldTable& fields) override;
     void ListMethods(engine::MethodList& methods) override;
     void Start() override;
     void OnDestroy() override;

@@ -3,19 +3,16 @@
 #include <cmath>
 
 #include "engine/audio_source.h"
-#include "engine/copy_map.h"
+#include "engine/field_table.h"
 #include "engine/inspector.h"
 #include "progress/configuration.h"
 
 namespace vortello {
 
-void SoundController::ListFields(engine::FieldList& fields) {
-    fields.AddComponentReference("audioData", audioData);
+void SoundController::DeclareFields(engine::FieldTable& fields) {
+    fields.Add("audioData", audioData, engine::Required);
 }
 
-void SoundController::RemapReferences(const engine::CopyMap& map) {
-    map.Remap(audioData);
-}
 
 void SoundController::Start() {
     if (services_ != nullptr && services_->log != nullptr)

@@ -18,8 +18,7 @@ public:
     explicit SoundController(Services* services) : services_(services) {}
 
     std::string_view TypeName() const override { return "SoundController"; }
-    void ListFields(engine::FieldList& fields) override;
-    void RemapReferences(const engine::CopyMap& map) override;
+    void DeclareFields(engine::FieldTable& fields) override;
     void Start() override;
     void OnDestroy() override;
 

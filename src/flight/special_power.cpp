@@ -1,10 +1,11 @@
 #include "flight/special_power.h"
 
+#include "engine/field_table.h"
 #include "engine/inspector.h"
 
 namespace vortello {
 
-void SpecialPower::ListFields(engine::FieldList& fields) {
+void SpecialPower::DeclareFields(engine::FieldTable& fields) {
     fields.Add("icon", icon);
 }
 

@@ -12,7 +12,7 @@ namespace vortello {
 class SpecialPower : public engine::ComponentOf<SpecialPower> {
 public:
     std::string_view TypeName() const override { return "SpecialPower"; }
-    void ListFields(engine::FieldList& fields) override;
+    void DeclareFields(engine::FieldTable& fields) override;
     void ListMethods(engine::MethodList& methods) override;
 
     virtual void UsePower() {}

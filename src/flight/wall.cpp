@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/collider.h"
-#include "engine/copy_map.h"
+#include "engine/field_table.h"
 #include "engine/game_object.h"
 #include "engine/inspector.h"
 #include "engine/scene.h"
@@ -39,7 +39,7 @@ const std::vector<std::string>& Wall::SpriteList() const {
     return spriteList ? *spriteList : none;
 }
 
-void Wall::ListFields(engine::FieldList& fields) {
+void Wall::DeclareFields(engine::FieldTable& fields) {
     fields.Add("wallSpeed", wallSpeed);
     fields.Add("spriteList", spriteList);
     fields.Add("power", power);
@@ -51,16 +51,12 @@ void Wall::ListFields(engine::FieldList& fields) {
     fields.Add("intentionallyHidden", intentionallyHidden);
     fields.Add("pulseSpeed", pulseSpeed);
     fields.Add("pulseAmount", pulseAmount);
-    fields.AddComponentReference("objRenderer", objRenderer);
-    fields.AddComponentReference("objCollider", objCollider);
+    fields.Add("objRenderer", objRenderer);
+    fields.Add("objCollider", objCollider);
     fields.AddReadOnly("originalScale", [this] { return VectorValue(originalScale); });
     fields.AddReadOnly("spriteBounds", [this] { return VectorValue(spriteBounds); });
 }
 
-void Wall::RemapReferences(const engine::CopyMap& map) {
-    map.Remap(objRenderer);
-    map.Remap(objCollider);
-}
 
 void Wall::Awake() { WallManager::Track(*this); }
 

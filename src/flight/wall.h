@@ -27,8 +27,7 @@ public:
     static constexpr int POWER_PULSE = 5;
 
     std::string_view TypeName() const override { return "Wall"; }
-    void ListFields(engine::FieldList& fields) override;
-    void RemapReferences(const engine::CopyMap& map) override;
+    void DeclareFields(engine::FieldTable& fields) override;
     void Awake() override;
     void Start() override;
     void Update() override;

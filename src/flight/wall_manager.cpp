@@ -5,7 +5,7 @@
 
 #include "engine/audio_source.h"
 #include "engine/collider.h"
-#include "engine/copy_map.h"
+#include "engine/field_table.h"
 #include "engine/game_object.h"
 #include "engine/handle.h"
 #include "engine/inspector.h"
@@ -74,11 +74,11 @@ WallManager::WallManager(Services* services) : services_(services) {
     for (int power : PowerTable()) powerTable.push_back(static_cast<double>(power));
 }
 
-void WallManager::ListFields(engine::FieldList& fields) {
+void WallManager::DeclareFields(engine::FieldTable& fields) {
     fields.Add("wallsList", wallsList);
-    fields.Add("wall", wall);
-    fields.Add("gem", gem);
-    fields.AddComponentReference("gemAudioData", gemAudioData);
+    fields.Add("wall", wall, engine::Required);
+    fields.Add("gem", gem, engine::Required);
+    fields.Add("gemAudioData", gemAudioData, engine::Required);
     fields.Add("timeFromLastWallCreation", timeFromLastWallCreation);
     fields.Add("timeToNextWall", timeToNextWall);
     fields.Add("numberOfWalls", numberOfWalls);
@@ -99,12 +99,6 @@ void WallManager::ListFields(engine::FieldList& fields) {
     fields.AddReadOnly("powerTable", [this] { return TableValue(powerTable); });
 }
 
-void WallManager::RemapReferences(const engine::CopyMap& map) {
-    map.Remap(wallsList);
-    map.Remap(wall);
-    map.Remap(gem);
-    map.Remap(gemAudioData);
-}
 
 void WallManager::ListMethods(engine::MethodList& methods) {
     methods.AddWithArguments("setWall", 1, [this](const engine::FieldArray& args) {

@@ -27,8 +27,7 @@ public:
     explicit WallManager(Services* services);
 
     std::string_view TypeName() const override { return "WallManager"; }
-    void ListFields(engine::FieldList& fields) override;
-    void RemapReferences(const engine::CopyMap& map) override;
+    void DeclareFields(engine::FieldTable& fields) override;
     void ListMethods(engine::MethodList& methods) override;
     void Start() override;
     void Update() override;

@@ -139,7 +139,10 @@ std::string StateInspector::Write(const std::string& componentField, const Field
     const engine::Field* field = fields.Find(s.member);
     if (field == nullptr) return "no such field: " + s.type + "." + s.member;
     if (!field->set) return "read-only field: " + s.type + "." + s.member;
-    if (!field->set(value)) return "wrong value for " + s.type + "." + s.member;
+    if (!field->set(value)) {
+        const std::string refused = "wrong value for " + s.type + "." + s.member;
+        return field->expects.empty() ? refused : refused + ": takes " + field->expects;
+    }
     return "";
 }
 

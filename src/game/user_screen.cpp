@@ -12,6 +12,7 @@
 #include "game/account_links_screen.h"
 #include "game/ui_factory.h"
 #include "menus/buttons.h"
+#include "menus/form_row.h"
 #include "menus/main_menu.h"
 #include "menus/player_name_text.h"
 #include "menus/refferal_code_text.h"
@@ -90,7 +91,7 @@ void BuildIdentity(Scene& scene, GameObject& screen, CloudVariables& progress, B
         TextOf(MakeText(scene, "ConfirmationNumber", confirmation, {180, 0}, {160, 56}, "N/A", 36));
 }
 
-void BuildBugForm(Scene& scene, GameObject& screen, User& user) {
+GameObject& BuildBugForm(Scene& scene, GameObject& screen, User& user) {
     GameObject& form = MakeForm(scene, "BugForm", screen, 0, "Report a bug");
     MakeInputField(scene, "EmailInputField", form, {0, 130}, kFieldSize, "Your e-mail", kAddressLimit,
                    kOneLine);
@@ -100,9 +101,10 @@ void BuildBugForm(Scene& scene, GameObject& screen, User& user) {
     GameObject* pressed = &send;
     send.GetComponent<engine::Button>()->AddPressAction([&user, pressed] { user.SendBug(pressed); });
     user.bugSendButton = &send;
+    return form;
 }
 
-void BuildGiftForm(Scene& scene, GameObject& screen, User& user, MainMenu& mainMenu) {
+GameObject& BuildGiftForm(Scene& scene, GameObject& screen, User& user, MainMenu& mainMenu) {
     GameObject& form = MakeForm(scene, "LeftPanel", screen, -620, "Gift code");
     MakeInputField(scene, "GiftCodeInput", form, {0, 130}, kFieldSize, "Enter the code", kCodeLimit,
                    kOneLine);
@@ -122,9 +124,10 @@ void BuildGiftForm(Scene& scene, GameObject& screen, User& user, MainMenu& mainM
     // Usable only once the backend, the sign-in, the game variables and the progress are all ready.
     mainMenu.giftCodeFrame = &form;
     form.SetActive(false);
+    return form;
 }
 
-void BuildRefferalForm(Scene& scene, GameObject& screen, User& user, MainMenu& mainMenu) {
+GameObject& BuildRefferalForm(Scene& scene, GameObject& screen, User& user, MainMenu& mainMenu) {
     GameObject& form = MakeForm(scene, "RefferalForm", screen, 620, "Friend's code");
     MakeInputField(scene, "InputField", form, {0, 130}, kFieldSize, "Your friend's code", kCodeLimit,
                    kOneLine);
@@ -137,6 +140,7 @@ void BuildRefferalForm(Scene& scene, GameObject& screen, User& user, MainMenu& m
     mainMenu.refferalInput = &form;
     // Offered only once a loaded record says the player has not answered it yet.
     form.SetActive(false);
+    return form;
 }
 
 // Deleting the account ends the game and cannot be taken back, so it asks first; only the panel's
@@ -176,9 +180,11 @@ void BuildUserScreen(GameParts& parts, GameObject& menu) {
     BuildIdentity(scene, screen, *parts.progress, *buttons, *parts.requestFlags);
     parts.user->userMenu = &screen;
     BuildAccountLinks(parts, MakeElement(scene, "AccountLinks", screen, {0, 215}, {1700, 110}));
-    BuildBugForm(scene, screen, *parts.user);
-    BuildGiftForm(scene, screen, *parts.user, *parts.mainMenu);
-    BuildRefferalForm(scene, screen, *parts.user, *parts.mainMenu);
+    GameObject& bug = BuildBugForm(scene, screen, *parts.user);
+    GameObject& gift = BuildGiftForm(scene, screen, *parts.user, *parts.mainMenu);
+    GameObject& refferal = BuildRefferalForm(scene, screen, *parts.user, *parts.mainMenu);
+    // The gift and referral forms come and go with the player's record.
+    screen.AddComponent<FormRow>().forms = {&gift, &bug, &refferal};
     BuildAccountDeletion(scene, screen);
 
     parts.userMenu = &screen;

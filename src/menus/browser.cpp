@@ -1,11 +1,12 @@
 #include "menus/browser.h"
 
 #include "accounts/user.h"
+#include "engine/field_table.h"
 #include "engine/inspector.h"
 
 namespace vortello {
 
-void Browser::ListFields(engine::FieldList& fields) {
+void Browser::DeclareFields(engine::FieldTable& fields) {
     fields.Add("gamePageURL", gamePageURL);
     fields.Add("shopPageURL", shopPageURL);
     fields.Add("fanPageURL", fanPageURL);

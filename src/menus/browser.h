@@ -17,7 +17,7 @@ public:
     explicit Browser(Services* services) : services_(services) {}
 
     std::string_view TypeName() const override { return "Browser"; }
-    void ListFields(engine::FieldList& fields) override;
+    void DeclareFields(engine::FieldTable& fields) override;
     void ListMethods(engine::MethodList& methods) override;
     void Awake() override;
     void OnDestroy() override;

@@ -2,7 +2,7 @@
 
 #include "accounts/user.h"
 #include "ads/ad_manager.h"
-#include "engine/copy_map.h"
+#include "engine/field_table.h"
 #include "engine/game_object.h"
 #include "engine/inspector.h"
 #include "engine/scene.h"
@@ -35,38 +35,29 @@ void SetScreen(engine::GameObject* menu, engine::GameObject* button, engine::Gam
 
 }  // namespace
 
-void Buttons::ListFields(engine::FieldList& fields) {
-    fields.Add("mainMenu", mainMenu);
-    fields.Add("gameMenu", gameMenu);
-    fields.Add("homeMenu", homeMenu);
+void Buttons::DeclareFields(engine::FieldTable& fields) {
+    fields.Add("mainMenu", mainMenu, engine::Required);
+    fields.Add("gameMenu", gameMenu, engine::Required);
+    fields.Add("homeMenu", homeMenu, engine::Required);
     fields.Add("homeButton", homeButton);
     fields.Add("homeButtonActive", homeButtonActive);
-    fields.Add("missionsMenu", missionsMenu);
+    fields.Add("missionsMenu", missionsMenu, engine::Required);
     fields.Add("missionsButton", missionsButton);
     fields.Add("missionsButtonActive", missionsButtonActive);
     fields.Add("streakMissionsMenu", streakMissionsMenu);
-    fields.Add("leagueMenu", leagueMenu);
+    fields.Add("leagueMenu", leagueMenu, engine::Required);
     fields.Add("leagueButton", leagueButton);
     fields.Add("leagueButtonActive", leagueButtonActive);
-    fields.Add("shopMenu", shopMenu);
+    fields.Add("shopMenu", shopMenu, engine::Required);
     fields.Add("shopMenuItems", shopMenuItems);
     fields.Add("shopButton", shopButton);
     fields.Add("shopButtonActive", shopButtonActive);
-    fields.Add("userMenu", userMenu);
+    fields.Add("userMenu", userMenu, engine::Required);
     fields.Add("userButton", userButton);
     fields.Add("userButtonActive", userButtonActive);
-    fields.Add("optionsMenu", optionsMenu);
+    fields.Add("optionsMenu", optionsMenu, engine::Required);
 }
 
-void Buttons::RemapReferences(const engine::CopyMap& map) {
-    for (engine::GameObject** object :
-         {&mainMenu,           &gameMenu,      &homeMenu,         &homeButton,
-          &homeButtonActive,   &missionsMenu,  &missionsButton,   &missionsButtonActive,
-          &streakMissionsMenu, &leagueMenu,    &leagueButton,     &leagueButtonActive,
-          &shopMenu,           &shopMenuItems, &shopButton,       &shopButtonActive,
-          &userMenu,           &userButton,    &userButtonActive, &optionsMenu})
-        map.Remap(*object);
-}
 
 void Buttons::ListMethods(engine::MethodList& methods) {
     methods.Add("RestartGame", [this] { RestartGame(); });

@@ -22,8 +22,7 @@ public:
     explicit Buttons(Services* services) : services_(services) {}
 
     std::string_view TypeName() const override { return "Buttons"; }
-    void ListFields(engine::FieldList& fields) override;
-    void RemapReferences(const engine::CopyMap& map) override;
+    void DeclareFields(engine::FieldTable& fields) override;
     void ListMethods(engine::MethodList& methods) override;
     void Awake() override;
     void OnDestroy() override;

@@ -7,7 +7,7 @@
 #include "accounts/user.h"
 #include "cloud/firebase_interface.h"
 #include "engine/button.h"
-#include "engine/copy_map.h"
+#include "engine/field_table.h"
 #include "engine/image.h"
 #include "engine/inspector.h"
 #include "engine/rect_layout.h"
@@ -66,10 +66,10 @@ void SetChildText(engine::GameObject* parent, const char* path, const std::strin
 
 }  // namespace
 
-void MainMenu::ListFields(engine::FieldList& fields) {
+void MainMenu::DeclareFields(engine::FieldTable& fields) {
     fields.Add("isTitleShown", isTitleShown);
     fields.Add("mainMenuActive", mainMenuActive);
-    fields.AddInRange("highScoreType", highScoreType, 0, 1);
+    fields.Add("highScoreType", highScoreType, engine::Range(0, 1));
     fields.Add("backgroundSezon", backgroundSezon);
     fields.Add("currentBackgroud", currentBackgroud);
     fields.Add("backgroundsSezon0", backgroundsSezon0);
@@ -77,36 +77,36 @@ void MainMenu::ListFields(engine::FieldList& fields) {
     fields.Add("backgroundsSezon2", backgroundsSezon2);
     fields.Add("backgroundsSezon3", backgroundsSezon3);
     fields.Add("backgroundsSezonOther", backgroundsSezonOther);
-    fields.AddComponentReference("backgroundPanel", backgroundPanel);
-    fields.AddComponentReference("inGameRankingSlider", inGameRankingSlider);
+    fields.Add("backgroundPanel", backgroundPanel);
+    fields.Add("inGameRankingSlider", inGameRankingSlider);
     fields.Add("messageTitle", messageTitle);
     fields.Add("messageText", messageText);
     fields.Add("messageTextFull", messageTextFull);
-    fields.Add("messagePanel", messagePanel);
-    fields.Add("bubblePanel", bubblePanel);
+    fields.Add("messagePanel", messagePanel, engine::Required);
+    fields.Add("bubblePanel", bubblePanel, engine::Required);
     fields.Add("bubblePanelNoArrow", bubblePanelNoArrow);
     fields.Add("bubbleBigPanel", bubbleBigPanel);
     fields.Add("bubblePanelLeagueInfo", bubblePanelLeagueInfo);
     fields.Add("bubblePanelLeagueInfoPanel", bubblePanelLeagueInfoPanel);
-    fields.AddComponentReference("bubbleText", bubbleText);
-    fields.AddComponentReference("bubbleNoArrowText", bubbleNoArrowText);
-    fields.AddComponentReference("bubbleBigText", bubbleBigText);
-    fields.Add("rewardPanel", rewardPanel);
+    fields.Add("bubbleText", bubbleText, engine::Required);
+    fields.Add("bubbleNoArrowText", bubbleNoArrowText);
+    fields.Add("bubbleBigText", bubbleBigText);
+    fields.Add("rewardPanel", rewardPanel, engine::Required);
     fields.Add("saveOptionsEnabled", saveOptionsEnabled);
     fields.Add("subscriptionBadge", subscriptionBadge);
     fields.Add("coinsSubscriptionBadge", coinsSubscriptionBadge);
     fields.Add("gemsSubscriptionBadge", gemsSubscriptionBadge);
-    fields.AddComponentReference("subBadgeButton", subBadgeButton);
-    fields.AddComponentReference("coinsBadgeButton", coinsBadgeButton);
-    fields.AddComponentReference("gemsBadgeButton", gemsBadgeButton);
-    fields.AddComponentReference("subBadgeText", subBadgeText);
-    fields.AddComponentReference("coinsBadgeText", coinsBadgeText);
-    fields.AddComponentReference("gemsBadgeText", gemsBadgeText);
-    fields.AddComponentReference("leagueButton", leagueButton);
-    fields.AddComponentReference("shopButton", shopButton);
-    fields.AddComponentReference("playButton", playButton);
-    fields.AddComponentReference("missionsButton", missionsButton);
-    fields.AddComponentReference("optionsButton", optionsButton);
+    fields.Add("subBadgeButton", subBadgeButton);
+    fields.Add("coinsBadgeButton", coinsBadgeButton);
+    fields.Add("gemsBadgeButton", gemsBadgeButton);
+    fields.Add("subBadgeText", subBadgeText);
+    fields.Add("coinsBadgeText", coinsBadgeText);
+    fields.Add("gemsBadgeText", gemsBadgeText);
+    fields.Add("leagueButton", leagueButton);
+    fields.Add("shopButton", shopButton);
+    fields.Add("playButton", playButton);
+    fields.Add("missionsButton", missionsButton);
+    fields.Add("optionsButton", optionsButton);
     fields.Add("homeObjDisabled", homeObjDisabled);
     fields.Add("missionObjDisabled", missionObjDisabled);
     fields.Add("leagueObjDisabled", leagueObjDisabled);
@@ -114,9 +114,9 @@ void MainMenu::ListFields(engine::FieldList& fields) {
     fields.Add("userObjDisabled", userObjDisabled);
     fields.Add("optionsObjDisabled", optionsObjDisabled);
     fields.Add("playObjDisabled", playObjDisabled);
-    fields.Add("userMenu", userMenu);
+    fields.Add("userMenu", userMenu, engine::Required);
     fields.Add("calendarObj", calendarObj);
-    fields.AddComponentReference("calendarText", calendarText);
+    fields.Add("calendarText", calendarText);
     fields.Add("inviteFriendsButton", inviteFriendsButton);
     fields.Add("refferalInput", refferalInput);
     fields.Add("leagueCounter", leagueCounter);
@@ -128,49 +128,11 @@ void MainMenu::ListFields(engine::FieldList& fields) {
     fields.Add("gameWebPage", gameWebPage);
     fields.Add("shopWebPage", shopWebPage);
     fields.Add("funPage", funPage);
-}
-
-void MainMenu::RemapReferences(const engine::CopyMap& map) {
-    for (engine::GameObject** object : {&messagePanel,
-                                        &bubblePanel,
-                                        &bubblePanelNoArrow,
-                                        &bubbleBigPanel,
-                                        &bubblePanelLeagueInfo,
-                                        &bubblePanelLeagueInfoPanel,
-                                        &rewardPanel,
-                                        &subscriptionBadge,
-                                        &coinsSubscriptionBadge,
-                                        &gemsSubscriptionBadge,
-                                        &homeObjDisabled,
-                                        &missionObjDisabled,
-                                        &leagueObjDisabled,
-                                        &shopObjDisabled,
-                                        &userObjDisabled,
-                                        &optionsObjDisabled,
-                                        &playObjDisabled,
-                                        &userMenu,
-                                        &calendarObj,
-                                        &inviteFriendsButton,
-                                        &refferalInput,
-                                        &leagueCounter,
-                                        &giftObject,
-                                        &giftCanvas,
-                                        &titleMenu,
-                                        &blockedPanel,
-                                        &giftCodeFrame,
-                                        &gameWebPage,
-                                        &shopWebPage,
-                                        &funPage})
-        map.Remap(*object);
-    for (engine::Text** text : {&messagePanelTitle, &messagePanelText, &messagePanelTextFull, &bubbleText,
-                                &bubbleNoArrowText, &bubbleBigText, &subBadgeText, &coinsBadgeText,
-                                &gemsBadgeText, &calendarText, &rankingText, &playerNameText})
-        map.Remap(*text);
-    for (engine::Button** button : {&subBadgeButton, &coinsBadgeButton, &gemsBadgeButton, &leagueButton,
-                                    &shopButton, &playButton, &missionsButton, &optionsButton})
-        map.Remap(*button);
-    map.Remap(backgroundPanel);
-    map.Remap(inGameRankingSlider);
+    fields.Add("messagePanelTitle", messagePanelTitle, engine::Required);
+    fields.Add("messagePanelText", messagePanelText, engine::Required);
+    fields.Add("messagePanelTextFull", messagePanelTextFull);
+    fields.Add("rankingText", rankingText);
+    fields.Add("playerNameText", playerNameText);
 }
 
 void MainMenu::ListMethods(engine::MethodList& methods) {

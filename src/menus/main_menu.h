@@ -39,8 +39,7 @@ public:
     explicit MainMenu(Services* services) : services_(services) {}
 
     std::string_view TypeName() const override { return "MainMenu"; }
-    void ListFields(engine::FieldList& fields) override;
-    void RemapReferences(const engine::CopyMap& map) override;
+    void DeclareFields(engine::FieldTable& fields) override;
     void ListMethods(engine::MethodList& methods) override;
     void Awake() override;
     void Start() override;

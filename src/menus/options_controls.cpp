@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "engine/copy_map.h"
 #include "engine/dropdown.h"
+#include "engine/field_table.h"
 #include "engine/inspector.h"
 #include "engine/slider.h"
 #include "engine/text.h"
@@ -20,19 +20,13 @@ std::string TrackName(const std::string& resource) {
 
 }  // namespace
 
-void OptionsControls::ListFields(engine::FieldList& fields) {
-    fields.AddComponentReference("volumeSlider", volumeSlider);
-    fields.AddComponentReference("musicDropdown", musicDropdown);
-    fields.AddComponentReference("rankingSlider", rankingSlider);
-}
-
-void OptionsControls::RemapReferences(const engine::CopyMap& map) {
-    map.Remap(volumeSlider);
-    map.Remap(musicDropdown);
-    map.Remap(rankingSlider);
-    map.Remap(volumeText);
-    map.Remap(musicText);
-    map.Remap(rankingText);
+void OptionsControls::DeclareFields(engine::FieldTable& fields) {
+    fields.Add("volumeSlider", volumeSlider, engine::Required);
+    fields.Add("musicDropdown", musicDropdown, engine::Required);
+    fields.Add("rankingSlider", rankingSlider, engine::Required);
+    fields.Add("volumeText", volumeText, engine::Required);
+    fields.Add("musicText", musicText, engine::Required);
+    fields.Add("rankingText", rankingText, engine::Required);
 }
 
 void OptionsControls::ListMethods(engine::MethodList& methods) {

@@ -21,8 +21,7 @@ public:
     static constexpr float VOLUME_STEP = 0.1f;
 
     std::string_view TypeName() const override { return "OptionsControls"; }
-    void ListFields(engine::FieldList& fields) override;
-    void RemapReferences(const engine::CopyMap& map) override;
+    void DeclareFields(engine::FieldTable& fields) override;
     void ListMethods(engine::MethodList& methods) override;
     void Update() override;
 

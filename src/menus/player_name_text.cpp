@@ -3,18 +3,15 @@
 #include <string>
 
 #include "accounts/user.h"
-#include "engine/copy_map.h"
+#include "engine/field_table.h"
 #include "engine/inspector.h"
 
 namespace vortello {
 
-void PlayerNameText::ListFields(engine::FieldList& fields) {
-    fields.AddComponentReference("nameText", nameText);
+void PlayerNameText::DeclareFields(engine::FieldTable& fields) {
+    fields.Add("nameText", nameText, engine::Required);
 }
 
-void PlayerNameText::RemapReferences(const engine::CopyMap& map) {
-    map.Remap(nameText);
-}
 
 void PlayerNameText::Update() {
     if (nameText == nullptr) return;

@@ -14,8 +14,7 @@ public:
     static constexpr const char* kNoName = "Guest";
 
     std::string_view TypeName() const override { return "PlayerNameText"; }
-    void ListFields(engine::FieldList& fields) override;
-    void RemapReferences(const engine::CopyMap& map) override;
+    void DeclareFields(engine::FieldTable& fields) override;
     void Update() override;
 
     engine::Text* nameText = nullptr;

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <string>
 
-#include "engine/copy_map.h"
+#include "engine/field_table.h"
 #include "engine/game_object.h"
 #include "engine/inspector.h"
 #include "engine/rect_layout.h"
@@ -22,19 +22,14 @@ std::string Number(float value) {
 
 }  // namespace
 
-void PullToRefresh::ListFields(engine::FieldList& fields) {
-    fields.Add("content", content);
+void PullToRefresh::DeclareFields(engine::FieldTable& fields) {
+    fields.Add("content", content, engine::Required);
     fields.Add("extraPullThreshold", extraPullThreshold);
     fields.Add("isTriggered", isTriggered);
-    fields.Add("scrollRect", scrollRect);
+    fields.Add("scrollRect", scrollRect, engine::Required);
     fields.Add("button", button);
 }
 
-void PullToRefresh::RemapReferences(const engine::CopyMap& map) {
-    map.Remap(content);
-    map.Remap(scrollRect);
-    map.Remap(button);
-}
 
 void PullToRefresh::ListMethods(engine::MethodList& methods) {
     methods.Add("OnEndDrag", [this] { OnEndDrag(); });

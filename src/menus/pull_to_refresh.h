@@ -24,8 +24,7 @@ public:
     explicit PullToRefresh(Services* services) : services_(services) {}
 
     std::string_view TypeName() const override { return "PullToRefresh"; }
-    void ListFields(engine::FieldList& fields) override;
-    void RemapReferences(const engine::CopyMap& map) override;
+    void DeclareFields(engine::FieldTable& fields) override;
     void ListMethods(engine::MethodList& methods) override;
     void Update() override;
     void OnEndDrag() override;

@@ -12,8 +12,7 @@ namespace vortello {
 class RefferalCodeText : public engine::ComponentOf<RefferalCodeText> {
 public:
     std::string_view TypeName() const override { return "RefferalCodeText"; }
-    void ListFields(engine::FieldList& fields) override;
-    void RemapReferences(const engine::CopyMap& map) override;
+    void DeclareFields(engine::FieldTable& fields) override;
     void Update() override;
 
     engine::Text* codeText = nullptr;

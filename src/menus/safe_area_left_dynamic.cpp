@@ -1,12 +1,13 @@
 #include "menus/safe_area_left_dynamic.h"
 
+#include "engine/field_table.h"
 #include "engine/game_object.h"
 #include "engine/rect_layout.h"
 #include "menus/safe_area_field.h"
 
 namespace vortello {
 
-void SafeAreaLeftDynamic::ListFields(engine::FieldList& fields) {
+void SafeAreaLeftDynamic::DeclareFields(engine::FieldTable& fields) {
     AddSafeAreaField(fields, "lastSafeArea", lastSafeArea);
     fields.AddReadOnly("lastOrientation",
                        [this] { return engine::FieldValue(static_cast<int>(lastOrientation)); });

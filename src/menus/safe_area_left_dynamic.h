@@ -19,7 +19,7 @@ public:
     explicit SafeAreaLeftDynamic(Services* services) : services_(services) {}
 
     std::string_view TypeName() const override { return "SafeAreaLeftDynamic"; }
-    void ListFields(engine::FieldList& fields) override;
+    void DeclareFields(engine::FieldTable& fields) override;
     void Awake() override;
     void Update() override;
 

@@ -1,12 +1,13 @@
 #include "menus/safe_area_padding.h"
 
+#include "engine/field_table.h"
 #include "engine/game_object.h"
 #include "engine/rect_layout.h"
 #include "menus/safe_area_field.h"
 
 namespace vortello {
 
-void SafeAreaPadding::ListFields(engine::FieldList& fields) {
+void SafeAreaPadding::DeclareFields(engine::FieldTable& fields) {
     AddSafeAreaField(fields, "lastSafeArea", lastSafeArea);
 }
 

@@ -19,7 +19,7 @@ public:
     explicit SafeAreaPadding(Services* services) : services_(services) {}
 
     std::string_view TypeName() const override { return "SafeAreaPadding"; }
-    void ListFields(engine::FieldList& fields) override;
+    void DeclareFields(engine::FieldTable& fields) override;
     void Awake() override;
     void Update() override;
 

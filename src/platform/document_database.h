@@ -26,10 +26,10 @@ struct QueryResult {
 
 // What must still hold of the stored documents for a conditional write to apply.
 struct WriteCondition {
-    enum class Kind { Exists, Missing, FieldEquals };
+    enum class Kind { Exists, Missing, FieldEquals, FieldNotTrue };
     Kind kind = Kind::Exists;
     DocumentPath path;
-    std::string field;    // FieldEquals only
+    std::string field;    // FieldEquals and FieldNotTrue only
     DocumentValue value;  // FieldEquals only: the stored value, of this type
 
     static WriteCondition DocumentExists(DocumentPath path) {
@@ -40,6 +40,12 @@ struct WriteCondition {
     }
     static WriteCondition FieldIs(DocumentPath path, std::string field, DocumentValue value) {
         return {Kind::FieldEquals, std::move(path), std::move(field), std::move(value)};
+    }
+    // Holds unless the stored field is the boolean true: a missing document or field holds, as does
+    // false or a value of another type. A flag that another writer may set between a read and this
+    // write is checked here, whether the read found it or not.
+    static WriteCondition FieldNotTrue(DocumentPath path, std::string field) {
+        return {Kind::FieldNotTrue, std::move(path), std::move(field), {}};
     }
 };
 

@@ -54,7 +54,8 @@ public:
     // new one. "" when none could be had (nobody signed in, no connection). The code is a secret:
     // never logged.
     virtual void RequestServerSideAccess(bool forceRefreshToken, AccessCodeDone done) = 0;
-    virtual GamesPlayer LocalUser() const = 0;
+    // Kept by the service: asked several times a frame, it copies nothing.
+    virtual const GamesPlayer& LocalUser() const = 0;
 };
 
 }  // namespace vortello

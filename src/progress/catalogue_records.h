@@ -12,28 +12,43 @@ namespace vortello {
 
 // One article of the shop. Categories address it by index, and the index order is persisted in the
 // save string, so elements are only ever appended.
+// A catalogue element as the catalogue declares it. Fields that only crafts read default to the
+// neutral values the other categories carry.
+struct ShopElementDef {
+    std::string key{};  // scene object (crafts), background path (worlds), wall template (skins), empty
+    std::string name{};
+    std::array<int, 3> coins{};  // prices by entry, the first the current one; zeros when not sold for coins
+    std::array<int, 3> gems{};
+    std::string info{};
+    std::string imagePath{};
+    bool isConsumable = false;
+    ItemStatus itemStatus = ItemStatus::TO_BUY;
+    int count = 1;
+    int speed = 2;
+    int power = 0;
+    int coinMultiplier = 1;
+    int gemMultiplier = 1;
+    int sezon = 0;
+};
+
 struct ShopElementInterface {
-    // Argument order follows the catalogue's column order; the current price starts at entry 0.
-    ShopElementInterface(std::string displayName, std::array<int, 3> coinPrices, std::array<int, 3> gemPrices,
-                         std::string description, std::string picture, bool consumable,
-                         ItemStatus startStatus, int unitsPerPurchase, int speedPercent, int powerUses,
-                         int coinFactor, int gemFactor, std::string key, int season)
-        : id(std::move(key)),
-          name(std::move(displayName)),
-          coins(coinPrices[0]),
-          coinsTable(coinPrices),
-          gems(gemPrices[0]),
-          gemsTable(gemPrices),
-          info(std::move(description)),
-          imagePath(std::move(picture)),
-          isConsumable(consumable),
-          itemStatus(startStatus),
-          count(unitsPerPurchase),
-          speed(speedPercent),
-          power(powerUses),
-          coinMultiplier(coinFactor),
-          gemMultiplier(gemFactor),
-          sezon(season) {}
+    explicit ShopElementInterface(ShopElementDef def)
+        : id(std::move(def.key)),
+          name(std::move(def.name)),
+          coins(def.coins[0]),
+          coinsTable(def.coins),
+          gems(def.gems[0]),
+          gemsTable(def.gems),
+          info(std::move(def.info)),
+          imagePath(std::move(def.imagePath)),
+          isConsumable(def.isConsumable),
+          itemStatus(def.itemStatus),
+          count(def.count),
+          speed(def.speed),
+          power(def.power),
+          coinMultiplier(def.coinMultiplier),
+          gemMultiplier(def.gemMultiplier),
+          sezon(def.sezon) {}
 
     std::string id;  // scene object (crafts), background path (worlds), wall template (skins), empty
     std::string name;

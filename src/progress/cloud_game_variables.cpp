@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/copy_map.h"
+#include "engine/field_table.h"
 #include "engine/inspector.h"
 #include "platform/date_text.h"
 #include "progress/configuration.h"
@@ -79,7 +79,7 @@ LocalTime CloudGameVariables::NoCountdownTarget() {
     return LastSecondOf(DayStart(year{1991} / January / 4));
 }
 
-void CloudGameVariables::ListFields(engine::FieldList& fields) {
+void CloudGameVariables::DeclareFields(engine::FieldTable& fields) {
     fields.Add("isGameDataLoaded", isGameDataLoaded);
     fields.Add("sezonName", sezonName);
     fields.AddCustom(
@@ -116,10 +116,10 @@ void CloudGameVariables::ListFields(engine::FieldList& fields) {
             if (parsed) leagueCountdownTarget = *parsed;
             return parsed.has_value();
         });
-    fields.AddComponentReference("price1", price1);
-    fields.AddComponentReference("price2", price2);
-    fields.AddComponentReference("price3", price3);
-    fields.AddComponentReference("sezonObj", sezonObj);
+    fields.Add("price1", price1);
+    fields.Add("price2", price2);
+    fields.Add("price3", price3);
+    fields.Add("sezonObj", sezonObj);
     fields.Add("highScorePanel", highScorePanel);
 }
 
@@ -138,13 +138,6 @@ void CloudGameVariables::ListMethods(engine::MethodList& methods) {
     });
 }
 
-void CloudGameVariables::RemapReferences(const engine::CopyMap& map) {
-    map.Remap(price1);
-    map.Remap(price2);
-    map.Remap(price3);
-    map.Remap(sezonObj);
-    map.Remap(highScorePanel);
-}
 
 void CloudGameVariables::Awake() {
     ClaimInstance(this);

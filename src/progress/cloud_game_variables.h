@@ -25,9 +25,8 @@ public:
     explicit CloudGameVariables(Services* services) : services_(services) {}
 
     std::string_view TypeName() const override { return "CloudGameVariables"; }
-    void ListFields(engine::FieldList& fields) override;
+    void DeclareFields(engine::FieldTable& fields) override;
     void ListMethods(engine::MethodList& methods) override;
-    void RemapReferences(const engine::CopyMap& map) override;
     void Awake() override;
     void OnDestroy() override;
 

@@ -8,7 +8,7 @@
 
 #include "engine/animator.h"
 #include "engine/button.h"
-#include "engine/copy_map.h"
+#include "engine/field_table.h"
 #include "engine/game_object.h"
 #include "engine/inspector.h"
 #include "engine/scene.h"
@@ -37,8 +37,8 @@ const engine::FieldArray* ArrayOf(const engine::FieldValue& value) {
     return std::get_if<engine::FieldArray>(&value.value);
 }
 
-void AddDate(engine::FieldList& fields, std::string name, LocalTime& field) {
-    fields.AddCustom(std::move(name), [&field] { return DateValue(field); },
+void AddDate(engine::FieldTable& fields, std::string_view name, LocalTime& field) {
+    fields.AddCustom(name, [&field] { return DateValue(field); },
                      [&field](const engine::FieldValue& v) {
                          auto parsed = DateFrom(v);
                          if (parsed) field = *parsed;
@@ -47,9 +47,9 @@ void AddDate(engine::FieldList& fields, std::string name, LocalTime& field) {
 }
 
 // Table-sized arrays keep their length: other components index them by catalogue position.
-void AddDateList(engine::FieldList& fields, std::string name, std::vector<LocalTime>& field) {
+void AddDateList(engine::FieldTable& fields, std::string_view name, std::vector<LocalTime>& field) {
     fields.AddCustom(
-        std::move(name),
+        name,
         [&field] {
             engine::FieldArray items;
             for (LocalTime t : field) items.push_back(DateValue(t));
@@ -69,9 +69,9 @@ void AddDateList(engine::FieldList& fields, std::string name, std::vector<LocalT
         });
 }
 
-void AddStatusList(engine::FieldList& fields, std::string name, std::vector<RewardStatus>& field) {
+void AddStatusList(engine::FieldTable& fields, std::string_view name, std::vector<RewardStatus>& field) {
     fields.AddCustom(
-        std::move(name),
+        name,
         [&field] {
             engine::FieldArray items;
             for (RewardStatus s : field) items.emplace_back(static_cast<int>(s));
@@ -91,9 +91,9 @@ void AddStatusList(engine::FieldList& fields, std::string name, std::vector<Rewa
         });
 }
 
-void AddFixedIntList(engine::FieldList& fields, std::string name, std::vector<int>& field) {
+void AddFixedIntList(engine::FieldTable& fields, std::string_view name, std::vector<int>& field) {
     fields.AddCustom(
-        std::move(name), [&field] { return engine::FieldValue(engine::FieldArray(field.begin(), field.end())); },
+        name, [&field] { return engine::FieldValue(engine::FieldArray(field.begin(), field.end())); },
         [&field](const engine::FieldValue& v) {
             const auto* items = ArrayOf(v);
             if (items == nullptr || items->size() != field.size()) return false;
@@ -249,7 +249,7 @@ int CloudVariables::GetLivesCountNumber() const {
     return livesCount <= 0 ? 0 : livesCount - 1;
 }
 
-void CloudVariables::ListFields(engine::FieldList& fields) {
+void CloudVariables::DeclareFields(engine::FieldTable& fields) {
     fields.Add("documentId", documentId);
     fields.Add("androidId", androidId);
     fields.Add("iosId", iosId);
@@ -339,7 +339,7 @@ void CloudVariables::ListFields(engine::FieldList& fields) {
     AddDate(fields, "saveDate", saveDate);
     AddDate(fields, "sessionStart", sessionStart);
     fields.Add("wallsOverall", wallsOverall);
-    fields.Add("volume", volume);
+    fields.Add("volume", volume, engine::Range(0, 1));
     fields.Add("updateMissions", updateMissions);
     fields.Add("isUserReady", isUserReady);
     fields.Add("unityAdsCounter", unityAdsCounter);
@@ -361,44 +361,18 @@ void CloudVariables::ListFields(engine::FieldList& fields) {
 
     fields.Add("shieldObject", shieldObject);
     fields.Add("wallSpeedObject", wallSpeedObject);
-    fields.AddComponentReference("shieldObjectText", shieldObjectText);
-    fields.AddComponentReference("wallSpeedObjectText", wallSpeedObjectText);
-    fields.AddComponentReference("coinsObjectText", coinsObjectText);
-    fields.AddComponentReference("gemsObjectText", gemsObjectText);
-    fields.AddComponentReference("refferalCodeText", refferalCodeText);
+    fields.Add("shieldObjectText", shieldObjectText);
+    fields.Add("wallSpeedObjectText", wallSpeedObjectText);
+    fields.Add("coinsObjectText", coinsObjectText);
+    fields.Add("gemsObjectText", gemsObjectText);
+    fields.Add("refferalCodeText", refferalCodeText);
     fields.Add("avatartMainMenu", avatartMainMenu);
-    fields.AddComponentReference("avatartMainMenuText", avatartMainMenuText);
+    fields.Add("avatartMainMenuText", avatartMainMenuText);
     fields.Add("playersArrayObject", playersArrayObject);
     fields.Add("shopDot", shopDot);
     fields.Add("shopCategoryPanel", shopCategoryPanel);
-    fields.AddReadOnly("shopCategoryAnimators", [this] {
-        engine::FieldArray items;
-        for (const engine::Animator* a : shopCategoryAnimators)
-            items.emplace_back(engine::MakeReference(a != nullptr ? a->Owner() : nullptr));
-        return engine::FieldValue(std::move(items));
-    });
+    fields.Add("shopCategoryAnimators", shopCategoryAnimators);
     fields.Add("shopCategoryAnimatorStates", shopCategoryAnimatorStates);
-}
-
-void CloudVariables::RemapReferences(const engine::CopyMap& map) {
-    map.Remap(shieldObject);
-    map.Remap(wallSpeedObject);
-    map.Remap(shieldObjectText);
-    map.Remap(wallSpeedObjectText);
-    map.Remap(coinsObjectText);
-    map.Remap(gemsObjectText);
-    map.Remap(refferalCodeText);
-    map.Remap(avatartMainMenu);
-    map.Remap(avatartMainMenuText);
-    map.Remap(playersArrayObject);
-    map.Remap(shopDot);
-    map.Remap(shopCategoryPanel);
-    // Each category's animator is the first on its object; a copy's is found the same way.
-    for (engine::Animator*& a : shopCategoryAnimators) {
-        if (a == nullptr || a->Owner() == nullptr) continue;
-        engine::GameObject* copy = map.Find(a->Owner());
-        if (copy != a->Owner()) a = copy->GetComponent<engine::Animator>();
-    }
 }
 
 void CloudVariables::ListMethods(engine::MethodList& methods) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
@@ -58,8 +59,7 @@ public:
     ~CloudVariables() override;
 
     std::string_view TypeName() const override { return "CloudVariables"; }
-    void ListFields(engine::FieldList& fields) override;
-    void RemapReferences(const engine::CopyMap& map) override;
+    void DeclareFields(engine::FieldTable& fields) override;
     void ListMethods(engine::MethodList& methods) override;
     void Awake() override;
     void OnDestroy() override;
@@ -99,6 +99,9 @@ public:
     // Sets every offered card's button from the element states and the balances, marks what can be
     // bought (shopDot, the tab states) and hands the selections to the flight.
     void CheckShop();
+    // A selection that arrived during a flight (a reloaded record) waits for the next flight's start,
+    // which calls this.
+    void ApplyDeferredSelections();
     // The animator of the category's tab among the "MenuItem(Clone)" children of shopCategoryPanel.
     engine::Animator* GetShopCategoryAnimator(int subIndex) const;
     static void StartStopAnimation(engine::Animator* anim, int startFlag);
@@ -233,6 +236,8 @@ public:
     std::vector<int> shopCategoryAnimatorStates;
 
 private:
+    // By shop category: the selection waiting for the next flight, -1 for none.
+    std::array<int, 3> deferredSelections_{-1, -1, -1};
     void ListShopMethods(engine::MethodList& methods);
     void ListMissionMethods(engine::MethodList& methods);
     LocalTime Now() const;
@@ -246,7 +251,8 @@ private:
     ShopElementInterface* CloudShopElement(int subIndex, int index);
     int Balance(bool isGem) const;
     void RefreshCard(int subIndex, int index);
-    void ApplySelection(int subIndex, int index) const;
+    void ApplySelection(int subIndex, int index);
+    void ShowSelection(int subIndex, int index) const;
     void ShowCraftIn(engine::GameObject& shown, const engine::GameObject& craft) const;
     void SizeTables(RewardStatus status, LocalTime date);
     // What reading a save needs besides the record, kept from one read to the next.

@@ -2,6 +2,7 @@
 #include "progress/cloud_variables.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/animator.h"
 #include "engine/button.h"
@@ -223,9 +224,26 @@ void CloudVariables::RefreshCard(int subIndex, int index) {
     if (slot < shopCategoryAnimatorStates.size()) shopCategoryAnimatorStates[slot] = 1;
 }
 
-void CloudVariables::ApplySelection(int subIndex, int index) const {
+// A record reloaded during a flight would switch the craft under the player (and refill its powers);
+// the flight keeps what it started with.
+void CloudVariables::ApplySelection(int subIndex, int index) {
+    const bool deferred = GameManager::instance != nullptr && GameManager::instance->IsFlightShown();
+    if (subIndex >= 0 && static_cast<std::size_t>(subIndex) < deferredSelections_.size())
+        deferredSelections_[static_cast<std::size_t>(subIndex)] = deferred ? index : -1;
+    if (!deferred) ShowSelection(subIndex, index);
+}
+
+void CloudVariables::ApplyDeferredSelections() {
+    for (std::size_t category = 0; category < deferredSelections_.size(); ++category) {
+        const int index = std::exchange(deferredSelections_[category], -1);
+        if (index >= 0) ShowSelection(static_cast<int>(category), index);
+    }
+}
+
+void CloudVariables::ShowSelection(int subIndex, int index) const {
     const vortello::ShopElementInterface* element = GetShopElement(subIndex, index);
     GameManager* flight = GameManager::instance;
+    if (element == nullptr) return;
     if (subIndex == Configuration::SHOP_CATEGORY_WORLDS && flight != nullptr && flight->BackgroundPanel != nullptr) {
         if (auto* image = flight->BackgroundPanel->GetComponent<engine::Image>())
             image->sprite = "Graphics/Game/Backgrounds/" + element->id;

@@ -28,16 +28,33 @@ struct CatalogueTables {
 using Prices = std::array<int, 3>;
 constexpr Prices kNone = {0, 0, 0};  // not sold for this currency
 
-// Fields that only crafts read; the other categories carry these neutral values.
-constexpr int kNeutralSpeed = 2;
-constexpr int kNeutralPower = 0;
+// A craft of the shop; its scene object and its picture share the id.
+struct CraftDef {
+    std::string name{};
+    std::string id{};
+    Prices coins = kNone;
+    Prices gems = kNone;
+    int speed = 100;  // percent of the basic craft's speed
+    int power = 0;    // special-power uses per flight
+    int coinMultiplier = 1;
+    int sezon = 0;
+    std::string info{};
+};
 
-ShopElementInterface Craft(std::string name, const std::string& id, Prices coins, Prices gems, int speed,
-                           int power, int coinMultiplier, int sezon, std::string info) {
+ShopElementInterface Craft(CraftDef craft) {
     // The free craft is the one every player starts with.
-    ItemStatus status = sezon == 0 && coins[0] == 0 && gems[0] == 0 ? ItemStatus::BOUGHT : ItemStatus::TO_BUY;
-    return ShopElementInterface(std::move(name), coins, gems, std::move(info), "Graphics/Shop/Planes/" + id,
-                                false, status, 1, speed, power, coinMultiplier, 1, id, sezon);
+    const bool free = craft.sezon == 0 && craft.coins[0] == 0 && craft.gems[0] == 0;
+    return ShopElementInterface({.key = craft.id,
+                                 .name = std::move(craft.name),
+                                 .coins = craft.coins,
+                                 .gems = craft.gems,
+                                 .info = std::move(craft.info),
+                                 .imagePath = "Graphics/Shop/Planes/" + craft.id,
+                                 .itemStatus = free ? ItemStatus::BOUGHT : ItemStatus::TO_BUY,
+                                 .speed = craft.speed,
+                                 .power = craft.power,
+                                 .coinMultiplier = craft.coinMultiplier,
+                                 .sezon = craft.sezon});
 }
 
 ShopElementInterface World(std::string name, const std::string& id, Prices coins, Prices gems,
@@ -47,25 +64,38 @@ ShopElementInterface World(std::string name, const std::string& id, Prices coins
     std::string info = base ? "Base area - " + gemsText : gemsText;
     if (gemMultiplier >= 2)
         info += "\n\nEach gem will be multiplied by x" + std::to_string(gemMultiplier) + "!";
-    return ShopElementInterface(std::move(name), coins, gems, std::move(info),
-                                "Graphics/Shop/Backgrounds/" + id, false,
-                                base ? ItemStatus::BOUGHT : ItemStatus::TO_BUY, 1, kNeutralSpeed,
-                                kNeutralPower, 1, gemMultiplier, id, sezon);
+    return ShopElementInterface({.key = id,
+                                 .name = std::move(name),
+                                 .coins = coins,
+                                 .gems = gems,
+                                 .info = std::move(info),
+                                 .imagePath = "Graphics/Shop/Backgrounds/" + id,
+                                 .itemStatus = base ? ItemStatus::BOUGHT : ItemStatus::TO_BUY,
+                                 .gemMultiplier = gemMultiplier,
+                                 .sezon = sezon});
 }
 
 ShopElementInterface WallSkin(const std::string& name, const std::string& id, const std::string& folder,
                               Prices coins, Prices gems, int sezon) {
     const bool base = coins[0] == 0 && gems[0] == 0;
-    return ShopElementInterface(name, coins, gems, name + " - it is only a visual effect",
-                                "Graphics/Shop/Walls/" + folder + "/" + id, false,
-                                base ? ItemStatus::BOUGHT : ItemStatus::TO_BUY, 1, kNeutralSpeed,
-                                kNeutralPower, 1, 1, id, sezon);
+    return ShopElementInterface({.key = id,
+                                 .name = name,
+                                 .coins = coins,
+                                 .gems = gems,
+                                 .info = name + " - it is only a visual effect",
+                                 .imagePath = "Graphics/Shop/Walls/" + folder + "/" + id,
+                                 .itemStatus = base ? ItemStatus::BOUGHT : ItemStatus::TO_BUY,
+                                 .sezon = sezon});
 }
 
 ShopElementInterface Improvement(std::string name, std::string imagePath, Prices gems, int count,
                                  std::string info) {
-    return ShopElementInterface(std::move(name), kNone, gems, std::move(info), std::move(imagePath), true,
-                                ItemStatus::TO_BUY, count, kNeutralSpeed, kNeutralPower, 1, 1, "", 0);
+    return ShopElementInterface({.name = std::move(name),
+                                 .gems = gems,
+                                 .info = std::move(info),
+                                 .imagePath = std::move(imagePath),
+                                 .isConsumable = true,
+                                 .count = count});
 }
 
 // clang-format off
@@ -73,57 +103,69 @@ std::vector<ShopCategoryInterface> BuildShop() {
     using Elements = std::vector<ShopElementInterface>;
     std::vector<ShopCategoryInterface> shop;
     shop.emplace_back("AVATARS", "Graphics/Menu/ShopBackgrounds/Avatars", Elements{
-        Craft("Plane", "GreenPlane", kNone, kNone, 100, 0, 1, 0, "Basic plane skin"),
-        Craft("Copter", "Copter", {1500, 1500, 500}, kNone, 95, 1, 1, 0,
-              "Slower? Sure. Smarter? Definitely. This helicopter glides with -5% speed, letting you "
-              "dodge walls like a pro. Who said fast is always better? One well-aimed shot and that wall "
-              "is history."),
-        Craft("Ball", "Ball", {4000, 5000, 1500}, kNone, 95, 2, 1, 0,
-              "Round, bouncy and tougher than it looks. This ball rolls through the sky with -5% speed "
-              "and packs 2 shots to blast any wall that dares to stand in its way."),
-        Craft("Bee", "Bee", {6500, 8500, 2500}, kNone, 90, 2, 1, 0,
-              "Small wings, big attitude. This busy bee buzzes along with -10% speed for easier dodging "
-              "and carries 2 stingers that pierce straight through the walls."),
-        Craft("Sandwich", "Sandwich", {9000, 12000, 3500}, kNone, 90, 3, 1, 0,
-              "The tastiest craft in the sky. This flying sandwich cruises with -10% speed and serves 3 "
-              "crunchy shots to clear every wall between you and your lunch break."),
-        Craft("Ghost", "Ghost", kNone, {2000, 6000, 2000}, 80, 4, 2, 1,
-              "Now you see it, now you don't. This spooky ghost floats with -20% speed, earns 2x more "
-              "coins, and can fade right through the walls 4 times per flight. Walls? What walls?"),
-        Craft("Alien", "Alien", kNone, {3000, 8000, 3000}, 80, 6, 4, 1,
-              "Straight from the stars and built to dominate. This alien UFO cruises with -20% speed for "
-              "ultra-precise control, earns 4x more coins, and carries 6 homing missiles to obliterate "
-              "the toughest walls. It\u2019s not just a character \u2013 it\u2019s a game-changer."),
-        Craft("Furflame", "Furflame", {11500, 6500, 4500}, kNone, 75, 1, 1, 2,
-              "A fluffy fireball with a warm heart. Furflame flies with -25% speed for calm, careful "
-              "flying and breathes 1 blazing fireball that melts the nearest wall."),
-        Craft("Draggli", "Draggli", {14000, 10000, 5500}, kNone, 75, 2, 1, 2,
-              "A baby dragon with grown-up firepower. Draggli glides with -25% speed and spits 2 "
-              "fireballs that turn stubborn walls into ashes."),
-        Craft("Glubbo", "Glubbo", {16500, 13500, 6500}, kNone, 70, 3, 1, 2,
-              "Squishy, slimy and unstoppable. Glubbo wobbles along with -30% speed and launches 3 "
-              "sticky blobs that dissolve any wall they touch."),
-        Craft("Squibbit", "Squibbit", kNone, {4000, 6000, 4000}, 60, 4, 2, 2,
-              "Eight arms, zero fear. Squibbit swims through the air with -40% speed, earns 2x more "
-              "coins, and squirts 4 ink blasts that wipe walls off the map."),
-        Craft("Tryplook", "Tryplook", kNone, {5000, 8000, 5000}, 60, 6, 4, 2,
-              "Three eyes see every gap. Tryplook drifts with -40% speed for pinpoint control, earns 4x "
-              "more coins, and fires 6 laser beams that cut through the thickest walls."),
-        Craft("Blossy", "Blossy", {19000, 6500, 7500}, kNone, 55, 1, 1, 3,
-              "Sweet as a spring morning. Blossy floats with -45% speed, giving you all the time in the "
-              "world, and throws 1 petal bomb to clear the way."),
-        Craft("Flipzo", "Flipzo", {21500, 10000, 8500}, kNone, 55, 2, 1, 3,
-              "Born to flip, built to win. Flipzo tumbles through the sky with -45% speed and fires 2 "
-              "spinning shots that knock the walls right out."),
-        Craft("Nox", "Nox", {24000, 13500, 9500}, kNone, 50, 3, 1, 3,
-              "A creature of the night. Nox glides with -50% speed, silent and precise, and casts 3 "
-              "shadow bolts that make walls vanish into the dark."),
-        Craft("Shark", "Shark", kNone, {6000, 6000, 6000}, 40, 4, 2, 3,
-              "The top predator of the deep has taken to the skies. This shark swims with -60% speed, "
-              "earns 2x more coins, and bites through walls with 4 torpedo strikes."),
-        Craft("Submarine", "Submarine", kNone, {8000, 8000, 8000}, 40, 6, 4, 3,
-              "Dive deep, fly slow, earn big. This submarine cruises with -60% speed for ultimate "
-              "control, earns 4x more coins, and launches 6 torpedoes to sink even the toughest walls."),
+        Craft({.name = "Plane", .id = "GreenPlane", .speed = 100,
+               .info = "Basic plane skin"}),
+        Craft({.name = "Copter", .id = "Copter", .coins = {1500, 1500, 500}, .speed = 95, .power = 1,
+               .info = "Slower? Sure. Smarter? Definitely. This helicopter glides with -5% speed, letting you "
+                       "dodge walls like a pro. Who said fast is always better? One well-aimed shot and that wall "
+                       "is history."}),
+        Craft({.name = "Ball", .id = "Ball", .coins = {4000, 5000, 1500}, .speed = 95, .power = 2,
+               .info = "Round, bouncy and tougher than it looks. This ball rolls through the sky with -5% speed "
+                       "and packs 2 shots to blast any wall that dares to stand in its way."}),
+        Craft({.name = "Bee", .id = "Bee", .coins = {6500, 8500, 2500}, .speed = 90, .power = 2,
+               .info = "Small wings, big attitude. This busy bee buzzes along with -10% speed for easier dodging "
+                       "and carries 2 stingers that pierce straight through the walls."}),
+        Craft({.name = "Sandwich", .id = "Sandwich", .coins = {9000, 12000, 3500}, .speed = 90, .power = 3,
+               .info = "The tastiest craft in the sky. This flying sandwich cruises with -10% speed and serves 3 "
+                       "crunchy shots to clear every wall between you and your lunch break."}),
+        Craft({.name = "Ghost", .id = "Ghost", .gems = {2000, 6000, 2000}, .speed = 80,
+               .power = 4, .coinMultiplier = 2, .sezon = 1,
+               .info = "Now you see it, now you don't. This spooky ghost floats with -20% speed, earns 2x more "
+                       "coins, and can fade right through the walls 4 times per flight. Walls? What walls?"}),
+        Craft({.name = "Alien", .id = "Alien", .gems = {3000, 8000, 3000}, .speed = 80,
+               .power = 6, .coinMultiplier = 4, .sezon = 1,
+               .info = "Straight from the stars and built to dominate. This alien UFO cruises with -20% speed for "
+                       "ultra-precise control, earns 4x more coins, and carries 6 homing missiles to obliterate "
+                       "the toughest walls. It\u2019s not just a character \u2013 it\u2019s a game-changer."}),
+        Craft({.name = "Furflame", .id = "Furflame", .coins = {11500, 6500, 4500}, .speed = 75,
+               .power = 1, .sezon = 2,
+               .info = "A fluffy fireball with a warm heart. Furflame flies with -25% speed for calm, careful "
+                       "flying and breathes 1 blazing fireball that melts the nearest wall."}),
+        Craft({.name = "Draggli", .id = "Draggli", .coins = {14000, 10000, 5500}, .speed = 75,
+               .power = 2, .sezon = 2,
+               .info = "A baby dragon with grown-up firepower. Draggli glides with -25% speed and spits 2 "
+                       "fireballs that turn stubborn walls into ashes."}),
+        Craft({.name = "Glubbo", .id = "Glubbo", .coins = {16500, 13500, 6500}, .speed = 70,
+               .power = 3, .sezon = 2,
+               .info = "Squishy, slimy and unstoppable. Glubbo wobbles along with -30% speed and launches 3 "
+                       "sticky blobs that dissolve any wall they touch."}),
+        Craft({.name = "Squibbit", .id = "Squibbit", .gems = {4000, 6000, 4000}, .speed = 60,
+               .power = 4, .coinMultiplier = 2, .sezon = 2,
+               .info = "Eight arms, zero fear. Squibbit swims through the air with -40% speed, earns 2x more "
+                       "coins, and squirts 4 ink blasts that wipe walls off the map."}),
+        Craft({.name = "Tryplook", .id = "Tryplook", .gems = {5000, 8000, 5000}, .speed = 60,
+               .power = 6, .coinMultiplier = 4, .sezon = 2,
+               .info = "Three eyes see every gap. Tryplook drifts with -40% speed for pinpoint control, earns 4x "
+                       "more coins, and fires 6 laser beams that cut through the thickest walls."}),
+        Craft({.name = "Blossy", .id = "Blossy", .coins = {19000, 6500, 7500}, .speed = 55,
+               .power = 1, .sezon = 3,
+               .info = "Sweet as a spring morning. Blossy floats with -45% speed, giving you all the time in the "
+                       "world, and throws 1 petal bomb to clear the way."}),
+        Craft({.name = "Flipzo", .id = "Flipzo", .coins = {21500, 10000, 8500}, .speed = 55,
+               .power = 2, .sezon = 3,
+               .info = "Born to flip, built to win. Flipzo tumbles through the sky with -45% speed and fires 2 "
+                       "spinning shots that knock the walls right out."}),
+        Craft({.name = "Nox", .id = "Nox", .coins = {24000, 13500, 9500}, .speed = 50, .power = 3, .sezon = 3,
+               .info = "A creature of the night. Nox glides with -50% speed, silent and precise, and casts 3 "
+                       "shadow bolts that make walls vanish into the dark."}),
+        Craft({.name = "Shark", .id = "Shark", .gems = {6000, 6000, 6000}, .speed = 40,
+               .power = 4, .coinMultiplier = 2, .sezon = 3,
+               .info = "The top predator of the deep has taken to the skies. This shark swims with -60% speed, "
+                       "earns 2x more coins, and bites through walls with 4 torpedo strikes."}),
+        Craft({.name = "Submarine", .id = "Submarine", .gems = {8000, 8000, 8000}, .speed = 40,
+               .power = 6, .coinMultiplier = 4, .sezon = 3,
+               .info = "Dive deep, fly slow, earn big. This submarine cruises with -60% speed for ultimate "
+                       "control, earns 4x more coins, and launches 6 torpedoes to sink even the toughest walls."}),
     });
     shop.emplace_back("WORLDS", "Graphics/Menu/ShopBackgrounds/Backgrounds", Elements{
         World("Skybound Valley", "00_01_SkyboundValley/SkyBoundValley", kNone, kNone, 1, 0),

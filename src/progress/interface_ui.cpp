@@ -96,77 +96,66 @@ void InterfaceUI::CreateSubElementsUI(engine::GameObject& templateObject, engine
     ScrollToStart(parentObject);
 }
 
-void InterfaceUI::CreateSlots(engine::GameObject& templateObject, engine::GameObject& parentObject,
-                              int numberOfElements, const CallBack& callback, const CallBack& callbackEmpty,
-                              bool showEmptyElement, engine::GameObject* emptyObject, int subIndex, int sezonIndex,
-                              const SlotPlace& place) {
-    const int emptyIndex = numberOfElements - 4;
-    int slot = numberOfElements - 1;
-    for (int i = numberOfElements - 1; i >= 0; --i) {
-        const bool lonely = numberOfElements == 1 && showEmptyElement;
-        const bool gap = showEmptyElement && i == emptyIndex;
+void InterfaceUI::CreateSlots(const ElementsDef& def, const SlotPlace& place) {
+    const int emptyIndex = def.numberOfElements - 4;
+    int slot = def.numberOfElements - 1;
+    for (int i = def.numberOfElements - 1; i >= 0; --i) {
+        const bool lonely = def.numberOfElements == 1 && def.showEmptyElement;
+        const bool gap = def.showEmptyElement && i == emptyIndex;
         if (!lonely && !gap) {
-            engine::GameObject& copy = CopyAt(templateObject, parentObject, place(slot));
-            if (callback) callback(copy, i, subIndex, sezonIndex);
+            engine::GameObject& copy = CopyAt(def.templateObject, def.parentObject, place(slot));
+            if (def.callback) def.callback(copy, i, def.subIndex, def.sezonIndex);
             --slot;
         }
-        if (gap && emptyObject != nullptr) {
-            engine::GameObject& copy = CopyAt(*emptyObject, parentObject, place(slot));
-            if (callbackEmpty) callbackEmpty(copy, emptyIndex, -1, 0);
+        if (gap && def.emptyObject != nullptr) {
+            engine::GameObject& copy = CopyAt(*def.emptyObject, def.parentObject, place(slot));
+            if (def.callbackEmpty) def.callbackEmpty(copy, emptyIndex, -1, 0);
             --slot;
         }
     }
 }
 
-void InterfaceUI::CreateElementsUIShop(engine::GameObject& templateObject, engine::GameObject& parentObject,
-                                       int numberOfElements, int freeSpace, const CallBack& callback,
-                                       const CallBack& callbackEmpty, bool showEmptyElement,
-                                       engine::GameObject* emptyObject, int subIndex, int sezonIndex) {
-    Info("App: Score: CreateElementsUI: Sezon: ", sezonIndex);
-    const engine::Vector3 origin = LocalPlace(templateObject);
-    const float step = SizeOf(templateObject).x + static_cast<float>(freeSpace);
-    CreateSlots(templateObject, parentObject, numberOfElements, callback, callbackEmpty, showEmptyElement,
-                emptyObject, subIndex, sezonIndex, [origin, step](int slot) {
-                    return engine::Vector3{origin.x + step * static_cast<float>(slot), origin.y, origin.z};
-                });
+void InterfaceUI::CreateElementsUIShop(const ElementsDef& def) {
+    Info("App: Score: CreateElementsUI: Sezon: ", def.sezonIndex);
+    const engine::Vector3 origin = LocalPlace(def.templateObject);
+    const float step = SizeOf(def.templateObject).x + static_cast<float>(def.freeSpace);
+    CreateSlots(def, [origin, step](int slot) {
+        return engine::Vector3{origin.x + step * static_cast<float>(slot), origin.y, origin.z};
+    });
     // Measured for the designer; the parent keeps its size.
-    const int size = static_cast<int>(step) * (numberOfElements - 1) + 800;
+    const int size = static_cast<int>(step) * (def.numberOfElements - 1) + 800;
     Info("App: Score: CreateElementsUI: Parent size: ", size);
     Info("App: Score: CreateElementsUI: Parent size: ", size == 800 ? 0 : size);
 }
 
-void InterfaceUI::CreateElementsUI(engine::GameObject& templateObject, engine::GameObject& parentObject,
-                                   int numberOfElements, int freeSpace, const CallBack& callback,
-                                   const CallBack& callbackEmpty, bool showEmptyElement,
-                                   engine::GameObject* emptyObject, int subIndex, int sezonIndex) {
-    Info("App: Score: CreateElementsUI: Sezon: ", sezonIndex);
-    const engine::Vector3 origin = LocalPlace(templateObject);
-    const float height = SizeOf(templateObject).y;
-    const float gap = static_cast<float>(freeSpace);
-    const int lastPosition = LeagueLastPosition(numberOfElements);
+void InterfaceUI::CreateElementsUI(const ElementsDef& def) {
+    Info("App: Score: CreateElementsUI: Sezon: ", def.sezonIndex);
+    const engine::Vector3 origin = LocalPlace(def.templateObject);
+    const float height = SizeOf(def.templateObject).y;
+    const float gap = static_cast<float>(def.freeSpace);
+    const int lastPosition = LeagueLastPosition(def.numberOfElements);
     Info("App: League: Last position: ", lastPosition);
     if (lastPosition != 0) {
         const int players = League::instance->numberOfPlayers;
-        const int row = numberOfElements + (lastPosition != players - 1 ? 1 : 0);
+        const int row = def.numberOfElements + (lastPosition != players - 1 ? 1 : 0);
         const auto rowPlace = [origin, height, gap](int slot) {
             const float at = static_cast<float>(slot);
             return engine::Vector3{origin.x, origin.y - (height * at + at * gap), origin.z};
         };
-        engine::GameObject& last = CopyAt(templateObject, parentObject, rowPlace(row));
+        engine::GameObject& last = CopyAt(def.templateObject, def.parentObject, rowPlace(row));
         League::instance->SetLastLeagueObject(last, players, League::instance->lastPlayerData);
         last.SetActive(true);
-        if (row != numberOfElements && emptyObject != nullptr) {
-            engine::GameObject& spacer = CopyAt(*emptyObject, parentObject, rowPlace(row - 1));
-            if (callbackEmpty) callbackEmpty(spacer, row - 1, -1, 0);
+        if (row != def.numberOfElements && def.emptyObject != nullptr) {
+            engine::GameObject& spacer = CopyAt(*def.emptyObject, def.parentObject, rowPlace(row - 1));
+            if (def.callbackEmpty) def.callbackEmpty(spacer, row - 1, -1, 0);
             spacer.SetActive(true);
         }
     }
-    CreateSlots(templateObject, parentObject, numberOfElements, callback, callbackEmpty, showEmptyElement,
-                emptyObject, subIndex, sezonIndex, [origin, height, gap](int slot) {
-                    const float row = static_cast<float>(slot);
-                    return engine::Vector3{origin.x, origin.y - (height * row + row * gap), origin.z};
-                });
-    const int size = 800 - static_cast<int>(height + gap) * (numberOfElements - 1);
+    CreateSlots(def, [origin, height, gap](int slot) {
+        const float row = static_cast<float>(slot);
+        return engine::Vector3{origin.x, origin.y - (height * row + row * gap), origin.z};
+    });
+    const int size = 800 - static_cast<int>(height + gap) * (def.numberOfElements - 1);
     Info("App: Score: CreateElementsUI: Parent size: ", size);
     Info("App: Score: CreateElementsUI: Parent size: ", size > -800 && size < 800 ? 0 : size);
 }

@@ -28,6 +28,21 @@ public:
     // Receives the position right after the last copy.
     using CallBackPosition = std::function<void(engine::Vector3 position)>;
 
+    // One call of the card and row builders: what to copy, where to, and who fills the copies.
+    struct ElementsDef {
+        engine::GameObject& templateObject;
+        engine::GameObject& parentObject;
+        int numberOfElements = 0;
+        int freeSpace = 0;  // pixels between two copies
+        CallBack callback = {};
+        CallBack callbackEmpty = {};
+        // The slot at numberOfElements - 4 holds a copy of emptyObject instead, filled by callbackEmpty.
+        bool showEmptyElement = false;
+        engine::GameObject* emptyObject = nullptr;
+        int subIndex = -1;
+        int sezonIndex = 0;
+    };
+
     explicit InterfaceUI(Services* services) : services_(services) {}
 
     std::string_view TypeName() const override { return "InterfaceUI"; }
@@ -45,14 +60,9 @@ public:
                              const CallBack& callback, int index, engine::Button& button);
     // A horizontal row of cards; with `showEmptyElement` the element at numberOfElements - 4 gives
     // its slot to a copy of `emptyObject`.
-    void CreateElementsUIShop(engine::GameObject& templateObject, engine::GameObject& parentObject,
-                              int numberOfElements, int freeSpace, const CallBack& callback,
-                              const CallBack& callbackEmpty, bool showEmptyElement, engine::GameObject* emptyObject,
-                              int subIndex, int sezonIndex);
+    void CreateElementsUIShop(const ElementsDef& def);
     // The same rows going down, for the league table.
-    void CreateElementsUI(engine::GameObject& templateObject, engine::GameObject& parentObject, int numberOfElements,
-                          int freeSpace, const CallBack& callback, const CallBack& callbackEmpty,
-                          bool showEmptyElement, engine::GameObject* emptyObject, int subIndex, int sezonIndex);
+    void CreateElementsUI(const ElementsDef& def);
 
     // Thousands, one blank and three digits from 1 000 to 999 999; anything else plain.
     static std::string ConvertNumberToString(int number);
@@ -60,9 +70,7 @@ public:
 private:
     // Where slot b of a row or column goes, from the template's position.
     using SlotPlace = std::function<engine::Vector3(int slot)>;
-    void CreateSlots(engine::GameObject& templateObject, engine::GameObject& parentObject, int numberOfElements,
-                     const CallBack& callback, const CallBack& callbackEmpty, bool showEmptyElement,
-                     engine::GameObject* emptyObject, int subIndex, int sezonIndex, const SlotPlace& place);
+    void CreateSlots(const ElementsDef& def, const SlotPlace& place);
     int LeagueLastPosition(int numberOfElements) const;
     engine::GameObject& CopyAt(const engine::GameObject& original, engine::GameObject& parent, engine::Vector3 at);
     void Info(std::string_view start, int number) const;

@@ -1,10 +1,7 @@
-#include "progress/mission_views.h"
 #include "progress/missions.h"
 
-#include "engine/button.h"
-#include "engine/copy_map.h"
+#include "engine/field_table.h"
 #include "engine/game_object.h"
-#include "engine/inspector.h"
 #include "progress/cloud_variables.h"
 #include "progress/configuration.h"
 #include "progress/mission_cards.h"
@@ -41,11 +38,8 @@ std::string ProgressText(const MissionInterface& mission, int progress) {
 
 }  // namespace
 
-void Missions::ListFields(engine::FieldList& fields) {
-    fields.Add("missionObject", missionObject);
-    fields.Add("parentObject", parentObject);
-    fields.Add("dot", dot);
-    fields.Add("scroll", scroll);
+void Missions::DeclareFields(engine::FieldTable& fields) {
+    DeclareRowFields(fields);
     fields.Add("enabledMission", enabledMission);
     fields.Add("missionToReward", missionToReward);
     fields.Add("missionRewarded", missionRewarded);
@@ -53,89 +47,19 @@ void Missions::ListFields(engine::FieldList& fields) {
     fields.Add("enabledGradient", enabledGradient);
     fields.Add("enabledGemGradient", enabledGemGradient);
     fields.Add("disabledGradient", disabledGradient);
-    fields.Add("missionsTable", missionsTable);
-    fields.AddReadOnly("missionsStatus", [this] {
-        engine::FieldArray items;
-        for (RewardStatus status : missionsStatus) items.emplace_back(static_cast<int>(status));
-        return engine::FieldValue(std::move(items));
-    });
-    fields.Add("updateRequests", updateRequests);
+    DeclareStateFields(fields);
 }
 
-void Missions::ListMethods(engine::MethodList& methods) {
-    methods.Add("CheckMissionComplete", [this] { CheckMissionComplete(); });
-    methods.Add("UpdateMissions", [this] { UpdateMissions(); });
+const std::vector<MissionInterface>& Missions::Catalogue() { return Configuration::missionsList(); }
+
+const std::vector<RewardStatus>& Missions::RecordStatuses(const CloudVariables& record) {
+    return record.rewardsStatus;
 }
 
-void Missions::RemapReferences(const engine::CopyMap& map) {
-    map.Remap(missionObject);
-    map.Remap(parentObject);
-    map.Remap(dot);
-    map.Remap(scroll);
-    map.Remap(missionsTable);
-}
-
-void Missions::Awake() {
-    ClaimInstance(this);
-}
-
-void Missions::OnDestroy() {
-    ReleaseInstance(this);
-}
-
-void Missions::Info(std::string_view line) const {
-    if (services_ != nullptr && services_->log != nullptr) services_->log->Info(line);
-}
-
-void Missions::Start() {
-    Info("App: Missions: Start!");
-    missionsTable.clear();
-    if (dot != nullptr) dot->SetActive(false);
-    if (missionObject == nullptr || parentObject == nullptr) return;
-    const int count = static_cast<int>(Configuration::missionsList().size());
-    missionsTable = mission_cards::BuildRow(*missionObject, *parentObject, count);
-    for (engine::GameObject* card : missionsTable) BindRewardButtons(*card);
-    Refill();
-    mission_cards::ScrollToStart(scroll);
-}
-
-void Missions::Update() {
-    // Each time the screen opens, its row goes back to the first card once the frame has been laid out.
-    const bool shown = scroll != nullptr && scroll->ActiveInHierarchy();
-    if (shown && !screenShown_) StartRoutine(ScrollToStartAtEndOfFrame());
-    screenShown_ = shown;
-}
-
-engine::Routine Missions::ScrollToStartAtEndOfFrame() {
-    co_await engine::EndOfFrame();
-    mission_cards::ScrollToStart(scroll);
-}
-
-void Missions::BindRewardButtons(engine::GameObject& card) {
-    for (const char* path : kRewardButtons) {
-        engine::GameObject* button = card.FindChild(path);
-        auto* control = button != nullptr ? button->GetComponent<engine::Button>() : nullptr;
-        if (control == nullptr) continue;
-        control->AddPressAction([this, button] {
-            if (rewardAction) rewardAction(button);
-        });
-    }
-}
-
-void Missions::UpdateMissions() {
-    ++updateRequests;
-    Refill();
-}
-
-void Missions::Refill() {
-    for (std::size_t i = 0; i < missionsTable.size(); ++i)
-        if (missionsTable[i] != nullptr) FillMission(*missionsTable[i], static_cast<int>(i));
-    if (dot != nullptr && CloudVariables::instance != nullptr)
-        dot->SetActive(mission_cards::AnyCaught(CloudVariables::instance->rewardsStatus));
-}
+std::span<const char* const> Missions::RewardButtonPaths() { return kRewardButtons; }
 
 void Missions::FillMission(engine::GameObject& card, int index) {
-    const auto& missions = Configuration::missionsList();
+    const auto& missions = Catalogue();
     const CloudVariables* progress = CloudVariables::instance;
     if (progress == nullptr || index < 0 || static_cast<std::size_t>(index) >= missions.size()) return;
     const auto at = static_cast<std::size_t>(index);
@@ -168,17 +92,6 @@ void Missions::FillMission(engine::GameObject& card, int index) {
     mission_cards::SetButtonState(button, caught, caught ? rewardColour : disabledGradient);
     mission_cards::Show(card, "CompleteText", done);
     mission_cards::Show(card, "ProgressPanel", status == RewardStatus::TO_CATCH);
-}
-
-void Missions::CheckMissionComplete() {
-    Info("App: GameManager: MissionComplete: Check mission complete!");
-    if (missionsStatus.empty()) return;
-    const std::size_t count = Configuration::missionsList().size();
-    Info("App: GameManager: MissionComplete: Check mission complete! " + std::to_string(count));
-    if (MissionProgressView::instance != nullptr) MissionProgressView::instance->UpdateMissionsProgress();
-    if (CloudVariables::instance == nullptr) return;
-    mission_cards::AnnounceCompletions(CloudVariables::instance->rewardsStatus, missionsStatus,
-                                       services_ != nullptr ? services_->log : nullptr);
 }
 
 }  // namespace vortello

@@ -1,7 +1,7 @@
 #include "progress/shop_ui.h"
 
 #include "engine/button.h"
-#include "engine/copy_map.h"
+#include "engine/field_table.h"
 #include "engine/game_object.h"
 #include "engine/image.h"
 #include "engine/inspector.h"
@@ -75,11 +75,11 @@ void SetButtonLook(engine::Button* button, const std::string& caption, bool inte
 
 }  // namespace
 
-void ShopUI::ListFields(engine::FieldList& fields) {
-    fields.Add("menuTemplateObject", menuTemplateObject);
-    fields.Add("menuParentObject", menuParentObject);
-    fields.Add("categoryTemplateObject", categoryTemplateObject);
-    fields.Add("categoryParentObject", categoryParentObject);
+void ShopUI::DeclareFields(engine::FieldTable& fields) {
+    fields.Add("menuTemplateObject", menuTemplateObject, engine::Required);
+    fields.Add("menuParentObject", menuParentObject, engine::Required);
+    fields.Add("categoryTemplateObject", categoryTemplateObject, engine::Required);
+    fields.Add("categoryParentObject", categoryParentObject, engine::Required);
     fields.Add("enabledGradient", enabledGradient);
     fields.Add("enabledGemGradient", enabledGemGradient);
     fields.Add("disabledGradient", disabledGradient);
@@ -117,12 +117,6 @@ void ShopUI::ListMethods(engine::MethodList& methods) {
     });
 }
 
-void ShopUI::RemapReferences(const engine::CopyMap& map) {
-    map.Remap(menuTemplateObject);
-    map.Remap(menuParentObject);
-    map.Remap(categoryTemplateObject);
-    map.Remap(categoryParentObject);
-}
 
 void ShopUI::Awake() {
     Info("App: Shop: Awake!");
@@ -185,9 +179,13 @@ void ShopUI::FillCategory(engine::GameObject& panel, int index) {
     if (auto* rowLayout = row->GetComponent<engine::RectLayout>(); rowLayout != nullptr && cardLayout != nullptr)
         rowLayout->leftOffset = -(cardLayout->size.x * static_cast<float>(count - 1));
     InterfaceUI::instance->CreateElementsUIShop(
-        *card, *row, count, kFreeSpace,
-        [this](engine::GameObject& copy, int element, int category, int) { FillCard(copy, element, category); }, {},
-        false, nullptr, index, 0);
+        {.templateObject = *card,
+         .parentObject = *row,
+         .numberOfElements = count,
+         .freeSpace = kFreeSpace,
+         .callback = [this](engine::GameObject& copy, int element, int category,
+                            int) { FillCard(copy, element, category); },
+         .subIndex = index});
     ScrollToStart(*row);
 }
 

@@ -1,10 +1,8 @@
-#include "progress/mission_views.h"
 #include "progress/streak_missions.h"
 
 #include "engine/button.h"
-#include "engine/copy_map.h"
+#include "engine/field_table.h"
 #include "engine/game_object.h"
-#include "engine/inspector.h"
 #include "progress/cloud_game_variables.h"
 #include "progress/cloud_variables.h"
 #include "progress/configuration.h"
@@ -50,11 +48,8 @@ bool HasDescription(Reward reward) {
 
 }  // namespace
 
-void StreakMissions::ListFields(engine::FieldList& fields) {
-    fields.Add("missionObject", missionObject);
-    fields.Add("parentObject", parentObject);
-    fields.Add("dot", dot);
-    fields.Add("scroll", scroll);
+void StreakMissions::DeclareFields(engine::FieldTable& fields) {
+    DeclareRowFields(fields);
     fields.Add("enabledMission", enabledMission);
     fields.Add("missionToReward", missionToReward);
     fields.Add("missionToRewarded", missionToRewarded);
@@ -64,100 +59,28 @@ void StreakMissions::ListFields(engine::FieldList& fields) {
     fields.Add("disabledGradient", disabledGradient);
     fields.Add("icyGradient", icyGradient);
     fields.Add("normalGradient", normalGradient);
-    fields.Add("missionsTable", missionsTable);
-    fields.AddReadOnly("missionsStatus", [this] {
-        engine::FieldArray items;
-        for (RewardStatus status : missionsStatus) items.emplace_back(static_cast<int>(status));
-        return engine::FieldValue(std::move(items));
-    });
-    fields.Add("updateRequests", updateRequests);
+    DeclareStateFields(fields);
 }
 
-void StreakMissions::ListMethods(engine::MethodList& methods) {
-    methods.Add("CheckMissionComplete", [this] { CheckMissionComplete(); });
-    methods.Add("UpdateMissions", [this] { UpdateMissions(); });
+const std::vector<StreakMissionInterface>& StreakMissions::Catalogue() {
+    return Configuration::streakMissionsList();
 }
 
-void StreakMissions::RemapReferences(const engine::CopyMap& map) {
-    map.Remap(missionObject);
-    map.Remap(parentObject);
-    map.Remap(dot);
-    map.Remap(scroll);
-    map.Remap(missionsTable);
+const std::vector<RewardStatus>& StreakMissions::RecordStatuses(const CloudVariables& record) {
+    return record.streakRewardsStatus;
 }
 
-void StreakMissions::Awake() {
-    ClaimInstance(this);
-}
+std::span<const char* const> StreakMissions::RewardButtonPaths() { return kRewardButtons; }
 
-void StreakMissions::OnDestroy() {
-    ReleaseInstance(this);
-}
-
-void StreakMissions::Info(std::string_view line) const {
-    if (services_ != nullptr && services_->log != nullptr) services_->log->Info(line);
-}
-
-void StreakMissions::Start() {
-    Info("App: Streak Missions: Start!");
-    missionsTable.clear();
-    if (dot != nullptr) dot->SetActive(false);
-    if (missionObject == nullptr || parentObject == nullptr) return;
-    const int count = static_cast<int>(Configuration::streakMissionsList().size());
-    missionsTable = mission_cards::BuildRow(*missionObject, *parentObject, count);
-    for (std::size_t i = 0; i < missionsTable.size(); ++i)
-        BindRewardButtons(*missionsTable[i], static_cast<int>(i));
-    Refill();
-    mission_cards::ScrollToStart(scroll);
-}
-
-void StreakMissions::Update() {
-    // Each time the screen opens, its row goes back to the first card once the frame has been laid out.
-    const bool shown = scroll != nullptr && scroll->ActiveInHierarchy();
-    if (shown && !screenShown_) StartRoutine(ScrollToStartAtEndOfFrame());
-    screenShown_ = shown;
-}
-
-engine::Routine StreakMissions::ScrollToStartAtEndOfFrame() {
-    co_await engine::EndOfFrame();
-    mission_cards::ScrollToStart(scroll);
-}
-
-void StreakMissions::BindRewardButtons(engine::GameObject& card, int index) {
-    for (const char* path : kRewardButtons) {
-        engine::GameObject* button = card.FindChild(path);
-        auto* control = button != nullptr ? button->GetComponent<engine::Button>() : nullptr;
-        if (control == nullptr) continue;
-        control->AddPressAction([this, button] {
-            if (rewardAction) rewardAction(button);
-        });
-    }
-    // "CompleteText" collects too, as the card's own reward button would.
-    const auto& missions = Configuration::streakMissionsList();
-    engine::GameObject* complete = card.FindChild("CompleteText");
-    auto* control = complete != nullptr ? complete->GetComponent<engine::Button>() : nullptr;
-    if (control == nullptr || static_cast<std::size_t>(index) >= missions.size()) return;
-    engine::GameObject* reward =
-        card.FindChild(RewardButtonOf(missions[static_cast<std::size_t>(index)].rewardCategory));
-    control->AddPressAction([this, reward] {
-        if (rewardAction) rewardAction(reward);
-    });
-}
-
-void StreakMissions::UpdateMissions() {
-    ++updateRequests;
-    Refill();
-}
-
-void StreakMissions::Refill() {
-    for (std::size_t i = 0; i < missionsTable.size(); ++i)
-        if (missionsTable[i] != nullptr) FillMission(*missionsTable[i], static_cast<int>(i));
-    if (dot != nullptr && CloudVariables::instance != nullptr)
-        dot->SetActive(mission_cards::AnyCaught(CloudVariables::instance->streakRewardsStatus));
+void StreakMissions::BindCard(engine::GameObject& card, int index) {
+    const auto& missions = Catalogue();
+    if (static_cast<std::size_t>(index) >= missions.size()) return;
+    BindReward(card.FindChild("CompleteText"),
+               card.FindChild(RewardButtonOf(missions[static_cast<std::size_t>(index)].rewardCategory)));
 }
 
 void StreakMissions::FillMission(engine::GameObject& card, int index) {
-    const auto& missions = Configuration::streakMissionsList();
+    const auto& missions = Catalogue();
     const CloudVariables* progress = CloudVariables::instance;
     if (progress == nullptr || index < 0 || static_cast<std::size_t>(index) >= missions.size()) return;
     const auto at = static_cast<std::size_t>(index);
@@ -207,17 +130,6 @@ void StreakMissions::FillMission(engine::GameObject& card, int index) {
         mission_cards::SetText(card, "BonusCodeReward/BonusCodeText",
                                variables != nullptr ? variables->bonusCode : "");
     }
-}
-
-void StreakMissions::CheckMissionComplete() {
-    Info("App: GameManager: MissionComplete: Check mission complete!");
-    if (missionsStatus.empty()) return;
-    const std::size_t count = Configuration::streakMissionsList().size();
-    Info("App: GameManager: MissionComplete: Check mission complete! " + std::to_string(count));
-    if (MissionProgressView::instance != nullptr) MissionProgressView::instance->UpdateMissionsProgress();
-    if (CloudVariables::instance == nullptr) return;
-    mission_cards::AnnounceCompletions(CloudVariables::instance->streakRewardsStatus, missionsStatus,
-                                       services_ != nullptr ? services_->log : nullptr);
 }
 
 }  // namespace vortello

@@ -1,22 +1,15 @@
 #pragma once
 
-#include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "engine/component.h"
-#include "engine/routine.h"
-#include "engine/shared_instance.h"
-#include "platform/services.h"
 #include "progress/catalogue_records.h"
+#include "progress/mission_screen.h"
 #include "progress/progress_enums.h"
 
 namespace vortello {
-
-namespace engine {
-class GameObject;
-}
 
 // The login-streak missions screen: one card per streak mission of the catalogue, built when the
 // component starts and refilled from the progress record, and the announcement of streak missions
@@ -28,34 +21,17 @@ class GameObject;
 // "GemButton", "VipButton", "CoinsMultiplierButton", "GemsMultiplierButton", "SlowDownButton",
 // "AdditionalLivesButton" and "BonusCode", each with a "Text". The card's own picture is its
 // background.
-class StreakMissions : public engine::ComponentOf<StreakMissions>,
-                       public engine::SharedInstance<StreakMissions> {
+class StreakMissions : public MissionScreen<StreakMissions> {
 public:
     using StreakMissionCategory = vortello::StreakMissionCategory;
     using StreakMissionRewardsCategory = vortello::StreakMissionRewardsCategory;
     using StreakMissionInterface = vortello::StreakMissionInterface;
 
-    explicit StreakMissions(Services* services) : services_(services) {}
+    using MissionScreen::MissionScreen;
 
     std::string_view TypeName() const override { return "StreakMissions"; }
-    void ListFields(engine::FieldList& fields) override;
-    void ListMethods(engine::MethodList& methods) override;
-    void RemapReferences(const engine::CopyMap& map) override;
-    void Awake() override;
-    void Start() override;
-    void Update() override;
-    void OnDestroy() override;
+    void DeclareFields(engine::FieldTable& fields) override;
 
-    // Evaluates the missions (the score counter's in-flight evaluation) and announces the streak
-    // missions that have become complete; nothing before the player's record has loaded.
-    void CheckMissionComplete();
-    // Refills every card and the badge.
-    void UpdateMissions();
-
-    engine::GameObject* missionObject = nullptr;
-    engine::GameObject* parentObject = nullptr;
-    engine::GameObject* dot = nullptr;
-    engine::GameObject* scroll = nullptr;
     std::string enabledMission = "Graphics/Menu/StreakCard/Waiting";
     std::string missionToReward = "Graphics/Menu/StreakCard/Ready";
     std::string missionToRewarded = "Graphics/Menu/StreakCard/DoneShade";
@@ -65,23 +41,16 @@ public:
     std::string disabledGradient = "disabledGradient";
     std::string icyGradient = "icyGradient";
     std::string normalGradient = "normalGradient";
-    // What a press of a card's reward button (or of its "CompleteText") does, with the card's reward
-    // button (the navigation buttons' GetStreakReward); bound by the composition.
-    std::function<void(engine::GameObject* button)> rewardAction;
-
-    std::vector<engine::GameObject*> missionsTable;
-    std::vector<RewardStatus> missionsStatus;
-    int updateRequests = 0;
 
 private:
-    void Refill();
+    friend class MissionScreen<StreakMissions>;
+    static constexpr std::string_view kStartLine = "App: Streak Missions: Start!";
+    static const std::vector<StreakMissionInterface>& Catalogue();
+    static const std::vector<RewardStatus>& RecordStatuses(const CloudVariables& record);
+    static std::span<const char* const> RewardButtonPaths();
     void FillMission(engine::GameObject& card, int index);
-    void BindRewardButtons(engine::GameObject& card, int index);
-    engine::Routine ScrollToStartAtEndOfFrame();
-    void Info(std::string_view line) const;
-
-    Services* services_ = nullptr;
-    bool screenShown_ = false;
+    // A card's "CompleteText" collects too, as its own reward button would.
+    void BindCard(engine::GameObject& card, int index);
 };
 
 }  // namespace vortello

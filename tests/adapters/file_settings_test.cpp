@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <chrono>
+#include <cstdint>
 #include <climits>
 #include <cmath>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "adapters/capturing_log.h"
@@ -89,7 +91,7 @@ protected:
         settings.SetInt("HighScore", 3);
         EXPECT_EQ(settings.GetInt("HighScore"), 3);
         EXPECT_FALSE(settings.Save());
-        EXPECT_FALSE(settings.Save());
+        EXPECT_FALSE(settings.Flush());
         EXPECT_EQ(CountLinesWith(log_, "App: Settings: not saved: cannot read " + path_.string()), 1);
         EXPECT_EQ(look(), unchanged);
         EXPECT_EQ(FilesStartingWith(directory_, "settings.json").size(), 1u);
@@ -126,7 +128,7 @@ TEST_F(FileSettingsTest, SavedValuesComeBackInANewInstanceWithTheirTypes) {
         settings.SetString(std::string("key\xc0", 4), "odd key");
         settings.SetInt("deleted", 1);
         settings.DeleteKey("deleted");
-        ASSERT_TRUE(settings.Save());
+        ASSERT_TRUE(settings.Flush());
     }
     FileSettings settings(path_, log_);
     EXPECT_EQ(settings.GetInt("min"), INT_MIN);
@@ -147,15 +149,31 @@ TEST_F(FileSettingsTest, SavedValuesComeBackInANewInstanceWithTheirTypes) {
     EXPECT_TRUE(log_.Lines().empty());
 }
 
-TEST_F(FileSettingsTest, ValuesNotSavedAreNotOnDisk) {
-    FileSettings first(path_, log_);
+TEST_F(FileSettingsTest, ChangesWaitForOneWriteOfThemAll) {
+    FileSettings first(path_, log_, {.delay = std::chrono::hours(1)});
     first.SetInt("kept", 1);
-    ASSERT_TRUE(first.Save());
-    first.SetInt("lost", 2);
+    ASSERT_TRUE(first.Flush());
+    first.SetInt("later", 2);
+    first.SetInt("kept", 3);
+    EXPECT_TRUE(first.Save());
+    // Neither a change nor Save writes by itself; the write comes once the delay is over.
+    EXPECT_FALSE(FileSettings(path_, log_).HasKey("later"));
+    EXPECT_EQ(FileSettings(path_, log_).GetInt("kept"), 1);
 
+    ASSERT_TRUE(first.Flush());
     FileSettings second(path_, log_);
-    EXPECT_EQ(second.GetInt("kept"), 1);
-    EXPECT_FALSE(second.HasKey("lost"));
+    EXPECT_EQ(second.GetInt("kept"), 3);
+    EXPECT_EQ(second.GetInt("later"), 2);
+}
+
+TEST_F(FileSettingsTest, ChangesAreWrittenWithinTheDelayWithoutBeingAskedFor) {
+    FileSettings settings(path_, log_, {.delay = std::chrono::milliseconds(20)});
+    settings.SetString("LastBackground", "Night");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!FileSettings(path_, log_).HasKey("LastBackground") && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(FileSettings(path_, log_).GetString("LastBackground"), "Night");
 }
 
 TEST_F(FileSettingsTest, ReadsAFileWrittenByAnEarlierBuild) {
@@ -183,7 +201,7 @@ TEST_F(FileSettingsTest, CrashMidWriteLeavesTheLastGoodFile) {
     {
         FileSettings settings(path_, log_);
         settings.SetInt("gems", 300);
-        ASSERT_TRUE(settings.Save());
+        ASSERT_TRUE(settings.Flush());
     }
     // A crash after the temporary file was started but before the rename leaves it half written.
     fs::path leftover = Sibling(".tmp-" + std::to_string(EndedProcess()) + "-0");
@@ -195,7 +213,7 @@ TEST_F(FileSettingsTest, CrashMidWriteLeavesTheLastGoodFile) {
     EXPECT_TRUE(log_.Contains(LogLevel::Info, "removed " + leftover.string()));
 
     settings.SetInt("gems", 310);
-    ASSERT_TRUE(settings.Save());
+    ASSERT_TRUE(settings.Flush());
     EXPECT_EQ(FilesStartingWith(directory_, "settings.json").size(), 1u);
     EXPECT_EQ(FileSettings(path_, log_).GetInt("gems"), 310);
 }
@@ -246,7 +264,7 @@ TEST_F(FileSettingsTest, ProcessesSavingAtOnceNeverTearTheFile) {
             for (int i = 0; i < kSaves; ++i) {
                 settings.SetString("text", std::string(32 * 1024, w == 0 ? 'a' : 'b'));
                 settings.SetInt("round", i);
-                failed += settings.Save() ? 0 : 1;
+                failed += settings.Flush() ? 0 : 1;
             }
             _exit(failed == 0 ? 0 : 1);
         }
@@ -280,6 +298,164 @@ TEST_F(FileSettingsTest, ProcessesSavingAtOnceNeverTearTheFile) {
     EXPECT_EQ(FilesStartingWith(directory_, "settings.json").size(), 1u);
 }
 
+// A player's full save log: 1,001 slots of about a save's size.
+void FillSaveLog(LocalSettings& settings) {
+    for (int slot = 0; slot < 1001; ++slot) {
+        settings.SetString("LogNumber_" + std::to_string(slot), std::string(1700, static_cast<char>('a' + slot % 26)));
+    }
+    settings.SetInt("LogNumber", 1001);
+}
+
+TEST_F(FileSettingsTest, AChangeToAFullSaveLogIsAppendedNotTheWholeFileRewritten) {
+    const fs::path journal = Sibling(".journal");
+    {
+        FileSettings settings(path_, log_);
+        FillSaveLog(settings);
+        ASSERT_TRUE(settings.Flush());
+    }
+    const std::string whole = ReadAll(path_);
+    ASSERT_GT(whole.size(), 1'700'000u);
+    {
+        FileSettings settings(path_, log_);
+        for (int point = 1; point <= 3; ++point) {
+            settings.SetString("LogNumber_" + std::to_string(point - 1), "Save: " + std::to_string(point));
+            settings.SetInt("LogNumber", point);
+            settings.SetInt("HighScore", point);
+            ASSERT_TRUE(settings.Flush());
+            EXPECT_EQ(ReadAll(path_), whole);
+        }
+        settings.DeleteKey("LogNumber_1000");
+        ASSERT_TRUE(settings.Flush());
+    }
+    EXPECT_EQ(ReadAll(path_), whole);
+    EXPECT_LT(fs::file_size(journal), 1000u);
+
+    FileSettings settings(path_, log_);
+    EXPECT_EQ(settings.GetString("LogNumber_2"), "Save: 3");
+    EXPECT_EQ(settings.GetString("LogNumber_3"), std::string(1700, 'd'));
+    EXPECT_EQ(settings.GetInt("LogNumber"), 3);
+    EXPECT_EQ(settings.GetInt("HighScore"), 3);
+    EXPECT_FALSE(settings.HasKey("LogNumber_1000"));
+    EXPECT_TRUE(log_.Lines().empty());
+}
+
+TEST_F(FileSettingsTest, AJournalPastTheFileSizeIsFoldedIntoTheFile) {
+    const SettingsWriter::Timing timing{.delay = std::chrono::milliseconds(0), .journalFrom = 1000};
+    const fs::path journal = Sibling(".journal");
+    {
+        FileSettings settings(path_, log_, timing);
+        settings.SetString("padding", std::string(2000, 'p'));
+        ASSERT_TRUE(settings.Flush());
+        for (int round = 0; round < 100; ++round) {
+            settings.SetInt("round", round);
+            ASSERT_TRUE(settings.Flush());
+            ASSERT_LE(fs::exists(journal) ? fs::file_size(journal) : 0, fs::file_size(path_));
+        }
+    }
+    EXPECT_EQ(FileSettings(path_, log_).GetInt("round"), 99);
+    std::vector<std::string> problems;
+    auto parsed = ParseSettingsText(ReadAll(path_), problems);
+    ASSERT_TRUE(parsed.has_value());
+    // Folded at least once: the file alone holds a later round than the first.
+    EXPECT_GT(std::get<int>(parsed->values["round"]), 0);
+}
+
+// A file holding gems 300 and coins 5, and a journal of changes made after it.
+class JournalReplayTest : public FileSettingsTest {
+protected:
+    void WriteStore(std::uint64_t generation, const std::string& journal) {
+        SettingValues values{{"gems", 300}, {"coins", 5}};
+        WriteAll(path_, FormatSettingsText(values, {}, generation));
+        WriteAll(Sibling(".journal"), journal);
+    }
+    static std::string Line(std::uint64_t generation, SettingChanges changes) {
+        return FormatChangeLine({generation, std::move(changes)});
+    }
+};
+
+TEST_F(JournalReplayTest, EachLineOfTheFilesGenerationIsReplayedAndNothingElse) {
+    const std::string gems310 = Line(7, {{"gems", SettingValue(310)}});
+    const std::string noCoins = Line(7, {{"coins", std::nullopt}});
+    std::string damaged = gems310;
+    damaged[30] ^= 0x01;
+    struct Case {
+        std::string what;
+        std::string journal;
+        int gems;
+        bool coins;
+        std::string logged;  // a line the start must log, empty for none
+        bool copied;         // a copy of the journal kept aside
+    };
+    const Case cases[] = {
+        {"whole lines", gems310 + noCoins, 310, false, "", false},
+        {"cut off by a crash", gems310 + noCoins.substr(0, noCoins.size() - 5), 310, true, "was not finished", false},
+        {"a line without its end", gems310.substr(0, gems310.size() - 1), 300, true, "was not finished", false},
+        {"a damaged line", damaged + noCoins, 300, false, "has 1 damaged line(s)", true},
+        {"not a journal", "garbage\n" + noCoins, 300, false, "has 1 damaged line(s)", true},
+        // The file was replaced after these (a crash before the journal was removed): they are in it.
+        {"lines of the file before", Line(6, {{"gems", SettingValue(1)}}) + noCoins, 300, false, "", false},
+        {"empty", "", 300, true, "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& copy : FilesStartingWith(directory_, "settings.json.journal.corrupt-")) fs::remove(copy);
+        WriteStore(7, c.journal);
+        log_.TakeLines();
+        {
+            FileSettings settings(path_, log_);
+            EXPECT_EQ(settings.GetInt("gems"), c.gems);
+            EXPECT_EQ(settings.HasKey("coins"), c.coins);
+            EXPECT_FALSE(settings.PersistenceProblem().has_value());
+            if (c.logged.empty()) {
+                EXPECT_TRUE(log_.Lines().empty());
+            } else {
+                EXPECT_TRUE(log_.Contains(c.logged));
+            }
+            const auto copies = FilesStartingWith(directory_, "settings.json.journal.corrupt-");
+            ASSERT_EQ(copies.size(), c.copied ? 1u : 0u);
+            if (c.copied) {
+                EXPECT_EQ(ReadAll(copies.front()), c.journal);
+            }
+            // What could not be appended to is folded into the file at once.
+            ASSERT_TRUE(settings.Flush());
+            EXPECT_EQ(fs::exists(Sibling(".journal")), c.journal == gems310 + noCoins || c.journal.empty());
+        }
+        log_.TakeLines();
+        FileSettings again(path_, log_);
+        EXPECT_EQ(again.GetInt("gems"), c.gems);
+        EXPECT_EQ(again.HasKey("coins"), c.coins);
+        EXPECT_TRUE(log_.Lines().empty());
+    }
+}
+
+TEST_F(JournalReplayTest, AJournalBesideADamagedFileIsKeptWithIt) {
+    WriteAll(path_, "{\"version\": 1, \"values\": [{\"key\": \"gems\"");
+    const std::string journal = Line(3, {{"gems", SettingValue(310)}});
+    WriteAll(Sibling(".journal"), journal);
+    FileSettings settings(path_, log_);
+    EXPECT_FALSE(settings.HasKey("gems"));
+    const auto copies = FilesStartingWith(directory_, "settings.json.journal.corrupt-");
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(ReadAll(copies.front()), journal);
+    settings.SetInt("coins", 1);
+    ASSERT_TRUE(settings.Flush());
+    EXPECT_FALSE(fs::exists(Sibling(".journal")));
+    EXPECT_EQ(FileSettings(path_, log_).GetInt("coins"), 1);
+}
+
+TEST_F(JournalReplayTest, AnUnreadableJournalStopsAllWrites) {
+    WriteStore(7, "");
+    fs::remove(Sibling(".journal"));
+    fs::create_directory(Sibling(".journal"));
+    const std::string before = ReadAll(path_);
+    FileSettings settings(path_, log_);
+    EXPECT_NE(settings.PersistenceProblem().value_or("").find("settings.json.journal"), std::string::npos);
+    settings.SetInt("gems", 1);
+    EXPECT_FALSE(settings.Flush());
+    EXPECT_EQ(ReadAll(path_), before);
+    EXPECT_TRUE(fs::is_directory(Sibling(".journal")));
+}
+
 // "settings.json.corrupt-YYYYMMDD-HHMMSS", with "-N" when that name was taken.
 bool IsCopyName(std::string_view name) {
     constexpr std::string_view prefix = "settings.json.corrupt-";
@@ -307,7 +483,7 @@ TEST_F(FileSettingsTest, EachDamagedFileIsKeptAsideUnderItsOwnName) {
         FileSettings settings(path_, log_);
         settings.SetInt("gems", 300);
         settings.SetString("name", "Ada");
-        ASSERT_TRUE(settings.Save());
+        ASSERT_TRUE(settings.Flush());
         good = ReadAll(path_);
     }
     const std::string cases[] = {
@@ -347,7 +523,7 @@ TEST_F(FileSettingsTest, EachDamagedFileIsKeptAsideUnderItsOwnName) {
 
     FileSettings settings(path_, log_);
     settings.SetInt("gems", 5);
-    ASSERT_TRUE(settings.Save());
+    ASSERT_TRUE(settings.Flush());
     log_.TakeLines();
     EXPECT_EQ(FileSettings(path_, log_).GetInt("gems"), 5);
     EXPECT_TRUE(log_.Lines().empty());
@@ -372,7 +548,7 @@ TEST_F(FileSettingsTest, DamagedFileThatCannotBeCopiedIsLeftAlone) {
     EXPECT_NE(settings.PersistenceProblem()->find(path_.string()), std::string::npos);
 
     settings.SetInt("gems", 1);
-    EXPECT_FALSE(settings.Save());
+    EXPECT_FALSE(settings.Flush());
     EXPECT_EQ(settings.GetInt("gems"), 1);
     EXPECT_EQ(ReadAll(path_), corrupt);
     EXPECT_EQ(FilesStartingWith(directory_, "").size(), 1u);
@@ -454,7 +630,7 @@ TEST_F(FileSettingsTest, UnreadableValuesAreReportedOnceAndKeptInTheFile) {
             EXPECT_TRUE(log_.Contains(LogLevel::Warning, c.expected));
             EXPECT_TRUE(Copies().empty());
             settings.SetInt("gems", 301);
-            ASSERT_TRUE(settings.Save());
+            ASSERT_TRUE(settings.Flush());
         }
         std::vector<std::string> problems;
         auto parsed = ParseSettingsText(ReadAll(path_), problems);
@@ -466,7 +642,7 @@ TEST_F(FileSettingsTest, UnreadableValuesAreReportedOnceAndKeptInTheFile) {
         // Once the game sets the key, its new value replaces the unreadable one.
         FileSettings settings(path_, log_);
         settings.SetFloat("HighScore", 2.5f);
-        ASSERT_TRUE(settings.Save());
+        ASSERT_TRUE(settings.Flush());
         log_.TakeLines();
         EXPECT_EQ(FileSettings(path_, log_).GetFloat("HighScore"), 2.5f);
         EXPECT_TRUE(log_.Lines().empty());
@@ -501,17 +677,29 @@ TEST_F(FileSettingsTest, EntriesThatCannotBeKeptAreCopiedAsideAndTheRestIsRead) 
     EXPECT_EQ(ReadAll(Copies().front()), text);
     EXPECT_TRUE(log_.Contains(LogLevel::Error, "kept as " + Copies().front().string()));
     EXPECT_TRUE(log_.Contains(LogLevel::Warning, "\"coins\" appears more than once"));
+
+    // The file is written over at once, unasked, so the next start finds nothing to copy again.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (ReadAll(path_) == text && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    log_.TakeLines();
+    FileSettings next(path_, log_);
+    EXPECT_EQ(next.GetInt("coins"), 2);
+    EXPECT_EQ(Copies().size(), 1u);
+    EXPECT_TRUE(log_.Lines().empty());
 }
 
 TEST_F(FileSettingsTest, SaveCreatesMissingDirectoriesAndFailsCleanlyWhenItCannot) {
     FileSettings nested(directory_ / "a" / "b" / "settings.json", log_);
     nested.SetInt("gems", 1);
-    EXPECT_TRUE(nested.Save());
+    EXPECT_TRUE(nested.Flush());
     EXPECT_EQ(FileSettings(directory_ / "a" / "b" / "settings.json", log_).GetInt("gems"), 1);
 
     WriteAll(directory_ / "file", "not a directory");
     FileSettings blocked(directory_ / "file" / "settings.json", log_);
     blocked.SetInt("gems", 1);
+    EXPECT_FALSE(blocked.Flush());
     EXPECT_FALSE(blocked.Save());
     EXPECT_TRUE(log_.Contains(LogLevel::Error, "App: Settings: cannot save"));
     EXPECT_EQ(blocked.GetInt("gems"), 1);

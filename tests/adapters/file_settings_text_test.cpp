@@ -4,6 +4,7 @@
 
 #include <cfloat>
 #include <climits>
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -170,6 +171,32 @@ TEST(FileSettingsTextTest, EveryCutOfAFileIsReadOrRefusedSafely) {
         if (!parsed) {
             EXPECT_EQ(problems.size(), 1u) << size;
         }
+    }
+}
+
+TEST(FileSettingsTextTest, AChangeLineReadsBackExactlyAndNoCutOrFlippedByteOfItPasses) {
+    const ChangeLine written{42,
+                             {{"HighScore", SettingValue(12.5f)},
+                              {"LogNumber", SettingValue(7)},
+                              {"LogNumber_6", SettingValue(std::string("Save: \xff\x00 snow \u2603", 17))},
+                              {std::string("\xc0", 1), SettingValue(1)},
+                              {"Gone", std::nullopt}}};
+    const std::string text = FormatChangeLine(written);
+    ASSERT_EQ(text.back(), '\n');
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1);
+    const std::string line = text.substr(0, text.size() - 1);
+    auto read = ParseChangeLine(line);
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read->generation, 42u);
+    EXPECT_EQ(read->changes, written.changes);
+
+    for (std::size_t cut = 0; cut < line.size(); ++cut) {
+        EXPECT_FALSE(ParseChangeLine(line.substr(0, cut)).has_value()) << "cut at " << cut;
+    }
+    for (std::size_t at = 0; at < line.size(); ++at) {
+        std::string flipped = line;
+        flipped[at] ^= 0x04;
+        EXPECT_FALSE(ParseChangeLine(flipped).has_value()) << "flipped at " << at;
     }
 }
 

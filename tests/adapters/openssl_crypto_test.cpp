@@ -182,6 +182,24 @@ TEST(OpenSslCryptoTest, EachCallStartsAfreshOnTheKeptContext) {
     EXPECT_EQ(Bytes(nist->begin(), nist->begin() + 64), kNistCipher);
 }
 
+// The same key again keeps its schedule: the vector still changes with every call, and a decryption
+// that failed with that key (damaged text) leaves it good for the next.
+TEST(OpenSslCryptoTest, AKeptKeyTakesEachCallsVectorAndOutlivesAFailure) {
+    OpenSslCrypto crypto;
+    Bytes otherIv = kNistIv;
+    otherIv[0] ^= 0x80;
+    const Bytes shifted = *crypto.EncryptAes256Cbc(kNistKey, otherIv, kNistPlain);
+    EXPECT_NE(Bytes(shifted.begin(), shifted.begin() + 16), Bytes(kNistCipher.begin(), kNistCipher.begin() + 16));
+    const Bytes cipher = *crypto.EncryptAes256Cbc(kNistKey, kNistIv, kNistPlain);
+    EXPECT_EQ(Bytes(cipher.begin(), cipher.begin() + 64), kNistCipher);
+
+    Bytes damaged = cipher;
+    damaged.back() ^= 0x01;  // the padding block no longer decrypts to padding
+    EXPECT_FALSE(Decrypt(crypto, kNistKey, kNistIv, damaged).has_value());
+    EXPECT_EQ(Decrypt(crypto, kNistKey, kNistIv, cipher), kNistPlain);
+    EXPECT_EQ(Decrypt(crypto, kNistKey, otherIv, shifted), kNistPlain);
+}
+
 TEST(OpenSslCryptoTest, TwoThreadsCipherAtOnce) {
     OpenSslCrypto crypto;
     const Bytes expected = *crypto.EncryptAes256Cbc(kNistKey, kNistIv, kNistPlain);

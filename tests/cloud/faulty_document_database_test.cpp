@@ -114,5 +114,40 @@ TEST_F(FaultyDocumentDatabaseTest, WhileDownEverythingFailsOfflineAndAfterwardsW
     EXPECT_TRUE(Write("gifts")->Ok());
 }
 
+// The other writer's step lands after what the caller read and before its conditional write, once,
+// and only for a write touching the collection named.
+TEST_F(FaultyDocumentDatabaseTest, AnInterleavedStepLandsJustBeforeTheNextCommitOnItsCollection) {
+    int steps = 0;
+    faulty.InterleaveBeforeNextCommit(
+        [&](DocumentDatabase& inner) {
+            ++steps;
+            inner.Merge({"gifts", "CODE"}, {{"currentUses", std::int32_t{7}}}, [](Status) {});
+        },
+        "gifts");
+    const auto commitWhileUnused = [&](const std::string& collection) {
+        std::optional<Status> answer;
+        faulty.Commit({.conditions = {WriteCondition::FieldIs({"gifts", "CODE"}, "currentUses", std::int32_t{0})},
+                       .writes = {{DocumentWrite::Kind::Set, {collection, "TAKEN"}, {}}}},
+                      [&](Status done) { answer = done; });
+        EXPECT_EQ(FramesUntil(answer), 1);
+        return answer;
+    };
+    const std::optional<Status> raced = commitWhileUnused("giftsUses");
+    ASSERT_FALSE(raced->Ok()) << "the step landed first";
+    EXPECT_EQ(raced->Error().kind, FailureKind::Conflict);
+    EXPECT_EQ(steps, 1);
+    EXPECT_EQ(store.Fields({"gifts", "CODE"}).at("currentUses"), DocumentValue(std::int32_t{7}));
+
+    ASSERT_TRUE(store.Set({"gifts", "CODE"}, {{"currentUses", std::int32_t{0}}}).Ok());
+    faulty.InterleaveBeforeNextCommit(
+        [&](DocumentDatabase& inner) {
+            ++steps;
+            inner.Merge({"gifts", "CODE"}, {{"currentUses", std::int32_t{7}}}, [](Status) {});
+        },
+        "users");
+    EXPECT_TRUE(commitWhileUnused("presents")->Ok()) << "no step for gifts and presents";
+    EXPECT_EQ(steps, 1);
+}
+
 }  // namespace
 }  // namespace vortello

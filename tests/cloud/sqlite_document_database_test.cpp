@@ -457,6 +457,51 @@ TEST_F(SqliteDocumentDatabaseTest, AFailedConditionalWriteChangesNothing) {
     }
 }
 
+// "Not true" is what a flag another writer may set looks like before it is set: absent and false
+// hold, and so does anything but the boolean true; a body with fields of no document type is read
+// on its JSON as well.
+TEST_F(SqliteDocumentDatabaseTest, AFieldNotTrueConditionHoldsUnlessTheStoredFieldIsTrue) {
+    struct Case {
+        const char* what;
+        std::optional<std::string> body;  // nullopt: no document
+        bool holds;
+    };
+    const std::vector<Case> cases{
+        {"no document", std::nullopt, true},
+        {"no such field", R"({"user": "Zoe"})", true},
+        {"false", R"({"blocked": false})", true},
+        {"the text true", R"({"blocked": "true"})", true},
+        {"the number 1", R"({"blocked": 1})", true},
+        {"null", R"({"blocked": null})", true},
+        {"true", R"({"blocked": true})", false},
+        {"true beside a nested object", R"({"blocked": true, "extra": {"a": [1, 2]}})", false},
+    };
+    int n = 0;
+    std::vector<std::string> ids;
+    ASSERT_TRUE(store.Set({"users", "other"}, {{"user", "Ann"s}}).Ok());
+    store.database.reset();
+    for (const Case& c : cases) {
+        ids.push_back("u" + std::to_string(n++));
+        if (!c.body) continue;
+        RunSql(store.File(), "INSERT INTO documents VALUES (CAST('users' AS BLOB), CAST('" + ids.back() +
+                                 "' AS BLOB), '" + *c.body + "')");
+    }
+    store.Open();
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        const DocumentPath path{"users", ids[i]};
+        Status committed = store.Commit({.conditions = {WriteCondition::FieldNotTrue(path, "blocked")},
+                                         .writes = {{DocumentWrite::Kind::Merge, path, {{"coins", std::int32_t{5}}}}}});
+        EXPECT_EQ(committed.Ok(), c.holds) << c.what;
+        if (!committed.Ok()) {
+            EXPECT_EQ(committed.Error().kind, FailureKind::Conflict) << c.what;
+        }
+        Result<DocumentSnapshot> read = store.Get(path);
+        ASSERT_TRUE(read.Ok()) << c.what;
+        EXPECT_EQ(read.Value().exists && read.Value().document.fields.contains("coins"), c.holds) << c.what;
+    }
+}
+
 // One player's side of the race: its own store on the shared file, driven from its own thread.
 struct Racer {
     // Open before the race: the file is checked on opening, which would give the other a head start.

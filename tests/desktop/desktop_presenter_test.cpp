@@ -28,6 +28,7 @@
 #include "engine/sprite_renderer.h"
 #include "engine/text.h"
 #include "frame_pacer.h"
+#include "quit_question.h"
 #include "screen_notes.h"
 #include "input_router.h"
 #include "procedural_art.h"
@@ -636,7 +637,8 @@ TEST(ScreenNotesTest, TheEndPanelTellsScoreBestAndANewBestAndAHoldItsNextTap) {
     const engine::Rect panel{460, 80, 1000, 760};
     auto texts = [&notes](const ScreenFacts& facts) {
         std::vector<std::string> out;
-        for (const ScreenNote& note : notes.Notes(facts)) out.push_back(note.text);
+        for (const ScreenNote& note : notes.Notes(facts))
+            if (!note.text.empty()) out.push_back(note.text);
         return out;
     };
     using Lines = std::vector<std::string>;
@@ -672,6 +674,74 @@ TEST(ScreenNotesTest, TheEndPanelTellsScoreBestAndANewBestAndAHoldItsNextTap) {
     SDL_FreeSurface(surface);
 }
 
+// A hold wants two taps and shows a mark for each: the first lights up when it is taken, the moment
+// the hold's text changes, so the first tap never looks lost.
+TEST(ScreenNotesTest, AHoldLightsAMarkForItsFirstTap) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 64, 36, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    ScenePainter painter(renderer, "");
+    ScreenNotes notes(renderer, painter, [] { return ScreenFacts{}; });
+    const engine::Rect text{510, 130, 900, 100};
+    auto faintMarks = [&notes](const ScreenFacts& facts) {
+        std::vector<bool> marks;
+        for (const ScreenNote& note : notes.Notes(facts))
+            if (note.text.empty() && !note.icon.empty()) marks.push_back(note.faint);
+        return marks;
+    };
+    for (const ScreenFacts::Hold hold : {ScreenFacts::Hold::FirstWall, ScreenFacts::Hold::Paused}) {
+        EXPECT_EQ(faintMarks({.hold = hold, .holdText = text}), (std::vector<bool>{true, true}));
+        EXPECT_EQ(faintMarks({.hold = hold, .confirmed = true, .holdText = text}), (std::vector<bool>{false, true}));
+    }
+    EXPECT_TRUE(faintMarks({.confirmed = true, .flight = true}).empty());
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
+}
+
+// The missions panel says what its numbers are; the mission a badge is about is named under it for as
+// long as the badge shows; a premium boost collected says until when. What the first frame finds
+// already there is no news.
+TEST(ScreenNotesTest, NamesTheMissionJustDoneAndAPremiumBoostCollected) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 64, 36, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    ScenePainter painter(renderer, "");
+    ScreenNotes notes(renderer, painter, [] { return ScreenFacts{}; });
+    using Lines = std::vector<std::string>;
+    auto texts = [&notes](const ScreenFacts& facts) {
+        Lines out;
+        for (const ScreenNote& note : notes.Notes(facts)) out.push_back(note.text);
+        return out;
+    };
+    const engine::Rect panel{1500, 280, 360, 520};
+    struct Step {
+        const char* what;
+        ScreenFacts facts;
+        Lines shown;
+    };
+    const Lines early = {"Earn 100 coins"};
+    const Lines both = {"Earn 100 coins", "Reach 50 walls"};
+    const std::vector<Step> steps = {
+        {"a flight starts with one mission done before", {.flight = true, .caughtMissions = early, .now = 10.0}, {}},
+        {"the missions panel open", {.flight = true, .missionsPanel = panel, .caughtMissions = early, .now = 10.5},
+         {"MISSIONS", "(so far) and goals"}},
+        {"a mission done", {.flight = true, .caughtMissions = both, .now = 11.0}, {"Reach 50 walls"}},
+        {"as long as its badge", {.flight = true, .caughtMissions = both, .now = 12.5}, {"Reach 50 walls"}},
+        {"then gone", {.flight = true, .caughtMissions = both, .now = 12.7}, {}},
+        {"collected at home", {.caughtMissions = early, .now = 20.0}, {}},
+        {"premium days granted", {.caughtMissions = early, .premiumUntil = "08.03.2026", .now = 21.0},
+         {"Premium until 08.03.2026!"}},
+        {"told for a few seconds", {.caughtMissions = early, .premiumUntil = "08.03.2026", .now = 24.5}, {}},
+        {"more days", {.caughtMissions = early, .premiumUntil = "10.03.2026", .now = 30.0},
+         {"Premium until 10.03.2026!"}},
+    };
+    for (const Step& step : steps) EXPECT_EQ(texts(step.facts), step.shown) << step.what;
+    for (const ScreenNote& note : notes.Notes({.missionsPanel = panel, .now = 40.0}))
+        EXPECT_GT(note.centre.y, panel.yMax()) << "over the panel: " << note.text;
+    ScreenNotes later(renderer, painter, [] { return ScreenFacts{}; });
+    EXPECT_TRUE(later.Notes({.premiumUntil = "08.03.2026", .now = 1.0}).empty()) << "a boost the game starts with";
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
+}
+
 // Each change of a frame sounds once, in the frame it happens.
 TEST(FeedbackCuesTest, EachChangeSoundsOnceInItsFrame) {
     FeedbackCues cues;
@@ -701,6 +771,15 @@ TEST(FeedbackCuesTest, EachChangeSoundsOnceInItsFrame) {
          1, {}},
         {"back home, a purchase", {.coins = 101, .best = 3}, 2, {"Sounds/Button", "Sounds/Purchase"}},
         {"a reward", {.coins = 101, .gems = 5, .best = 3}, 2, {"Sounds/Coin"}},
+        {"the next flight's first wall holds",
+         {.coins = 101, .gems = 5, .best = 3, .hold = ScreenFacts::Hold::FirstWall, .flight = true}, 2, {}},
+        {"its first tap",
+         {.coins = 101, .gems = 5, .best = 3, .hold = ScreenFacts::Hold::FirstWall, .confirmed = true,
+          .flight = true},
+         2, {"Sounds/Button"}},
+        {"its second tap flies on",
+         {.coins = 101, .gems = 5, .best = 3, .confirmed = true, .flight = true, .lastFlap = 2.5f}, 2,
+         {"Sounds/Flap"}},
     };
     for (const Frame& frame : frames) EXPECT_EQ(cues.Cues(frame.facts, frame.presses), frame.heard) << frame.what;
 }
@@ -1034,6 +1113,45 @@ TEST(DemoGame, FliesOnTapsAndShowsItsParts) {
     // Backdrop, craft, two rows of walls, score, pause control, the locked control and its label.
     EXPECT_GE(target.Painter().DrawnCount(), 8);
     EXPECT_FALSE(IsEmptyCanvas(target.AtCanvas({960, 540})));
+}
+
+
+// Quitting asks first: a press on the quit control opens the question and reaches nothing else; only
+// Quit (pressed or Enter) quits, and Cancel, a press beside it or Escape closes it.
+TEST(QuitQuestionTest, OnlyItsQuitQuits) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 64, 36, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    ScenePainter painter(renderer, "");
+    const engine::Rect control{750, 230, 420, 120};
+    int quits = 0;
+    QuitQuestion question(renderer, painter, [&control] { return control; }, [&quits] { ++quits; });
+    const auto centre = [](const engine::Rect& r) { return engine::Vector2{r.x + r.width / 2, r.y + r.height / 2}; };
+
+    EXPECT_FALSE(question.Press({100, 100})) << "a press elsewhere is the game's";
+    EXPECT_FALSE(question.Key(SDLK_RETURN)) << "so is a key while nothing is asked";
+    struct Close {
+        const char* what;
+        std::function<bool()> act;
+        int quits;
+    };
+    const std::vector<Close> closes = {
+        {"Cancel", [&] { return question.Press(centre(QuitQuestion::CancelAnswer())); }, 0},
+        {"a press beside the panel", [&] { return question.Press({20, 20}); }, 0},
+        {"Escape", [&] { return question.Key(SDLK_ESCAPE); }, 0},
+        {"Quit", [&] { return question.Press(centre(QuitQuestion::QuitAnswer())); }, 1},
+        {"Enter", [&] { return question.Key(SDLK_RETURN); }, 2},
+    };
+    for (const Close& close : closes) {
+        ASSERT_TRUE(question.Press(centre(control))) << close.what;
+        EXPECT_TRUE(question.Asking()) << close.what;
+        EXPECT_EQ(quits, close.quits - (close.quits > 0 ? 1 : 0)) << "nothing quit before " << close.what;
+        EXPECT_TRUE(question.Key(SDLK_SPACE)) << "a key while it asks is its own: " << close.what;
+        EXPECT_TRUE(close.act()) << close.what;
+        EXPECT_FALSE(question.Asking()) << close.what;
+        EXPECT_EQ(quits, close.quits) << close.what;
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
 }
 
 }  // namespace

@@ -131,6 +131,15 @@ TEST(DocumentJsonTest, TheQuickReaderReadsWhatTheWriterWritesAndLeavesTheRestToT
     }
 }
 
+TEST(DocumentJsonTest, TheQuickReaderKeepsOnlyTheFieldsAskedForAndStillChecksTheOthers) {
+    const std::string stored = R"({"android":"g1","date":{"$time":"2026-12-23 10:00:00.000"},"save":"S","user":"Ann"})";
+    EXPECT_EQ(ReadPlainFields(stored, {"user", "android"}), (DocumentFields{{"android", "g1"s}, {"user", "Ann"s}}));
+    EXPECT_EQ(ReadPlainFields(stored, {"nothing"}), DocumentFields{});
+    // A field left out must still be one the writer makes; a name kept twice is damage.
+    EXPECT_FALSE(ReadPlainFields(R"({"save": 1.5, "user": "Ann"})", {"user"}));
+    EXPECT_FALSE(ReadPlainFields(R"({"user": "Ann", "user": "Bea"})", {"user"}));
+}
+
 TEST(DocumentJsonTest, FieldValuesOrderAsTheStoredValuesTheyWereReadFrom) {
     const std::vector<DocumentValue> ascending{
         false, true, std::int32_t{-3}, std::int32_t{7}, At(2026, 1, 1), At(2026, 1, 1, 0, 0, 0, 1), ""s,

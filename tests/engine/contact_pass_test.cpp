@@ -23,6 +23,15 @@ std::vector<SweepAndPrune::IndexPair> AllPairs(const std::vector<Rect>& bounds) 
     return pairs;
 }
 
+// The same walk, keeping only the pairs of classes the table wants.
+std::vector<SweepAndPrune::IndexPair> AllPairs(const std::vector<Rect>& bounds, const std::vector<std::uint8_t>& classes,
+                                               const SweepAndPrune::ClassTable& wanted) {
+    std::vector<SweepAndPrune::IndexPair> pairs;
+    for (const auto& pair : AllPairs(bounds))
+        if ((wanted[classes[pair.first]] >> classes[pair.second] & 1u) != 0) pairs.push_back(pair);
+    return pairs;
+}
+
 std::vector<Rect> Scattered(unsigned seed, int count, float spread, float largest) {
     std::mt19937 random(seed);
     std::uniform_real_distribution<float> place(-spread, spread);
@@ -55,6 +64,29 @@ TEST(SweepAndPruneTest, FindsThePairsAWalkOverAllPairsFinds) {
         EXPECT_EQ(sweep.Overlapping(c.bounds), AllPairs(c.bounds)) << c.layout;
         // Reused, as every step reuses it.
         EXPECT_EQ(sweep.Overlapping(c.bounds), AllPairs(c.bounds)) << c.layout << ", again";
+    }
+}
+
+TEST(SweepAndPruneTest, ComparesOnlyTheClassesTheTableWants) {
+    // Left edges repeat on purpose: a pair of two classes that start at the same x is found once.
+    std::vector<Rect> bounds = Scattered(17, 400, 6.0f, 2.0f);
+    for (std::size_t i = 0; i < bounds.size(); i += 5) bounds[i].x = std::round(bounds[i].x);
+    std::vector<std::uint8_t> classes;
+    std::mt19937 random(5);
+    for (std::size_t i = 0; i < bounds.size(); ++i) classes.push_back(static_cast<std::uint8_t>(random() % 8));
+    const struct {
+        const char* name;
+        SweepAndPrune::ClassTable wanted;
+    } tables[] = {
+        {"nothing", {}},
+        {"everything", {0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff}},
+        {"each class with itself", {1, 2, 4, 8, 16, 32, 64, 128}},
+        {"class 0 with 7 only", {0x80, 0, 0, 0, 0, 0, 0, 0x01}},
+        {"the contact pass's own", {0xe4, 0xf0, 0xf5, 0xf0, 0xee, 0xff, 0xff, 0xff}},
+    };
+    for (const auto& t : tables) {
+        SweepAndPrune sweep;
+        EXPECT_EQ(sweep.Overlapping(bounds, classes, t.wanted), AllPairs(bounds, classes, t.wanted)) << t.name;
     }
 }
 
@@ -114,6 +146,62 @@ TEST(ContactPassTest, ColliderDestroyedByATouchIsForgottenAndItsReplacementTouch
     AddBox(block, {1.0f, 1.0f});
     scene.Step(kFrame);
     EXPECT_EQ(reports, (std::vector<Report>{{"breaker", "block"}, {"block", "breaker"}}));
+}
+
+class TriggerListener : public ComponentOf<TriggerListener> {
+public:
+    std::string_view TypeName() const override { return "TriggerListener"; }
+    void OnTriggerEnter(Collider& other) override { reports.push_back({Object().Name(), other.Object().Name()}); }
+};
+
+// Inherits its hook: still a listener.
+class QuietBreaker : public Breaker {
+public:
+    std::string_view TypeName() const override { return "QuietBreaker"; }
+    std::unique_ptr<Component> Clone() const override { return std::make_unique<QuietBreaker>(*this); }
+};
+
+TEST(ContactPassTest, ListenerKindsComeFromTheHooksATypeOverrides) {
+    EXPECT_EQ(ListenerKindsOf<Listener>(), Component::KindCollisionListener);
+    EXPECT_EQ(ListenerKindsOf<TriggerListener>(), Component::KindTriggerListener);
+    EXPECT_EQ(ListenerKindsOf<QuietBreaker>(), Component::KindCollisionListener);
+    EXPECT_EQ(ListenerKindsOf<BoxCollider>(), 0u);
+}
+
+// Solid pairs are heard by collision listeners, pairs with a trigger by trigger listeners; a pair
+// nobody hears is never taken as touching, and copies hear what their originals hear.
+TEST(ContactPassTest, OnlyPairsSomeoneHearsAreCheckedAndReported) {
+    reports.clear();
+    Scene scene;
+    const auto place = [&scene](const std::string& name, float x, bool trigger) -> GameObject& {
+        GameObject& o = scene.CreateObject(name);
+        o.SetPosition(Vector2{x, 0.0f});
+        AddBox(o, {1.0f, 1.0f}).isTrigger = trigger;
+        return o;
+    };
+    // At x 0: two bare solids, a bare trigger, a solid that hears collisions, a trigger that hears
+    // collisions only.
+    GameObject& bare = place("bare", 0.0f, false);
+    GameObject& bare2 = place("bare2", 0.1f, false);
+    GameObject& gate = place("gate", 0.2f, true);
+    place("solid", 0.3f, false).AddComponent<Listener>();
+    place("deafGate", 0.4f, true).AddComponent<Listener>();
+    GameObject& copy = scene.Instantiate(*scene.Find("solid"), {0.5f, 5.0f, 0.0f}, 0.0f);
+    copy.SetName("copy");
+    scene.Step(kFrame);
+    const Collider& a = *bare.GetComponent<BoxCollider>();
+    EXPECT_FALSE(scene.AreTouching(a, *bare2.GetComponent<BoxCollider>())) << "nobody hears two bare solids";
+    EXPECT_FALSE(scene.AreTouching(a, *gate.GetComponent<BoxCollider>())) << "nobody hears a trigger here";
+    EXPECT_EQ(reports, (std::vector<Report>{{"solid", "bare"}, {"solid", "bare2"}}));
+
+    // A trigger listener hears every pair with a trigger in it, its own or the other's.
+    reports.clear();
+    place("sensor", 0.0f, false).AddComponent<TriggerListener>();
+    copy.SetPosition(Vector2{0.0f, 0.0f});
+    scene.Step(kFrame);
+    EXPECT_EQ(reports, (std::vector<Report>{{"copy", "bare"}, {"copy", "bare2"}, {"sensor", "gate"},
+                                            {"solid", "copy"}, {"copy", "solid"}, {"solid", "sensor"},
+                                            {"sensor", "deafGate"}, {"copy", "sensor"}}));
 }
 
 }  // namespace

@@ -84,6 +84,24 @@ TEST(RelayNoticeTest, AFailedSendIsOnlyLoggedAndATokenOfAnyBase64StaysOnePathSeg
         << "the token is never logged";
 }
 
+// The built-in relay address is a placeholder that never resolves: a deployment without a relay of
+// its own says so once, at info level, instead of an error for every notice.
+TEST(RelayNoticeTest, ARelayThatIsNotSetUpIsSaidOnceAtInfoLevel) {
+    CloudWorld cloud;
+    cloud.world.Frames(10);
+    auto& relay = cloud.world.Adapters().WebRequests();
+    relay.TakeRequests();
+    relay.AnswerAll(Fail(FailureKind::Offline, "Could not resolve host"));
+    for (int i = 0; i < 3; ++i) cloud.Firebase().StartRoutine(cloud.Firebase().NotifyPlayer("player-8", "t", "m"));
+    cloud.world.Frames(3);
+
+    EXPECT_EQ(relay.Requests().size(), 3u) << "each notice is still sent";
+    EXPECT_EQ(CountLines(cloud.world.Logs(), "App: Notification: Notification send start: player-8"), 3);
+    EXPECT_EQ(CountLines(cloud.world.Logs(), "the notification relay is not set up"), 1);
+    EXPECT_TRUE(cloud.world.Adapters().CapturedLog().Contains(LogLevel::Info, "the notification relay is not set up"));
+    EXPECT_FALSE(cloud.world.Logged("App: Notification: Error during send"));
+}
+
 // A relay on loopback, reached through the real web-request adapter.
 class LocalRelay {
 public:

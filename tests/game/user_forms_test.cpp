@@ -11,6 +11,7 @@
 #include "adapters/temporary_folder.h"
 #include "cloud_world.h"
 #include "engine/input_field.h"
+#include "engine/rect_layout.h"
 #include "flight/player.h"
 #include "flight/score_counter.h"
 #include "menus/main_menu.h"
@@ -390,6 +391,28 @@ TEST_F(UserFormsTest, DecliningClosesTheFormForGood) {
     EXPECT_EQ(Progress().refferalClosed, 1);
     EXPECT_FALSE(cloud.world.IsActive(kRefferalForm));
     EXPECT_EQ(cloud.world.RecordSaves(), 1);
+}
+
+// The forms on screen share the row evenly: one that goes leaves no hole between the others.
+TEST_F(UserFormsTest, TheFormsLeftCloseUpWhenOneGoes) {
+    const auto centres = [this] {
+        std::vector<float> xs;
+        for (const char* form : {kGiftForm, kBugForm, kRefferalForm})
+            if (cloud.world.IsActive(form))
+                xs.push_back(cloud.world.Object(form)->GetComponent<engine::RectLayout>()->anchoredPosition.x);
+        return xs;
+    };
+    EXPECT_EQ(centres(), (std::vector<float>{-620.0f, 0.0f, 620.0f}));
+    cloud.world.Press(std::string(kRefferalForm) + "/DoNotUseButton");
+    cloud.Settle();
+    OpenUserMenu();
+    cloud.world.Frame();
+    ASSERT_FALSE(cloud.world.IsActive(kRefferalForm));
+    EXPECT_EQ(centres(), (std::vector<float>{-310.0f, 310.0f}));
+    // With the gift form not offered either, the report stands alone in the middle.
+    cloud.world.Object(kGiftForm)->SetActive(false);
+    cloud.world.Frame();
+    EXPECT_EQ(centres(), (std::vector<float>{0.0f}));
 }
 
 TEST_F(UserFormsTest, ASecondCodeIsRefusedAndTheFirstFriendKeepsTheBonus) {

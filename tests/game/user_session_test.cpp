@@ -11,8 +11,12 @@
 
 #include "adapters/curl_web_requests.h"
 #include "cloud_world.h"
+#include "engine/image.h"
 #include "engine/text.h"
+#include "flight/game_manager.h"
+#include "flight/player.h"
 #include "flight/request_flags.h"
+#include "flight/wall_manager.h"
 #include "menus/main_menu.h"
 #include "progress/cloud_game_variables.h"
 #include "progress/configuration.h"
@@ -295,13 +299,13 @@ TEST(UserSessionTest, AnUnreadableSaveIsKeptInTheRecordAndTheGameSavesOn) {
     }
 }
 
-// A blocked record is never written, by whichever of the game's writes to "users".
-TEST(UserSessionTest, EveryWriteToTheRecordRefusesABlockedOne) {
-    struct Case {
-        const char* name;
-        std::function<void(CloudWorld&)> write;
-    };
-    const std::vector<Case> cases{
+// Each of the game's writes to the player's record in "users".
+struct RecordWrite {
+    const char* name;
+    std::function<void(CloudWorld&)> write;
+};
+std::vector<RecordWrite> RecordWrites() {
+    return {
         {"the save after a flight", [](CloudWorld&) { Session().LoadSaveGameSQL(true); }},
         {"a save through the document id", [](CloudWorld& cloud) { cloud.Firebase().SaveUser(kPlayerId, "Zoe", "fresh"); }},
         {"a Facebook link",
@@ -309,15 +313,23 @@ TEST(UserSessionTest, EveryWriteToTheRecordRefusesABlockedOne) {
         {"a referral code", [](CloudWorld& cloud) { cloud.Firebase().SetPlayerRefferedBy("FRIEND42", [](const auto&) {}); }},
         {"the account's deletion", [](CloudWorld& cloud) { cloud.Firebase().DeleteAccount(); }},
     };
-    for (const Case& c : cases) {
+}
+
+void AddFriendsCode(CloudWorld& cloud) {
+    cloud.Await<Status>([](DocumentDatabase& db, auto done) {
+        db.Set({"refferalCodes", "FRIEND42"}, {{"user", std::string("g-friend")}}, std::move(done));
+    });
+}
+
+// A blocked record is never written, by whichever of the game's writes to "users".
+TEST(UserSessionTest, EveryWriteToTheRecordRefusesABlockedOne) {
+    for (const RecordWrite& c : RecordWrites()) {
         CloudWorld cloud(Player(kPlayerId));
         cloud.PutUser("blocked-1", {{"android", std::string(kPlayerId)},
                                     {"user", std::string("Zoe")},
                                     {"blocked", true},
                                     {"save", SaveWithGrants(cloud.world, 999, 0, 0)}});
-        cloud.Await<Status>([](DocumentDatabase& db, auto done) {
-            db.Set({"refferalCodes", "FRIEND42"}, {{"user", std::string("g-friend")}}, std::move(done));
-        });
+        AddFriendsCode(cloud);
         const std::optional<DocumentFields> before = cloud.StoredUser("blocked-1");
         cloud.world.Frames(60);
         Progress().documentId = "blocked-1";
@@ -327,6 +339,31 @@ TEST(UserSessionTest, EveryWriteToTheRecordRefusesABlockedOne) {
         EXPECT_EQ(ReadStored(cloud, "blocked-1").coins, 999) << c.name;
         EXPECT_TRUE(cloud.world.Logged("App: Firebase: The record is blocked, nothing is written to it: blocked-1"))
             << c.name;
+    }
+}
+
+// An operator's block that lands after the game read the record, which had no "blocked" at all,
+// and before its write: the write still leaves the record as the operator left it.
+TEST(UserSessionTest, ABlockLandingBetweenTheReadAndTheWriteHolds) {
+    for (const RecordWrite& c : RecordWrites()) {
+        CloudWorld cloud(Player(kPlayerId));
+        const std::string id = cloud.AddUser({{"android", std::string(kPlayerId)},
+                                              {"user", std::string("Zoe")},
+                                              {"save", SaveWithGrants(cloud.world, 999, 0, 0)}});
+        AddFriendsCode(cloud);
+        ASSERT_TRUE(cloud.world.FramesUntil([] { return Session().isCloudDataLoaded; })) << c.name;
+        cloud.world.Frames(60);
+        std::optional<DocumentFields> expected = cloud.StoredUser(id);
+        ASSERT_TRUE(expected && !expected->contains("blocked")) << c.name;
+        (*expected)["blocked"] = true;
+
+        cloud.Faults().InterleaveBeforeNextCommit(
+            [id](DocumentDatabase& store) { store.Merge({"users", id}, {{"blocked", true}}, [](Status) {}); },
+            "users");
+        Progress().coins = 5;
+        c.write(cloud);
+        cloud.world.Frames(30);
+        EXPECT_EQ(cloud.StoredUser(id), expected) << c.name;
     }
 }
 
@@ -354,6 +391,75 @@ TEST(UserSessionTest, FailedSavesAreLoggedAndARepeatedLoadFailureOnce) {
     const std::vector<std::string> logs = cloud.world.TakeLogs();
     EXPECT_GT(CountLines(logs, "App: Save data: Read failed"), 5) << "the dispatcher retried";
     EXPECT_EQ(CountLines(logs, "App: Firebase: Load: Data received: Task not completed "), 1);
+}
+
+// A save of the player's made elsewhere (another device), with the ghost craft, the second world and
+// the second wall skin bought, and these selected.
+std::string SaveSelecting(TestWorld& world, int craft, int backdrop, int wallSkin) {
+    CloudVariables other(&world.Service(), CloudVariables::TemporaryRecord{});
+    other.SaveItemStatus(Configuration::SHOP_CATEGORY_AVATARS, 5, ItemStatus::BOUGHT);
+    other.SaveItemStatus(Configuration::SHOP_CATEGORY_WORLDS, 1, ItemStatus::BOUGHT);
+    other.SaveItemStatus(Configuration::SHOP_CATEGORY_BLOCKS, 1, ItemStatus::BOUGHT);
+    other.planeNumber = craft;
+    other.backgroundNumber = backdrop;
+    other.wallNumber = wallSkin;
+    return other.ConvertClassToString();
+}
+
+struct FlownSelection {
+    std::string craft;
+    std::string backdrop;
+    std::string wallSkin;
+    bool operator==(const FlownSelection&) const = default;
+    friend void PrintTo(const FlownSelection& flown, std::ostream* out) {
+        *out << flown.craft << " over " << flown.backdrop << " between " << flown.wallSkin;
+    }
+};
+
+FlownSelection Flown() {
+    const GameManager& flight = *GameManager::instance;
+    const auto* backdrop = flight.BackgroundPanel->GetComponent<engine::Image>();
+    return {flight.getPlayer()->Name(), backdrop->sprite, WallManager::instance->wall->Name()};
+}
+
+// Every save of a run is followed by a reload, and another device may have chosen another craft: a
+// selection that comes in during a flight waits for the next flight, and the powers used stay used.
+TEST(UserSessionTest, ASelectionReloadedDuringAFlightTakesEffectAtTheNextFlight) {
+    CloudWorld cloud(Player(kPlayerId));
+    const std::string id = cloud.AddUser(
+        {{"android", std::string(kPlayerId)}, {"user", std::string("Zoe")}, {"save", SaveSelecting(cloud.world, 5, 1, 1)}});
+    ASSERT_TRUE(cloud.world.FramesUntil([] { return Session().isCloudDataLoaded; }));
+    cloud.world.Frames(60);
+    cloud.world.Press("Menu/PlayButton");
+    // The ghost is flown, however the flight screen came to it.
+    GameManager::instance->setPlayer(5);
+    GameManager::instance->RestartGame();
+    cloud.world.Tap();
+    const FlownSelection before = Flown();
+    ASSERT_EQ(before.craft, "Ghost");
+    for (int i = 0; i < 10 && Player::instance->specialPowerCounter > 0.0f; ++i) cloud.world.Press("Game/SpecialPowerButton");
+    ASSERT_EQ(Player::instance->specialPowerCounter, 0.0f);
+    ASSERT_FALSE(cloud.world.IsActive("Game/SpecialPowerButton"));
+
+    // Saved a little later than anything this game has applied.
+    cloud.world.SetDeviceTime(cloud.world.DeviceTime() + std::chrono::seconds(5));
+    auto written = cloud.Await<Status>([&](DocumentDatabase& db, auto done) {
+        db.Merge({"users", id}, {{"save", SaveSelecting(cloud.world, 0, 0, 0)}}, std::move(done));
+    });
+    ASSERT_TRUE(written.Ok());
+    Session().LoadDataNeeded();
+    ASSERT_TRUE(cloud.world.FramesUntil([] { return Session().isCloudDataLoaded; }));
+    ASSERT_EQ(Progress().planeNumber, 0) << "the other device's save is applied";
+    cloud.world.Frames(5);
+    EXPECT_EQ(Flown(), before);
+    EXPECT_EQ(Player::instance->specialPowerCounter, 0.0f);
+    EXPECT_FALSE(cloud.world.IsActive("Game/SpecialPowerButton")) << "the used-up power stays hidden";
+
+    GameManager::instance->RestartGame();
+    cloud.world.Frame();
+    EXPECT_EQ(Flown().craft, "GreenPlane");
+    EXPECT_TRUE(cloud.world.IsActive("Game/Players/GreenPlane"));
+    EXPECT_FALSE(cloud.world.IsActive("Game/Players/Ghost"));
 }
 
 TEST(UserSessionTest, TheOwnLoadUsesOnlyTheAndroidLookUp) {

@@ -78,8 +78,8 @@ protected:
     static const ShopElementInterface& Element(int category, const std::string& id) {
         const ShopElementInterface* element = C::FindShopElement(category, id);
         EXPECT_NE(element, nullptr) << id;
-        static const ShopElementInterface missing("", {0, 0, 0}, {0, 0, 0}, "", "", false, ItemStatus::TO_BUY,
-                                                  0, 0, 0, 0, 0, "", 0);
+        static const ShopElementInterface missing(
+            {.count = 0, .speed = 0, .power = 0, .coinMultiplier = 0, .gemMultiplier = 0});
         return element == nullptr ? missing : *element;
     }
 

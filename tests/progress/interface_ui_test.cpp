@@ -106,14 +106,21 @@ TEST_F(InterfaceUITest, CardsArriveFromTheLastIndexWithTheEmptyElementInTheSlotO
         std::vector<Call> calls;
         std::vector<Call> gaps;
         builder->CreateElementsUIShop(
-            *row, cards, c.elements, 15,
-            [&](engine::GameObject& copy, int index, int subIndex, int sezonIndex) {
-                EXPECT_EQ(subIndex, 2);
-                EXPECT_EQ(sezonIndex, 1);
-                calls.push_back(CallOf(copy, index));
-            },
-            [&](engine::GameObject& copy, int index, int, int) { gaps.push_back(CallOf(copy, index)); }, c.showEmpty,
-            &empty, 2, 1);
+            {.templateObject = *row,
+             .parentObject = cards,
+             .numberOfElements = c.elements,
+             .freeSpace = 15,
+             .callback =
+                 [&](engine::GameObject& copy, int index, int subIndex, int sezonIndex) {
+                     EXPECT_EQ(subIndex, 2);
+                     EXPECT_EQ(sezonIndex, 1);
+                     calls.push_back(CallOf(copy, index));
+                 },
+             .callbackEmpty = [&](engine::GameObject& copy, int index, int, int) { gaps.push_back(CallOf(copy, index)); },
+             .showEmptyElement = c.showEmpty,
+             .emptyObject = &empty,
+             .subIndex = 2,
+             .sezonIndex = 1});
 
         std::vector<Call> expected;
         for (int index : c.indices) expected.push_back({index, -700.0f + 315.0f * static_cast<float>(index), 40});
@@ -128,9 +135,12 @@ TEST_F(InterfaceUITest, CardsArriveFromTheLastIndexWithTheEmptyElementInTheSlotO
 
 TEST_F(InterfaceUITest, LeagueRowsGoDownByHeightAndSpacing) {
     std::vector<Call> calls;
-    builder->CreateElementsUI(*row, *parent, 3, 10,
-                              [&](engine::GameObject& copy, int index, int, int) { calls.push_back(CallOf(copy, index)); },
-                              {}, false, nullptr, -1, 0);
+    builder->CreateElementsUI(
+        {.templateObject = *row,
+         .parentObject = *parent,
+         .numberOfElements = 3,
+         .freeSpace = 10,
+         .callback = [&](engine::GameObject& copy, int index, int, int) { calls.push_back(CallOf(copy, index)); }});
     const std::vector<Call> expected = {{2, -700, 40 - 260}, {1, -700, 40 - 130}, {0, -700, 40}};
     EXPECT_EQ(calls, expected);
 }

@@ -207,5 +207,25 @@ has "$work/push.out" 'Message received'
 script 'frames 10\nexpect FirebaseInterface.isInitialized == false\n'
 run offline 0 --offline --script -
 
+# Runs on one data folder follow each other as launches do: each run's end stores the local settings,
+# so the save log's counter goes on from the last run, and the menu shows the next background.
+setting() {
+    python3 -c 'import json, sys
+entries = json.load(open(sys.argv[1]))["values"]
+print(next((str(e.get("int", e.get("string"))) for e in entries if e.get("key") == sys.argv[2]), "none"))' "$@"
+}
+script ''
+run follow_first 0 --data "$work/follow" --now "2026-06-01 12:00:00" --autopilot --flights 1
+first_count="$(setting "$work/follow/settings.json" LogNumber)"
+[ "$(setting "$work/follow/settings.json" LastBackground)" = 0 ] || fail "follow_first: LastBackground not stored"
+[ "$first_count" != none ] && [ "$first_count" -ge 1 ] || fail "follow_first: no save log counter stored"
+run follow_second 0 --data "$work/follow" --now "2026-06-01 12:00:00" --autopilot --flights 1
+second_count="$(setting "$work/follow/settings.json" LogNumber)"
+[ "$(setting "$work/follow/settings.json" LastBackground)" = 1 ] || fail "follow_second: LastBackground did not move on"
+[ "$second_count" != none ] && [ "$second_count" -gt "$first_count" ] ||
+    fail "follow_second: the save log counter went from $first_count to $second_count"
+[ "$(setting "$work/follow/settings.json" "LogNumber_$first_count")" != none ] ||
+    fail "follow_second: the second run's entry is not after the first run's"
+
 [ "$failures" -eq 0 ] || { echo "command line: $failures failed" >&2; exit 1; }
 echo "command line: passed"
