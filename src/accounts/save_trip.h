@@ -22,7 +22,8 @@ using LoadCallBack = std::function<bool(const std::string& userId, const std::st
 // The one owner of a record's trip to and from the store. A save looks the player's record up,
 // keeps the grants made to it from outside, encrypts the progress and writes it; a load looks a
 // record up by either id and hands its text on. The results go to the session that asked, which
-// shows them; each `User` holds one trip and answers the `ProgressSaves` port with it.
+// shows them; each `User` holds one trip and answers the `ProgressSaves` port with it. The session
+// comes with each call rather than being kept: a copy of a session copies its trip along.
 class SaveTrip {
 public:
     // One record load: what it was asked for, captured at the request.
