@@ -157,7 +157,9 @@ void BM_Aes256CbcReference(benchmark::State& state) {
     const std::string key = Configuration::SaveEncryptionKey();
     const Bytes keyBytes(key.begin(), key.end());
     const Bytes iv(16, Configuration::Deployment().SAVE_IV_BYTE);
-    for (auto _ : state) benchmark::DoNotOptimize(f.crypto.EncryptAes256Cbc(keyBytes, iv, plain));
+    // Into kept room, as the save writes.
+    Bytes cipher(plain.size() + kAesBlockBytes);
+    for (auto _ : state) benchmark::DoNotOptimize(f.crypto.EncryptAes256Cbc(keyBytes, iv, plain, cipher));
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(plain.size()));
 }
 BENCHMARK(BM_Aes256CbcReference);

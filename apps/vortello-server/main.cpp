@@ -12,6 +12,7 @@
 #include "adapters/postgres_migrations.h"
 #include "adapters/stderr_log.h"
 #include "adapters/system_clock.h"
+#include "adapters/worker_thread.h"
 #include "server_api.h"
 #include "server_loop.h"
 #include "server_settings.h"
@@ -79,7 +80,8 @@ int main(int argc, char** argv) {
         PostgresDocumentDatabase store(settings.database, settings.connections, loop, log);
         SystemClock clock;
         const server::SessionTokens tokens(settings.identityKey, settings.sessionLifetime);
-        server::ServerApi api(store, loop, tokens, settings.operatorKey, clock, log);
+        WorkerThread work(loop, log);
+        server::ServerApi api(store, loop, work, tokens, {settings.operatorKey, settings.gameVariables}, clock, log);
         httplib::Server http;
         api.Register(http);
         if (!http.bind_to_port(settings.host, settings.port)) {

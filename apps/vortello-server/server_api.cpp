@@ -8,9 +8,10 @@
 
 #include "adapters/hexadecimal.h"
 #include "adapters/openssl_crypto.h"
-#include "documents/bounded_json.h"
 #include "documents/cloud_schema.h"
 #include "documents/document_json.h"
+#include "request_decoder.h"
+#include "server_reply.h"
 
 namespace vortello::server {
 
@@ -31,13 +32,19 @@ constexpr std::size_t kRequestThreads = 128;
 // The caller's name in the request log line, set by the handler on the thread that logs the line.
 thread_local std::string tCaller;
 
-DocumentJson ErrorBody(const std::string& message) {
-    return DocumentJson{{"error", message}};
-}
-
 bool IsScores(const std::string& collection) {
     static const std::regex scores("scores[0-9]{1,4}");
     return std::regex_match(collection, scores);
+}
+
+bool IsAgreements(const std::string& collection) {
+    static const std::regex agreements("agreements[0-9]{1,4}");
+    return std::regex_match(collection, agreements);
+}
+
+bool IsBoosts(const std::string& collection) {
+    return collection == schema::kPremiumBoosts || collection == schema::kCoinsBoosts ||
+           collection == schema::kGemsBoosts;
 }
 
 std::string Sha256Hex(const std::string& text) {
@@ -59,80 +66,21 @@ DocumentJson FieldsJson(const DocumentFields& fields) {
 
 }  // namespace
 
-struct ServerApi::Caller {
-    bool isOperator = false;
-    std::string player;
 
-    std::string Name() const { return isOperator ? "operator" : "player " + player; }
-};
 
-struct ServerApi::Reply {
-    int status = 200;
-    DocumentJson body = DocumentJson::object();
-
-    static Reply Error(int status, const std::string& message) { return {status, ErrorBody(message)}; }
-    static Reply Of(const Failure& failure) {
-        switch (failure.kind) {
-            case FailureKind::Refused: return Error(400, "the store refused the request");
-            case FailureKind::Conflict: return Error(409, "changed meanwhile; try again");
-            case FailureKind::Corrupt: return Error(500, "stored data cannot be read");
-            default: return Error(503, "the database cannot be reached");
-        }
-    }
-};
-
-namespace {
-
-// A request body: a JSON object of the named keys only, nested no deeper than documents need.
-struct Body {
-    std::optional<DocumentJson> json;
-    std::string problem;
-};
-
-Body ReadBody(const std::string& text, std::initializer_list<const char*> keys) {
-    BoundedJson read = ReadBoundedJson(text);
-    if (!read.json) return {std::nullopt, "malformed JSON: " + read.problem};
-    if (!read.json->is_object()) return {std::nullopt, "the body must be a JSON object"};
-    for (const auto& [key, value] : read.json->items()) {
-        if (std::find_if(keys.begin(), keys.end(), [&](const char* known) { return key == known; }) == keys.end()) {
-            return {std::nullopt, "unknown field \"" + key + "\""};
-        }
-    }
-    return {std::move(read.json), ""};
-}
-
-std::optional<std::string> TextAt(const DocumentJson& json, const char* key) {
-    const auto found = json.find(key);
-    if (found == json.end() || !found->is_string()) return std::nullopt;
-    return found->get<std::string>();
-}
-
-// Document fields from a request; nullopt with the reason when any value is of no document type.
-std::optional<DocumentFields> FieldsOf(const DocumentJson& json, std::string& problem) {
-    if (!json.is_object()) {
-        problem = "\"fields\" must be a JSON object";
-        return std::nullopt;
-    }
-    std::vector<std::string> problems;
-    DocumentFields fields = FieldsFromJson(json, problems);
-    if (!problems.empty()) {
-        problem = problems.front();
-        return std::nullopt;
-    }
-    return fields;
-}
-
-}  // namespace
-
-ServerApi::ServerApi(DocumentDatabase& store, ServerLoop& loop, const SessionTokens& tokens, std::string operatorKey,
-                     Clock& clock, Log& log)
+ServerApi::ServerApi(DocumentDatabase& store, ServerLoop& loop, BackgroundWork& work, const SessionTokens& tokens,
+                     Keys keys, Clock& clock, Log& log)
     : store_(store),
       loop_(loop),
       tokens_(tokens),
-      operatorKey_(std::move(operatorKey)),
+      keys_(std::move(keys)),
       clock_(clock),
       log_(log),
-      grants_(store, log, clock, loop) {}
+      grants_(store, log, clock, loop),
+      referrals_(store, log, clock, crypto_),
+      approvals_(store, log, clock),
+      rights_(store, log),
+      rankings_(store, log, clock, loop, work) {}
 
 Result<DocumentSnapshot> ServerApi::Get(const DocumentPath& path) {
     auto got = loop_.Call<Result<DocumentSnapshot>>([this, path](auto done) { store_.Get(path, done); });
@@ -152,7 +100,8 @@ std::optional<ServerApi::Caller> ServerApi::Identify(const httplib::Request& req
         if (player) return Caller{false, *player};
     } else if (authorization.rfind(kOperator, 0) == 0) {
         const std::string_view key = std::string_view(authorization).substr(kOperator.size());
-        if (key.size() == operatorKey_.size() && CRYPTO_memcmp(key.data(), operatorKey_.data(), key.size()) == 0) {
+        const std::string& known = keys_.operatorKey;
+        if (key.size() == known.size() && CRYPTO_memcmp(key.data(), known.data(), key.size()) == 0) {
             return Caller{true, ""};
         }
     }
@@ -214,18 +163,48 @@ ServerApi::Reply ServerApi::Refresh(const Caller& caller) {
     return {200, {{"token", tokens_.Issue(caller.player, Now())}, {"expiresIn", tokens_.Lifetime().count()}}};
 }
 
+// What a player may read: a whole collection, the documents a stored field ties to it, or nothing.
+struct ServerApi::ReadAccess {
+    bool open = false;
+    const char* ownerField = nullptr;  // with `owner`: only documents whose field holds it
+    std::string owner;
+
+    static ReadAccess Open(bool open) { return {open, nullptr, ""}; }
+    static ReadAccess OwnedBy(const char* field, std::string owner) { return {false, field, std::move(owner)}; }
+
+    bool Refused() const { return !open && ownerField == nullptr; }
+    bool Allows(const DocumentFields& fields) const {
+        if (open) return true;
+        const std::string* held = FieldAs<std::string>(fields, ownerField);
+        return held != nullptr && *held == owner;
+    }
+};
+
+// `id` is the document asked for, or null for a query, which only a stored field can allow.
+ServerApi::ReadAccess ServerApi::AccessFor(const Caller& caller, const std::string& collection, const std::string* id) {
+    if (caller.isOperator || IsAgreements(collection)) return ReadAccess::Open(true);
+    if (collection == schema::kPresents) return ReadAccess::OwnedBy(schema::present::kPlayerId, caller.player);
+    if (collection == schema::kAdminRights || collection == schema::kTesterRights) {
+        return ReadAccess::Open(id != nullptr && *id == caller.player);
+    }
+    const std::optional<std::string> record = RecordOf(caller.player);
+    if (!record) return ReadAccess::Open(false);
+    if (IsScores(collection)) return ReadAccess::OwnedBy(schema::score::kRecord, *record);
+    if (IsBoosts(collection)) return ReadAccess::Open(id != nullptr && *id == *record);
+    if (collection == schema::kUsers) {
+        if (id != nullptr && *id == *record) return ReadAccess::Open(true);
+        return ReadAccess::OwnedBy(schema::user::kPlayerId, keys_.gameVariables);
+    }
+    return ReadAccess::Open(false);
+}
+
 ServerApi::Reply ServerApi::GetDocument(const Caller& caller, const DocumentPath& path) {
     const std::string what = "reading \"" + path.collection + "/" + path.id + "\"";
-    if (!caller.isOperator) {
-        const bool ownRecord = path.collection == schema::kUsers && RecordOf(caller.player) == path.id;
-        if (!ownRecord && !IsScores(path.collection)) return Refuse(caller, what);
-    }
+    const ReadAccess access = AccessFor(caller, path.collection, &path.id);
+    if (access.Refused()) return Refuse(caller, what);
     Result<DocumentSnapshot> got = Get(path);
     if (!got.Ok()) return Reply::Of(got.Error());
-    if (!caller.isOperator && IsScores(path.collection) && got.Value().exists) {
-        const std::string* owner = FieldAs<std::string>(got.Value().document.fields, schema::score::kRecord);
-        if (owner == nullptr || RecordOf(caller.player) != *owner) return Refuse(caller, what);
-    }
+    if (got.Value().exists && !access.Allows(got.Value().document.fields)) return Refuse(caller, what);
     return {200, {{"exists", got.Value().exists}, {"fields", FieldsJson(got.Value().document.fields)}}};
 }
 
@@ -281,46 +260,18 @@ ServerApi::Reply ServerApi::PutDocument(const Caller& caller, const DocumentPath
 ServerApi::Reply ServerApi::QueryDocuments(const Caller& caller, const std::string& text) {
     Body body = ReadBody(text, {"collection", "conditions", "order", "fields"});
     if (!body.json) return Reply::Error(400, body.problem);
-    const DocumentJson& json = *body.json;
-    DocumentQuery query;
-    const std::optional<std::string> collection = TextAt(json, "collection");
-    if (!collection) return Reply::Error(400, "\"collection\" must be a text");
-    query.collection = *collection;
-    const DocumentJson none = DocumentJson::array();
-    const DocumentJson& conditions = json.contains("conditions") ? json.at("conditions") : none;
-    const DocumentJson& order = json.contains("order") ? json.at("order") : none;
-    const DocumentJson& fields = json.contains("fields") ? json.at("fields") : none;
-    if (!conditions.is_array() || !order.is_array() || !fields.is_array()) {
-        return Reply::Error(400, "\"conditions\", \"order\" and \"fields\" must be lists");
-    }
-    for (const DocumentJson& condition : conditions) {
-        const std::optional<std::string> field = condition.is_object() ? TextAt(condition, "field") : std::nullopt;
-        std::optional<DocumentValue> value =
-            field && condition.contains("value") ? ValueFromJson(condition.at("value")) : std::nullopt;
-        if (!value || condition.size() != 2) return Reply::Error(400, "a condition is {\"field\": text, \"value\": value}");
-        query.conditions.push_back({*field, std::move(*value)});
-    }
-    for (const DocumentJson& key : order) {
-        const std::optional<std::string> field = key.is_object() ? TextAt(key, "field") : std::nullopt;
-        const std::optional<std::string> direction = key.is_object() ? TextAt(key, "direction") : std::nullopt;
-        if (!field || !direction || (*direction != "asc" && *direction != "desc") || key.size() != 2) {
-            return Reply::Error(400, "an order key is {\"field\": text, \"direction\": \"asc\" or \"desc\"}");
-        }
-        query.order.push_back({*field, *direction == "desc" ? SortDirection::Descending : SortDirection::Ascending});
-    }
-    for (const DocumentJson& field : fields) {
-        if (!field.is_string()) return Reply::Error(400, "\"fields\" must be a list of texts");
-        query.fields.push_back(field.get<std::string>());
-    }
-    if (!caller.isOperator) {
-        // A player lists only its own scores; rankings are the server's to build.
-        const std::optional<std::string> record = RecordOf(caller.player);
-        const bool own = record && IsScores(query.collection) &&
-                         std::any_of(query.conditions.begin(), query.conditions.end(), [&](const FieldEquals& condition) {
-                             return condition.field == schema::score::kRecord && condition.value == DocumentValue(*record);
-                         });
-        if (!own) return Refuse(caller, "querying \"" + query.collection + "\"");
-    }
+    std::string problem;
+    const std::optional<DocumentQuery> read = QueryOf(*body.json, problem);
+    if (!read) return Reply::Error(400, problem);
+    const DocumentQuery& query = *read;
+    // A list is a player's only when one of its conditions ties every document to that player;
+    // rankings are the server's to build, so no player lists a whole ranking or the records.
+    const ReadAccess access = AccessFor(caller, query.collection, nullptr);
+    const bool allowed = access.open || (!access.Refused() &&
+        std::any_of(query.conditions.begin(), query.conditions.end(), [&](const FieldEquals& condition) {
+            return condition.field == access.ownerField && condition.value == DocumentValue(access.owner);
+        }));
+    if (!allowed) return Refuse(caller, "querying \"" + query.collection + "\"");
     auto found = loop_.Call<Result<QueryResult>>([this, query](auto done) { store_.Query(query, done); });
     if (!found) return Reply::Error(503, "the database cannot be reached");
     if (!found->Ok()) return Reply::Of(found->Error());
@@ -402,6 +353,42 @@ void ServerApi::Register(httplib::Server& http) {
     }));
     http.Post("/v1/gifts/redeem", withCaller([this](const Caller& caller, const httplib::Request& request) {
         return RedeemGift(caller, request.body);
+    }));
+    // {} -> {"presents": [{"id", "coins", "gems", "confirmationNumber"?, "collected"}]}: marks the
+    // caller's waiting presents used; only those with "collected" true are the caller's to credit.
+    http.Post("/v1/presents/collect", withCaller([this](const Caller& caller, const httplib::Request&) {
+        return CollectPresents(caller);
+    }));
+    // {"player", "coins", "gems", "confirmationNumber"} -> {}: a present from the owner panel
+    // (administrator right or operator).
+    http.Post("/v1/presents", withCaller([this](const Caller& caller, const httplib::Request& request) {
+        return GivePresent(caller, request.body);
+    }));
+    // {"kind": "premium"|"coins"|"gems", "months", "days", "factor"} -> {"end": date text}: extends
+    // or starts the boost of the caller's own record (the operator adds "record").
+    http.Post("/v1/boosts", withCaller([this](const Caller& caller, const httplib::Request& request) {
+        return GrantBoost(caller, request.body);
+    }));
+    // {} -> {"code"}: a new referral code owned by the caller.
+    http.Post("/v1/referrals/codes", withCaller([this](const Caller& caller, const httplib::Request&) {
+        return ClaimRefferalCode(caller);
+    }));
+    // {"code"} -> {"success", "description", "marked"}: names the friend's code in the caller's record.
+    http.Post("/v1/referrals/use", withCaller([this](const Caller& caller, const httplib::Request& request) {
+        return UseRefferalCode(caller, request.body);
+    }));
+    // {"code"} -> {"granted"}: the code owner's bonus for bringing the caller, made once.
+    http.Post("/v1/referrals/bonus", withCaller([this](const Caller& caller, const httplib::Request& request) {
+        return AddRefferalBonus(caller, request.body);
+    }));
+    // {"player", "approved"} -> {}: approves or withdraws a player for season N's prizes
+    // (administrator right or operator).
+    http.Post(R"(/v1/seasons/([0-9]+)/approvals)", withCaller([this](const Caller& caller, const httplib::Request& request) {
+        return ApproveForSeason(caller, request.matches[1].str(), request.body);
+    }));
+    // -> {"text", "failure"}: ranking N's text as the game builds it, from the server's own store.
+    http.Get(R"(/v1/rankings/([0-9]+))", withCaller([this](const Caller& caller, const httplib::Request& request) {
+        return ReadRanking(caller, request.matches[1].str());
     }));
 
     http.new_task_queue = [] { return new httplib::ThreadPool(kRequestThreads); };

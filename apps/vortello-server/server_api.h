@@ -4,7 +4,13 @@
 
 #include <string>
 
+#include "adapters/openssl_crypto.h"
 #include "cloud/grants.h"
+#include "cloud/player_rights.h"
+#include "cloud/rankings.h"
+#include "cloud/referrals.h"
+#include "cloud/season_approvals.h"
+#include "platform/background_work.h"
 #include "platform/clock.h"
 #include "platform/document_database.h"
 #include "platform/log.h"
@@ -15,10 +21,16 @@ namespace vortello::server {
 
 // The /v1 HTTP API over the store. Every request acts as the identity its credential proves (a
 // session token, or the operator's key), never as ids its body names; a refusal is logged with the
-// caller. The store and the grants are driven on `loop`; request threads only wait for answers.
+// caller. The store and the game's cloud classes are driven on `loop`; request threads only wait for
+// answers. Money moves only through those classes' conditional writes, never through a document write.
 class ServerApi {
 public:
-    ServerApi(DocumentDatabase& store, ServerLoop& loop, const SessionTokens& tokens, std::string operatorKey,
+    struct Keys {
+        std::string operatorKey;
+        std::string gameVariables;  // the game-variables record's "android" value
+    };
+
+    ServerApi(DocumentDatabase& store, ServerLoop& loop, BackgroundWork& work, const SessionTokens& tokens, Keys keys,
               Clock& clock, Log& log);
 
     void Register(httplib::Server& http);
@@ -29,6 +41,7 @@ public:
 private:
     struct Caller;
     struct Reply;
+    struct ReadAccess;
 
     Reply Health();
     Reply SignIn(const std::string& body);
@@ -37,8 +50,18 @@ private:
     Reply PutDocument(const Caller& caller, const DocumentPath& path, const std::string& body);
     Reply QueryDocuments(const Caller& caller, const std::string& body);
     Reply RedeemGift(const Caller& caller, const std::string& body);
+    Reply CollectPresents(const Caller& caller);
+    Reply GivePresent(const Caller& caller, const std::string& body);
+    Reply GrantBoost(const Caller& caller, const std::string& body);
+    Reply ClaimRefferalCode(const Caller& caller);
+    Reply UseRefferalCode(const Caller& caller, const std::string& body);
+    Reply AddRefferalBonus(const Caller& caller, const std::string& body);
+    Reply ApproveForSeason(const Caller& caller, const std::string& season, const std::string& body);
+    Reply ReadRanking(const Caller& caller, const std::string& season);
 
     std::optional<Caller> Identify(const httplib::Request& request) const;
+    ReadAccess AccessFor(const Caller& caller, const std::string& collection, const std::string* id);
+    bool IsAdmin(const Caller& caller);
     std::optional<std::string> RecordOf(const std::string& playerId);
     bool StillRedeemable(const std::string& code, const std::string& playerId);
     Reply Refuse(const Caller& caller, const std::string& what);
@@ -49,10 +72,15 @@ private:
     DocumentDatabase& store_;
     ServerLoop& loop_;
     const SessionTokens& tokens_;
-    std::string operatorKey_;
+    Keys keys_;
     Clock& clock_;
     Log& log_;
+    OpenSslCrypto crypto_;
     Grants grants_;
+    Referrals referrals_;
+    SeasonApprovals approvals_;
+    PlayerRights rights_;
+    Rankings rankings_;
 };
 
 }  // namespace vortello::server

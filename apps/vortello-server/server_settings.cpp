@@ -66,6 +66,10 @@ SettingsRead ReadServerSettings(const std::string& file, const std::map<std::str
         if (!seconds) return {std::nullopt, "VORTELLO_SESSION_SECONDS must be a whole number of seconds, at most 30 days"};
         settings.sessionLifetime = std::chrono::seconds(*seconds);
     }
+    if (auto name = values.find("VORTELLO_GAME_VARIABLES"); name != values.end()) {
+        if (name->second.empty()) return {std::nullopt, "VORTELLO_GAME_VARIABLES must not be empty"};
+        settings.gameVariables = name->second;
+    }
     settings.database = values["VORTELLO_DATABASE"];
     settings.operatorKey = values["VORTELLO_OPERATOR_KEY"];
     settings.identityKey = values["VORTELLO_IDENTITY_KEY"];

@@ -17,6 +17,9 @@ struct ServerSettings {
     std::string operatorKey;      // VORTELLO_OPERATOR_KEY: the operator tool's credential
     std::string identityKey;      // VORTELLO_IDENTITY_KEY: signs the session tokens
     std::chrono::seconds sessionLifetime{3600};  // VORTELLO_SESSION_SECONDS
+    // VORTELLO_GAME_VARIABLES: the "android" value of the game-variables record, the deployment's
+    // GAME_SAVE_NAME; every player may read that record.
+    std::string gameVariables = "VortelloGameVars";
 };
 
 // The settings, or why they cannot be used (naming the setting, never its value).
@@ -35,6 +38,7 @@ inline constexpr const char* kSettingsHelp = R"(Settings (file lines NAME=value;
   VORTELLO_OPERATOR_KEY           the operator's credential, 16 characters or more (required)
   VORTELLO_IDENTITY_KEY           the key that signs session tokens, 32 characters or more (required)
   VORTELLO_SESSION_SECONDS        how long a session token holds (default 3600)
+  VORTELLO_GAME_VARIABLES         the game-variables record's "android" value (default VortelloGameVars)
 )";
 
 }  // namespace vortello::server

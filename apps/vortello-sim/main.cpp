@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -99,6 +100,12 @@ std::string CloudFileProblem(const std::filesystem::path& file) {
     return "";
 }
 
+// The operator's key for the server's `cloud` commands: from the environment, never built in.
+std::string OperatorKey() {
+    const char* key = std::getenv("VORTELLO_OPERATOR_KEY");
+    return key != nullptr ? key : "";
+}
+
 int UsageError(const std::vector<std::string>& arguments, const std::string& message) {
     const bool json = std::find(arguments.begin(), arguments.end(), "--json") != arguments.end();
     sim::SimOutput(stdout, stderr, json).Error(message);
@@ -156,7 +163,14 @@ int main(int argc, char** argv) {
     if (const std::string problem = ReadDeployment(options.deployment, data.Path(), deployment); !problem.empty())
         return fail(problem);
     runtimeOptions.cloudFile = options.cloudFile ? std::filesystem::path(*options.cloudFile) : data.Path() / "cloud.db";
-    if (const std::string problem = CloudFileProblem(runtimeOptions.cloudFile); !problem.empty())
+    if (options.server) deployment["CLOUD_SERVER_ADDRESS"] = *options.server;
+    if (const auto server = deployment.find("CLOUD_SERVER_ADDRESS"); server != deployment.end()) {
+        if (const auto problems = game::DeploymentProblems({*server}); !problems.empty())
+            return fail("--server: " + problems.front());
+        runtimeOptions.cloudServer = server->second;
+    }
+    if (const std::string problem = CloudFileProblem(runtimeOptions.cloudFile);
+        runtimeOptions.cloudServer.empty() && !problem.empty())
         return fail(problem);
     runtimeOptions.online = !options.offline;
     if (options.player) runtimeOptions.player = {.id = options.player->id, .name = options.player->name};
@@ -175,9 +189,12 @@ int main(int argc, char** argv) {
         status = sim::RunAutopilot(runtime, pilot, output, options.flights);
     } else {
         // Its ids come from another seed than the game's store, so the two do not draw the same ones.
-        sim::CloudOperator cloud(adapters.CloudFile(), runtimeOptions.cloudSeed, adapters.CapturedLog(),
-                                 ~options.seed);
-        sim::ScriptRunner runner(runtime, output, &pilot, &cloud);
+        std::unique_ptr<sim::CloudOperator> cloud =
+            runtimeOptions.cloudServer.empty()
+                ? std::make_unique<sim::CloudOperator>(adapters.CloudFile(), runtimeOptions.cloudSeed,
+                                                       adapters.CapturedLog(), ~options.seed)
+                : std::make_unique<sim::CloudOperator>(runtimeOptions.cloudServer, OperatorKey(), adapters.CapturedLog());
+        sim::ScriptRunner runner(runtime, output, &pilot, cloud.get());
         std::istream& script = options.script == "-" ? std::cin : file;
         status = static_cast<int>(runner.Run(script));
     }

@@ -82,7 +82,7 @@ ParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
             continue;
         }
         if (a != "--data" && a != "--seed" && a != "--now" && a != "--script" && a != "--flights" &&
-            a != "--cloud" && a != "--deployment" && a != "--player" && a != "--safe-area")
+            a != "--cloud" && a != "--server" && a != "--deployment" && a != "--player" && a != "--safe-area")
             return fail("unknown argument " + Quoted(a));
         if (i + 1 >= arguments.size()) return fail(a + " needs a value");
         const std::string& v = arguments[++i];
@@ -92,6 +92,9 @@ ParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
         } else if (a == "--cloud") {
             if (v.empty()) return fail("--cloud needs a file name");
             options.cloudFile = v;
+        } else if (a == "--server") {
+            if (v.empty()) return fail("--server needs the server's address");
+            options.server = v;
         } else if (a == "--deployment") {
             if (v.empty()) return fail("--deployment needs a file name");
             options.deployment = v;
@@ -121,6 +124,7 @@ ParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
         }
     }
     if (options.autopilot == options.script.has_value()) return fail("give either --script or --autopilot");
+    if (options.cloudFile && options.server) return fail("give either --cloud or --server");
     if (flightsGiven && !options.autopilot) return fail("--flights goes with --autopilot");
     return {options, false, ""};
 }

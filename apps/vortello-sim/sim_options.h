@@ -31,6 +31,7 @@ struct SimOptions {
     bool autopilot = false;
     int flights = 1;
     std::optional<std::string> cloudFile;   // default: cloud.db in the data folder
+    std::optional<std::string> server;      // the shared server instead of the embedded cloud
     bool offline = false;
     std::optional<std::string> deployment;  // default: deployment.json in the data folder, when there
     std::optional<PlayerOption> player;     // default: the data folder's stable id, named "Player"
@@ -40,7 +41,7 @@ struct SimOptions {
 inline constexpr const char* kUsage =
     "usage: vortello-sim [--data DIR] [--seed N] [--now \"YYYY-MM-DD HH:MM:SS\"] [--json]\n"
     "                    [--cloud FILE] [--offline] [--player ID[:NAME]] [--deployment FILE]\n"
-    "                    [--safe-area X,Y,W,H]\n"
+    "                    [--safe-area X,Y,W,H] [--server URL]\n"
     "                    (--script FILE | --script - | --autopilot [--flights N])\n"
     "       vortello-sim --help";
 
@@ -51,6 +52,8 @@ inline constexpr const char* kOptionsHelp =
     "  --now TIME          the device clock at start (default: the real clock)\n"
     "  --json              one JSON object per output line\n"
     "  --cloud FILE        the cloud database (default: cloud.db in the data folder)\n"
+    "  --server URL        the shared server instead of the embedded cloud; cloud commands then act\n"
+    "                      as the operator, whose key is VORTELLO_OPERATOR_KEY in the environment\n"
     "  --offline           no connection at start\n"
     "  --player ID[:NAME]  the games service's player (default: the data folder's stable id, named\n"
     "                      \"Player\"; NAME defaults to \"Player\"); an empty ID: nobody signed in\n"

@@ -133,19 +133,20 @@ std::vector<desktop::AppSettings::KeyControl> KeyControls() {
 
 // The data folder's deployment.json, when there is one. Anything wrong with it keeps every built-in
 // setting and is logged by setting name only: the values are mostly secrets.
-game::DeploymentValues ReadDeployment(const std::filesystem::path& folder, Log& log) {
+// The problems are logged once the game's log exists, which needs the settings to choose its cloud.
+game::DeploymentValues ReadDeployment(const std::filesystem::path& folder, std::vector<std::string>& problems) {
     const std::filesystem::path file = folder / "deployment.json";
     std::error_code ignored;
     if (!std::filesystem::exists(file, ignored)) return {};
     const game::DeploymentFile read = game::ReadDeploymentFile(file);
     if (!read.values) {
-        log.Error("App: Deployment: " + read.error + "; the built-in settings are kept");
+        problems.push_back("App: Deployment: " + read.error + "; the built-in settings are kept");
         return {};
     }
-    const auto problems = game::DeploymentProblems(*read.values);
-    for (const std::string& problem : problems)
-        log.Error("App: Deployment: " + file.string() + ": " + problem + "; the built-in settings are kept");
-    return problems.empty() ? *read.values : game::DeploymentValues{};
+    const auto refused = game::DeploymentProblems(*read.values);
+    for (const std::string& problem : refused)
+        problems.push_back("App: Deployment: " + file.string() + ": " + problem + "; the built-in settings are kept");
+    return refused.empty() ? *read.values : game::DeploymentValues{};
 }
 
 int main(int argc, char** argv) {
@@ -180,6 +181,9 @@ int main(int argc, char** argv) {
     desktop::SdlClipboard clipboard;
     StderrLog settingsLog;
     auto settings = std::make_unique<FileSettings>(folder->path / "settings.json", settingsLog);
+    std::vector<std::string> deploymentProblems;
+    game::DeploymentValues deployment = ReadDeployment(folder->path, deploymentProblems);
+    const auto server = deployment.find("CLOUD_SERVER_ADDRESS");
     game::DesktopAdapters adapters({.seed = options.seed,
                                     .verbose = options.verbose,
                                     .cloudFile = folder->path / "cloud.db",
@@ -189,9 +193,11 @@ int main(int argc, char** argv) {
                                     .openInBrowser = [](const std::string& address) {
                                         return SDL_OpenURL(address.c_str()) == 0;
                                     },
-                                    .clipboard = &clipboard},
+                                    .clipboard = &clipboard,
+                                    .cloudServer = server != deployment.end() ? server->second : ""},
                                    std::move(settings));
-    adapters.SetDeployment(ReadDeployment(folder->path, *adapters.Service().log));
+    for (const std::string& problem : deploymentProblems) adapters.Service().log->Error(problem);
+    adapters.SetDeployment(std::move(deployment));
     game::GameRuntime runtime(adapters);
     RuntimeFrames frames(runtime);
 

@@ -10,7 +10,9 @@ namespace vortello {
 // a key set-up.
 class OpenSslCrypto : public Crypto {
 public:
-    std::optional<Bytes> EncryptAes256Cbc(ByteView key, ByteView iv, ByteView plain) const override;
+    using Crypto::EncryptAes256Cbc;
+    std::optional<std::size_t> EncryptAes256Cbc(ByteView key, ByteView iv, ByteView plain,
+                                                ByteSpan cipher) const override;
     std::optional<std::size_t> DecryptAes256Cbc(ByteView key, ByteView iv, ByteView cipher,
                                                 ByteSpan plain) const override;
     // Encodes with the standard alphabet and "=" padding, no line breaks.

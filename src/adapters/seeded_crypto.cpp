@@ -4,8 +4,9 @@ namespace vortello {
 
 SeededCrypto::SeededCrypto(std::uint64_t seed) : generator_(seed) {}
 
-std::optional<Bytes> SeededCrypto::EncryptAes256Cbc(ByteView key, ByteView iv, ByteView plain) const {
-    return real_.EncryptAes256Cbc(key, iv, plain);
+std::optional<std::size_t> SeededCrypto::EncryptAes256Cbc(ByteView key, ByteView iv, ByteView plain,
+                                                          ByteSpan cipher) const {
+    return real_.EncryptAes256Cbc(key, iv, plain, cipher);
 }
 
 std::optional<std::size_t> SeededCrypto::DecryptAes256Cbc(ByteView key, ByteView iv, ByteView cipher,

@@ -14,7 +14,9 @@ class SeededCrypto : public Crypto {
 public:
     explicit SeededCrypto(std::uint64_t seed);
 
-    std::optional<Bytes> EncryptAes256Cbc(ByteView key, ByteView iv, ByteView plain) const override;
+    using Crypto::EncryptAes256Cbc;
+    std::optional<std::size_t> EncryptAes256Cbc(ByteView key, ByteView iv, ByteView plain,
+                                                ByteSpan cipher) const override;
     std::optional<std::size_t> DecryptAes256Cbc(ByteView key, ByteView iv, ByteView cipher,
                                                 ByteSpan plain) const override;
     std::string Base64Encode(ByteView data) const override;

@@ -327,7 +327,7 @@ struct Grants::Collection {
 };
 
 void Grants::AddPresent(const std::string& playerId, int coins, int gems, int confirmationNumber,
-                        std::function<void()> added) {
+                        std::function<void()> added, DocumentDatabase::WriteDone failed) {
     log_.Info("App: League: Present: Add");
     const DocumentFields fields{{present::kCoins, std::int32_t{coins}},
                                 {present::kGems, std::int32_t{gems}},
@@ -335,20 +335,29 @@ void Grants::AddPresent(const std::string& playerId, int coins, int gems, int co
                                 {present::kConfirmationNumber, std::int32_t{confirmationNumber}},
                                 {present::kDate, FormatDateText(clock_.LocalNow())},
                                 {present::kUsed, false}};
-    db_.Add(schema::kPresents, fields, guard_.Bind([this, added = std::move(added)](Result<std::string> made) {
-        if (!made.Ok()) return;
+    db_.Add(schema::kPresents, fields,
+            guard_.Bind([this, added = std::move(added), failed = std::move(failed)](Result<std::string> made) {
+        if (!made.Ok()) {
+            if (failed) failed(Status(made.Error()));
+            return;
+        }
         log_.Info("App: League: Present: Add: Success");
         added();
     }));
 }
 
-void Grants::CollectPresents(const std::string& playerId, PresentsCollected collected) {
+void Grants::CollectPresents(const std::string& playerId, PresentsCollected collected,
+                             DocumentDatabase::WriteDone nothing) {
     log_.Info("App: League: Check presents");
     const DocumentQuery waiting{.collection = schema::kPresents,
                                 .conditions = {{present::kPlayerId, playerId}, {present::kUsed, false}},
                                 .order = {{present::kDate, SortDirection::Ascending}}};
-    db_.Query(waiting, guard_.Bind([this, collected = std::move(collected)](Result<QueryResult> found) {
-        if (!found.Ok()) return;
+    db_.Query(waiting, guard_.Bind([this, collected = std::move(collected),
+                                    nothing = std::move(nothing)](Result<QueryResult> found) {
+        if (!found.Ok()) {
+            if (nothing) nothing(Status(found.Error()));
+            return;
+        }
         auto collection = std::make_shared<Collection>();
         for (const Document& document : found.Value().documents) {
             if (auto read = Collection::Read(document)) {
@@ -358,6 +367,7 @@ void Grants::CollectPresents(const std::string& playerId, PresentsCollected coll
             }
         }
         collection->unanswered = collection->presents.size();
+        if (collection->presents.empty() && nothing) nothing(Status(Done{}));
         for (std::size_t i = 0; i < collection->presents.size(); ++i) MarkPresent(collection, i, collected);
     }));
 }

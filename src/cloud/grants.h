@@ -64,11 +64,15 @@ public:
                     BoostGranted done);
     void CheckBoost(BoostKind kind, const std::string& documentId, BoostChecked done);
 
-    // Coins and gems waiting for player `playerId`; `added` once it is stored.
+    // Coins and gems waiting for player `playerId`; `added` once it is stored, `failed` (when given)
+    // with the reason when it is not.
     void AddPresent(const std::string& playerId, int coins, int gems, int confirmationNumber,
-                    std::function<void()> added);
+                    std::function<void()> added, DocumentDatabase::WriteDone failed = {});
     // Marks every present waiting for `playerId` as used, each only while it is still unused.
-    void CollectPresents(const std::string& playerId, PresentsCollected collected);
+    // `nothing` (when given) is called instead of `collected` when there was nothing to try: Ok when
+    // none were waiting, the failure when they could not be read.
+    void CollectPresents(const std::string& playerId, PresentsCollected collected,
+                         DocumentDatabase::WriteDone nothing = {});
 
 private:
     struct Gift;

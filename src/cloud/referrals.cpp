@@ -133,12 +133,17 @@ void Referrals::FindOwner(const std::string& refferalCode, OwnerFound found) {
 // The present's id names the code and the referred player, and it is made only while missing, so a
 // bonus asked for twice is given once.
 void Referrals::AddBonus(const std::string& refferalCode, const std::string& playerId, int coins, int gems,
-                         OwnerFound stored) {
+                         OwnerFound stored, DocumentDatabase::WriteDone notMade) {
     db_.Get({schema::kRefferalCodes, refferalCode},
-            guard_.Bind([this, refferalCode, playerId, coins, gems, stored = std::move(stored)](Result<DocumentSnapshot> read) {
-                if (!read.Ok() || !read.Value().exists) return;
-                const std::string* found = FieldAs<std::string>(read.Value().document.fields, schema::kCodeOwner);
-                if (found == nullptr) return;
+            guard_.Bind([this, refferalCode, playerId, coins, gems, stored = std::move(stored),
+                         notMade = std::move(notMade)](Result<DocumentSnapshot> read) {
+                const std::string* found = read.Ok() && read.Value().exists
+                                               ? FieldAs<std::string>(read.Value().document.fields, schema::kCodeOwner)
+                                               : nullptr;
+                if (found == nullptr) {
+                    if (notMade) notMade(read.Ok() ? Status(Fail(FailureKind::Refused, "no owner of the code")) : Status(read.Error()));
+                    return;
+                }
                 const std::string owner = *found;
                 const DocumentPath path{schema::kPresents, refferalCode + "_" + playerId};
                 ConditionalWrite bonus{
@@ -151,9 +156,10 @@ void Referrals::AddBonus(const std::string& refferalCode, const std::string& pla
                                            {present::kDate, FormatDateText(clock_.LocalNow())},
                                            {present::kUsed, false}}}},
                 };
-                db_.Commit(std::move(bonus), guard_.Bind([this, owner, stored](Status made) {
+                db_.Commit(std::move(bonus), guard_.Bind([this, owner, stored, notMade](Status made) {
                     if (!made.Ok()) {
                         log_.Info("App: Firebase: Refferal: Bonus not stored: " + made.Error().reason);
+                        if (notMade) notMade(made);
                         return;
                     }
                     stored(owner);

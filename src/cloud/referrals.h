@@ -35,9 +35,10 @@ public:
     // The player id of the code's owner; nothing is called when there is none.
     void FindOwner(const std::string& refferalCode, OwnerFound found);
     // A present of `coins` and `gems` for the code's owner, once per referred player `playerId`;
-    // `stored` with the owner's id when it was made just now.
+    // `stored` with the owner's id when it was made just now; else `notMade` (when given) with why:
+    // Refused when the code has no owner, Conflict when the bonus was made before.
     void AddBonus(const std::string& refferalCode, const std::string& playerId, int coins, int gems,
-                  OwnerFound stored);
+                  OwnerFound stored, DocumentDatabase::WriteDone notMade = {});
 
 private:
     void TryClaim(const std::string& playerId, int attempt, CodeClaimed done);

@@ -27,22 +27,24 @@ void SeasonApprovals::Load(int season, Loaded done) {
     }));
 }
 
-void SeasonApprovals::Accept(int season, const std::string& playerId) {
+void SeasonApprovals::Accept(int season, const std::string& playerId, DocumentDatabase::WriteDone done) {
     log_.Info("App: League: SaveAgreement: AcceptAgreements: Start");
     const DocumentFields approval{{schema::kWrittenDate, FormatDateText(clock_.LocalNow())}};
-    db_.Set({schema::AgreementsOf(season), playerId}, approval, guard_.Bind([this](Status written) {
+    db_.Set({schema::AgreementsOf(season), playerId}, approval, guard_.Bind([this, done = std::move(done)](Status written) {
         if (written.Ok()) {
             log_.Info("App: Firebase: Accept agreements: Success");
         } else {
             log_.Error("App: Firebase: Accept agreements: Failed");
         }
+        if (done) done(written);
     }));
 }
 
-void SeasonApprovals::Withdraw(int season, const std::string& playerId) {
+void SeasonApprovals::Withdraw(int season, const std::string& playerId, DocumentDatabase::WriteDone done) {
     log_.Info("App: League: DeleteAgreements");
-    db_.Delete({schema::AgreementsOf(season), playerId}, guard_.Bind([this](Status deleted) {
+    db_.Delete({schema::AgreementsOf(season), playerId}, guard_.Bind([this, done = std::move(done)](Status deleted) {
         if (!deleted.Ok()) log_.Error("App: Firebase: Delete agreements: Failed");
+        if (done) done(deleted);
     }));
 }
 

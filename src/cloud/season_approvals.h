@@ -21,8 +21,9 @@ public:
     SeasonApprovals(DocumentDatabase& database, Log& log, Clock& clock) : db_(database), log_(log), clock_(clock) {}
 
     void Load(int season, Loaded done);
-    void Accept(int season, const std::string& playerId);
-    void Withdraw(int season, const std::string& playerId);
+    // `done` (when given) hears how the write went.
+    void Accept(int season, const std::string& playerId, DocumentDatabase::WriteDone done = {});
+    void Withdraw(int season, const std::string& playerId, DocumentDatabase::WriteDone done = {});
 
 private:
     DocumentDatabase& db_;

@@ -26,7 +26,12 @@ DesktopAdapters::DesktopAdapters(Options options, std::unique_ptr<LocalSettings>
       settings_(std::move(settings)),
       webRequests_(mainLoop_, log_),
       cloud_(options.cloudFile, options.cloudSeed, mainLoop_, log_),
-      cloudSignIn_(mainLoop_, &cloud_),
+      remote_(options.cloudServer.empty()
+                  ? nullptr
+                  : std::make_unique<RemoteDocumentDatabase>(RemoteDocumentDatabase::Options{.address = options.cloudServer},
+                                                             *settings_, mainLoop_, log_)),
+      // The server's own answers tell when it cannot be used; only the embedded store is checked.
+      cloudSignIn_(mainLoop_, remote_ ? nullptr : &cloud_),
       push_(mainLoop_, *settings_, crypto_),
       gamesService_(mainLoop_, *settings_, crypto_, log_, {.id = std::nullopt, .name = SystemAccountName()}),
       crashReporting_(log_),
@@ -49,7 +54,7 @@ DesktopAdapters::DesktopAdapters(Options options, std::unique_ptr<LocalSettings>
     services_.push = &push_;
     services_.gamesService = &gamesService_;
     services_.crashReporting = &crashReporting_;
-    services_.database = &cloud_;
+    services_.database = remote_ ? static_cast<DocumentDatabase*>(remote_.get()) : &cloud_;
     services_.backgroundWork = &worker_;
     services_.browser = &browser_;
     services_.screenArea = &screen_;

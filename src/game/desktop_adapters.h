@@ -18,6 +18,7 @@
 #include "adapters/queued_main_loop.h"
 #include "adapters/recording_analytics.h"
 #include "adapters/recording_clipboard.h"
+#include "adapters/remote_document_database.h"
 #include "adapters/ring_log.h"
 #include "adapters/settable_screen_area.h"
 #include "adapters/sqlite_document_database.h"
@@ -51,6 +52,9 @@ public:
         SystemBrowser::Opener openInBrowser = {};
         // The presenter's system clipboard; without one, copies are only kept in the process.
         Clipboard* clipboard = nullptr;
+        // The shared server's address (the deployment's CLOUD_SERVER_ADDRESS); empty: the embedded
+        // cloud in `cloudFile`.
+        std::string cloudServer = {};
     };
 
     DesktopAdapters(Options options, std::unique_ptr<LocalSettings> settings);
@@ -80,6 +84,7 @@ private:
     CurlWebRequests webRequests_;
     // After the main loop and the log: it still posts while it closes.
     SqliteDocumentDatabase cloud_;
+    std::unique_ptr<RemoteDocumentDatabase> remote_;
     LocalCloudSignIn cloudSignIn_;
     LocalPushMessaging push_;
     LocalGamesService gamesService_;

@@ -15,7 +15,8 @@ TestAdapters::TestAdapters(Options options, std::unique_ptr<LocalSettings> setti
       settings_(std::move(settings)),
       webRequests_(mainLoop_),
       mail_(mainLoop_),
-      cloudSignIn_(mainLoop_, &cloudStore_),
+      // The server's own answers tell when it cannot be used; only the embedded store is checked.
+      cloudSignIn_(mainLoop_, options.cloudServer.empty() ? &cloudStore_ : nullptr),
       push_(mainLoop_, *settings_, crypto_),
       gamesService_(mainLoop_, *settings_, crypto_, log_, options.player),
       crashReporting_(log_),
@@ -28,7 +29,11 @@ TestAdapters::TestAdapters(Options options, std::unique_ptr<LocalSettings> setti
       cloudFile_(options.cloudFile.empty() ? cloudFolder_.Path() / "cloud.db" : options.cloudFile),
       answersInNextFrame_(options.answersInNextFrame),
       cloudStore_(cloudFile_, options.cloudSeed, mainLoop_, log_, options.seed),
-      cloud_(cloudStore_, mainLoop_) {
+      remote_(options.cloudServer.empty()
+                  ? nullptr
+                  : std::make_unique<RemoteDocumentDatabase>(RemoteDocumentDatabase::Options{.address = options.cloudServer},
+                                                             *settings_, mainLoop_, log_)),
+      cloud_(remote_ ? static_cast<DocumentDatabase&>(*remote_) : cloudStore_, mainLoop_) {
     services_.clock = &clock_;
     services_.settings = settings_.get();
     services_.log = &log_;
@@ -84,6 +89,7 @@ void TestAdapters::BeforeFrame(double frameSeconds) {
     // queue; at most the time of the last frame's own cloud operations, which are few and small.
     if (answersInNextFrame_) {
         cloudStore_.WaitIdle();
+        if (remote_) remote_->WaitIdle();
         worker_.WaitIdle();
     }
     // Summed from the last set time and rounded once, so that 60 frames are exactly one second.

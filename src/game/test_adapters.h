@@ -20,6 +20,7 @@
 #include "adapters/recording_clipboard.h"
 #include "adapters/recording_mail.h"
 #include "adapters/recording_web_requests.h"
+#include "adapters/remote_document_database.h"
 #include "adapters/seeded_crypto.h"
 #include "adapters/settable_screen_area.h"
 #include "adapters/sqlite_document_database.h"
@@ -53,6 +54,9 @@ public:
         // false: the cloud and the background work answer whenever their workers are done, as on a
         // device, instead of in the frame after the request (benchmarks of long reads in play).
         bool answersInNextFrame = true;
+        // The shared server's address; empty: the embedded cloud in `cloudFile`. The server's answers
+        // come in the frame after the request too, as the frame waits for them (no player's frame does).
+        std::string cloudServer = {};
     };
 
     // The settings store is the caller's choice (in memory for tests, a file for the simulator).
@@ -127,6 +131,7 @@ private:
     bool answersInNextFrame_ = true;
     // After the main loop and the log: it still posts while it closes.
     SqliteDocumentDatabase cloudStore_;
+    std::unique_ptr<RemoteDocumentDatabase> remote_;
     FaultyDocumentDatabase cloud_;
 };
 

@@ -27,8 +27,19 @@ constexpr std::size_t Base64DecodedCapacity(std::string_view text) {
 class Crypto {
 public:
     virtual ~Crypto() = default;
-    // AES-256-CBC with PKCS#7 padding; key must be 32 bytes and iv 16 bytes.
-    virtual std::optional<Bytes> EncryptAes256Cbc(ByteView key, ByteView iv, ByteView plain) const = 0;
+    // AES-256-CBC with PKCS#7 padding; key must be 32 bytes and iv 16 bytes. Writes the cipher text to
+    // the start of `cipher`, which must not overlap `plain` and must hold plain.size() + kAesBlockBytes
+    // bytes, and returns its length.
+    virtual std::optional<std::size_t> EncryptAes256Cbc(ByteView key, ByteView iv, ByteView plain,
+                                                        ByteSpan cipher) const = 0;
+    // The same into new bytes.
+    std::optional<Bytes> EncryptAes256Cbc(ByteView key, ByteView iv, ByteView plain) const {
+        Bytes cipher(plain.size() + kAesBlockBytes);
+        const auto written = EncryptAes256Cbc(key, iv, plain, cipher);
+        if (!written) return std::nullopt;
+        cipher.resize(*written);
+        return cipher;
+    }
     // Writes the plain text to the start of `plain`, which must not overlap `cipher` and must hold
     // cipher.size() + kAesBlockBytes bytes, and returns its length.
     virtual std::optional<std::size_t> DecryptAes256Cbc(ByteView key, ByteView iv, ByteView cipher,

@@ -415,6 +415,9 @@ bool IsRelayAddress(const std::string& value) {
     }
     return false;
 }
+bool IsServerAddressOrNothing(const std::string& value) {
+    return value.empty() || IsRelayAddress(value);
+}
 bool IsPathCharacter(char c) {
     return c > 0x20 && c < 0x7F && c != '#';
 }
@@ -508,6 +511,8 @@ const std::vector<TextSetting>& TextSettings() {
         {"RELAY_ACCESS_TOKEN", &DeploymentSettings::RELAY_ACCESS_TOKEN, IsRelayToken, "40 Base64 characters"},
         {"CONNECTIVITY_PROBE_ADDRESS", &DeploymentSettings::CONNECTIVITY_PROBE_ADDRESS, IsProbeAddress,
          "empty, or an http:// or https:// address: host, optional port and path"},
+        {"CLOUD_SERVER_ADDRESS", &DeploymentSettings::CLOUD_SERVER_ADDRESS, IsServerAddressOrNothing,
+         "nothing, an https:// address with an optional port, or http:// to 127.0.0.1 or localhost"},
         {"PARTNER_SHOP_NAME", &DeploymentSettings::PARTNER_SHOP_NAME, IsShopName,
          "1 to 64 characters on one line"},
         {"MAIL_SERVER", &DeploymentSettings::MAIL_SERVER, IsHostName, "a host name of letters, digits, '.' or '-'"},

@@ -38,6 +38,9 @@ struct DeploymentSettings {
     // across the network works. Empty: no probe, the network's reachability alone tells; the
     // embedded cloud lives on this machine and needs no connection to the internet.
     std::string CONNECTIVITY_PROBE_ADDRESS = "";
+    // The shared cloud's server ("https://host[:port]", or plain http to this machine). Empty: the
+    // embedded cloud on this machine.
+    std::string CLOUD_SERVER_ADDRESS = "";
     // Named in the "Day 8" streak reward text.
     std::string PARTNER_SHOP_NAME = "Hobby Hangar";
     // Bug reports: the SMTP submission server (always upgraded to TLS), the account that signs in

@@ -1,5 +1,7 @@
 #include "progress/save_cipher.h"
 
+#include <algorithm>
+
 namespace vortello {
 
 namespace {
@@ -26,9 +28,12 @@ std::array<std::uint8_t, kAesBlockBytes> MakeIv(std::uint8_t ivByte) {
 std::optional<std::string> EncryptSaveText(const Crypto& crypto, std::string_view key,
                                            std::string_view plainText, std::uint8_t ivByte) {
     if (key.size() != kKeyBytes) return std::nullopt;
-    const auto cipher = crypto.EncryptAes256Cbc(AsBytes(key), MakeIv(ivByte), AsBytes(plainText));
-    if (!cipher) return std::nullopt;
-    return crypto.Base64Encode(*cipher);
+    // The cipher bytes live only until they are encoded; their room is kept for the next save.
+    thread_local Bytes cipher;
+    cipher.resize(std::max(cipher.size(), plainText.size() + kAesBlockBytes));
+    const auto cipherSize = crypto.EncryptAes256Cbc(AsBytes(key), MakeIv(ivByte), AsBytes(plainText), cipher);
+    if (!cipherSize) return std::nullopt;
+    return crypto.Base64Encode(ByteView(cipher).first(*cipherSize));
 }
 
 std::optional<std::string> DecryptSaveText(const Crypto& crypto, std::string_view key,

@@ -161,6 +161,8 @@ TEST(OpenSslCryptoTest, RefusesTooLittleRoom) {
     const Bytes cipher = *crypto.EncryptAes256Cbc(kNistKey, kNistIv, kNistPlain);
     Bytes plain(cipher.size() + kAesBlockBytes - 1);
     EXPECT_FALSE(crypto.DecryptAes256Cbc(kNistKey, kNistIv, cipher, plain).has_value());
+    Bytes shortCipher(kNistPlain.size() + kAesBlockBytes - 1);
+    EXPECT_FALSE(crypto.EncryptAes256Cbc(kNistKey, kNistIv, kNistPlain, shortCipher).has_value());
     Bytes data(2);
     EXPECT_FALSE(crypto.Base64Decode("Zm9v", data).has_value());
 }

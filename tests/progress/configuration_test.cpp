@@ -52,6 +52,7 @@ protected:
                 {"RELAY_BASE_ADDRESS", &C::Deployment().RELAY_BASE_ADDRESS},
                 {"RELAY_ACCESS_TOKEN", &C::Deployment().RELAY_ACCESS_TOKEN},
                 {"CONNECTIVITY_PROBE_ADDRESS", &C::Deployment().CONNECTIVITY_PROBE_ADDRESS},
+                {"CLOUD_SERVER_ADDRESS", &C::Deployment().CLOUD_SERVER_ADDRESS},
                 {"PARTNER_SHOP_NAME", &C::Deployment().PARTNER_SHOP_NAME}};
     }
 
@@ -231,6 +232,12 @@ TEST_F(ConfigurationTest, DeploymentSettingsAcceptOnlyTheirForm) {
         {"CONNECTIVITY_PROBE_ADDRESS", "https://probe.example.org/a b", false},
         {"CONNECTIVITY_PROBE_ADDRESS", "https://probe.example.org/a\nb", false},
         {"CONNECTIVITY_PROBE_ADDRESS", "https://probe.example.org/#top", false},
+        {"CLOUD_SERVER_ADDRESS", "", true},  // the embedded cloud
+        {"CLOUD_SERVER_ADDRESS", "https://cloud.example.org:8443", true},
+        {"CLOUD_SERVER_ADDRESS", "http://127.0.0.1:8080", true},
+        {"CLOUD_SERVER_ADDRESS", "http://cloud.example.org", false},  // plain http off this machine
+        {"CLOUD_SERVER_ADDRESS", "https://cloud.example.org/v1", false},
+        {"CLOUD_SERVER_ADDRESS", "cloud.example.org", false},
         {"NO_SUCH_SETTING", "x", false},
     };
     for (const SettingCase& c : cases) {

@@ -121,6 +121,25 @@ TEST_F(SaveStringTest, CipherMatchesStandardAesCbcWithRepeatedIvByte) {
     EXPECT_EQ(DecryptSaveText(crypto, kKey, EncryptSaveText(crypto, kKey, text, kIv).value(), kIv), text);
 }
 
+// Texts long enough for the encoder's wide path, and a short one after a long one (the cipher's room
+// is kept between calls), against `openssl enc -aes-256-cbc -base64 -A` with the same key and vector.
+TEST_F(SaveStringTest, LongAndShortTextsInTurnMatchOpensslEnc) {
+    struct Case {
+        std::string_view plain;
+        std::string_view cipher;
+    };
+    const Case cases[] = {
+        {"1234567|12|0|0|0|0|2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2;2,2,2|98765|01.06.2026 12:00:00,01.06.2026 12:00:00",
+         "eQTJBlcwG/zEmSvKQQy7ChEBK1xmQmQ6jRRQ6rFv8oFSrnU1dRTx1YWlP88pLoySNlhQ3F3VfTU1BJi/b1o58kaPLSV461lXgW1SUNfe5lLR"
+         "jiHZJRrBhE2YppnOj+ab8cZMH5G0ZRunE0OD4EsIbQ=="},
+        {"100|1|0", "j6fDembwYCOT4iA7RgJgow=="},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(EncryptSaveText(crypto, kKey, c.plain, kIv), c.cipher) << c.plain;
+        EXPECT_EQ(DecryptSaveText(crypto, kKey, c.cipher, kIv), c.plain) << c.plain;
+    }
+}
+
 TEST_F(SaveStringTest, CipherRejectsWhatItCannotUse) {
     const std::string good = EncryptSaveText(crypto, kKey, "100|1|0", kIv).value();
     EXPECT_FALSE(EncryptSaveText(crypto, kKey.substr(0, 31), "x", kIv));

@@ -23,8 +23,8 @@ std::string RandomText(std::size_t bytes) {
     return Hexadecimal(OpenSslCrypto().SecureRandomBytes(bytes));
 }
 
-ServerProcess::ServerProcess(std::map<std::string, std::string> settings) {
-    port_ = FreeLoopbackPort();
+ServerProcess::ServerProcess(std::map<std::string, std::string> settings, int port) {
+    port_ = port != 0 ? port : FreeLoopbackPort();
     settings["VORTELLO_LISTEN"] = "127.0.0.1:" + std::to_string(port_);
     std::vector<std::string> environment;
     for (const auto& [name, value] : settings) environment.push_back(name + "=" + value);

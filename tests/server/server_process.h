@@ -16,12 +16,14 @@ namespace vortello::testing {
 // answering its health check; stopped (SIGTERM, then waited for) when this goes.
 class ServerProcess {
 public:
-    explicit ServerProcess(std::map<std::string, std::string> settings);
+    // `port` 0: one that was free; another: that one (a server started again where clients know it).
+    explicit ServerProcess(std::map<std::string, std::string> settings, int port = 0);
     ~ServerProcess();
     ServerProcess(const ServerProcess&) = delete;
     ServerProcess& operator=(const ServerProcess&) = delete;
 
     int Port() const { return port_; }
+    std::string Address() const { return "http://127.0.0.1:" + std::to_string(port_); }
     std::unique_ptr<httplib::Client> Client() const;
     // What the server wrote so far (its log).
     std::string Output() const;

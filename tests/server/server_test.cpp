@@ -4,6 +4,8 @@
 #include <chrono>
 #include <fstream>
 #include <latch>
+#include <map>
+#include <mutex>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -282,6 +284,262 @@ TEST(Server, StartUpProblemsAreNamedAndStopTheStart) {
         EXPECT_NE(said.find(cases[i].says), std::string::npos) << said;
         EXPECT_EQ(said.find(keys.substr(keys.find('=') + 1)), std::string::npos) << "a key was printed";
     }
+}
+
+// A player's own documents of every kind, the operators' records, and another player with the same.
+struct Stocked {
+    Player mallory, victim, admin;
+    std::string operatorKey;
+};
+
+Stocked Stock(httplib::Client& client, const Deployment& deployment) {
+    Stocked made{SignIn(client, RandomText(24)), SignIn(client, RandomText(24)), SignIn(client, RandomText(24)),
+                 "Operator " + deployment.OperatorKey()};
+    const auto put = [&](const std::string& path, const Json& fields) {
+        EXPECT_EQ(Send(client, "PUT", "/v1/documents/" + path, Json{{"fields", fields}}.dump(), made.operatorKey).status, 200)
+            << path;
+    };
+    for (const Player* player : {&made.mallory, &made.victim, &made.admin}) {
+        put("users/" + player->id, {{"android", player->id}, {"user", "P"}, {"save", "S"}, {"refferedBy", ""}});
+        put("presents/p" + player->id, {{"user", player->id}, {"coins", 50}, {"gems", 5}, {"used", false},
+                                        {"date", "01.12.2026 00:00:00"}});
+        put("subscriptions/" + player->id, {{"startDate", "01.12.2026 00:00:00"}, {"endDate", "01.01.2027 00:00:00"}});
+        put("refferalCodes/C" + player->id, {{"user", player->id}});
+    }
+    put("admin_android/" + made.admin.id, {{"date", "01.12.2026 00:00:00"}});
+    put("tester_android/" + made.victim.id, {{"date", "01.12.2026 00:00:00"}});
+    put("users/gameVariables", {{"android", "VortelloGameVars"}, {"save", "World|1.1.2020"}});
+    put("agreements1/test", {{"date", "01.12.2026 00:00:00"}});
+    return made;
+}
+
+// Every document the operations may touch, as the operator reads them.
+Json Snapshot(httplib::Client& client, const Stocked& stocked) {
+    Json all = Json::object();
+    for (const char* collection : {"presents", "subscriptions", "coinsSubscriptions", "gemsSubscriptions", "agreements1",
+                                   "agreements0", "refferalCodes", "users", "admin_android", "gifts", "giftsUses"}) {
+        all[collection] = Send(client, "POST", "/v1/query", Json{{"collection", collection}}.dump(), stocked.operatorKey).body;
+    }
+    return all;
+}
+
+TEST(Server, APlayerReadsItsOwnGrantsAndTheOperatorsRecordsButNoOneElses) {
+    Deployment deployment("reads");
+    ServerProcess server(deployment.settings);
+    auto client = server.Client();
+    const Stocked stocked = Stock(*client, deployment);
+    const Player& me = stocked.victim;
+    struct Case {
+        std::string method, path, body;
+        int status;
+    };
+    const std::vector<Case> cases{
+        {"GET", "/v1/documents/users/gameVariables", "", 200},
+        {"POST", "/v1/query", Json{{"collection", "users"}, {"conditions", {{{"field", "android"}, {"value", "VortelloGameVars"}}}}}.dump(), 200},
+        {"GET", "/v1/documents/agreements1/test", "", 200},
+        {"POST", "/v1/query", Json{{"collection", "agreements1"}}.dump(), 200},
+        {"GET", "/v1/documents/presents/p" + me.id, "", 200},
+        {"POST", "/v1/query", Json{{"collection", "presents"}, {"conditions", {{{"field", "user"}, {"value", me.id}}}}}.dump(), 200},
+        {"GET", "/v1/documents/tester_android/" + me.id, "", 200},
+        {"GET", "/v1/documents/admin_android/" + me.id, "", 200},
+        {"GET", "/v1/documents/subscriptions/" + me.id, "", 200},
+        {"GET", "/v1/documents/gemsSubscriptions/" + me.id, "", 200},
+        {"GET", "/v1/rankings/0", "", 200},
+    };
+    for (const Case& each : cases) {
+        const Answer answer = Send(*client, each.method, each.path, each.body, me.Bearer());
+        EXPECT_EQ(answer.status, each.status) << each.path << " " << each.body << ": " << answer.body.dump();
+    }
+    EXPECT_EQ(Send(*client, "GET", "/v1/documents/users/gameVariables", "", me.Bearer()).body.at("fields").at("save"),
+              "World|1.1.2020");
+    const Answer presents = Send(*client, "POST", "/v1/query", cases[5].body, me.Bearer());
+    ASSERT_EQ(presents.body.at("documents").size(), 1u);
+    EXPECT_EQ(presents.body.at("documents")[0].at("id"), "p" + me.id);
+    EXPECT_TRUE(Send(*client, "GET", "/v1/documents/tester_android/" + me.id, "", me.Bearer()).body.at("exists").get<bool>());
+}
+
+TEST(Server, EveryGrantAndOwnerOperationBeyondTheCallersOwnIsRefusedAndChangesNothing) {
+    Deployment deployment("operations");
+    ServerProcess server(deployment.settings);
+    auto client = server.Client();
+    const Stocked stocked = Stock(*client, deployment);
+    const Player& mallory = stocked.mallory;
+    const Player& victim = stocked.victim;
+
+    const server::SessionTokens sameKey(deployment.settings.at("VORTELLO_IDENTITY_KEY"), std::chrono::seconds(60));
+    const auto now = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
+    const std::string expired = "Bearer " + sameKey.Issue(victim.id, now - std::chrono::seconds(61));
+    const std::string forged = "Bearer " + server::SessionTokens(RandomText(32), std::chrono::seconds(60)).Issue(victim.id, now);
+    const std::string fromAdmin = "Bearer " + server::SessionTokens(RandomText(32), std::chrono::seconds(60)).Issue(stocked.admin.id, now);
+
+    const Json before = Snapshot(*client, stocked);
+    struct Case {
+        const char* what;
+        std::string method, path, body;
+        int status;
+    };
+    const std::string present = Json{{"player", mallory.id}, {"coins", 100000}, {"gems", 1000}}.dump();
+    const std::string approval = Json{{"player", mallory.id}, {"approved", true}}.dump();
+    const std::string withdrawal = Json{{"player", "test"}, {"approved", false}}.dump();
+    const std::vector<Case> asOthers{
+        {"another's present", "GET", "/v1/documents/presents/p" + victim.id, "", 403},
+        {"another's presents listed", "POST", "/v1/query",
+         Json{{"collection", "presents"}, {"conditions", {{{"field", "user"}, {"value", victim.id}}}}}.dump(), 403},
+        {"every present", "POST", "/v1/query", Json{{"collection", "presents"}}.dump(), 403},
+        {"another's boost", "GET", "/v1/documents/subscriptions/" + victim.id, "", 403},
+        {"another's coin boost", "GET", "/v1/documents/coinsSubscriptions/" + victim.id, "", 403},
+        {"every boost", "POST", "/v1/query", Json{{"collection", "subscriptions"}}.dump(), 403},
+        {"another's tester right", "GET", "/v1/documents/tester_android/" + victim.id, "", 403},
+        {"the administrators", "POST", "/v1/query", Json{{"collection", "admin_android"}}.dump(), 403},
+        {"a referral code", "GET", "/v1/documents/refferalCodes/C" + victim.id, "", 403},
+        {"a record through the game-variables query", "POST", "/v1/query",
+         Json{{"collection", "users"}, {"conditions", {{{"field", "android"}, {"value", victim.id}}}}}.dump(), 403},
+        {"writing a boost", "PUT", "/v1/documents/subscriptions/" + mallory.id,
+         Json{{"fields", {{"endDate", "01.01.2099 00:00:00"}}}}.dump(), 403},
+        {"writing a season approval", "PUT", "/v1/documents/agreements1/" + mallory.id, Json{{"fields", Json::object()}}.dump(), 403},
+        {"writing a right", "PUT", "/v1/documents/admin_android/" + mallory.id, Json{{"fields", Json::object()}}.dump(), 403},
+        {"marking another's present", "PUT", "/v1/documents/presents/p" + victim.id,
+         Json{{"fields", {{"user", victim.id}, {"used", true}}}}.dump(), 403},
+        {"a boost for another record", "POST", "/v1/boosts", Json{{"kind", "premium"}, {"days", 3}, {"record", victim.id}}.dump(), 403},
+        {"a bonus for a code the record does not name", "POST", "/v1/referrals/bonus", Json{{"code", "C" + victim.id}}.dump(), 403},
+        {"a present without the right", "POST", "/v1/presents", present, 403},
+        {"an approval without the right", "POST", "/v1/seasons/1/approvals", approval, 403},
+        {"a withdrawal without the right", "POST", "/v1/seasons/1/approvals", withdrawal, 403},
+        {"a boost beyond a year", "POST", "/v1/boosts", Json{{"kind", "coins"}, {"months", 120}, {"factor", 2}}.dump(), 400},
+        {"a coin boost of a huge factor", "POST", "/v1/boosts", Json{{"kind", "coins"}, {"days", 1}, {"factor", 1000}}.dump(), 400},
+    };
+    for (const Case& each : asOthers) {
+        const Answer answer = Send(*client, each.method, each.path, each.body, mallory.Bearer());
+        EXPECT_EQ(answer.status, each.status) << each.what << ": " << answer.body.dump();
+        if (each.status == 403) {
+            EXPECT_EQ(answer.body.value("error", ""), "Refused") << each.what;
+        }
+    }
+    const std::vector<Case> operations{
+        {"collecting", "POST", "/v1/presents/collect", "{}", 401},
+        {"a present", "POST", "/v1/presents", present, 401},
+        {"an approval", "POST", "/v1/seasons/1/approvals", approval, 401},
+        {"a boost", "POST", "/v1/boosts", Json{{"kind", "premium"}, {"days", 3}}.dump(), 401},
+        {"a code", "POST", "/v1/referrals/codes", "{}", 401},
+        {"a code used", "POST", "/v1/referrals/use", Json{{"code", "C" + mallory.id}}.dump(), 401},
+        {"a ranking", "GET", "/v1/rankings/0", "", 401},
+        {"a present to read", "GET", "/v1/documents/presents/p" + victim.id, "", 401},
+    };
+    for (const std::string& token : {expired, forged, fromAdmin}) {
+        for (const Case& each : operations) {
+            const Answer answer = Send(*client, each.method, each.path, each.body, token);
+            EXPECT_EQ(answer.status, each.status) << each.what << " with a bad token: " << answer.body.dump();
+        }
+    }
+    EXPECT_EQ(Snapshot(*client, stocked), before) << "a refused request changed something";
+    EXPECT_NE(server.Output().find("refused a present for " + mallory.id + " (no administrator right) for player " + mallory.id),
+              std::string::npos);
+
+    // The same operations are served to whom they belong.
+    EXPECT_EQ(Send(*client, "POST", "/v1/presents", present, stocked.admin.Bearer()).status, 200);
+    EXPECT_EQ(Send(*client, "POST", "/v1/seasons/1/approvals", approval, stocked.admin.Bearer()).status, 200);
+    EXPECT_TRUE(Send(*client, "GET", "/v1/documents/agreements1/" + mallory.id, "", mallory.Bearer()).body.at("exists").get<bool>());
+    const Answer boost = Send(*client, "POST", "/v1/boosts", Json{{"kind", "gems"}, {"days", 3}, {"factor", 2}}.dump(), mallory.Bearer());
+    EXPECT_EQ(boost.status, 200) << boost.body.dump();
+    EXPECT_EQ(Send(*client, "GET", "/v1/documents/gemsSubscriptions/" + mallory.id, "", mallory.Bearer()).body.at("fields").at("multiplier"), 2);
+}
+
+TEST(Server, AReferredPlayersBonusGoesOnceToTheCodesOwnerAtTheGamesAmount) {
+    Deployment deployment("referral");
+    ServerProcess server(deployment.settings);
+    auto client = server.Client();
+    const Stocked stocked = Stock(*client, deployment);
+    const Answer claimed = Send(*client, "POST", "/v1/referrals/codes", "{}", stocked.victim.Bearer());
+    ASSERT_EQ(claimed.status, 200) << claimed.body.dump();
+    const std::string code = claimed.body.at("code");
+    const Json use{{"code", code}};
+    const Answer own = Send(*client, "POST", "/v1/referrals/use", use.dump(), stocked.victim.Bearer());
+    EXPECT_EQ(own.body.at("marked"), false) << "a player's own code";
+    const Answer used = Send(*client, "POST", "/v1/referrals/use", use.dump(), stocked.mallory.Bearer());
+    EXPECT_EQ(used.body, (Json{{"success", ""}, {"description", "Please try again"}, {"marked", true}}));
+    EXPECT_EQ(Send(*client, "POST", "/v1/referrals/bonus", use.dump(), stocked.mallory.Bearer()).body, (Json{{"granted", true}}));
+    EXPECT_EQ(Send(*client, "POST", "/v1/referrals/bonus", use.dump(), stocked.mallory.Bearer()).body, (Json{{"granted", false}}));
+    const Answer waiting = Send(*client, "POST", "/v1/presents/collect", "{}", stocked.victim.Bearer());
+    ASSERT_EQ(waiting.status, 200);
+    std::vector<std::pair<int, int>> amounts;
+    for (const Json& present : waiting.body.at("presents")) amounts.emplace_back(present.at("coins"), present.at("gems"));
+    EXPECT_EQ(amounts, (std::vector<std::pair<int, int>>{{50, 5}, {3000, 1000}}));
+}
+
+TEST(Server, SixteenGamesOfOnePlayerOnTwoServersCollectEachPresentOnce) {
+    Deployment deployment("presents");
+    ServerProcess first(deployment.settings), second(deployment.settings);
+    auto setup = first.Client();
+    const std::string operatorKey = "Operator " + deployment.OperatorKey();
+    const Player player = SignIn(*setup, RandomText(24));
+    constexpr int kGames = 16;
+    constexpr int kRounds = 3;
+    constexpr int kPresents = 12;
+    std::vector<std::unique_ptr<httplib::Client>> games;
+    for (int i = 0; i < kGames; ++i) games.push_back((i % 2 == 0 ? first : second).Client());
+    for (int round = 0; round < kRounds; ++round) {
+        for (int i = 0; i < kPresents; ++i) {
+            const Json present{{"player", player.id}, {"coins", 1 << i}, {"gems", 1}};
+            ASSERT_EQ(Send(*setup, "POST", "/v1/presents", present.dump(), operatorKey).status, 200);
+        }
+        std::mutex mutex;
+        std::map<std::string, int> credited;
+        int coins = 0;
+        std::latch start(kGames);
+        std::vector<std::thread> threads;
+        for (int i = 0; i < kGames; ++i) {
+            threads.emplace_back([&, i] {
+                start.arrive_and_wait();
+                const Answer answer = Send(*games[i], "POST", "/v1/presents/collect", "{}", player.Bearer());
+                EXPECT_EQ(answer.status, 200) << answer.body.dump();
+                if (answer.status != 200) return;
+                const std::lock_guard lock(mutex);
+                for (const Json& present : answer.body.at("presents")) {
+                    if (!present.at("collected").get<bool>()) continue;
+                    ++credited[present.at("id").get<std::string>()];
+                    coins += present.at("coins").get<int>();
+                }
+            });
+        }
+        for (std::thread& thread : threads) thread.join();
+        EXPECT_EQ(credited.size(), static_cast<std::size_t>(kPresents)) << "round " << round;
+        for (const auto& [id, times] : credited) EXPECT_EQ(times, 1) << id;
+        EXPECT_EQ(coins, (1 << kPresents) - 1) << "round " << round;
+    }
+    const Answer waiting = Send(*setup, "POST", "/v1/query",
+                                Json{{"collection", "presents"}, {"conditions", {{{"field", "used"}, {"value", false}}}}}.dump(),
+                                operatorKey);
+    EXPECT_EQ(waiting.body.at("documents").size(), 0u);
+}
+
+TEST(Server, ARankingIsTheGamesRankingTextBuiltFromTheServersStore) {
+    Deployment deployment("ranking");
+    ServerProcess server(deployment.settings);
+    auto client = server.Client();
+    const std::string operatorKey = "Operator " + deployment.OperatorKey();
+    const Player player = SignIn(*client, RandomText(24));
+    const auto put = [&](const std::string& path, const Json& fields) {
+        ASSERT_EQ(Send(*client, "PUT", "/v1/documents/" + path, Json{{"fields", fields}}.dump(), operatorKey).status, 200) << path;
+    };
+    const auto at = [](const char* time) { return Json{{"$time", std::string("2026-12-01 ") + time}}; };
+    put("users/u1", {{"android", "a1"}, {"ios", ""}, {"user", "Ada, \"the|best\\"}, {"save", "SECRET"}});
+    put("users/u2", {{"android", "a2"}, {"ios", "i2"}, {"user", "Bo"}, {"save", "SECRET"}});
+    put("scores0/s1", {{"user", "u2"}, {"score", 120}, {"date", at("08:00:00")}});
+    put("scores0/s2", {{"user", "u1"}, {"score", 120}, {"date", at("09:00:00")}});
+    put("scores0/s3", {{"user", "u1"}, {"score", 300}, {"date", at("07:00:00")}});
+    put("scores0/s4", {{"user", "gone"}, {"score", 500}, {"date", at("06:00:00")}});
+
+    const Answer ranking = Send(*client, "GET", "/v1/rankings/0", "", player.Bearer());
+    ASSERT_EQ(ranking.status, 200) << ranking.body.dump();
+    // Score down, then date up; the name's separators and escape escaped; a score of no record left out.
+    EXPECT_EQ(ranking.body.at("text").get<std::string>(),
+              "a1,,Ada\\, \"the\\|best\\\\,300,01.12.2026 07:00:00|a2,i2,Bo,120,01.12.2026 08:00:00|"
+              "a1,,Ada\\, \"the\\|best\\\\,120,01.12.2026 09:00:00");
+    EXPECT_EQ(ranking.body.at("failure"), "");
+    EXPECT_EQ(ranking.body.at("text").get<std::string>().find("SECRET"), std::string::npos);
+    EXPECT_EQ(Send(*client, "GET", "/v1/rankings/5", "", player.Bearer()).body,
+              (Json{{"text", ""}, {"failure", "No saved scores yet"}}));
+    EXPECT_EQ(Send(*client, "GET", "/v1/rankings/123456", "", player.Bearer()).status, 400);
 }
 
 }  // namespace
