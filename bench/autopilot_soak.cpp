@@ -19,7 +19,7 @@
 
 #include "adapters/file_settings.h"
 #include "adapters/stderr_log.h"
-#include "accounts/user.h"
+#include "accounts/save_log.h"
 #include "adapters/temporary_folder.h"
 #include "autopilot.h"
 #include "game/game_runtime.h"
@@ -45,10 +45,10 @@ constexpr int kBaselineFlight = 10;
 constexpr std::size_t kSaveLogEntryBytes = 4096;
 
 void FillSaveLog(LocalSettings& settings) {
-    for (int slot = 0; slot < User::kLogSlots; ++slot)
-        settings.SetString(User::kLogSlotKey + std::to_string(slot), std::string(kSaveLogEntryBytes, '-'));
+    for (int slot = 0; slot < SaveLog::kLogSlots; ++slot)
+        settings.SetString(SaveLog::kLogSlotKey + std::to_string(slot), std::string(kSaveLogEntryBytes, '-'));
     // The counter past the last slot: the next entry wraps to the first.
-    settings.SetInt(User::kLogCounterKey, User::kLogSlots);
+    settings.SetInt(SaveLog::kLogCounterKey, SaveLog::kLogSlots);
 }
 
 bool IsCheckpoint(int flight, int last) {

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "accounts/user.h"
+#include "accounts/save_log.h"
 #include "adapters/capturing_log.h"
 #include "adapters/file_settings.h"
 #include "adapters/file_settings_text.h"
@@ -31,9 +31,9 @@ using Clock = std::chrono::steady_clock;
 constexpr const char* kVolumeKey = "SoundVoulume";
 
 void FillSaveLog(LocalSettings& settings) {
-    for (int slot = 0; slot < User::kLogSlots; ++slot)
-        settings.SetString(User::kLogSlotKey + std::to_string(slot), std::string(1700, 'a' + slot % 26));
-    settings.SetInt(User::kLogCounterKey, User::kLogSlots);
+    for (int slot = 0; slot < SaveLog::kLogSlots; ++slot)
+        settings.SetString(SaveLog::kLogSlotKey + std::to_string(slot), std::string(1700, 'a' + slot % 26));
+    settings.SetInt(SaveLog::kLogCounterKey, SaveLog::kLogSlots);
 }
 
 class Durations {
@@ -109,8 +109,8 @@ void BM_SettingsWholeFileReference(benchmark::State& state) {
     const TemporaryFolder folder("vortello-settings-bench");
     CapturingLog log;
     SettingValues values;
-    for (int slot = 0; slot < User::kLogSlots; ++slot)
-        values[User::kLogSlotKey + std::to_string(slot)] = std::string(1700, 'a' + slot % 26);
+    for (int slot = 0; slot < SaveLog::kLogSlots; ++slot)
+        values[SaveLog::kLogSlotKey + std::to_string(slot)] = std::string(1700, 'a' + slot % 26);
     Durations durations(state);
     int step = 0;
     for (auto _ : state) {

@@ -3,6 +3,7 @@
 #include <memory>
 #include <utility>
 
+#include "accounts/save_log.h"
 #include "cloud/firebase_interface.h"
 #include "cloud/high_scores.h"
 #include "engine/continuation.h"
@@ -26,34 +27,6 @@
 namespace vortello {
 
 bool User::isInternetMessageShown = false;
-
-namespace {
-
-// The value of the field "blocked" when it is a boolean; a record without one is not blocked.
-std::optional<bool> BlockedField(const Document& record) {
-    if (!record.fields.contains("blocked")) return std::nullopt;
-    const bool* flag = FieldAs<bool>(record.fields, "blocked");
-    return flag != nullptr && *flag;
-}
-
-std::string TrueFalse(bool value) {
-    return value ? "True" : "False";
-}
-
-// The encrypted save part of a stored record; "" when it has none.
-std::string SaveText(const Document& record) {
-    const std::string* text = FieldAs<std::string>(record.fields, "save");
-    return text != nullptr ? *text : "";
-}
-
-std::string SavePartOf(std::string_view recordText) {
-    const std::vector<std::string_view> parts =
-        SplitText(recordText, RECORD_SEPARATOR, CLOUD_HEADING_FIELDS_COUNT);
-    return parts.size() > static_cast<std::size_t>(RECORD_SAVE_PART) ? std::string(parts[RECORD_SAVE_PART])
-                                                                     : "";
-}
-
-}  // namespace
 
 void User::DeclareFields(engine::FieldTable& fields) {
     fields.Add("isCloudDataLoaded", isCloudDataLoaded);
@@ -180,7 +153,8 @@ void User::ListSessionMethods(engine::MethodList& methods) {
 
 void User::Awake() {
     Info("App: User: Awake!");
-    ClaimInstance(this);
+    engine::SharedInstance<User>::ClaimInstance(this);
+    engine::SharedInstance<ProgressSaves>::ClaimInstance(this);
     for (engine::GameObject* object :
          {facebookLogInObj, facebookLogOutObj, appleLogInObj, googlePlayGamesLogInObj, userMenu,
           facebookLogInObjUserMenu, facebookLogOutObjUserMenu, appleLogInObjUserMenu, appleLogOutObjUserMenu})
@@ -221,7 +195,8 @@ void User::Start() {
 }
 
 void User::OnDestroy() {
-    ReleaseInstance(this);
+    engine::SharedInstance<User>::ReleaseInstance(this);
+    engine::SharedInstance<ProgressSaves>::ReleaseInstance(this);
 }
 
 // Identity ---------------------------------------------------------------------------------------
@@ -318,7 +293,8 @@ void User::LoadGameData() {
         CloudGameVariables* variables = CloudGameVariables::instance;
         return variables != nullptr && variables->LoadGameDataCallback(userId, saveData, panel, index);
     };
-    LoadRecord({.userId = Configuration::Deployment().GAME_SAVE_NAME,
+    trip_.Load(*this,
+               {.userId = Configuration::Deployment().GAME_SAVE_NAME,
                 .callBack = std::move(gameData),
                 .nothingFound =
                     [] {
@@ -331,7 +307,8 @@ void User::LoadGameData() {
 void User::LoadGame(const std::string& userId, LoadCallBack callBack, engine::GameObject* loadingIndicator,
                     engine::GameObject* panel, HighScores* scores, int index, bool inverse) {
     if (!IsUserAuthenticated()) return;
-    LoadRecord({.userId = userId,
+    trip_.Load(*this,
+               {.userId = userId,
                 .callBack = std::move(callBack),
                 .loadingIndicator = loadingIndicator,
                 .panel = panel,
@@ -341,109 +318,11 @@ void User::LoadGame(const std::string& userId, LoadCallBack callBack, engine::Ga
                false);
 }
 
-void User::LoadRecord(RecordLoad load, bool authentication) {
-    Info(Configuration::WithoutSaveKey("App: Firebase: Load: Start " + load.userId));
-    if (authentication && !IsUserAuthenticated()) return;
-    FirebaseInterface& backend = *FirebaseInterface::instance;
-    DocumentQuery byAndroid = backend.LoadUser(load.userId, false);
-    DocumentQuery byIos = backend.LoadUser(load.userId, true);
-    auto request = std::make_shared<RecordLoad>(std::move(load));
-    services_->database->Query(
-        std::move(byAndroid),
-        engine::ForOwner(*this, [this, request, byIos](Result<QueryResult> first) mutable {
-            if (!first.Ok()) {
-                // The dispatcher retries on every pass: the same failure is said once, not each time.
-                const std::string failed = "App: Firebase: Load: Data received: Task not completed " + first.Error().reason;
-                if (failed != lastLoadFailure_) Info(failed);
-                lastLoadFailure_ = failed;
-                LoadDataFailed();
-                EndRecordLoad(*request);
-                return;
-            }
-            if (request->userId == GetUserId() && OwnRecordUnreadable(first.Value())) {
-                EndRecordLoad(*request);
-                return;
-            }
-            lastLoadFailure_.clear();
-            services_->database->Query(
-                std::move(byIos), engine::ForOwner(*this, [this, request, first = std::move(first.Value())](
-                                                              Result<QueryResult> second) {
-                    if (!second.Ok()) {
-                        Info("App: Firebase: Load: Data received: Inverse task not completed " +
-                             second.Error().reason);
-                        LoadDataFailed();
-                    } else {
-                        OnRecordLookUps(*request, first.documents, second.Value().documents);
-                    }
-                    EndRecordLoad(*request);
-                }));
-        }));
-}
-
-void User::OnRecordLookUps(const RecordLoad& load, const std::vector<Document>& byAndroid,
-                           const std::vector<Document>& byIos) {
-    if (!byAndroid.empty()) {
-        for (const Document& record : byAndroid) {
-            Info("App: Firebase: Load: Data received " + record.id);
-            HandRecordOn(load, record);
-        }
-    } else if (load.inverse && !byIos.empty()) {
-        for (const Document& record : byIos) {
-            const std::optional<bool> blocked = BlockedField(record);
-            Info("App: Firebase: Load: Data received: Inverse: " + record.id);
-            Info("App: Blocked: " + TrueFalse(blocked.has_value()) + " id: " + record.id);
-            Info("App: Blocked2: " + TrueFalse(blocked.value_or(false)));
-            HandRecordOn(load, record);
-        }
-    } else {
-        FirebaseInterface::instance->loadDataAfterSave = true;
-        LoadSaveGameSQL(true);
-        Info("App: Firebase: Load: Data received: Inverse: Failed: New user is created");
-        if (load.nothingFound) load.nothingFound();
-    }
-    if (!IsInternetAvailable()) LoadDataFailed();
-}
-
-void User::HandRecordOn(const RecordLoad& load, const Document& record) {
-    if (BlockedField(record).value_or(false)) {
-        Blocked();
-        return;
-    }
-    const std::string saveData = FirebaseInterface::instance->LoadUserParse(record);
-    if (load.callBack &&
-        load.callBack(load.userId, saveData, load.panel.Get(), load.scores.Get(), load.index))
-        LoadDataSuccess();
-}
-
-// The player's record is stored but cannot be read (another program wrote it): it is neither replaced
-// by a new one nor saved over. The player plays on unsaved, and every reload looks at it again.
-bool User::OwnRecordUnreadable(const QueryResult& lookUp) {
-    if (!lookUp.documents.empty() || lookUp.unreadable.empty()) return false;
-    const std::string failed = "App: Save data: the player's record cannot be read, nothing is saved over it: " +
-                               lookUp.unreadable.front();
-    if (failed != lastLoadFailure_) {
-        Error(failed);
-        if (Notices::instance != nullptr)
-            Notices::instance->ShowMessage("Save not readable",
-                                           "Your saved progress cannot be read. You can play on, but nothing is "
-                                           "saved until it can be read again.");
-        isInternetMessageShown = true;
-    }
-    lastLoadFailure_ = failed;
-    LoadDataFailed();
-    return true;
-}
-
 // A blocked record is never applied nor saved over; every reload ends here again.
 void User::Blocked() {
     LoadDataFailed();
     if (MenuControls::instance != nullptr) MenuControls::instance->ShowBlockedPanel();
     isInternetMessageShown = true;
-}
-
-void User::EndRecordLoad(const RecordLoad& load) {
-    if (engine::GameObject* indicator = load.loadingIndicator.Get()) indicator->SetActive(false);
-    ClearLoadFlags();
 }
 
 void User::ClearLoadFlags() {
@@ -452,34 +331,7 @@ void User::ClearLoadFlags() {
 }
 
 bool User::LoadDataMainCallback(const std::string& userId, const std::string& saveData) {
-    CloudVariables& progress = *CloudVariables::instance;
-    if (progress.ReadRecordString(saveData) == CloudVariables::ReadResult::Unreadable)
-        KeepUnreadableSave(SavePartOf(saveData));
-    if (progress.coinsReceived > 0 || progress.gemsReceived > 0) {
-        if (Notices::instance != nullptr)
-            Notices::instance->ShowReward(progress.coinsReceived, progress.gemsReceived, false);
-        if (progress.coinsReceived > 0) {
-            AddHeld(progress.coins, progress.coinsReceived);
-            progress.coinsReceived = 0;
-        }
-        if (progress.gemsReceived > 0) {
-            AddHeld(progress.gems, progress.gemsReceived);
-            progress.gemsReceived = 0;
-        }
-        creditedSave_ = SavePartOf(saveData);
-        if (const auto save = progress.TryConvertClassToString()) SaveGameSQLTask(userId, *save);
-    }
-    return true;
-}
-
-// A stored save that cannot be read (damaged, or written under another key) is played on like a
-// save that is not newer; its text goes with the next save into a field of its own, so that
-// nothing stored is lost and support can still look at it.
-void User::KeepUnreadableSave(const std::string& save) {
-    if (save == unreadableSave_) return;
-    unreadableSave_ = save;
-    Error("App: Save data: the stored save cannot be read; it is kept in the record as \"" +
-          std::string(kUnreadableSaveField) + "\" and the game saves on");
+    return trip_.ApplyOwnRecord(*this, userId, saveData);
 }
 
 void User::LoadDataSuccess() {
@@ -517,96 +369,34 @@ void User::LoadDataFailed() {
 // Saving -----------------------------------------------------------------------------------------
 
 void User::LoadSaveGameSQL(bool saving) {
-    if (!IsUserAuthenticated()) return;
-    isCloudDataLoadSaveInProgress = true;
-    isGameDataLoadInProgress = true;
-    if (!saving) {
-        LoadRecord(
-            {.userId = GetUserId(),
-             .callBack = [this](const std::string& userId, const std::string& saveData, engine::GameObject*,
-                                HighScores*, int) { return LoadDataMainCallback(userId, saveData); }},
-            true);
-        return;
+    if (saving) {
+        trip_.Save(*this);
+    } else {
+        trip_.LoadOwn(*this);
     }
-    const std::string id = GetUserId();
-    services_->database->Query(FirebaseInterface::instance->LoadUser(id, false),
-                               engine::ForOwner(*this, [this, id](Result<QueryResult> found) {
-                                   if (!found.Ok()) {
-                                       Error("App: Save data: the look-up of the record before a save failed, "
-                                             "nothing is saved: " + found.Error().reason);
-                                       ClearLoadFlags();
-                                       return;
-                                   }
-                                   if (OwnRecordUnreadable(found.Value())) {
-                                       ClearLoadFlags();
-                                       return;
-                                   }
-                                   OnSaveLookUp(id, found.Value().documents);
-                               }));
 }
 
-void User::OnSaveLookUp(const std::string& userId, const std::vector<Document>& found) {
-    if (found.empty()) {
-        if (creatingRecord_) {
-            ClearLoadFlags();
-            return;
-        }
-        Info("App: Firebase: Create new user");
-        creatingRecord_ = true;
-        FirebaseInterface::instance->PrepareRefferalCode();
-        return;
-    }
-    const Document& stored = found.front();
-    Info("App: Firebase: Load Temporary user: Data received: " + stored.id);
-    KeepOutsideGrants(stored);
-    const auto save = CloudVariables::instance->TryConvertClassToString();
-    if (!save) {
-        // Writing nothing is better than writing an empty save over the stored one.
-        ClearLoadFlags();
-        return;
-    }
-    CreateLog(*save);
-    SaveGameSQLTask(userId, *save);
-}
-
-// Coins and gems granted from outside wait in the stored save until a load credits them; a save must
-// carry them over, except those this run has credited already.
-void User::KeepOutsideGrants(const Document& stored) {
-    if (!creditedSave_.empty() && SaveText(stored) == creditedSave_) return;
-    CloudVariables storedProgress(services_, CloudVariables::TemporaryRecord{});
-    storedProgress.ConvertStringToClass(FirebaseInterface::instance->LoadUserParse(stored));
-    CloudVariables& live = *CloudVariables::instance;
-    if (storedProgress.coinsReceived > 0) live.coinsReceived = storedProgress.coinsReceived;
-    if (storedProgress.gemsReceived > 0) live.gemsReceived = storedProgress.gemsReceived;
+void User::SaveLoadedProgress() {
+    if (!isCloudDataLoadFailed) LoadSaveGameSQL(true);
 }
 
 void User::SaveGameSQLTask(const std::string& userId, const std::string& saveData) {
-    if (!IsUserAuthenticated()) return;
-    Info("App: Firebase: Load League User Callback: Panel: Save game 2");
-    DocumentFields kept;
-    if (!unreadableSave_.empty()) {
-        kept = {{kUnreadableSaveField, unreadableSave_},
-                {std::string(kUnreadableSaveField) + "Date", services_->clock->LocalNow()}};
-    }
-    FirebaseInterface::instance->SaveUser(userId, GetUserName(), saveData, kept);
-    Info("App: Firebase: Load League User Callback: Panel: Disable flag");
-    isCloudDataLoadSaveInProgress = false;
+    trip_.Write(*this, userId, saveData);
 }
 
 void User::SaveDataSuccess() {
-    creatingRecord_ = false;
-    unreadableSave_.clear();
+    trip_.OnWritten();
     if (CloudVariables::instance != nullptr) CloudVariables::instance->ShowShopObjects();
     Info("App: Save data: Save to SQL success");
 }
 
 // The progress stays in memory and goes out with the next save.
 void User::SaveDataFailed() {
-    creatingRecord_ = false;
+    trip_.OnWriteFailed();
 }
 
 void User::NewRecordFailed() {
-    creatingRecord_ = false;
+    trip_.OnWriteFailed();
     ClearLoadFlags();
 }
 
@@ -624,28 +414,11 @@ void User::LoadDataNeeded() {
 // Save log ---------------------------------------------------------------------------------------
 
 void User::CreateLog(const std::string& save) {
-    LocalSettings& settings = *services_->settings;
-    int slot = settings.HasKey(kLogCounterKey) ? settings.GetInt(kLogCounterKey) : 0;
-    // A counter damaged outside the game must not name a slot outside the ring.
-    if (slot < 0) slot = 0;
-    settings.SetInt(kLogCounterKey, slot + 1);
-    Info("App: Create log: Log number:" + std::to_string(slot) + " Save: " + save);
-    if (slot > kLogSlots - 1) {
-        slot = 0;
-        settings.SetInt(kLogCounterKey, 1);
-    }
-    settings.SetString(kLogSlotKey + std::to_string(slot), save);
+    SaveLog(*services_->settings, *services_->log).Add(save);
 }
 
 std::string User::GetLog() const {
-    const LocalSettings& settings = *services_->settings;
-    std::string log;
-    for (int slot = 0; slot < kLogSlots - 1; ++slot) {
-        const std::string key = kLogSlotKey + std::to_string(slot);
-        if (!settings.HasKey(key)) break;
-        log += settings.GetString(key) + "\n";
-    }
-    return log;
+    return SaveLog(*services_->settings, *services_->log).Text();
 }
 
 // Connectivity -----------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "accounts/save_trip.h"
 #include "cloud/high_scores.h"
 #include "cloud/scores.h"
 #include "documents/document.h"
@@ -18,34 +19,31 @@
 #include "engine/routine.h"
 #include "engine/shared_instance.h"
 #include "platform/services.h"
+#include "progress/progress_saves.h"
 
 namespace vortello {
 
 class HighScores;
 
-// A record read for someone: the player's own, the game variables, or another player's for the
-// league owner. True means it was the player's own record and the menus must now show it.
-using LoadCallBack = std::function<bool(const std::string& userId, const std::string& saveData,
-                                        engine::GameObject* panel, HighScores* scores, int index)>;
-
 // Who is playing, and the player's progress kept in step with the cloud: the games-service sign-in,
-// the loads of the game-variables record and of the player's own record, the saves, the local save
-// log, the connectivity probe, and the player's scores and places in the rankings.
+// the loads of the game-variables record and of the player's own record, the saves, the
+// connectivity probe, and the player's scores and places in the rankings. The records' trips to and
+// from the store are its `SaveTrip`'s, which the layers below ask as `ProgressSaves`; the local log
+// of the saves is `SaveLog`.
 //
 // Nothing here waits: each cloud request is started here and answered on the main loop in a later
 // frame; the answers only set fields and flags, which the dispatcher (RequestFlags) reads on its next
 // pass to start the next step.
-class User : public engine::ComponentOf<User>, public engine::SharedInstance<User> {
+class User : public engine::ComponentOf<User>, public engine::SharedInstance<User>, public ProgressSaves {
 public:
-    // The save log: local-setting slots "LogNumber_0" to "LogNumber_1000", oldest overwritten.
-    static constexpr int kLogSlots = 1001;
-    static constexpr const char* kLogCounterKey = "LogNumber";
-    static constexpr const char* kLogSlotKey = "LogNumber_";
     static constexpr std::chrono::milliseconds kProbeTimeout{5000};
     // Where a stored save that could not be read is kept when a new save goes over it.
     static constexpr const char* kUnreadableSaveField = "saveUnreadable";
 
-    explicit User(Services* services) : services_(services) {}
+    // The session is also its port's instance; `User::instance` names the session's own.
+    using engine::SharedInstance<User>::instance;
+
+    explicit User(Services* services) : services_(services), trip_(services) {}
 
     std::string_view TypeName() const override { return "User"; }
     void DeclareFields(engine::FieldTable& fields) override;
@@ -74,6 +72,11 @@ public:
     void LoadGameData();
     // false: load the player's own record; true: save the progress (read, keep outside grants, write).
     void LoadSaveGameSQL(bool saving);
+    void SaveProgress() override { LoadSaveGameSQL(true); }
+    void SaveLoadedProgress() override;
+    void WriteProgress() override { trip_.WriteProgress(*this); }
+    void LoadProgress() override { LoadSaveGameSQL(false); }
+    std::string PlayerId() const override { return GetUserId(); }
     // The league owner's look-up of another player's record.
     void LoadGame(const std::string& userId, LoadCallBack callBack, engine::GameObject* loadingIndicator,
                   engine::GameObject* panel, HighScores* scores, int index, bool inverse);
@@ -87,7 +90,7 @@ public:
     // The new player's record could not be started (no referral code could be claimed).
     void NewRecordFailed();
 
-    // Save log.
+    // The local log of the saves written (SaveLog).
     void CreateLog(const std::string& save);
     std::string GetLog() const;
 
@@ -172,30 +175,10 @@ public:
     engine::Handle<engine::InputField> giftInputFields;
 
 private:
-    // One record load: what it was asked for, captured at the request.
-    struct RecordLoad {
-        std::string userId;
-        LoadCallBack callBack;
-        engine::Handle<engine::GameObject> loadingIndicator = {};
-        engine::Handle<engine::GameObject> panel = {};
-        engine::Handle<HighScores> scores = {};
-        int index = 0;
-        bool inverse = false;
-        // Besides the new-player path, when no record was found.
-        std::function<void()> nothingFound = {};
-    };
+    friend class SaveTrip;
 
-    void LoadRecord(RecordLoad load, bool authentication);
-    void OnRecordLookUps(const RecordLoad& load, const std::vector<Document>& byAndroid,
-                         const std::vector<Document>& byIos);
-    void HandRecordOn(const RecordLoad& load, const Document& record);
     void Blocked();
-    bool OwnRecordUnreadable(const QueryResult& lookUp);
-    void KeepUnreadableSave(const std::string& save);
     void LoadDataSuccess();
-    void EndRecordLoad(const RecordLoad& load);
-    void OnSaveLookUp(const std::string& userId, const std::vector<Document>& found);
-    void KeepOutsideGrants(const Document& stored);
     void ClearLoadFlags();
 
     void OnSignInAnswer(SignInStatus status, bool silent);
@@ -215,23 +198,13 @@ private:
     void OnBugMailAnswer(const std::string& body, const Status& sent);
     void OnGiftAnswer(engine::Handle<engine::GameObject> form, const std::map<std::string, int>& answer);
     void OnRefferalAnswer(const std::string& code, const std::map<std::string, std::string>& answer);
-    void SaveWhenLoaded();
     void LogEvent(const std::string& name, std::vector<AnalyticsParameter> parameters) const;
     void Info(std::string_view line) const;
     void Error(std::string_view line) const;
 
     Services* services_ = nullptr;
     bool probeRunning_ = false;
-    // A new player's record is being made: a second save that finds no record must not make another
-    // (the sign-in's reload can race the first load's new-player path).
-    bool creatingRecord_ = false;
-    // A stored save of the player's that could not be read, until a save has kept it in the record.
-    std::string unreadableSave_;
-    // The last failure of a record look-up, said once until a look-up works again.
-    std::string lastLoadFailure_;
-    // The save text whose outside grants were credited on load: a save's look-up that still reads it
-    // (the credit's own write has not landed, or failed) must not carry those grants again.
-    std::string creditedSave_;
+    SaveTrip trip_;
     // A gift code's or a referral code's answer is awaited: another press would only spend a try.
     bool giftCheckRunning_ = false;
     bool refferalCheckRunning_ = false;

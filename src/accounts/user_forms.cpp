@@ -85,7 +85,7 @@ void User::SendBug(engine::GameObject* button) {
     const std::string description = TextOf(bugInputField.Get());
     if (IsValidEmail(address) && !description.empty()) {
         MailBugReport(address, description);
-        SaveWhenLoaded();
+        SaveLoadedProgress();
         return;
     }
     const bool badAddress = !IsValidEmail(address);
@@ -96,7 +96,7 @@ void User::SendBug(engine::GameObject* button) {
                                       ? "Your e-mial address is incorrect"
                                       : "To help us provide a prompt and accurate response, please describe "
                                         "your issue in as much detail as possible.");
-    SaveWhenLoaded();
+    SaveLoadedProgress();
 }
 
 bool User::IsValidEmail(const std::string& text) {
@@ -201,11 +201,11 @@ void User::OnGiftAnswer(engine::Handle<engine::GameObject> form, const std::map<
                               {"premium", std::int64_t{premium}}});
     if (premium <= 0) {
         if (menu != nullptr) menu->ShowReward(coins, gems, 0);
-        SaveWhenLoaded();
+        SaveLoadedProgress();
     } else {
         SetShown(rewardPanelPremium, true);
         // Coins or gems that came with the days are kept too.
-        if (coins > 0 || gems > 0) SaveWhenLoaded();
+        if (coins > 0 || gems > 0) SaveLoadedProgress();
     }
     Clear(giftInputFields.Get());
 }
@@ -223,7 +223,7 @@ void User::InvalidCodeCallback(engine::GameObject* form) {
         }
     }
     if (Notices::instance != nullptr) Notices::instance->ShowMessageFullText("Gift code is invalid.");
-    SaveWhenLoaded();
+    SaveLoadedProgress();
 }
 
 bool User::CheckInjection(const std::string& code) {
@@ -311,7 +311,7 @@ void User::GiveRefferalBonus() {
     progress.UpdateCoins();
     AddHeld(progress.gems, Configuration::refferalGems);
     progress.UpdateGems();
-    SaveWhenLoaded();
+    SaveLoadedProgress();
     if (Notices::instance != nullptr)
         Notices::instance->ShowReward(Configuration::refferalCoins, Configuration::refferalGems, 0);
     if (FirebaseInterface::instance != nullptr)
@@ -320,10 +320,6 @@ void User::GiveRefferalBonus() {
 }
 
 // Shared --------------------------------------------------------------------------------------------
-
-void User::SaveWhenLoaded() {
-    if (!isCloudDataLoadFailed) LoadSaveGameSQL(true);
-}
 
 void User::LogEvent(const std::string& name, std::vector<AnalyticsParameter> parameters) const {
     if (services_->analytics != nullptr) services_->analytics->LogEvent(name, parameters);

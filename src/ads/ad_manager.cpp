@@ -1,6 +1,5 @@
 #include "ads/ad_manager.h"
 
-#include "accounts/user.h"
 #include "ads/ad_player.h"
 #include "ads/google_ads.h"
 #include "ads/unity_ads.h"
@@ -18,6 +17,7 @@
 #include "progress/cloud_variables.h"
 #include "progress/configuration.h"
 #include "progress/notices.h"
+#include "progress/progress_saves.h"
 
 namespace vortello {
 
@@ -386,8 +386,7 @@ void AdManager::HandleRewardBasedVideoRewardedMenu(bool enableMusic) {
     }
     StartRoutine(ShowRewardDelayed(coins, gems, enableMusic));
     Info(step + " 5");
-    User* user = User::instance;
-    if (user != nullptr && !user->isCloudDataLoadFailed) user->LoadSaveGameSQL(true);
+    if (ProgressSaves::instance != nullptr) ProgressSaves::instance->SaveLoadedProgress();
     Info(step + " 6");
     if (progress->rewardsAd > 0) RequestRewardBasedVideoMenu();
     Info(step + " 7");

@@ -26,6 +26,7 @@
 #include "progress/configuration.h"
 #include "progress/menu_controls.h"
 #include "progress/notices.h"
+#include "progress/progress_saves.h"
 
 namespace vortello {
 
@@ -304,11 +305,7 @@ void FirebaseInterface::OnRefferalCodeClaimed(const std::string& code) {
     CloudVariables& progress = *CloudVariables::instance;
     progress.refferalCode = code;
     if (progress.refferalCodeText != nullptr) progress.refferalCodeText->text = code;
-    User& user = *User::instance;
-    if (const auto save = progress.TryConvertClassToString()) {
-        user.CreateLog(*save);
-        user.SaveGameSQLTask(PlayerId(), *save);
-    }
+    if (ProgressSaves::instance != nullptr) ProgressSaves::instance->WriteProgress();
     // The main menu's referral-code entry box comes with the menu's forms.
     StartRoutine(NotifyPlayer(Configuration::Deployment().APP_OWNER_ID_IOS, "New account created!",
                               PlayerName() + " just joined the game."));
@@ -415,7 +412,7 @@ void FirebaseInterface::MergeUnclaimedRecord(const std::string& facebookId, cons
     }));
     parts_->links.DeleteMerged(record.id);
     loadDataAfterSave = true;
-    if (User::instance != nullptr) User::instance->LoadSaveGameSQL(true);
+    if (ProgressSaves::instance != nullptr) ProgressSaves::instance->SaveProgress();
 }
 
 void FirebaseInterface::UpdateCredentials(const AccountLinks::Link& link, const std::string& linkedId,
@@ -717,7 +714,7 @@ void FirebaseInterface::CreditPresents(const std::vector<Grants::Present>& prese
         progress.UpdateCoins();
         progress.UpdateGems();
     }
-    if (User::instance != nullptr) User::instance->LoadSaveGameSQL(true);
+    if (ProgressSaves::instance != nullptr) ProgressSaves::instance->SaveProgress();
 }
 
 void FirebaseInterface::CheckAdminRights(const std::string& playerId) {

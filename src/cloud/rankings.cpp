@@ -37,7 +37,7 @@ std::optional<std::int32_t> StoredScore(const Document& document) {
 // The users documents as a ranking needs them: the ids and the name, not the save.
 DocumentQuery RankingNamesQuery() {
     return {.collection = schema::kUsers,
-            .fields = {schema::user::kPlayerId, schema::user::kIosId, schema::user::kName}};
+            .fields = {schema::kNamesReadFields.begin(), schema::kNamesReadFields.end()}};
 }
 
 // Hands each streamed document to `take`; `restart` forgets what was taken.
@@ -166,8 +166,8 @@ void Rankings::Read(int index, RankingDone done) {
     log_.Info("App: League: Load scores for sezon " + std::to_string(index));
     DocumentQuery ranking{
         .collection = schema::ScoresOf(index),
-        .order = {{score::kScore, SortDirection::Descending}, {score::kDate, SortDirection::Ascending}},
-        .fields = {score::kRecord, score::kScore, score::kDate}};
+        .order = schema::RankingOrder(),
+        .fields = {schema::kRankingReadFields.begin(), schema::kRankingReadFields.end()}};
     auto join = std::make_shared<Join>();
     auto scores = std::make_shared<SinkOf>(
         [join](const Document& stored) {

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <array>
 #include <string>
+#include <vector>
+
+#include "documents/document_query.h"
 
 namespace vortello::schema {
 
@@ -88,6 +92,27 @@ inline constexpr const char* kMultiplier = "multiplier";
 inline constexpr const char* kClaimedRecord = "document";  // "userIds": the record's id
 inline constexpr const char* kCodeOwner = "user";          // "refferalCodes": the owner's player id
 inline constexpr const char* kWrittenDate = "date";        // "userIds", "refferalCodes", "agreementsN"
+
+// The queries the cloud makes, as a store must serve them ------------------------------------
+
+// Every field a query compares or sorts by; a store keeps an index on each, so that no look-up
+// reads a whole collection. "user" is the presents' player id, the rankings' record and the
+// referral code's owner alike.
+inline constexpr std::array<const char*, 8> kIndexedFields{
+    user::kPlayerId, user::kIosId,  user::kFacebookId, user::kAppleId,
+    present::kPlayerId, present::kUsed, present::kDate, score::kScore,
+};
+
+// A ranking's order, best first: the higher score, and of equal scores the earlier date.
+inline std::vector<SortKey> RankingOrder() {
+    return {{score::kScore, SortDirection::Descending}, {score::kDate, SortDirection::Ascending}};
+}
+
+// The two whole-collection reads, each with only these fields: a ranking (in RankingOrder) and
+// the players' names for the ranking text (in id order). A store may serve them from indexes
+// that carry exactly these fields.
+inline constexpr std::array<const char*, 3> kRankingReadFields{score::kRecord, score::kScore, score::kDate};
+inline constexpr std::array<const char*, 3> kNamesReadFields{user::kPlayerId, user::kIosId, user::kName};
 
 // What a player's record holds for the account links, by name.
 struct AccountInfo {

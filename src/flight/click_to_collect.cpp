@@ -15,6 +15,7 @@
 #include "progress/checked_math.h"
 #include "progress/cloud_variables.h"
 #include "progress/notices.h"
+#include "progress/progress_saves.h"
 
 namespace vortello {
 
@@ -102,7 +103,7 @@ void ClickToCollect::OnPointerDown() {
         progress->UpdateGems();
     }
     if (Notices::instance != nullptr) Notices::instance->ShowReward(0, gemsToAdd, false);
-    if (User::instance != nullptr && !User::instance->isCloudDataLoadFailed) User::instance->LoadSaveGameSQL(true);
+    if (ProgressSaves::instance != nullptr) ProgressSaves::instance->SaveLoadedProgress();
     StartRoutine(GrowAndGo());
 }
 

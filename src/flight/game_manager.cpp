@@ -26,6 +26,7 @@
 #include "progress/configuration.h"
 #include "progress/menu_controls.h"
 #include "progress/missions.h"
+#include "progress/progress_saves.h"
 #include "progress/streak_missions.h"
 
 namespace vortello {
@@ -574,7 +575,7 @@ void GameManager::ContinueGameLive() {
                                     std::to_string(progress->additioanlLivesUsedCounter));
     }
     if (Missions::instance != nullptr) Missions::instance->CheckMissionComplete();
-    if (User::instance != nullptr) User::instance->LoadSaveGameSQL(true);
+    if (ProgressSaves::instance != nullptr) ProgressSaves::instance->SaveProgress();
     if (WallManager::instance != nullptr) WallManager::instance->slowDownWall = true;
     Show(finalMenu, false);
     Show(finalSelectMenu, false);

@@ -282,7 +282,7 @@ void RequestFlags::ShowTitleOnce(MainMenu& menu) {
             if (!FirebaseInterface::instance->CheckAgreements(user.GetUserId()) && menu.titleMenu != nullptr)
                 menu.titleMenu->SetActive(true);
             progress.showTitleDate = StartOfDay(now);
-            if (!user.isCloudDataLoadFailed) user.LoadSaveGameSQL(true);
+            user.SaveLoadedProgress();
             Info("App: RequestFlags: Agreements: Checked");
         }
     }
@@ -373,7 +373,7 @@ void RequestFlags::UserAction() {
     if (initialized && user.IsUserAuthenticated() && user.isCloudDataLoadFailed && !loadRunning()) {
         Info("===> APP: USER: UPDATE ACTION: Load game");
         user.isCloudDataLoadFailed = false;
-        user.LoadSaveGameSQL(false);
+        user.LoadProgress();
     }
     if (initialized && !user.isLoginInProgress && !user.IsUserAuthenticated() && !user.isMessageShown) {
         Info("===> APP: USER: UPDATE ACTION: Login user");

@@ -22,6 +22,7 @@
 #include "progress/configuration.h"
 #include "progress/menu_controls.h"
 #include "progress/missions.h"
+#include "progress/progress_saves.h"
 #include "progress/streak_missions.h"
 
 namespace vortello {
@@ -302,7 +303,7 @@ void ScoreCounter::SendHighScore() {
     }
     Info("App: ScoreCounter: Send High Score - Middle");
     UpdateMissionsProgress();
-    if (user != nullptr && !user->isCloudDataLoadFailed) user->LoadSaveGameSQL(true);
+    if (ProgressSaves::instance != nullptr) ProgressSaves::instance->SaveLoadedProgress();
     if (GameManager::instance != nullptr) GameManager::instance->ShowFinalMenu(false);
     Info("App: ScoreCounter: Send High Score - End");
 }

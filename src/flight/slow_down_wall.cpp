@@ -7,6 +7,7 @@
 #include "progress/checked_math.h"
 #include "progress/cloud_variables.h"
 #include "progress/missions.h"
+#include "progress/progress_saves.h"
 
 namespace vortello {
 
@@ -38,7 +39,7 @@ void SlowDownWall::OnPointerDown() {
                                     std::to_string(progress->slowDownUsedCounter));
         if (WallManager::instance != nullptr) WallManager::instance->SlowDownWalls();
         if (Missions::instance != nullptr) Missions::instance->CheckMissionComplete();
-        if (User::instance != nullptr) User::instance->LoadSaveGameSQL(true);
+        if (ProgressSaves::instance != nullptr) ProgressSaves::instance->SaveProgress();
     }
     if (game != nullptr) game->EnableDisableSlowDownWall(false);
 }

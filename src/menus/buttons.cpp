@@ -14,6 +14,7 @@
 #include "progress/cloud_variables.h"
 #include "progress/configuration.h"
 #include "progress/missions.h"
+#include "progress/progress_saves.h"
 #include "progress/streak_missions.h"
 
 namespace vortello {
@@ -237,8 +238,7 @@ void Buttons::ReportReward(const std::string& event, const std::string& mission)
 }
 
 void Buttons::SaveAfterReward() {
-    if (User::instance != nullptr && !User::instance->isCloudDataLoadFailed)
-        User::instance->LoadSaveGameSQL(true);
+    if (ProgressSaves::instance != nullptr) ProgressSaves::instance->SaveLoadedProgress();
 }
 
 }  // namespace vortello

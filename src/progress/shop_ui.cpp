@@ -1,6 +1,5 @@
 #include "progress/shop_ui.h"
 
-#include "accounts/user.h"
 #include "engine/button.h"
 #include "engine/field_table.h"
 #include "engine/game_object.h"
@@ -13,6 +12,7 @@
 #include "progress/cloud_variables.h"
 #include "progress/configuration.h"
 #include "progress/interface_ui.h"
+#include "progress/progress_saves.h"
 
 namespace vortello {
 
@@ -262,13 +262,12 @@ void ShopUI::BuyItem(int subIndex, int index) {
         progress->UpdateCoins();
     }
     if (element->isConsumable) progress->ShowShopObjects();
-    User* user = User::instance;
-    if (save && user != nullptr && !user->isCloudDataLoadFailed) user->LoadSaveGameSQL(true);
+    if (save && ProgressSaves::instance != nullptr) ProgressSaves::instance->SaveLoadedProgress();
 }
 
 void ShopUI::ReportPress(const ShopElementInterface& element) const {
     if (services_ == nullptr || services_->analytics == nullptr) return;
-    const std::string userId = User::instance != nullptr ? User::instance->GetUserId() : std::string();
+    const std::string userId = ProgressSaves::instance != nullptr ? ProgressSaves::instance->PlayerId() : std::string();
     services_->analytics->LogEvent("shop_buy", {{"userid", userId},
                                                 {"name", element.name},
                                                 {"coins", std::int64_t{element.coins}},

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "cloud/cloud_store_fixture.h"
+#include "documents/cloud_schema.h"
 #include "platform/date_text.h"
 
 namespace vortello {
@@ -267,6 +268,25 @@ TEST_F(SqliteDocumentDatabaseTest, RankingAndNameReadsFromTheirIndexesGiveWhatTh
     ASSERT_TRUE(names.Ok());
     EXPECT_EQ(names.Value().documents, projected(store.Query({.collection = "users"}), nameFields));
     EXPECT_EQ(Ids(names.Value()), (std::vector<std::string>{"a", "b"}));
+}
+
+// A field the cloud's queries use without an index of its own would still answer rightly, only by
+// reading the whole collection: every such field must appear in an index of the file.
+TEST_F(SqliteDocumentDatabaseTest, EveryFieldTheCloudQueriesByHasAnIndex) {
+    ASSERT_TRUE(store.Set({"users", "made"}, {{"android", "p1"s}}).Ok());
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(store.File().c_str(), &db), SQLITE_OK);
+    std::string indexes;
+    sqlite3_stmt* statement = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL", -1,
+                                 &statement, nullptr),
+              SQLITE_OK);
+    while (sqlite3_step(statement) == SQLITE_ROW)
+        indexes += reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)) + "\n"s;
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    for (const char* field : schema::kIndexedFields)
+        EXPECT_NE(indexes.find("json_extract(body, '$."s + field + "')"), std::string::npos) << field;
 }
 
 TEST_F(SqliteDocumentDatabaseTest, StoredNumbersOfAnySizeReadAsSaturated32BitIntegers) {

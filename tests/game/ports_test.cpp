@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "accounts/user.h"
 #include "ads/ad_manager.h"
 #include "flight/continue_offers.h"
 #include "flight/game_manager.h"
@@ -13,6 +14,7 @@
 #include "progress/menu_controls.h"
 #include "progress/mission_views.h"
 #include "progress/notices.h"
+#include "progress/progress_saves.h"
 #include "support/test_world.h"
 
 namespace vortello::game {
@@ -43,6 +45,9 @@ const std::vector<PortCase>& Cases() {
         {"ContinueOffers", [] { return static_cast<const void*>(ContinueOffers::instance); },
          [] { return static_cast<const void*>(static_cast<ContinueOffers*>(AdManager::instance)); },
          [] { return static_cast<engine::Component*>(AdManager::instance); }},
+        {"ProgressSaves", [] { return static_cast<const void*>(ProgressSaves::instance); },
+         [] { return static_cast<const void*>(static_cast<ProgressSaves*>(User::instance)); },
+         [] { return static_cast<engine::Component*>(User::instance); }},
     };
     return cases;
 }
