@@ -1,5 +1,6 @@
 #include "cloud/league.h"
 
+#include <algorithm>
 #include <charconv>
 #include <memory>
 #include <optional>
@@ -61,6 +62,17 @@ engine::FieldValue RowFields(engine::GameObject& row) {
                                {"notApproved", info != nullptr && info->ActiveSelf()}};
 }
 
+engine::FieldValue LookFields(const League::RowLook& look) {
+    std::string prize = look.prize;
+    if (look.prizeLabel == "PriceGemText") prize += " gems";
+    if (look.prizeLabel == "PriceCoinText") prize += " coins";
+    return engine::FieldObject{{"place", look.place},
+                               {"name", look.name},
+                               {"points", look.points},
+                               {"prize", prize},
+                               {"notApproved", look.notApproved}};
+}
+
 }  // namespace
 
 void League::DeclareFields(engine::FieldTable& fields) {
@@ -95,8 +107,14 @@ void League::DeclareFields(engine::FieldTable& fields) {
     fields.Add("initializationInProgress", initializationInProgress);
     fields.Add("selectedSezon", selectedSezon);
     fields.Add("offset", offset);
-    // What the screen shows, top to bottom: the table's rows, the spacer and the last place.
+    // What the screen shows, top to bottom: the table's rows, the spacer and the last place; of a
+    // table whose rows follow the scrolling, every row, shown now or not.
     fields.AddReadOnly("rows", [this] {
+        if (RowsFollowScrolling()) {
+            engine::FieldArray rows;
+            for (int slot = 0; slot < shownSlots_; ++slot) rows.push_back(LookFields(LookOf(slot)));
+            return engine::FieldValue(std::move(rows));
+        }
         std::vector<std::pair<float, engine::FieldValue>> shown;
         if (leagueParentObject == nullptr) return engine::FieldValue(engine::FieldArray{});
         for (engine::GameObject* row : leagueParentObject->Children()) {
@@ -266,6 +284,8 @@ void League::ClearWindow() {
     for (engine::Handle<engine::GameObject>& spacer : spacers_)
         if (spacer) Object().World().Destroy(*spacer);
     spacers_.clear();
+    rowWindow_.Close();
+    shownSlots_ = 0;
     lastLeagueObject = nullptr;
     emptyObjectAddress = nullptr;
     ++loadNumber_;
@@ -341,18 +361,32 @@ void League::ShowRanking(int index, LeagueTableRows& made) {
         playerText->text = !table.scoresTable.empty() && table.scoresTable[0] ? table.scoresTable[0]->userName : "";
     if (leagueParentObject != nullptr)
         SetBottomOffset(*leagueParentObject, n < 4 ? 0.0f : static_cast<float>((3 - n) * 200));
-    leagueObjects.assign(table.scoresTable.size(), nullptr);
+    shownSezon_ = index;
+    shownSlots_ = n;
+    // Every place for the owner: a million rows would be a million objects made in this frame.
+    const bool windowed = IsOwner();
+    if (windowed) {
+        leagueObjects.clear();
+    } else {
+        leagueObjects.assign(table.scoresTable.size(), nullptr);
+    }
     if (InterfaceUI::instance != nullptr && leagueObject != nullptr && leagueParentObject != nullptr) {
-        InterfaceUI::instance->CreateElementsUI(
-            {.templateObject = *leagueObject,
-             .parentObject = *leagueParentObject,
-             .numberOfElements = n,
-             .freeSpace = offset,
-             .callback = [this](engine::GameObject& row, int slot, int, int sezon) { FillRow(row, slot, sezon); },
-             .callbackEmpty = [this](engine::GameObject& row, int slot, int, int) { FillSpacer(row, slot); },
-             .showEmptyElement = spacer,
-             .emptyObject = emptyObject,
-             .sezonIndex = index});
+        InterfaceUI::ElementsDef rows{
+            .templateObject = *leagueObject,
+            .parentObject = *leagueParentObject,
+            .numberOfElements = n,
+            .freeSpace = offset,
+            .callback = [this](engine::GameObject& row, int slot, int, int) { FillRow(row, slot); },
+            .callbackEmpty = [this](engine::GameObject& row, int slot, int, int) { FillSpacer(row, slot); },
+            .showEmptyElement = spacer,
+            .emptyObject = emptyObject,
+            .sezonIndex = index};
+        if (windowed) {
+            rows.callback = [this](engine::GameObject& row, int slot, int, int) { FillScrolledRow(row, slot); };
+            InterfaceUI::instance->CreateElementsUIWindowed(rows, rowWindow_);
+        } else {
+            InterfaceUI::instance->CreateElementsUI(rows);
+        }
     }
     // Room for the last place and the spacer before it, which the rows' own room leaves out.
     if (lastLeagueObject) ChangeBottomOffset(-400.0f);
@@ -366,6 +400,7 @@ void League::NothingReceived(int, const std::string&) {
     if (playerText != nullptr) playerText->text = "";
     if (HighScores* table = Table()) table->scoresTable.assign(1, std::nullopt);
     leagueObjects.assign(1, nullptr);
+    shownSlots_ = 0;
     if (emptyObject == nullptr || leagueParentObject == nullptr || leagueObject == nullptr) return;
     engine::GameObject& spacer = Object().World().Instantiate(*emptyObject, leagueParentObject);
     const auto* from = leagueObject->GetComponent<engine::RectLayout>();
@@ -374,38 +409,40 @@ void League::NothingReceived(int, const std::string&) {
     FillSpacer(spacer, 0);
 }
 
-void League::FillRow(engine::GameObject& row, int slot, int sezon) {
+void League::FillRow(engine::GameObject& row, int slot) {
     HighScores* table = Table();
-    if (table == nullptr || slot < 0 || static_cast<std::size_t>(slot) >= table->scoresTable.size()) return;
-    const std::optional<Scores>& entry = table->scoresTable[static_cast<std::size_t>(slot)];
-    if (!entry) return;
-    const std::string* colour = entry->position == 1   ? &gradientGold
-                                : entry->position == 2 ? &gradientSilver
-                                : entry->position == 3 ? &gradientBronze
-                                                       : nullptr;
-    if (colour != nullptr) {
-        for (const char* part : {"PlaceText", "NameText", "PointsText"})
-            if (engine::Text* label = TextAt(row, part)) label->colourPreset = *colour;
-    }
-    bool infoShown = false;
-    const std::string player = PlayerId();
-    if (!player.empty() && player == entry->userId) {
-        if (sezon == 0 || entry->agreement) {
-            if (auto* image = row.GetComponent<engine::Image>()) image->sprite = ownLeague;
-        } else {
-            MarkNotApproved(row, ownLeagueAgreementsNotFulfilled, true);
-            infoShown = true;
-        }
-    } else if (sezon > 0 && !entry->agreement) {
-        MarkNotApproved(row, normalUserAgreementsNotFulfilled, false);
-        infoShown = true;
-    }
-    SetText(row, "PlaceText", "#" + std::to_string(entry->position));
-    SetText(row, "NameText", ShortenName(entry->userName, kNameLength));
-    SetText(row, "PointsText", "Score: " + std::to_string(entry->score));
-    if (!infoShown) ShowPrize(row, slot, selectedSezon);
+    if (table == nullptr || slot < 0 || static_cast<std::size_t>(slot) >= table->scoresTable.size() ||
+        !table->scoresTable[static_cast<std::size_t>(slot)])
+        return;
+    const RowLook look = LookOf(slot);
+    ShowLook(row, look);
+    if (engine::GameObject* info = look.notApproved ? row.FindChild("Info") : nullptr)
+        OnPress(info, [own = look.own] { ExplainMark(own); });
     WirePanel(row);
     leagueObjects[static_cast<std::size_t>(slot)] = &row;
+    RowShown(row, slot);
+}
+
+// A row of the owner's table, new or moved to another slot by the scroll. It is wired once, when
+// made; a panel it had open belonged to its earlier slot.
+void League::FillScrolledRow(engine::GameObject& row, int slot) {
+    const bool made = std::find(leagueObjects.begin(), leagueObjects.end(), &row) == leagueObjects.end();
+    if (made) {
+        leagueObjects.emplace_back(&row);
+        WirePanel(row);
+        OnPress(row.FindChild("Info"), [this, self = engine::Handle<engine::GameObject>(&row)] {
+            if (self) ExplainMark(LookOf(rowWindow_.SlotOf(*self)).own);
+        });
+    }
+    if (engine::GameObject* panel = row.FindChild("SelectPanel"); panel != nullptr && panel->ActiveSelf()) {
+        panel->SetActive(false);
+        ChangeBottomOffset(static_cast<float>(Configuration::MENU_OBJECT_DEFAULT_OFFSET));
+    }
+    ShowLook(row, LookOf(slot));
+    RowShown(row, slot);
+}
+
+void League::RowShown(engine::GameObject& row, int slot) {
     row.SetActive(true);
     if (slot == 0) {
         Show(loadingObject, false);
@@ -414,27 +451,72 @@ void League::FillRow(engine::GameObject& row, int slot, int sezon) {
     if (emptyObjectAddress) emptyObjectAddress->SetActive(true);
 }
 
-void League::MarkNotApproved(engine::GameObject& row, const std::string& background, bool own) {
-    if (auto* image = row.GetComponent<engine::Image>()) image->sprite = background;
-    engine::GameObject* info = row.FindChild("Info");
-    if (info == nullptr) return;
-    info->SetActive(true);
-    // The notice opens beside the row, at the height of the finger that asked.
-    OnPress(info, [own] {
-        Notices* menu = Notices::instance;
-        if (menu == nullptr) return;
-        const engine::Vector2 at = menu->GetPointerPosition();
-        if (own) {
-            menu->ShowBubbleLeagueInfo(std::string(Configuration::agreementsNotFulfilled),
-                                       std::string(Configuration::agreementsNotFulfilledGreen), at);
-        } else {
-            menu->ShowBubble(std::string(Configuration::agreementsNotFulfilledAnother), at);
-        }
-    });
+League::RowLook League::LookOf(int slot) const {
+    RowLook look;
+    const HighScores* table = Table();
+    if (table == nullptr || slot < 0 || static_cast<std::size_t>(slot) >= table->scoresTable.size()) return look;
+    const std::optional<Scores>& entry = table->scoresTable[static_cast<std::size_t>(slot)];
+    if (!entry) return look;
+    look.colour = entry->position == 1   ? gradientGold
+                  : entry->position == 2 ? gradientSilver
+                  : entry->position == 3 ? gradientBronze
+                                         : "";
+    const std::string player = PlayerId();
+    look.own = !player.empty() && player == entry->userId;
+    if (look.own) {
+        look.notApproved = shownSezon_ != 0 && !entry->agreement;
+        look.background = look.notApproved ? ownLeagueAgreementsNotFulfilled : ownLeague;
+    } else if (shownSezon_ > 0 && !entry->agreement) {
+        look.notApproved = true;
+        look.background = normalUserAgreementsNotFulfilled;
+    }
+    look.place = "#" + std::to_string(entry->position);
+    look.name = ShortenName(entry->userName, kNameLength);
+    look.points = "Score: " + std::to_string(entry->score);
+    if (!look.notApproved) FindPrize(look, slot);
+    return look;
+}
+
+// Everything a row shows is set, so a row filled before for another slot keeps nothing of it.
+void League::ShowLook(engine::GameObject& row, const RowLook& look) const {
+    for (const char* part : {"PlaceText", "NameText", "PointsText"}) {
+        engine::Text* label = TextAt(row, part);
+        const engine::Text* original = leagueObject != nullptr ? TextAt(*leagueObject, part) : nullptr;
+        if (label != nullptr && (original != nullptr || !look.colour.empty()))
+            label->colourPreset = look.colour.empty() ? original->colourPreset : look.colour;
+    }
+    if (auto* image = row.GetComponent<engine::Image>()) {
+        const auto* original = leagueObject != nullptr ? leagueObject->GetComponent<engine::Image>() : nullptr;
+        if (original != nullptr || !look.background.empty())
+            image->sprite = look.background.empty() ? original->sprite : look.background;
+    }
+    ShowChild(row, "Info", look.notApproved);
+    SetText(row, "PlaceText", look.place);
+    SetText(row, "NameText", look.name);
+    SetText(row, "PointsText", look.points);
+    for (const char* prize : {"PriceEuroText", "PriceGemText", "PriceCoinText"}) {
+        const bool shown = look.prizeLabel == prize;
+        if (shown) SetText(row, prize, look.prize);
+        ShowChild(row, prize, shown);
+    }
+}
+
+// The notice opens beside the row, at the height of the finger that asked.
+void League::ExplainMark(bool own) {
+    Notices* menu = Notices::instance;
+    if (menu == nullptr) return;
+    const engine::Vector2 at = menu->GetPointerPosition();
+    if (own) {
+        menu->ShowBubbleLeagueInfo(std::string(Configuration::agreementsNotFulfilled),
+                                   std::string(Configuration::agreementsNotFulfilledGreen), at);
+    } else {
+        menu->ShowBubble(std::string(Configuration::agreementsNotFulfilledAnother), at);
+    }
 }
 
 // Prizes in coins or gems by the amount's sign; a season with money prizes shows those instead.
-void League::ShowPrize(engine::GameObject& row, int slot, int sezon) {
+void League::FindPrize(RowLook& look, int slot) const {
+    const int sezon = selectedSezon;
     if (sezon <= 0 || slot >= static_cast<int>(Configuration::LEAGUE_PRIZE_PLACES)) return;
     const CloudGameVariables* variables = CloudGameVariables::instance;
     const auto season = static_cast<std::size_t>(sezon);
@@ -445,21 +527,16 @@ void League::ShowPrize(engine::GameObject& row, int slot, int sezon) {
         char number[32];
         const auto [end, error] =
             std::to_chars(number, number + sizeof number, variables->currencyConversion[season - 1][place]);
-        SetText(row, "PriceEuroText", std::string(number, end) + " " + variables->currency[season - 1]);
-        ShowChild(row, "PriceEuroText", true);
+        look.prizeLabel = "PriceEuroText";
+        look.prize = std::string(number, end) + " " + variables->currency[season - 1];
         return;
     }
     const auto& prices = Configuration::leaguePrices();
     // Without a prize table from the remote variables no prize is shown.
     if (season >= prices.size()) return;
     const int prize = prices[season][place];
-    if (prize < 0) {
-        SetText(row, "PriceGemText", std::to_string(-prize));
-        ShowChild(row, "PriceGemText", true);
-    } else {
-        SetText(row, "PriceCoinText", std::to_string(prize));
-        ShowChild(row, "PriceCoinText", true);
-    }
+    look.prizeLabel = prize < 0 ? "PriceGemText" : "PriceCoinText";
+    look.prize = std::to_string(prize < 0 ? -prize : prize);
 }
 
 void League::FillSpacer(engine::GameObject& row, int index) {

@@ -11,6 +11,7 @@
 #include "engine/component.h"
 #include "engine/game_object.h"
 #include "engine/handle.h"
+#include "engine/row_window.h"
 #include "engine/shared_instance.h"
 #include "engine/text.h"
 #include "platform/services.h"
@@ -24,7 +25,9 @@ class Button;
 // The league screen: the world ranking (season 0, "All") and each season of the remote game
 // variables, chosen with the season picker. A player sees the first places, the own row and the
 // last place; the game's owner sees every place and opens a panel on any row to send a present or
-// record the season approval. Rows are copies of the designer's templates, laid out by InterfaceUI.
+// record the season approval. Rows are copies of the designer's templates, laid out by InterfaceUI;
+// the owner's table, a row for every player, has rows only where the list shows it, filled again
+// as it scrolls.
 //
 // Nothing here waits: each ranking, record and approval is read or written on the main loop and
 // answered there in a later frame.
@@ -66,6 +69,24 @@ public:
     // The first `length` - 3 characters, "..", and the last one, for names of `length` or more.
     static std::string ShortenName(const std::string& name, int length);
 
+    // What the row of a slot of the shown table shows, whether or not a row object shows it now.
+    struct RowLook {
+        std::string place;
+        std::string name;
+        std::string points;
+        std::string colour;      // a medal's colour preset, or "" for the template's
+        std::string background;  // or "" for the template's
+        bool own = false;
+        bool notApproved = false;  // the "Info" mark is shown, and no prize
+        std::string prizeLabel;    // "PriceEuroText", "PriceGemText", "PriceCoinText", or "" for none
+        std::string prize;
+    };
+    RowLook LookOf(int slot) const;
+    // The shown table's slots that have a row, from the top.
+    int ShownSlots() const { return shownSlots_; }
+    // Whether the table's rows are made only where the list shows them.
+    bool RowsFollowScrolling() const { return rowWindow_.IsOpen(); }
+
     // Scene references, set by the designer.
     engine::GameObject* titleObject = nullptr;
     engine::GameObject* titleDateObject = nullptr;
@@ -84,6 +105,7 @@ public:
     std::string gradientBronze = "gradientBronze";
     engine::Text* playerText = nullptr;
 
+    // One row a slot; for the owner's table only the rows made where the list shows it.
     std::vector<engine::Handle<engine::GameObject>> leagueObjects;
     engine::Handle<engine::GameObject> lastLeagueObject;
     engine::Handle<engine::GameObject> emptyObjectAddress;
@@ -104,9 +126,12 @@ private:
     void RankingReceived(int index, std::string data);
     void NothingReceived(int index, const std::string& data);
     void ShowRanking(int index, LeagueTableRows& made);
-    void FillRow(engine::GameObject& row, int slot, int sezon);
-    void MarkNotApproved(engine::GameObject& row, const std::string& background, bool own);
-    void ShowPrize(engine::GameObject& row, int slot, int sezon);
+    void FillRow(engine::GameObject& row, int slot);
+    void FillScrolledRow(engine::GameObject& row, int slot);
+    void ShowLook(engine::GameObject& row, const RowLook& look) const;
+    void FindPrize(RowLook& look, int slot) const;
+    static void ExplainMark(bool own);
+    void RowShown(engine::GameObject& row, int slot);
     void FillSpacer(engine::GameObject& row, int index);
     void WirePanel(engine::GameObject& row);
     void ChangeBottomOffset(float by);
@@ -122,6 +147,9 @@ private:
     Services* services_ = nullptr;
     std::vector<engine::Handle<engine::GameObject>> spacers_;
     int loadNumber_ = 0;
+    int shownSezon_ = 0;
+    int shownSlots_ = 0;
+    engine::RowWindow rowWindow_;
 };
 
 }  // namespace vortello

@@ -108,6 +108,11 @@ void League::ShowDetails(engine::GameObject& button) {
     int position = 0;
     std::from_chars(place.data(), place.data() + place.size(), position);
     int slot = -1;
+    // Place p is in slot p - 1 in a table of every place.
+    const auto guess = static_cast<std::size_t>(position - 1);
+    if (position > 0 && guess < table->scoresTable.size() && table->scoresTable[guess] &&
+        table->scoresTable[guess]->position == position)
+        slot = static_cast<int>(guess);
     for (std::size_t i = 0; i < table->scoresTable.size() && slot < 0; ++i)
         if (table->scoresTable[i] && table->scoresTable[i]->position == position) slot = static_cast<int>(i);
     if (slot < 0) {
@@ -123,6 +128,10 @@ void League::ShowDetails(engine::GameObject& button) {
                 if (shownPanel == nullptr || scores == nullptr || index < 0 ||
                     static_cast<std::size_t>(index) >= scores->scoresTable.size() ||
                     !scores->scoresTable[index])
+                    return false;
+                // A row the scroll has moved on shows another player by now.
+                if (rowWindow_.IsOpen() && shownPanel->Parent() != nullptr &&
+                    rowWindow_.SlotOf(*shownPanel->Parent()) != index)
                     return false;
                 CloudVariables progress(services_, CloudVariables::TemporaryRecord{});
                 if (progress.ReadRecordString(record) == CloudVariables::ReadResult::Unreadable) {

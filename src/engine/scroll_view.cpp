@@ -76,6 +76,13 @@ void ScrollView::SetVerticalShift(float shift) {
     layout->scrollShift.y = shift;
     const float room = VerticalRoom();
     verticalPosition = room > 0.0f ? 1.0f - std::clamp(shift / room, 0.0f, 1.0f) : 1.0f;
+    for (const auto& heard : onVerticalMove) heard();
+}
+
+ScrollView::Span ScrollView::ShownSpan() const {
+    const auto* own = Object().GetComponent<RectLayout>();
+    const float from = VerticalShift();
+    return {from, from + (own != nullptr ? own->RectSize().y : 0.0f)};
 }
 
 void ScrollView::ScrollVerticallyBy(float pixels) {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+#include <vector>
+
 #include "engine/math.h"
 #include "engine/ui_element.h"
 
@@ -20,7 +23,12 @@ class ScrollView : public UiElement {
 public:
     ScrollView() { raycastTarget = true; }
     std::string_view TypeName() const override { return "ScrollView"; }
-    std::unique_ptr<Component> Clone() const override { return std::make_unique<ScrollView>(*this); }
+    // A copy hears nothing of its own moves until someone listens to it.
+    std::unique_ptr<Component> Clone() const override {
+        auto copy = std::make_unique<ScrollView>(*this);
+        copy->onVerticalMove.clear();
+        return copy;
+    }
     void DeclareFields(FieldTable& fields) override;
 
     GameObject* content = nullptr;
@@ -51,6 +59,15 @@ public:
     void DragBy(Vector2 pointerMove);
     void EndDrag();
     bool Dragging() const { return dragging_; }
+
+    // The part of the content the view shows, in pixels down from the content's top.
+    struct Span {
+        float from = 0.0f;
+        float to = 0.0f;
+    };
+    Span ShownSpan() const;
+    // Heard after each move of the content up or down, whoever moved it; a listener adds no listener.
+    std::vector<std::function<void()>> onVerticalMove;
 
 private:
     float VerticalShift() const;

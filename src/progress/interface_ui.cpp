@@ -7,6 +7,7 @@
 #include "engine/handle.h"
 #include "engine/inspector.h"
 #include "engine/rect_layout.h"
+#include "engine/row_window.h"
 #include "engine/scene.h"
 #include "engine/scroll_view.h"
 
@@ -155,7 +156,35 @@ void InterfaceUI::CreateElementsUI(const ElementsDef& def) {
         const float row = static_cast<float>(slot);
         return engine::Vector3{origin.x, origin.y - (height * row + row * gap), origin.z};
     });
-    const int size = 800 - static_cast<int>(height + gap) * (def.numberOfElements - 1);
+    InfoParentSize(height, gap, def.numberOfElements);
+}
+
+void InterfaceUI::CreateElementsUIWindowed(const ElementsDef& def, engine::RowWindow& window) {
+    Info("App: Score: CreateElementsUI: Sezon: ", def.sezonIndex);
+    const engine::Vector3 origin = LocalPlace(def.templateObject);
+    const float height = SizeOf(def.templateObject).y;
+    const float gap = static_cast<float>(def.freeSpace);
+    engine::Scene& world = Object().World();
+    window.Open({.content = &def.parentObject,
+                 .count = def.numberOfElements,
+                 .firstDepth = -origin.y - height / 2.0f,
+                 .pitch = height + gap,
+                 .make = [&world, original = engine::Handle<engine::GameObject>(&def.templateObject),
+                          parent = engine::Handle<engine::GameObject>(&def.parentObject)]() -> engine::GameObject* {
+                     return original && parent ? &world.Instantiate(*original, parent.Get()) : nullptr;
+                 },
+                 .fill = [origin, height, gap, callback = def.callback, subIndex = def.subIndex,
+                          sezonIndex = def.sezonIndex](engine::GameObject& row, int slot) {
+                     const float at = static_cast<float>(slot);
+                     SetLocalPlace(row, {origin.x, origin.y - (height * at + at * gap), origin.z});
+                     if (callback) callback(row, slot, subIndex, sezonIndex);
+                 }});
+    InfoParentSize(height, gap, def.numberOfElements);
+}
+
+// Measured for the designer; the parent keeps its size.
+void InterfaceUI::InfoParentSize(float height, float gap, int numberOfElements) const {
+    const int size = 800 - static_cast<int>(height + gap) * (numberOfElements - 1);
     Info("App: Score: CreateElementsUI: Parent size: ", size);
     Info("App: Score: CreateElementsUI: Parent size: ", size > -800 && size < 800 ? 0 : size);
 }

@@ -14,6 +14,7 @@ namespace vortello {
 namespace engine {
 class Button;
 class GameObject;
+class RowWindow;
 }  // namespace engine
 
 // Builds the repeated rows and cards of the menus from a template: each copy goes into a parent
@@ -63,6 +64,9 @@ public:
     void CreateElementsUIShop(const ElementsDef& def);
     // The same rows going down, for the league table.
     void CreateElementsUI(const ElementsDef& def);
+    // The same rows for a table too long to copy whole: only those the list's scroll view shows are
+    // made, and `window` fills them again as the list scrolls. No spacer and no last-place row.
+    void CreateElementsUIWindowed(const ElementsDef& def, engine::RowWindow& window);
 
     // Thousands, one blank and three digits from 1 000 to 999 999; anything else plain.
     static std::string ConvertNumberToString(int number);
@@ -72,6 +76,7 @@ private:
     using SlotPlace = std::function<engine::Vector3(int slot)>;
     void CreateSlots(const ElementsDef& def, const SlotPlace& place);
     int LeagueLastPosition(int numberOfElements) const;
+    void InfoParentSize(float height, float gap, int numberOfElements) const;
     engine::GameObject& CopyAt(const engine::GameObject& original, engine::GameObject& parent, engine::Vector3 at);
     void Info(std::string_view start, int number) const;
 

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "cloud/league_counter.h"
+#include "engine/scroll_view.h"
+#include "game/state_inspector.h"
 #include "league_world.h"
 #include "menus/main_menu.h"
 
@@ -81,6 +83,130 @@ TEST_F(LeagueTest, TheOwnersRowsAreMadeOffTheMainLoop) {
     EXPECT_EQ(league.cloud.world.Adapters().CapturedLog().LinesByCreatingThread(unfilled), 0);
     EXPECT_EQ(league.TheLeague().numberOfPlayers, 21);
     EXPECT_EQ(league.Rows()[5].name, "Zoe");
+}
+
+// The owner's table has a row for every player; only a screenful of them are objects, filled again
+// for the places the scroll brings in.
+class OwnersLongTableTest : public LeagueTest {
+protected:
+    static constexpr int kPlayers = 120;
+
+    void SetUp() override {
+        league.MakeOwner();
+        league.Populate(1, kPlayers, 55);
+        league.Approve(1, {league.Id(1), league.Id(2), league.Id(4), league.Id(60)});
+        league.Open();
+    }
+    engine::ScrollView& View() {
+        return *league.TheLeague().leagueParentObject->Parent()->GetComponent<engine::ScrollView>();
+    }
+    float Top() { return league.TheLeague().leagueObject->GetComponent<engine::RectLayout>()->anchoredPosition.y; }
+    // Each row object on screen shows, in its slot's place, all of its slot's look and nothing of
+    // what it showed before; the places run on without a gap. Returns them.
+    std::vector<std::string> CheckRowObjects() {
+        std::vector<std::string> places;
+        const League& shown = league.TheLeague();
+        const engine::GameObject& original = *shown.leagueObject;
+        const auto text = [](engine::GameObject& row, const char* name) {
+            return row.FindChild(name)->GetComponent<engine::Text>();
+        };
+        for (engine::GameObject* row : league.RowObjects()) {
+            const std::string place = text(*row, "PlaceText")->text;
+            const int slot = std::stoi(place.substr(1)) - 1;
+            const League::RowLook look = shown.LookOf(slot);
+            places.push_back(place);
+            EXPECT_EQ(place, look.place);
+            EXPECT_EQ(row->GetComponent<engine::RectLayout>()->anchoredPosition.y, Top() - 200.0f * slot) << place;
+            EXPECT_EQ(text(*row, "NameText")->text, look.name) << place;
+            EXPECT_EQ(text(*row, "PointsText")->text, look.points) << place;
+            const std::string colour = look.colour.empty()
+                                           ? original.FindChild("NameText")->GetComponent<engine::Text>()->colourPreset
+                                           : look.colour;
+            EXPECT_EQ(text(*row, "NameText")->colourPreset, colour) << place;
+            EXPECT_EQ(row->GetComponent<engine::Image>()->sprite, league.Shown(look).background) << place;
+            EXPECT_EQ(row->FindChild("Info")->ActiveSelf(), look.notApproved) << place;
+            for (const char* prize : {"PriceEuroText", "PriceGemText", "PriceCoinText"}) {
+                EXPECT_EQ(row->FindChild(prize)->ActiveSelf(), look.prizeLabel == prize) << place << " " << prize;
+                if (look.prizeLabel == prize) {
+                    EXPECT_EQ(text(*row, prize)->text, look.prize) << place;
+                }
+            }
+        }
+        for (std::size_t i = 1; i < places.size(); ++i)
+            EXPECT_EQ(std::stoi(places[i].substr(1)), std::stoi(places[i - 1].substr(1)) + 1) << places[i];
+        return places;
+    }
+    std::size_t RowObjectCount() {
+        std::size_t count = 0;
+        for (engine::GameObject* row : league.TheLeague().leagueParentObject->Children())
+            if (row != league.TheLeague().leagueObject && row != league.TheLeague().emptyObject) ++count;
+        return count;
+    }
+};
+
+TEST_F(OwnersLongTableTest, OnlyTheRowsOnScreenAreMadeAndTheScrollFillsThemAgain) {
+    EXPECT_TRUE(league.TheLeague().RowsFollowScrolling());
+    EXPECT_EQ(league.Places(), PlaceRange(1, kPlayers));
+    EXPECT_EQ(league.Rows()[54].name, "Zoe");
+    EXPECT_EQ(league.Rows()[59].prize, "");  // approved, but past the prized places
+    EXPECT_FALSE(league.Rows()[59].notApproved);
+    std::vector<std::string> places = CheckRowObjects();
+    ASSERT_FALSE(places.empty());
+    EXPECT_EQ(places.front(), "#1");
+    const std::size_t made = RowObjectCount();
+    EXPECT_LE(made, 20u);
+
+    // Down to the owner's own row, then to the end, and back to the top: the same objects throughout.
+    View().ScrollVerticallyBy(200.0f * 53);
+    places = CheckRowObjects();
+    EXPECT_NE(std::find(places.begin(), places.end(), "#55"), places.end());
+    View().ScrollVerticallyBy(1e6f);
+    EXPECT_EQ(CheckRowObjects().back(), "#" + std::to_string(kPlayers));
+    View().ScrollVerticallyBy(-1e6f);
+    EXPECT_EQ(CheckRowObjects().front(), "#1");
+    EXPECT_LE(RowObjectCount(), 20u);
+    league.cloud.world.Frame();
+    EXPECT_LE(RowObjectCount(), 20u);
+
+    // A drag and the spring back past the end move the rows too.
+    View().BeginDrag();
+    View().DragBy({0.0f, 200.0f * 30});
+    View().EndDrag();
+    league.cloud.world.Frames(30);
+    places = CheckRowObjects();
+    EXPECT_NE(std::find(places.begin(), places.end(), "#31"), places.end());
+
+    // The inspector reads every row, on screen or not.
+    game::StateInspector inspector{league.cloud.world.Scene()};
+    const auto read = inspector.Read("League.rows");
+    ASSERT_TRUE(read.value.has_value()) << read.error;
+    const auto* rows = std::get_if<engine::FieldArray>(&read.value->value);
+    ASSERT_NE(rows, nullptr);
+    ASSERT_EQ(rows->size(), static_cast<std::size_t>(kPlayers));
+    EXPECT_EQ(rows->at(0), engine::FieldValue(engine::FieldObject{{"place", "#1"},
+                                                                  {"name", "P1"},
+                                                                  {"points", "Score: 9999"},
+                                                                  {"prize", "1000 gems"},
+                                                                  {"notApproved", false}}));
+    EXPECT_EQ(std::get<engine::FieldObject>(rows->at(54).value).at("notApproved"), engine::FieldValue(true));
+}
+
+TEST_F(OwnersLongTableTest, APanelOpenOnARowTheScrollMovesOnClosesAndGivesItsRoomBack) {
+    auto& layout = *league.TheLeague().leagueParentObject->GetComponent<engine::RectLayout>();
+    const float closed = layout.OffsetMin().y;
+    engine::GameObject& row = *league.RowObjects().at(1);
+    league.cloud.world.Scene().Pointer().QueuePress(row);
+    league.cloud.world.Frame();
+    ASSERT_TRUE(row.FindChild("SelectPanel")->ActiveSelf());
+    EXPECT_EQ(layout.OffsetMin().y, closed - 800.0f);
+
+    View().ScrollVerticallyBy(200.0f * 60);
+    league.cloud.world.Frames(10);
+    EXPECT_FALSE(row.FindChild("SelectPanel")->ActiveSelf());
+    EXPECT_EQ(layout.OffsetMin().y, closed);
+    CheckRowObjects();
+    // Its record, asked for place 2, shows in no other player's panel.
+    EXPECT_EQ(row.FindChild("SelectPanel/IdInput")->GetComponent<engine::InputField>()->text, "");
 }
 
 TEST_F(LeagueTest, AFinalResultListsOnlyApprovedPlayersPlacedAgainFromOne) {

@@ -151,8 +151,14 @@ public:
         });
         return rows;
     }
+    // The list's lines, top to bottom; of a list whose rows follow the scrolling, every line, on
+    // screen or not, read through the table.
     std::vector<ShownRow> Rows() {
         std::vector<ShownRow> shown;
+        if (TheLeague().RowsFollowScrolling()) {
+            for (int slot = 0; slot < TheLeague().ShownSlots(); ++slot) shown.push_back(Shown(TheLeague().LookOf(slot)));
+            return shown;
+        }
         for (engine::GameObject* row : RowObjects()) {
             const auto text = [row](const char* name) {
                 engine::GameObject* child = row->FindChild(name);
@@ -168,6 +174,14 @@ public:
                              info != nullptr && info->ActiveSelf(), image != nullptr ? image->sprite : ""});
         }
         return shown;
+    }
+    ShownRow Shown(const League::RowLook& look) {
+        std::string prize = look.prize;
+        if (look.prizeLabel == "PriceGemText") prize += " gems";
+        if (look.prizeLabel == "PriceCoinText") prize += " coins";
+        const std::string template_ = TheLeague().leagueObject->GetComponent<engine::Image>()->sprite;
+        return {look.place, look.name, look.points, prize, look.notApproved,
+                look.background.empty() ? template_ : look.background};
     }
     std::vector<std::string> Places() {
         std::vector<std::string> places;
