@@ -111,4 +111,94 @@ std::optional<DocumentQuery> QueryOf(const DocumentJson& json, std::string& prob
     return query;
 }
 
+namespace {
+
+constexpr std::size_t kMostCommitParts = 64;
+constexpr std::size_t kMostPathPart = 128;
+
+std::optional<DocumentPath> PathIn(const DocumentJson& item) {
+    const std::optional<std::string> collection = TextAt(item, "collection");
+    const std::optional<std::string> id = TextAt(item, "id");
+    const auto fits = [](const std::optional<std::string>& part) {
+        return part && !part->empty() && part->size() <= kMostPathPart && part->find('/') == std::string::npos;
+    };
+    if (!fits(collection) || !fits(id)) return std::nullopt;
+    return DocumentPath{*collection, *id};
+}
+
+bool OnlyKeys(const DocumentJson& item, std::initializer_list<const char*> keys) {
+    for (const auto& [key, value] : item.items()) {
+        if (std::find_if(keys.begin(), keys.end(), [&](const char* known) { return key == known; }) == keys.end()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::optional<WriteCondition> ConditionIn(const DocumentJson& item) {
+    if (!item.is_object() || !OnlyKeys(item, {"kind", "collection", "id", "field", "value"})) return std::nullopt;
+    const std::optional<std::string> kind = TextAt(item, "kind");
+    std::optional<DocumentPath> path = PathIn(item);
+    if (!kind || !path) return std::nullopt;
+    const std::optional<std::string> field = TextAt(item, "field");
+    const bool named = field && !field->empty();
+    if (*kind == "exists" && item.size() == 3) return WriteCondition::DocumentExists(std::move(*path));
+    if (*kind == "missing" && item.size() == 3) return WriteCondition::DocumentMissing(std::move(*path));
+    if (*kind == "fieldNotTrue" && named && item.size() == 4) return WriteCondition::FieldNotTrue(std::move(*path), *field);
+    if (*kind == "fieldEquals" && named && item.size() == 5) {
+        std::optional<DocumentValue> value = ValueFromJson(item.at("value"));
+        if (value) return WriteCondition::FieldIs(std::move(*path), *field, std::move(*value));
+    }
+    return std::nullopt;
+}
+
+std::optional<DocumentWrite> WriteIn(const DocumentJson& item, std::string& problem) {
+    if (!item.is_object() || !OnlyKeys(item, {"kind", "collection", "id", "fields"})) return std::nullopt;
+    const std::optional<std::string> kind = TextAt(item, "kind");
+    std::optional<DocumentPath> path = PathIn(item);
+    if (!kind || !path) return std::nullopt;
+    if (*kind == "delete" && item.size() == 3) return DocumentWrite{DocumentWrite::Kind::Delete, std::move(*path), {}};
+    if ((*kind != "set" && *kind != "merge") || item.size() != 4) return std::nullopt;
+    std::optional<DocumentFields> fields = FieldsOf(item.at("fields"), problem);
+    if (!fields) return std::nullopt;
+    return DocumentWrite{*kind == "set" ? DocumentWrite::Kind::Set : DocumentWrite::Kind::Merge, std::move(*path),
+                         std::move(*fields)};
+}
+
+}  // namespace
+
+std::optional<ConditionalWrite> CommitOf(const DocumentJson& json, std::string& problem) {
+    const DocumentJson none = DocumentJson::array();
+    const DocumentJson& conditions = json.contains("conditions") ? json.at("conditions") : none;
+    const DocumentJson& writes = json.contains("writes") ? json.at("writes") : none;
+    if (!conditions.is_array() || !writes.is_array()) {
+        problem = "\"conditions\" and \"writes\" must be lists";
+        return std::nullopt;
+    }
+    if (writes.empty() || writes.size() > kMostCommitParts || conditions.size() > kMostCommitParts) {
+        problem = "a commit holds 1 to 64 writes and at most 64 conditions";
+        return std::nullopt;
+    }
+    ConditionalWrite commit;
+    for (const DocumentJson& item : conditions) {
+        std::optional<WriteCondition> condition = ConditionIn(item);
+        if (!condition) {
+            problem = "a condition is {\"kind\", \"collection\", \"id\"} with \"field\" (and \"value\") as its kind needs";
+            return std::nullopt;
+        }
+        commit.conditions.push_back(std::move(*condition));
+    }
+    for (const DocumentJson& item : writes) {
+        std::string fieldsProblem;
+        std::optional<DocumentWrite> write = WriteIn(item, fieldsProblem);
+        if (!write) {
+            problem = fieldsProblem.empty() ? "a write is {\"kind\": \"set\"|\"merge\"|\"delete\", \"collection\", \"id\", \"fields\"}"
+                                            : fieldsProblem;
+            return std::nullopt;
+        }
+        commit.writes.push_back(std::move(*write));
+    }
+    return commit;
+}
+
 }  // namespace vortello::server

@@ -30,4 +30,9 @@ std::optional<DocumentFields> FieldsOf(const DocumentJson& json, std::string& pr
 // A query body {"collection", "conditions", "order", "fields"}.
 std::optional<DocumentQuery> QueryOf(const DocumentJson& json, std::string& problem);
 
+// A conditional write body {"conditions": [{"kind": "exists"|"missing"|"fieldEquals"|"fieldNotTrue",
+// "collection", "id", "field"?, "value"?}], "writes": [{"kind": "set"|"merge"|"delete", "collection",
+// "id", "fields"?}]}.
+std::optional<ConditionalWrite> CommitOf(const DocumentJson& json, std::string& problem);
+
 }  // namespace vortello::server

@@ -32,11 +32,6 @@ constexpr std::size_t kRequestThreads = 128;
 // The caller's name in the request log line, set by the handler on the thread that logs the line.
 thread_local std::string tCaller;
 
-bool IsScores(const std::string& collection) {
-    static const std::regex scores("scores[0-9]{1,4}");
-    return std::regex_match(collection, scores);
-}
-
 bool IsAgreements(const std::string& collection) {
     static const std::regex agreements("agreements[0-9]{1,4}");
     return std::regex_match(collection, agreements);
@@ -198,6 +193,26 @@ ServerApi::ReadAccess ServerApi::AccessFor(const Caller& caller, const std::stri
     return ReadAccess::Open(false);
 }
 
+// A condition reads its document: only one the caller may read, and for a document a stored field
+// ties to its owner, only while that field still names the caller when the write applies.
+std::optional<ServerApi::Reply> ServerApi::GuardCondition(const Caller& caller, const WriteCondition& condition,
+                                                          std::vector<WriteCondition>& pinned) {
+    const DocumentPath& path = condition.path;
+    const std::string what = "a condition reading \"" + path.collection + "/" + path.id + "\"";
+    const ReadAccess access = AccessFor(caller, path.collection, &path.id);
+    if (access.Refused()) return Refuse(caller, what);
+    if (access.open) return std::nullopt;
+    Result<DocumentSnapshot> stored = Get(path);
+    if (!stored.Ok()) return Reply::Of(stored.Error());
+    if (!stored.Value().exists) {
+        pinned.push_back(WriteCondition::DocumentMissing(path));
+        return std::nullopt;
+    }
+    if (!access.Allows(stored.Value().document.fields)) return Refuse(caller, what);
+    pinned.push_back(WriteCondition::FieldIs(path, access.ownerField, access.owner));
+    return std::nullopt;
+}
+
 ServerApi::Reply ServerApi::GetDocument(const Caller& caller, const DocumentPath& path) {
     const std::string what = "reading \"" + path.collection + "/" + path.id + "\"";
     const ReadAccess access = AccessFor(caller, path.collection, &path.id);
@@ -206,55 +221,6 @@ ServerApi::Reply ServerApi::GetDocument(const Caller& caller, const DocumentPath
     if (!got.Ok()) return Reply::Of(got.Error());
     if (got.Value().exists && !access.Allows(got.Value().document.fields)) return Refuse(caller, what);
     return {200, {{"exists", got.Value().exists}, {"fields", FieldsJson(got.Value().document.fields)}}};
-}
-
-ServerApi::Reply ServerApi::PutDocument(const Caller& caller, const DocumentPath& path, const std::string& text) {
-    Body body = ReadBody(text, {"fields"});
-    if (!body.json) return Reply::Error(400, body.problem);
-    if (!body.json->contains("fields")) return Reply::Error(400, "\"fields\" is missing");
-    std::string problem;
-    std::optional<DocumentFields> fields = FieldsOf(body.json->at("fields"), problem);
-    if (!fields) return Reply::Error(400, problem);
-    std::vector<WriteCondition> conditions;
-    const std::string what = "writing \"" + path.collection + "/" + path.id + "\"";
-    if (!caller.isOperator) {
-        const std::optional<std::string> record = RecordOf(caller.player);
-        if (!record) return Refuse(caller, what + " (no record)");
-        if (path.collection == schema::kUsers) {
-            if (path.id != *record) return Refuse(caller, what);
-            const std::string* claimed = FieldAs<std::string>(*fields, schema::user::kPlayerId);
-            if (claimed != nullptr && *claimed != caller.player) return Refuse(caller, what + " naming another player");
-            // A player never lifts its own block: the write holds only while the stored mark is unchanged.
-            Result<DocumentSnapshot> stored = Get(path);
-            if (!stored.Ok()) return Reply::Of(stored.Error());
-            const bool* blocked = FieldAs<bool>(stored.Value().document.fields, schema::user::kBlocked);
-            if (blocked != nullptr) {
-                (*fields)[schema::user::kBlocked] = *blocked;
-                conditions.push_back(WriteCondition::FieldIs(path, schema::user::kBlocked, *blocked));
-            } else {
-                fields->erase(schema::user::kBlocked);
-            }
-        } else if (IsScores(path.collection)) {
-            const std::string* owner = FieldAs<std::string>(*fields, schema::score::kRecord);
-            if (owner == nullptr || *owner != *record) return Refuse(caller, what + " for another record");
-            Result<DocumentSnapshot> stored = Get(path);
-            if (!stored.Ok()) return Reply::Of(stored.Error());
-            const std::string* storedOwner = FieldAs<std::string>(stored.Value().document.fields, schema::score::kRecord);
-            if (stored.Value().exists && (storedOwner == nullptr || *storedOwner != *record)) {
-                return Refuse(caller, what + " of another record");
-            }
-            if (stored.Value().exists) {
-                conditions.push_back(WriteCondition::FieldIs(path, schema::score::kRecord, *record));
-            } else {
-                conditions.push_back(WriteCondition::DocumentMissing(path));
-            }
-        } else {
-            return Refuse(caller, what);
-        }
-    }
-    Status written = Commit({conditions, {{DocumentWrite::Kind::Set, path, std::move(*fields)}}});
-    if (!written.Ok()) return Reply::Of(written.Error());
-    return {200, DocumentJson::object()};
 }
 
 ServerApi::Reply ServerApi::QueryDocuments(const Caller& caller, const std::string& text) {
@@ -347,6 +313,20 @@ void ServerApi::Register(httplib::Server& http) {
     }));
     http.Put(R"(/v1/documents/([^/]+)/([^/]+))", withCaller([this, pathOf](const Caller& caller, const httplib::Request& request) {
         return PutDocument(caller, pathOf(request), request.body);
+    }));
+    http.Patch(R"(/v1/documents/([^/]+)/([^/]+))", withCaller([this, pathOf](const Caller& caller, const httplib::Request& request) {
+        return PatchDocument(caller, pathOf(request), request.body);
+    }));
+    http.Delete(R"(/v1/documents/([^/]+)/([^/]+))", withCaller([this, pathOf](const Caller& caller, const httplib::Request& request) {
+        return DeleteDocument(caller, pathOf(request));
+    }));
+    // {"fields"} -> {"id"}: a new document under an id the store chooses.
+    http.Post(R"(/v1/documents/([^/]+))", withCaller([this](const Caller& caller, const httplib::Request& request) {
+        return AddDocument(caller, request.matches[1].str(), request.body);
+    }));
+    // {"conditions", "writes"} -> {}: applied together only while every condition holds; 409 when one fails.
+    http.Post("/v1/commit", withCaller([this](const Caller& caller, const httplib::Request& request) {
+        return CommitWrites(caller, request.body);
     }));
     http.Post("/v1/query", withCaller([this](const Caller& caller, const httplib::Request& request) {
         return QueryDocuments(caller, request.body);

@@ -48,6 +48,10 @@ private:
     Reply Refresh(const Caller& caller);
     Reply GetDocument(const Caller& caller, const DocumentPath& path);
     Reply PutDocument(const Caller& caller, const DocumentPath& path, const std::string& body);
+    Reply PatchDocument(const Caller& caller, const DocumentPath& path, const std::string& body);
+    Reply DeleteDocument(const Caller& caller, const DocumentPath& path);
+    Reply AddDocument(const Caller& caller, const std::string& collection, const std::string& body);
+    Reply CommitWrites(const Caller& caller, const std::string& body);
     Reply QueryDocuments(const Caller& caller, const std::string& body);
     Reply RedeemGift(const Caller& caller, const std::string& body);
     Reply CollectPresents(const Caller& caller);
@@ -63,6 +67,11 @@ private:
     ReadAccess AccessFor(const Caller& caller, const std::string& collection, const std::string* id);
     bool IsAdmin(const Caller& caller);
     std::optional<std::string> RecordOf(const std::string& playerId);
+    Reply Apply(const Caller& caller, ConditionalWrite write);
+    std::optional<Reply> GuardWrite(const Caller& caller, const std::string& record, DocumentWrite& write,
+                                    std::vector<WriteCondition>& pinned);
+    std::optional<Reply> GuardCondition(const Caller& caller, const WriteCondition& condition,
+                                        std::vector<WriteCondition>& pinned);
     bool StillRedeemable(const std::string& code, const std::string& playerId);
     Reply Refuse(const Caller& caller, const std::string& what);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <regex>
 #include <string>
 
 #include "documents/document_json.h"
@@ -30,5 +31,10 @@ struct ServerApi::Reply {
         }
     }
 };
+
+inline bool IsScores(const std::string& collection) {
+    static const std::regex scores("scores[0-9]{1,4}");
+    return std::regex_match(collection, scores);
+}
 
 }  // namespace vortello::server

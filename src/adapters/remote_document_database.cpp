@@ -16,7 +16,6 @@ namespace vortello {
 namespace {
 
 constexpr std::size_t kCredentialBytes = 32;
-constexpr std::size_t kAddedIdBytes = 10;
 // A session is renewed once half its lifetime has passed: the server counts whole seconds and its
 // clock is not ours, so the end it names is not to be cut close.
 constexpr int kRenewAfterHalves = 1;
@@ -32,21 +31,41 @@ std::size_t KeepBody(char* data, std::size_t size, std::size_t count, void* targ
     return size * count;
 }
 
-bool Holds(const WriteCondition& condition, const DocumentSnapshot& stored) {
-    const DocumentFields& fields = stored.document.fields;
-    switch (condition.kind) {
-        case WriteCondition::Kind::Exists: return stored.exists;
-        case WriteCondition::Kind::Missing: return !stored.exists;
-        case WriteCondition::Kind::FieldEquals: {
-            const auto found = fields.find(condition.field);
-            return stored.exists && found != fields.end() && found->second == condition.value;
-        }
-        case WriteCondition::Kind::FieldNotTrue: {
-            const bool* flag = FieldAs<bool>(fields, condition.field);
-            return flag == nullptr || !*flag;
-        }
+const char* KindName(WriteCondition::Kind kind) {
+    switch (kind) {
+        case WriteCondition::Kind::Exists: return "exists";
+        case WriteCondition::Kind::Missing: return "missing";
+        case WriteCondition::Kind::FieldEquals: return "fieldEquals";
+        case WriteCondition::Kind::FieldNotTrue: return "fieldNotTrue";
     }
-    return false;
+    return "exists";
+}
+
+const char* KindName(DocumentWrite::Kind kind) {
+    switch (kind) {
+        case DocumentWrite::Kind::Set: return "set";
+        case DocumentWrite::Kind::Merge: return "merge";
+        case DocumentWrite::Kind::Delete: return "delete";
+    }
+    return "set";
+}
+
+DocumentJson CommitJson(const ConditionalWrite& write) {
+    DocumentJson conditions = DocumentJson::array(), writes = DocumentJson::array();
+    for (const WriteCondition& condition : write.conditions) {
+        DocumentJson item{{"kind", KindName(condition.kind)}, {"collection", condition.path.collection}, {"id", condition.path.id}};
+        if (condition.kind == WriteCondition::Kind::FieldEquals || condition.kind == WriteCondition::Kind::FieldNotTrue) {
+            item["field"] = condition.field;
+        }
+        if (condition.kind == WriteCondition::Kind::FieldEquals) item["value"] = ValueToJson(condition.value);
+        conditions.push_back(std::move(item));
+    }
+    for (const DocumentWrite& change : write.writes) {
+        DocumentJson item{{"kind", KindName(change.kind)}, {"collection", change.path.collection}, {"id", change.path.id}};
+        if (change.kind != DocumentWrite::Kind::Delete) item["fields"] = FieldsJson(change.fields);
+        writes.push_back(std::move(item));
+    }
+    return {{"conditions", std::move(conditions)}, {"writes", std::move(writes)}};
 }
 
 }  // namespace
@@ -87,11 +106,24 @@ public:
     }
 
     Status Merge(const DocumentPath& path, const DocumentFields& fields) {
-        Result<DocumentSnapshot> stored = Get(path);
-        if (!stored.Ok()) return stored.Error();
-        DocumentFields merged = stored.Value().document.fields;
-        for (const auto& [name, value] : fields) merged[name] = value;
-        return Set(path, merged);
+        Result<DocumentJson> answer = Call("PATCH", DocumentAddress(path), DocumentJson{{"fields", FieldsJson(fields)}}.dump());
+        return answer.Ok() ? Status(Done{}) : Status(answer.Error());
+    }
+
+    Result<std::string> Add(const std::string& collection, const DocumentFields& fields) {
+        Result<DocumentJson> answer =
+            Call("POST", "/v1/documents/" + Escaped(collection), DocumentJson{{"fields", FieldsJson(fields)}}.dump());
+        if (!answer.Ok()) return answer.Error();
+        const DocumentJson& body = answer.Value();
+        if (!body.contains("id") || !body["id"].is_string() || body["id"].get<std::string>().empty()) {
+            return Fail(FailureKind::Corrupt, "the server's answer names no new document");
+        }
+        return body["id"].get<std::string>();
+    }
+
+    Status Delete(const DocumentPath& path) {
+        Result<DocumentJson> answer = Call("DELETE", DocumentAddress(path), "");
+        return answer.Ok() ? Status(Done{}) : Status(answer.Error());
     }
 
     Result<QueryResult> Query(const DocumentQuery& query) {
@@ -122,26 +154,11 @@ public:
         return result;
     }
 
+    // The server checks the conditions and applies the writes in one transaction.
     Status Commit(const ConditionalWrite& write) {
-        for (const DocumentWrite& change : write.writes) {
-            if (change.kind == DocumentWrite::Kind::Delete) return Refused("deleting");
-        }
-        for (const WriteCondition& condition : write.conditions) {
-            Result<DocumentSnapshot> stored = Get(condition.path);
-            if (!stored.Ok()) return stored.Error();
-            if (!Holds(condition, stored.Value())) return Fail(FailureKind::Conflict, "a condition no longer held");
-        }
-        for (const DocumentWrite& change : write.writes) {
-            Status written = change.kind == DocumentWrite::Kind::Set ? Set(change.path, change.fields)
-                                                                    : Merge(change.path, change.fields);
-            if (!written.Ok()) return written;
-        }
-        return Done{};
-    }
-
-    Status Refused(const std::string& what) {
-        log_.Warning("Cloud: the server does not serve " + what + " documents yet");
-        return Fail(FailureKind::Refused, "the server does not serve " + what + " documents");
+        if (write.writes.empty()) return Done{};
+        Result<DocumentJson> answer = Call("POST", "/v1/commit", CommitJson(write).dump());
+        return answer.Ok() ? Status(Done{}) : Status(answer.Error());
     }
 
 private:
@@ -359,18 +376,13 @@ void RemoteDocumentDatabase::Merge(DocumentPath path, DocumentFields fields, Wri
 void RemoteDocumentDatabase::Add(std::string collection, DocumentFields fields, AddDone done) {
     Enqueue([this, collection = std::move(collection), fields = std::move(fields),
              done = std::move(done)](Connection& connection) {
-        const std::string id = Hexadecimal(OpenSslCrypto().SecureRandomBytes(kAddedIdBytes));
-        // A new document must not take an existing one's place, so the id must be free.
-        Status written = connection.Commit({.conditions = {WriteCondition::DocumentMissing({collection, id})},
-                                            .writes = {{DocumentWrite::Kind::Set, {collection, id}, fields}}});
-        Result<std::string> added = written.Ok() ? Result<std::string>(id) : Result<std::string>(written.Error());
-        mainLoop_.Post([done, added] { done(added); });
+        mainLoop_.Post([done, added = connection.Add(collection, fields)] { done(added); });
     });
 }
 
-void RemoteDocumentDatabase::Delete(DocumentPath, WriteDone done) {
-    Enqueue([this, done = std::move(done)](Connection& connection) {
-        mainLoop_.Post([done, status = connection.Refused("deleting")] { done(status); });
+void RemoteDocumentDatabase::Delete(DocumentPath path, WriteDone done) {
+    Enqueue([this, path = std::move(path), done = std::move(done)](Connection& connection) {
+        mainLoop_.Post([done, status = connection.Delete(path)] { done(status); });
     });
 }
 

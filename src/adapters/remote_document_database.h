@@ -23,10 +23,8 @@ namespace vortello {
 //
 // A player signs in with a device credential made once and kept in the local settings, and refreshes
 // its session before it expires; the operator role (tools, the simulator's `cloud` commands) sends
-// its key instead. The server's API reads and writes whole documents, so a Merge reads and then
-// writes, a Commit checks its conditions by reading before it writes (the server still guards its own
-// fields: a player's block, a score's owner), an Add writes under a new random id, and a Delete is
-// refused: none of these is one atomic step on the server yet.
+// its key instead. Every write, a conditional Commit included, is one request that the server applies
+// in one step of its store, under the same access rules as any other write.
 class RemoteDocumentDatabase : public DocumentDatabase {
 public:
     struct Options {

@@ -30,8 +30,10 @@ std::map<std::string, std::string> ServerSettings(const std::string& database) {
 
 // The game's side of one device: its settings, its main loop and the database on the server.
 struct Device {
-    Device(const std::string& address, std::string operatorKey = "")
-        : database(RemoteDocumentDatabase::Options{.address = address, .operatorKey = std::move(operatorKey)},
+    // `credential` not empty: another device of the player that holds it.
+    Device(const std::string& address, std::string operatorKey = "", const std::string& credential = "")
+        : settings(credential.empty() ? SettingValues{} : SettingValues{{RemoteDocumentDatabase::kCredentialKey, credential}}),
+          database(RemoteDocumentDatabase::Options{.address = address, .operatorKey = std::move(operatorKey)},
                    settings, loop, log) {}
 
     // Runs one operation to its end; its completion must wait for the main loop.
@@ -50,6 +52,18 @@ struct Device {
     }
     Status Set(const DocumentPath& path, const DocumentFields& fields) {
         return Finish<Status>([&](auto done) { database.Set(path, fields, done); });
+    }
+    Status Merge(const DocumentPath& path, const DocumentFields& fields) {
+        return Finish<Status>([&](auto done) { database.Merge(path, fields, done); });
+    }
+    Status Delete(const DocumentPath& path) {
+        return Finish<Status>([&](auto done) { database.Delete(path, done); });
+    }
+    Result<std::string> Add(const std::string& collection, const DocumentFields& fields) {
+        return Finish<Result<std::string>>([&](auto done) { database.Add(collection, fields, done); });
+    }
+    Status Commit(const ConditionalWrite& write) {
+        return Finish<Status>([&](auto done) { database.Commit(write, done); });
     }
 
     MemorySettings settings;
@@ -162,6 +176,146 @@ TEST(RemoteDocumentDatabase, WhatTheServerRefusesIsReportedRefusedAndChangesNoth
     EXPECT_FALSE(operatorTool.Get({"gifts", "FREE"}).Value().exists);
     EXPECT_FALSE(operatorTool.Get({"scores0", "s1"}).Value().exists);
     EXPECT_TRUE(operatorTool.settings.GetString(RemoteDocumentDatabase::kCredentialKey).empty());
+}
+
+TEST(RemoteDocumentDatabase, MergesAddsAndDeletesTheCallersOwnScoresOnTheServer) {
+    ServerProcess server(ServerSettings("remote_round_trips"));
+    Device device(server.Address());
+    const std::string player = PlayerOf(server, CredentialOf(device));
+    ASSERT_TRUE(device.Set({"users", player}, {{"android", player}}).Ok());
+
+    // A merge may make a score that names its owner; later merges keep what they do not name.
+    const DocumentPath made{"scores1", "m1"};
+    ASSERT_TRUE(device.Merge(made, {{"user", player}, {"score", std::int32_t{3}}}).Ok());
+    ASSERT_TRUE(device.Merge(made, {{"score", std::int32_t{9}}}).Ok());
+    EXPECT_EQ(device.Get(made).Value().document.fields,
+              (DocumentFields{{"user", player}, {"score", std::int32_t{9}}}));
+    const Status ownerless = device.Merge({"scores1", "m2"}, {{"score", std::int32_t{1}}});
+    ASSERT_FALSE(ownerless.Ok());
+    EXPECT_EQ(ownerless.Error().kind, FailureKind::Refused);
+    EXPECT_FALSE(device.Get({"scores1", "m2"}).Value().exists);
+
+    // Added documents get ids of the server's choosing, one each.
+    const Result<std::string> first = device.Add("scores1", {{"user", player}, {"score", std::int32_t{1}}});
+    const Result<std::string> second = device.Add("scores1", {{"user", player}, {"score", std::int32_t{2}}});
+    ASSERT_TRUE(first.Ok() && second.Ok());
+    EXPECT_NE(first.Value(), second.Value());
+    EXPECT_EQ(device.Get({"scores1", second.Value()}).Value().document.fields.at("score"), DocumentValue(std::int32_t{2}));
+
+    ASSERT_TRUE(device.Delete({"scores1", first.Value()}).Ok());
+    EXPECT_FALSE(device.Get({"scores1", first.Value()}).Value().exists);
+    EXPECT_TRUE(device.Delete({"scores1", first.Value()}).Ok()) << "deleting a missing document succeeds";
+
+    // One commit deletes one score and raises another, or does neither.
+    const ConditionalWrite swap{.conditions = {WriteCondition::FieldIs(made, "score", std::int32_t{9})},
+                                .writes = {{DocumentWrite::Kind::Delete, {"scores1", second.Value()}, {}},
+                                           {DocumentWrite::Kind::Merge, made, {{"score", std::int32_t{10}}}}}};
+    ASSERT_TRUE(device.Commit(swap).Ok());
+    EXPECT_FALSE(device.Get({"scores1", second.Value()}).Value().exists);
+    const Result<std::string> third = device.Add("scores1", {{"user", player}, {"score", std::int32_t{3}}});
+    ASSERT_TRUE(third.Ok());
+    ConditionalWrite stale = swap;
+    stale.writes[0].path.id = third.Value();
+    const Status conflict = device.Commit(stale);
+    ASSERT_FALSE(conflict.Ok());
+    EXPECT_EQ(conflict.Error().kind, FailureKind::Conflict);
+    EXPECT_TRUE(device.Get({"scores1", third.Value()}).Value().exists) << "a failed commit deletes nothing";
+    EXPECT_EQ(device.Get(made).Value().document.fields.at("score"), DocumentValue(std::int32_t{10}));
+}
+
+TEST(RemoteDocumentDatabase, ACommitTouchingAnotherPlayersDocumentIsRefusedWhole) {
+    const auto settings = ServerSettings("remote_commit_refused");
+    ServerProcess server(settings);
+    Device other(server.Address());
+    const std::string otherPlayer = PlayerOf(server, CredentialOf(other));
+    const DocumentPath otherRecord{"users", otherPlayer};
+    const DocumentPath otherScore{"scores0", "theirs"};
+    ASSERT_TRUE(other.Set(otherRecord, {{"android", otherPlayer}, {"save", std::string("theirs")}}).Ok());
+    ASSERT_TRUE(other.Set(otherScore, {{"user", otherPlayer}, {"score", std::int32_t{5}}}).Ok());
+    Device device(server.Address());
+    const std::string player = PlayerOf(server, CredentialOf(device));
+    const DocumentPath ownRecord{"users", player};
+    const DocumentFields ownFields{{"android", player}, {"save", std::string("mine")}};
+    ASSERT_TRUE(device.Set(ownRecord, ownFields).Ok());
+
+    // Each commit first changes the caller's own record, so a partial apply would show there.
+    const DocumentWrite ownWrite{DocumentWrite::Kind::Merge, ownRecord, {{"save", std::string("changed")}}};
+    struct Case {
+        const char* what;
+        ConditionalWrite write;
+    };
+    const std::vector<Case> cases{
+        {"a write to another's record", {.writes = {ownWrite, {DocumentWrite::Kind::Merge, otherRecord, {{"save", std::string("x")}}}}}},
+        {"a write to another's score", {.writes = {ownWrite, {DocumentWrite::Kind::Merge, otherScore, {{"score", std::int32_t{0}}}}}}},
+        {"taking over another's score", {.writes = {ownWrite, {DocumentWrite::Kind::Set, otherScore, {{"user", player}}}}}},
+        {"deleting another's score", {.writes = {ownWrite, {DocumentWrite::Kind::Delete, otherScore, {}}}}},
+        {"deleting another's record", {.writes = {ownWrite, {DocumentWrite::Kind::Delete, otherRecord, {}}}}},
+        {"a condition reading another's save",
+         {.conditions = {WriteCondition::FieldIs(otherRecord, "save", std::string("theirs"))}, .writes = {ownWrite}}},
+        {"a condition on a gift use", {.conditions = {WriteCondition::DocumentMissing({"giftsUses", "CODE_" + player})},
+                                       .writes = {ownWrite}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Status status = device.Commit(c.write);
+        ASSERT_FALSE(status.Ok());
+        EXPECT_EQ(status.Error().kind, FailureKind::Refused) << status.Error().reason;
+    }
+    const Result<std::string> added = device.Add("scores0", {{"user", otherPlayer}, {"score", std::int32_t{99}}});
+    ASSERT_FALSE(added.Ok());
+    EXPECT_EQ(added.Error().kind, FailureKind::Refused);
+
+    Device operatorTool(server.Address(), settings.at("VORTELLO_OPERATOR_KEY"));
+    EXPECT_EQ(operatorTool.Get(ownRecord).Value().document.fields, ownFields);
+    EXPECT_EQ(operatorTool.Get(otherRecord).Value().document.fields,
+              (DocumentFields{{"android", otherPlayer}, {"save", std::string("theirs")}}));
+    EXPECT_EQ(operatorTool.Get(otherScore).Value().document.fields,
+              (DocumentFields{{"user", otherPlayer}, {"score", std::int32_t{5}}}));
+    const Result<QueryResult> scores = operatorTool.Finish<Result<QueryResult>>(
+        [&](auto done) { operatorTool.database.Query({.collection = "scores0"}, done); });
+    ASSERT_TRUE(scores.Ok());
+    EXPECT_EQ(scores.Value().Count(), 1u) << "no score was added for another player";
+    EXPECT_NE(server.Output().find("Server: refused deleting \"scores0/theirs\" of another record for player " + player),
+              std::string::npos) << server.Output();
+}
+
+// Games of one player on two server processes race one conditional write per round: the store's
+// transaction lets exactly one of them apply it.
+TEST(RemoteDocumentDatabase, ConditionalWritesRacingOnTwoServersApplyExactlyOncePerRound) {
+    const auto settings = ServerSettings("remote_commit_race");
+    ServerProcess first(settings), second(settings);
+    Device owner(first.Address());
+    const std::string player = PlayerOf(first, CredentialOf(owner));
+    const DocumentPath score{"scores0", "raced"};
+    ASSERT_TRUE(owner.Set({"users", player}, {{"android", player}}).Ok());
+    ASSERT_TRUE(owner.Set(score, {{"user", player}, {"score", std::int32_t{0}}}).Ok());
+
+    constexpr int kGames = 8, kRounds = 6;
+    std::vector<std::unique_ptr<Device>> games;
+    for (int game = 0; game < kGames; ++game) {
+        games.push_back(std::make_unique<Device>((game % 2 == 0 ? first : second).Address(), "", CredentialOf(owner)));
+        ASSERT_TRUE(games.back()->Get(score).Ok()) << "signed in before the race";
+    }
+    for (std::int32_t round = 0; round < kRounds; ++round) {
+        std::vector<std::optional<Status>> answers(kGames);
+        for (int game = 0; game < kGames; ++game) {
+            const ConditionalWrite raise{.conditions = {WriteCondition::FieldIs(score, "score", round)},
+                                         .writes = {{DocumentWrite::Kind::Merge, score,
+                                                     {{"score", std::int32_t{round + 1}}, {"by", std::int32_t{game}}}}}};
+            games[game]->database.Commit(raise, [&answers, game](Status status) { answers[game].emplace(status); });
+        }
+        int won = 0, conflicts = 0;
+        for (int game = 0; game < kGames; ++game) {
+            games[game]->database.WaitIdle();
+            games[game]->loop.Drain();
+            ASSERT_TRUE(answers[game].has_value());
+            won += answers[game]->Ok();
+            conflicts += !answers[game]->Ok() && answers[game]->Error().kind == FailureKind::Conflict;
+        }
+        EXPECT_EQ(won, 1) << "round " << round;
+        EXPECT_EQ(conflicts, kGames - 1) << "round " << round;
+        EXPECT_EQ(owner.Get(score).Value().document.fields.at("score"), DocumentValue(std::int32_t{round + 1}));
+    }
 }
 
 TEST(RemoteDocumentDatabase, IsOfflineWhileTheServerIsDownAndComesBackByItself) {
